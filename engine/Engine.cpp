@@ -1,0 +1,309 @@
+#include "engine/Engine.h"
+
+#include <stdexcept>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}  // namespace
+
+Time& Time::Get() { return Engine::Current().time; }
+
+Engine::Engine() : sceneLoaded_(std::make_unique<Subject<std::string>>()) {
+  previous_ = g_current;
+  g_current = this;
+}
+
+Engine::~Engine() {
+  // Tasks first, so their unwinding still finds the objects they refer to; then objects; then whatever
+  // OnDestroy or the services started.
+  scheduler_.CancelAll();
+  DestroyAll();
+  scheduler_.CancelAll();
+  services_.clear();
+  scheduler_.CancelAll();
+  g_current = previous_;
+}
+
+Engine& Engine::Current() {
+  if (!g_current) throw std::logic_error("no engine is running");
+  return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::Adopt(std::unique_ptr<GameObject> go) { objects_.push_back(std::move(go)); }
+
+void Engine::RegisterComponent(Component* c) {
+  c->updateIndex_ = static_cast<int>(components_.size());
+  components_.push_back(c);
+  pendingStart_.push_back(c);
+}
+
+void Engine::QueueDestroy(GameObject* go) { destroyQueue_.push_back(go); }
+void Engine::QueueDestroy(Component* c) { componentDestroyQueue_.push_back(c); }
+
+Subscription Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+  auto h = std::make_shared<Hook>(Hook{nextHookId_++, std::move(hook), true});
+  hooks_[static_cast<int>(phase)].push_back(h);
+  std::weak_ptr<Hook> weak = h;
+  return Subscription([weak] {
+    if (auto p = weak.lock()) p->alive = false;
+  });
+}
+
+void Engine::RunHooks(FramePhase phase) {
+  auto& list = hooks_[static_cast<int>(phase)];
+  if (list.empty()) return;
+  const std::size_t n = list.size();
+  bool dead = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    Hook* h = list[i].get();
+    if (h->alive) h->fn();
+    else dead = true;
+  }
+  if (dead) std::erase_if(list, [](auto& h) { return !h->alive; });
+}
+
+template <typename F>
+void Engine::ForEachActive(F&& f) {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->enabledCalled_ && !c->destroying_) f(c);
+  }
+}
+
+void Engine::RunStarts() {
+  if (pendingStart_.empty()) return;
+  auto pending = std::move(pendingStart_);
+  pendingStart_.clear();
+  std::vector<Component*> keep;
+  for (Component* c : pending) {
+    if (c->life_->alive == false || c->destroying_ || c->started_) continue;
+    if (!c->enabledCalled_) {
+      keep.push_back(c);  // starts once it is first enabled
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+  pendingStart_.insert(pendingStart_.begin(), keep.begin(), keep.end());
+}
+
+void Engine::Step(double seconds) {
+  if (seconds < 0) seconds = 0;
+  time.unscaledDeltaTime = static_cast<float>(seconds);
+  time.deltaTime = std::min(static_cast<float>(seconds), time.maximumDeltaTime) * time.timeScale;
+  time.time += time.deltaTime;
+  time.unscaledTime += seconds;
+  time.realtimeSinceStartup += seconds;
+  ++time.frameCount;
+  scheduler_.scaledTime = time.time;
+  scheduler_.unscaledTime = time.unscaledTime;
+  scheduler_.frame = time.frameCount;
+
+  inFrame_ = true;
+  RunHooks(FramePhase::EarlyUpdate);
+  RunStarts();
+
+  fixedAccumulator_ += time.deltaTime;
+  const float frameDelta = time.deltaTime;
+  int fixedSteps = 0;
+  while (time.fixedDeltaTime > 0 && fixedAccumulator_ + 1e-7 >= time.fixedDeltaTime && fixedSteps < 64) {
+    fixedAccumulator_ -= time.fixedDeltaTime;
+    time.fixedTime += time.fixedDeltaTime;
+    time.inFixedTimeStep = true;
+    time.deltaTime = time.fixedDeltaTime;
+    ForEachActive([](Component* c) { c->FixedUpdate(); });
+    RunHooks(FramePhase::FixedUpdate);
+    scheduler_.Run(LoopPhase::FixedUpdate);
+    time.inFixedTimeStep = false;
+    time.deltaTime = frameDelta;
+    ++fixedSteps;
+  }
+
+  ForEachActive([](Component* c) { c->Update(); });
+  RunHooks(FramePhase::Update);
+  scheduler_.Run(LoopPhase::Update);
+  RunHooks(FramePhase::PreLateUpdate);
+  ForEachActive([](Component* c) { c->LateUpdate(); });
+  RunHooks(FramePhase::LateUpdate);
+  scheduler_.Run(LoopPhase::LateUpdate);
+  RunHooks(FramePhase::PostLateUpdate);
+  scheduler_.Run(LoopPhase::EndOfFrame);
+  RunHooks(FramePhase::Render);
+  FlushDestroyed();
+  inFrame_ = false;
+  if (!pendingScene_.empty()) LoadScene(std::exchange(pendingScene_, std::string()));
+}
+
+void Engine::StepFrames(int count, double seconds) {
+  for (int i = 0; i < count; ++i) Step(seconds);
+}
+
+bool Engine::StepUntil(const std::function<bool()>& predicate, int maxFrames, double seconds) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (predicate()) return true;
+    Step(seconds);
+  }
+  return predicate();
+}
+
+void Engine::FlushDestroyed() {
+  for (int round = 0; round < 16 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
+    auto comps = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (Component* c : comps) {
+      GameObject* go = c->gameObject_;
+      if (!c->life_->alive || go->destroying_) continue;  // goes with its object
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+      if (c->awoken_) c->OnDestroy();
+      c->life_->alive = false;
+      if (c->updateIndex_ >= 0) components_[static_cast<std::size_t>(c->updateIndex_)] = nullptr, ++deadComponents_;
+      std::erase_if(pendingStart_, [c](Component* p) { return p == c; });
+      for (auto it = go->components_.begin(); it != go->components_.end(); ++it)
+        if (it->get() == c) {
+          auto owned = std::move(*it);
+          go->components_.erase(it);
+          break;
+        }
+    }
+
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    std::vector<GameObject*> doomed;
+    for (GameObject* root : queue) {
+      if (!root->life_->alive) continue;
+      // Post-order: children before their parent.
+      std::vector<GameObject*> stack{root}, order;
+      while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        order.push_back(g);
+        for (auto* t : g->transform_->children()) stack.push_back(t->gameObject());
+      }
+      for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* g = *it;
+        if (!g->life_->alive) continue;
+        for (auto& c : g->components_) {
+          if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+          }
+        }
+        for (auto& c : g->components_)
+          if (c->awoken_) c->OnDestroy();
+        g->disposables_.Dispose();
+        g->life_->alive = false;
+        for (auto& c : g->components_) {
+          c->life_->alive = false;
+          if (c->updateIndex_ >= 0) {
+            components_[static_cast<std::size_t>(c->updateIndex_)] = nullptr;
+            ++deadComponents_;
+            c->updateIndex_ = -1;
+          }
+        }
+        doomed.push_back(g);
+      }
+      if (Transform* p = root->transform_->parent()) std::erase(p->children_, root->transform_);
+      root->transform_->parent_ = nullptr;
+    }
+    if (!doomed.empty()) {
+      std::erase_if(pendingStart_, [](Component* c) { return !c->life_->alive; });
+      std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g->life_->alive; });
+    }
+  }
+  if (deadComponents_ > 256 && deadComponents_ * 2 > components_.size()) {
+    std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->updateIndex_ = static_cast<int>(i);
+    deadComponents_ = 0;
+  }
+}
+
+void Engine::DestroyAll() {
+  destroyingAll_ = true;
+  for (int round = 0; round < 16 && !objects_.empty(); ++round) {
+    for (auto* go : RootObjects()) Destroy(go);
+    FlushDestroyed();
+  }
+  destroyingAll_ = false;
+}
+
+void Engine::RegisterScene(const std::string& name, std::function<void()> builder) {
+  scenes_[name] = std::move(builder);
+}
+
+bool Engine::HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+
+bool Engine::LoadScene(const std::string& name) {
+  auto it = scenes_.find(name);
+  if (it == scenes_.end()) {
+    Log::Error("LoadScene: no scene named '{}'", name);
+    return false;
+  }
+  if (inFrame_) {
+    // The caller may be an object of the old scene: switch once the frame is over.
+    pendingScene_ = name;
+    return true;
+  }
+  for (auto* go : RootObjects())
+    if (!go->dontDestroyOnLoad_) Destroy(go);
+  FlushDestroyed();
+  activeScene_ = name;
+  it->second();
+  sceneLoaded_->OnNext(name);
+  return true;
+}
+
+void Engine::RegisterTemplate(const std::string& name, TemplateFactory factory) {
+  templates_[name] = std::move(factory);
+}
+
+bool Engine::HasTemplate(const std::string& name) const { return templates_.count(name) > 0; }
+
+GameObject* Engine::Instantiate(const std::string& name, Transform* parent) {
+  auto it = templates_.find(name);
+  if (it == templates_.end()) {
+    if (!missingTemplatesLogged_[name]) {
+      missingTemplatesLogged_[name] = true;
+      Log::Error("Instantiate: no template named '{}'", name);
+    }
+    return nullptr;
+  }
+  return it->second(parent);
+}
+
+std::vector<GameObject*> Engine::AllObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& go : objects_)
+    if (!go->IsDestroyed()) out.push_back(go.get());
+  return out;
+}
+
+std::vector<GameObject*> Engine::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& go : objects_)
+    if (!go->IsDestroyed() && !go->transform_->parent()) out.push_back(go.get());
+  return out;
+}
+
+GameObject* Engine::Find(const std::string& name) const {
+  for (auto& go : objects_)
+    if (!go->IsDestroyed() && go->activeInHierarchy() && go->name() == name) return go.get();
+  return nullptr;
+}
+
+std::size_t Engine::ObjectCount() const {
+  std::size_t n = 0;
+  for (auto& go : objects_)
+    if (!go->IsDestroyed()) ++n;
+  return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#pragma once
+// The running game: the clock, the player loop, the objects of the scene, registered scene builders and
+// object templates, and the service registry. One Engine is current at a time; tests make their own and
+// step it by hand, the window and the headless runner step it from the wall clock or a fixed rate.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Stream.h"
+#include "engine/Random.h"
+#include "engine/Scheduler.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+// Points of the frame at which systems (tweens, animators, input) hook in.
+enum class FramePhase { EarlyUpdate, FixedUpdate, Update, PreLateUpdate, LateUpdate, PostLateUpdate, Render };
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  Time time;
+  Random random;
+
+  // Runs one frame that lasted `seconds` of real time: Start, fixed steps, Update, task resumption, LateUpdate,
+  // end-of-frame tasks, then deferred destruction.
+  void Step(double seconds);
+  // Steps `count` frames of `seconds` each.
+  void StepFrames(int count, double seconds = 1.0 / 60.0);
+  // Steps frames of `seconds` until `predicate` is true or `maxFrames` ran; returns whether it became true.
+  bool StepUntil(const std::function<bool()>& predicate, int maxFrames, double seconds = 1.0 / 60.0);
+
+  Scheduler& scheduler() { return scheduler_; }
+
+  // A hook called once a frame at `phase`; disposing the subscription removes it.
+  Subscription AddFrameHook(FramePhase phase, std::function<void()> hook);
+
+  // Scenes: a builder makes the objects of a scene. Loading destroys every object not marked to survive,
+  // then runs the builder.
+  void RegisterScene(const std::string& name, std::function<void()> builder);
+  bool HasScene(const std::string& name) const;
+  bool LoadScene(const std::string& name);
+  const std::string& activeSceneName() const { return activeScene_; }
+  Subject<std::string>* sceneLoaded() { return sceneLoaded_.get(); }
+
+  // Templates: named factories for objects ("prefabs").
+  using TemplateFactory = std::function<GameObject*(Transform* parent)>;
+  void RegisterTemplate(const std::string& name, TemplateFactory factory);
+  bool HasTemplate(const std::string& name) const;
+  // The new object, or null (logged once per name) when no template has that name.
+  GameObject* Instantiate(const std::string& name, Transform* parent = nullptr);
+
+  // Services: one instance per type, owned by the engine.
+  template <typename T>
+  T* GetService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  template <typename T>
+  T* SetService(std::shared_ptr<T> service) {
+    T* raw = service.get();
+    services_[std::type_index(typeid(T))] = std::move(service);
+    return raw;
+  }
+  template <typename T>
+  void RemoveService() {
+    services_.erase(std::type_index(typeid(T)));
+  }
+
+  // Live objects (not destroyed), in creation order.
+  std::vector<GameObject*> AllObjects() const;
+  std::vector<GameObject*> RootObjects() const;
+  GameObject* Find(const std::string& name) const;
+  template <typename T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& go : objects_) {
+      if (!go || go->IsDestroyed() || (!includeInactive && !go->activeInHierarchy())) continue;
+      if (auto* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& go : objects_) {
+      if (!go || go->IsDestroyed() || (!includeInactive && !go->activeInHierarchy())) continue;
+      for (auto* t : go->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+  }
+  std::size_t ObjectCount() const;
+  // Destroys every object now, survivors included (tests and shutdown).
+  void DestroyAll();
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend void Destroy(GameObject*);
+  friend void Destroy(Component*);
+  void Adopt(std::unique_ptr<GameObject> go);
+  void RegisterComponent(Component* c);
+  void QueueDestroy(GameObject* go);
+  void QueueDestroy(Component* c);
+  void FlushDestroyed();
+  void RunHooks(FramePhase phase);
+  void RunStarts();
+  template <typename F>
+  void ForEachActive(F&& f);
+
+  Scheduler scheduler_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;
+  std::vector<Component*> pendingStart_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  struct Hook {
+    int id;
+    std::function<void()> fn;
+    bool alive = true;
+  };
+  std::vector<std::shared_ptr<Hook>> hooks_[7];
+  int nextHookId_ = 1;
+  double fixedAccumulator_ = 0;
+  std::map<std::string, std::function<void()>> scenes_;
+  std::string activeScene_;
+  std::unique_ptr<Subject<std::string>> sceneLoaded_;
+  std::unordered_map<std::string, TemplateFactory> templates_;
+  std::unordered_map<std::string, bool> missingTemplatesLogged_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  Engine* previous_ = nullptr;
+  bool destroyingAll_ = false;
+  bool inFrame_ = false;
+  std::string pendingScene_;
+  std::size_t deadComponents_ = 0;
+};
+
+}  // namespace engine

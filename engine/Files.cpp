@@ -1,0 +1,93 @@
+#include "engine/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.h"
+
+namespace engine::Files {
+namespace {
+std::filesystem::path& Override() {
+  static std::filesystem::path folder;
+  return folder;
+}
+}  // namespace
+
+std::filesystem::path DataFolder() {
+  std::filesystem::path folder = Override();
+  if (folder.empty()) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) folder = std::filesystem::path(xdg) / "matchtale";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+      folder = std::filesystem::path(home) / ".local" / "share" / "matchtale";
+    else folder = std::filesystem::current_path() / "matchtale-data";
+  }
+  CreateDirectories(folder);
+  return folder;
+}
+
+void SetDataFolder(const std::filesystem::path& folder) { Override() = folder; }
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+bool WriteFileAtomic(const std::filesystem::path& path, const std::string& data) {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  const std::filesystem::path tmp = path.string() + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    Log::Error("cannot write {}", tmp.string());
+    return false;
+  }
+  std::size_t written = 0;
+  while (written < data.size()) {
+    ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+    if (n <= 0) {
+      ::close(fd);
+      std::filesystem::remove(tmp, ec);
+      Log::Error("write failed for {}", tmp.string());
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    std::filesystem::remove(tmp, ec);
+    Log::Error("flush failed for {}", tmp.string());
+    return false;
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    Log::Error("cannot replace {}: {}", path.string(), ec.message());
+    return false;
+  }
+  return true;
+}
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+bool CreateDirectories(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return !ec;
+}
+
+bool Remove(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::remove(path, ec);
+}
+
+}  // namespace engine::Files

@@ -1,0 +1,25 @@
+#pragma once
+// File helpers and the user data folder. Writes that replace a file go through a temporary file beside it
+// and a rename, so a crash mid-write never leaves a half-written file in place of a good one.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+namespace Files {
+// The folder for saved data: set by SetDataFolder (--data-dir), else $XDG_DATA_HOME/matchtale,
+// else ~/.local/share/matchtale. Created on first use.
+std::filesystem::path DataFolder();
+void SetDataFolder(const std::filesystem::path& folder);
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// Writes `data` to a temporary file, flushes it and renames it over `path`. False (logged) on failure,
+// and then `path` is untouched.
+bool WriteFileAtomic(const std::filesystem::path& path, const std::string& data);
+bool Exists(const std::filesystem::path& path);
+bool CreateDirectories(const std::filesystem::path& path);
+bool Remove(const std::filesystem::path& path);
+}  // namespace Files
+
+}  // namespace engine

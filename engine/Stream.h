@@ -1,0 +1,293 @@
+#pragma once
+// Observable streams: a Subject pushes values to its subscribers, a ReactiveProperty holds a value and
+// pushes each change (and its current value to a new subscriber). Subscribing or disposing from inside a
+// callback is safe: a subscriber added during a push sees the next push, one removed is not called again.
+// Observable<T> is the read-only, composable face (Where, Select, Skip, Take, DistinctUntilChanged).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/Disposable.h"
+#include "engine/Task.h"
+
+namespace engine {
+
+// The value of a stream that carries no data.
+struct Unit {
+  bool operator==(const Unit&) const = default;
+};
+
+template <typename T>
+class Observable;
+
+namespace detail {
+template <typename T>
+struct FirstWait {
+  std::optional<T> value;
+  bool done = false;
+};
+template <typename T>
+Task<T> AwaitFirst(Observable<T> source, CancellationToken ct);
+}  // namespace detail
+
+namespace detail {
+template <typename T>
+struct SubjectState {
+  struct Node {
+    std::function<void(const T&)> onNext;
+    std::function<void()> onCompleted;
+    bool active = true;
+  };
+  std::vector<std::shared_ptr<Node>> nodes;
+  int depth = 0;
+  bool completed = false;
+  bool dirty = false;
+
+  void Compact() {
+    if (depth == 0 && dirty) {
+      std::erase_if(nodes, [](auto& n) { return !n->active; });
+      dirty = false;
+    }
+  }
+};
+}  // namespace detail
+
+template <typename T>
+class Subject {
+ public:
+  Subject() : state_(std::make_shared<State>()) {}
+  Subject(const Subject&) = delete;
+  Subject& operator=(const Subject&) = delete;
+  Subject(Subject&&) = default;
+  Subject& operator=(Subject&&) = default;
+
+  Subscription Subscribe(std::function<void(const T&)> onNext, std::function<void()> onCompleted = {}) {
+    if (state_->completed) {
+      if (onCompleted) onCompleted();
+      return {};
+    }
+    auto node = std::make_shared<Node>();
+    node->onNext = std::move(onNext);
+    node->onCompleted = std::move(onCompleted);
+    state_->nodes.push_back(node);
+    std::weak_ptr<State> weakState = state_;
+    std::weak_ptr<Node> weakNode = node;
+    return Subscription([weakState, weakNode] {
+      auto n = weakNode.lock();
+      if (!n || !n->active) return;
+      n->active = false;
+      if (auto s = weakState.lock()) {
+        s->dirty = true;
+        s->Compact();
+      }
+    });
+  }
+
+  void OnNext(const T& value) {
+    auto s = state_;  // keeps the state alive if a callback destroys this subject
+    if (s->completed) return;
+    ++s->depth;
+    const std::size_t n = s->nodes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      auto node = s->nodes[i];
+      if (node->active) node->onNext(value);
+    }
+    --s->depth;
+    s->Compact();
+  }
+  void OnCompleted() {
+    auto s = state_;
+    if (s->completed) return;
+    s->completed = true;
+    ++s->depth;
+    for (std::size_t i = 0; i < s->nodes.size(); ++i) {
+      auto node = s->nodes[i];
+      if (node->active && node->onCompleted) node->onCompleted();
+      node->active = false;
+    }
+    --s->depth;
+    s->dirty = true;
+    s->Compact();
+  }
+  bool HasObservers() const {
+    for (auto& n : state_->nodes)
+      if (n->active) return true;
+    return false;
+  }
+  bool IsCompleted() const { return state_->completed; }
+
+  Observable<T> AsObservable() const;
+
+ private:
+  using State = detail::SubjectState<T>;
+  using Node = typename State::Node;
+  explicit Subject(std::shared_ptr<State> s) : state_(std::move(s)) {}
+  std::shared_ptr<State> state_;
+};
+
+template <typename T>
+class Observable {
+ public:
+  using Observer = std::function<void(const T&)>;
+  using SubscribeFn = std::function<Subscription(Observer, std::function<void()>)>;
+
+  Observable() = default;
+  explicit Observable(SubscribeFn fn) : subscribe_(std::move(fn)) {}
+
+  Subscription Subscribe(Observer onNext, std::function<void()> onCompleted = {}) const {
+    if (!subscribe_) return {};
+    return subscribe_(std::move(onNext), std::move(onCompleted));
+  }
+
+  Observable<T> Where(std::function<bool(const T&)> pred) const {
+    auto src = *this;
+    return Observable<T>([src, pred](Observer next, std::function<void()> done) {
+      return src.Subscribe([pred, next](const T& v) { if (pred(v)) next(v); }, std::move(done));
+    });
+  }
+  template <typename F, typename R = std::decay_t<std::invoke_result_t<F, const T&>>>
+  Observable<R> Select(F f) const {
+    auto src = *this;
+    return Observable<R>([src, f](std::function<void(const R&)> next, std::function<void()> done) {
+      return src.Subscribe([f, next](const T& v) { next(f(v)); }, std::move(done));
+    });
+  }
+  Observable<T> Skip(int count) const {
+    auto src = *this;
+    return Observable<T>([src, count](Observer next, std::function<void()> done) {
+      auto left = std::make_shared<int>(count);
+      return src.Subscribe([left, next](const T& v) { if (*left > 0) --*left; else next(v); }, std::move(done));
+    });
+  }
+  // Passes `count` values, then completes and unsubscribes from the source.
+  Observable<T> Take(int count) const {
+    auto src = *this;
+    return Observable<T>([src, count](Observer next, std::function<void()> done) {
+      struct TakeState {
+        int left;
+        Subscription upstream;
+        bool finished = false;
+      };
+      auto st = std::make_shared<TakeState>(TakeState{count, {}, false});
+      std::weak_ptr<TakeState> weak = st;
+      auto finish = [weak, done] {
+        auto s = weak.lock();
+        if (!s || s->finished) return;
+        s->finished = true;
+        if (done) done();
+        s->upstream.Dispose();
+      };
+      if (count <= 0) {
+        finish();
+        return Subscription();
+      }
+      st->upstream = src.Subscribe(
+          [weak, next, finish](const T& v) {
+            auto s = weak.lock();
+            if (!s || s->finished) return;
+            --s->left;
+            next(v);
+            if (s->left <= 0) finish();
+          },
+          finish);
+      return Subscription([st] { st->finished = true; st->upstream.Dispose(); });
+    });
+  }
+  Observable<T> First() const { return Take(1); }
+  Observable<T> DistinctUntilChanged() const {
+    auto src = *this;
+    return Observable<T>([src](Observer next, std::function<void()> done) {
+      auto last = std::make_shared<std::optional<T>>();
+      return src.Subscribe([last, next](const T& v) {
+        if (*last && **last == v) return;
+        *last = v;
+        next(v);
+      }, std::move(done));
+    });
+  }
+  Observable<Unit> AsUnitObservable() const {
+    return Select([](const T&) { return Unit{}; });
+  }
+
+  // Completes with the next value pushed; cancelled by the token.
+  Task<T> FirstAsync(CancellationToken ct = {}) const { return detail::AwaitFirst(Take(1), std::move(ct)); }
+
+ private:
+  SubscribeFn subscribe_;
+};
+
+template <typename T>
+Observable<T> Subject<T>::AsObservable() const {
+  std::weak_ptr<State> weak = state_;
+  // Subscribes through a temporary Subject view sharing the state.
+  return Observable<T>([weak](std::function<void(const T&)> next, std::function<void()> done) -> Subscription {
+    auto s = weak.lock();
+    if (!s) return {};
+    Subject<T> view(s);
+    return view.Subscribe(std::move(next), std::move(done));
+  });
+}
+
+namespace detail {
+template <typename T>
+Task<T> AwaitFirst(Observable<T> source, CancellationToken ct) {
+  auto w = std::make_shared<FirstWait<T>>();
+  Subscription sub = source.Subscribe([w](const T& v) { w->value = v; w->done = true; }, [w] { w->done = true; });
+  auto arrived = [w] { return w->done; };
+  co_await WaitUntil(arrived, ct);
+  if (!w->value) throw OperationCanceledException();
+  T result = std::move(*w->value);
+  co_return result;
+}
+}  // namespace detail
+
+// Holds a value and pushes every change; a new subscriber first receives the current value.
+template <typename T>
+class ReactiveProperty {
+ public:
+  ReactiveProperty() = default;
+  explicit ReactiveProperty(T initial) : value_(std::move(initial)) {}
+
+  const T& Value() const { return value_; }
+  const T& operator*() const { return value_; }
+  // Pushes only when the value changes.
+  void SetValue(T v) {
+    if (value_ == v) return;
+    value_ = std::move(v);
+    subject_.OnNext(value_);
+  }
+  ReactiveProperty& operator=(T v) {
+    SetValue(std::move(v));
+    return *this;
+  }
+  void SetValueAndForceNotify(T v) {
+    value_ = std::move(v);
+    subject_.OnNext(value_);
+  }
+  Subscription Subscribe(std::function<void(const T&)> onNext) {
+    onNext(value_);
+    return subject_.Subscribe(std::move(onNext));
+  }
+  // Current value first, then every change.
+  Observable<T> AsObservable() {
+    auto changes = subject_.AsObservable();
+    const ReactiveProperty* self = this;
+    std::weak_ptr<int> alive = alive_;
+    return Observable<T>([changes, self, alive](std::function<void(const T&)> next, std::function<void()> done) {
+      if (!alive.lock()) return Subscription();
+      next(self->value_);
+      return changes.Subscribe(std::move(next), std::move(done));
+    });
+  }
+  // Only the changes, without the current value.
+  Observable<T> Changes() const { return subject_.AsObservable(); }
+  bool HasObservers() const { return subject_.HasObservers(); }
+
+ private:
+  T value_{};
+  Subject<T> subject_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
+  Vector3 f = forward.normalized();
+  if (f.sqrMagnitude() < 1e-10f) return identity();
+  Vector3 r = Vector3::Cross(up, f).normalized();
+  if (r.sqrMagnitude() < 1e-10f) r = Vector3::Cross(Vector3::forward(), f).normalized();
+  Vector3 u = Vector3::Cross(f, r);
+  // Rotation matrix columns r, u, f to quaternion.
+  float m00 = r.x, m01 = u.x, m02 = f.x, m10 = r.y, m11 = u.y, m12 = f.y, m20 = r.z, m21 = u.z, m22 = f.z;
+  float trace = m00 + m11 + m22;
+  Quaternion q;
+  if (trace > 0) {
+    float s = std::sqrt(trace + 1.0f) * 2;
+    q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+  } else if (m00 > m11 && m00 > m22) {
+    float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
+    q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+  } else if (m11 > m22) {
+    float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
+    q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+  } else {
+    float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
+    q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+  }
+  return q;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+  Vector3 inParent = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+  return parent_ ? parent_->TransformPoint(inParent) : inParent;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Vector3 v = localRotation_.Inverse() * (inParent - localPosition_);
+  auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+  return {div(v.x, localScale_.x), div(v.y, localScale_.y), div(v.z, localScale_.z)};
+}
+
+Vector3 Transform::TransformVector(Vector3 local) const {
+  return TransformPoint(local) - TransformPoint(Vector3::zero());
+}
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Transform::SetPosition(Vector3 world) {
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
+}
+
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void Transform::SetRotation(Quaternion world) {
+  SetLocalRotation(parent_ ? parent_->rotation().Inverse() * world : world);
+}
+
+Vector3 Transform::lossyScale() const {
+  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
+  SetRotation(Quaternion::LookRotation(worldTarget - position(), worldUp));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent && (parent == this || parent->IsChildOf(this))) {
+    Log::Error("SetParent: '{}' cannot become a child of its own descendant", gameObject()->name());
+    return;
+  }
+  const Vector3 worldPos = position();
+  const Quaternion worldRot = rotation();
+  const Vector3 worldScale = lossyScale();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
+    auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+    SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
+  }
+  OnChanged();
+  OnTransformParentChanged();
+  if (gameObject()) gameObject()->RefreshActiveInHierarchy();
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::Find(const std::string& path) const {
+  const Transform* current = this;
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    auto slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    const Transform* next = nullptr;
+    for (auto* c : current->children_)
+      if (c->gameObject() && !c->gameObject()->IsDestroyed() && c->gameObject()->name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    current = next;
+  }
+  return const_cast<Transform*>(current);
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& sib = parent_->children_;
+  return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  std::erase(sib, this);
+  index = std::clamp(index, 0, static_cast<int>(sib.size()));
+  sib.insert(sib.begin() + index, this);
+  parent_->OnChanged();
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) : 0); }
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+void Transform::DetachChildren() {
+  auto kids = children_;
+  for (auto* c : kids) c->SetParent(nullptr, true);
+}
+
+}  // namespace engine

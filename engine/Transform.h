@@ -1,0 +1,79 @@
+#pragma once
+// Position, rotation and scale of a GameObject relative to its parent, and the parent/child tree itself.
+// World values are composed through the parent chain on demand; nothing is cached, so a change anywhere
+// is seen at once.
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Transform : public Component {
+ public:
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; OnChanged(); }
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q; OnChanged(); }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; OnChanged(); }
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion world);
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+  Vector3 lossyScale() const;
+  void SetPositionAndRotation(Vector3 p, Quaternion q) { SetPosition(p); SetRotation(q); }
+
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+  Vector3 InverseTransformDirection(Vector3 world) const { return rotation().Inverse() * world; }
+  Vector3 TransformVector(Vector3 local) const;
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  void Translate(Vector3 delta) { SetLocalPosition(localPosition_ + delta); }
+  void Rotate(Vector3 euler) { SetLocalRotation(localRotation_ * Quaternion::Euler(euler)); }
+  void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
+
+  Transform* parent() const { return parent_; }
+  // Keeps the world position, rotation and scale unless worldPositionStays is false.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  Transform* root();
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  // A direct child by name, or a path "a/b/c" of names.
+  Transform* Find(const std::string& path) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  bool IsChildOf(const Transform* other) const;
+  void DetachChildren();
+
+  // Bumped on every local change of this transform; layout and drawing code compare it.
+  unsigned version() const { return version_; }
+
+ protected:
+  virtual void OnTransformParentChanged() {}
+  virtual void OnChanged() { ++version_; }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::one();
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  unsigned version_ = 0;
+};
+
+}  // namespace engine
