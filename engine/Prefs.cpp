@@ -49,7 +49,10 @@ bool Prefs::Load() {
 
 bool Prefs::Save() {
   nlohmann::json j = nlohmann::json::object();
-  for (auto& [k, v] : values_) std::visit([&](auto& x) { j[k] = x; }, v);
+  for (auto& [k, v] : values_) {
+    const std::string& key = k;  // structured bindings cannot be captured by every compiler
+    std::visit([&](auto& x) { j[key] = x; }, v);
+  }
   const std::string text = j.dump();
   if (!Files::WriteFileAtomic(file_, text)) return false;
   // The backup is the same good content, read when the main file is later found damaged.
