@@ -1,24 +1,147 @@
-// The game's entry point: parses the command line, makes the engine and runs the loop.
+// The game's entry point: parses the command line, makes the engine and runs the loop, in a window by
+// default or headless (--headless), for a number of frames (--frames N) or until the window closes, and
+// writes the last frame as a PNG on request (--screenshot FILE).
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/demos/UiDemo.h"
+#include "app/demos/CoreDemo.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/render/Backends.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Screen.h"
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  int frames = -1;  // -1: until the window closes (headless: 120)
+  std::string screenshot;
+  std::string demo;
+  std::string dataDir;
+  int width = 1280, height = 720;
+};
+
+void Usage() {
+  std::printf(
+      "usage: matchtale [--headless] [--frames N] [--screenshot FILE] [--demo ui] [--data-dir DIR]\n"
+      "  --headless         run without a window (software rendering)\n"
+      "  --frames N         run N frames, then exit\n"
+      "  --screenshot FILE  write the last frame as a PNG\n"
+      "  --demo ui          show the user-interface demo scene\n"
+      "  --data-dir DIR     keep saved data in DIR\n");
+}
+
+void PrintFrameTimes(std::vector<double>& ms) {
+  if (ms.size() < 2) return;
+  ms.erase(ms.begin());  // the first frame includes start-up
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  double sum = 0;
+  for (double v : ms) sum += v;
+  double avg = sum / static_cast<double>(ms.size());
+  double p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+  std::printf("frame times over %zu frames: mean %.2f ms (%.1f fps), p99 %.2f ms, max %.2f ms\n", ms.size(), avg,
+              avg > 0 ? 1000.0 / avg : 0.0, p99, sorted.back());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 120;
+  Options opt;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
-    else if (a == "--headless") {
-    } else if (a == "--help") {
-      std::printf("usage: matchtale [--headless] [--frames N]\n");
+    auto value = [&](const char* flag) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "matchtale: %s needs a value\n", flag);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--frames") opt.frames = std::max(0, std::atoi(value("--frames")));
+    else if (a == "--headless") opt.headless = true;
+    else if (a == "--screenshot") opt.screenshot = value("--screenshot");
+    else if (a == "--demo") opt.demo = value("--demo");
+    else if (a == "--data-dir") opt.dataDir = value("--data-dir");
+    else if (a == "--help" || a == "-h") {
+      Usage();
       return 0;
+    } else {
+      std::fprintf(stderr, "matchtale: unknown argument '%s'\n", a.c_str());
+      Usage();
+      return 2;
     }
   }
+  if (!opt.dataDir.empty()) engine::Files::SetDataFolder(opt.dataDir);
+
   engine::Engine engine;
-  engine.StepFrames(frames, 1.0 / 60.0);
+  engine::Screen::SetSize(opt.width, opt.height);
+  engine::EventSystem::Get();
+
+  engine::HeadlessBackend headless;
+  engine::WindowBackend window;
+  std::string error;
+  bool windowed = false;
+  if (!opt.headless) {
+    if (window.Init("matchtale", opt.width, opt.height, true, error)) {
+      windowed = true;
+    } else {
+      std::fprintf(stderr, "matchtale: no window (%s); running headless\n", error.c_str());
+    }
+  }
+  if (!windowed && !headless.Init(opt.width, opt.height, error)) {
+    std::fprintf(stderr, "matchtale: cannot start the renderer: %s\n", error.c_str());
+    return 1;
+  }
+
+  if (opt.demo == "ui") {
+    demos::RegisterUiDemo();
+    engine.LoadScene(demos::UiDemoScene);
+  } else if (opt.demo.empty() || opt.demo == "core") {
+    app::BuildCoreDemo(engine);
+  } else {
+    std::fprintf(stderr, "matchtale: unknown demo '%s' (known: ui, core)\n", opt.demo.c_str());
+    return 2;
+  }
+
+  int frames = opt.frames >= 0 ? opt.frames : (windowed ? -1 : 120);
+  engine::DrawList list;
+  std::vector<double> frameMs;
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (int f = 0; frames < 0 || f < frames; ++f) {
+    double dt = 1.0 / 60.0;
+    if (windowed) {
+      if (!window.PumpEvents()) break;
+      auto now = Clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      if (f > 0) frameMs.push_back(dt * 1000.0);
+      last = now;
+      if (f == 0) dt = 1.0 / 60.0;
+    }
+    engine.Step(dt);
+    engine::BuildDrawList(list);
+    if (windowed) window.Render(list);
+    else if (f == frames - 1 || frames < 0) headless.Render(list);
+  }
+  if (!opt.screenshot.empty()) {
+    if (!windowed && frames == 0) headless.Render(list);
+    bool ok = windowed ? window.SavePng(opt.screenshot, error) : headless.SavePng(opt.screenshot, error);
+    if (!ok) {
+      std::fprintf(stderr, "matchtale: screenshot failed: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("screenshot written to %s\n", opt.screenshot.c_str());
+  }
+  if (windowed) PrintFrameTimes(frameMs);
   std::printf("frames %lld, objects %zu\n", static_cast<long long>(engine.time.frameCount), engine.ObjectCount());
+  std::printf("%s", app::DumpCoreDemo().c_str());
   return 0;
 }

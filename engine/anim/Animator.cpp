@@ -1,0 +1,516 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "engine/tween/AlphaTarget.h"
+
+namespace engine {
+
+Animator::Animator() = default;
+Animator::~Animator() { *alive_ = false; }
+
+void Animator::Awake() {
+  if (Engine::HasCurrent()) AnimatorSystem::Of(Engine::Current()).Add(this);
+}
+
+void Animator::OnDestroy() {
+  *alive_ = false;
+  if (Engine::HasCurrent())
+    if (auto* s = Engine::Current().GetService<AnimatorSystem>()) s->Remove(this);
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+  controller_ = std::move(controller);
+  override_.reset();
+  Rebind();
+}
+
+void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrideController> overrides) {
+  if (!overrides) return;
+  const bool same = overrides->base() == controller_;
+  override_ = std::move(overrides);
+  if (!same) {
+    controller_ = override_->base();
+    Rebind();
+  }
+}
+
+void Animator::Rebind() {
+  for (int l = 0; l < layerCount(); ++l) {
+    if (layers_[static_cast<std::size_t>(l)].current.state >= 0) Emit(stateExited_, l, layers_[static_cast<std::size_t>(l)].current);
+  }
+  layers_.clear();
+  params_.clear();
+  if (!controller_) return;
+  for (auto& p : controller_->parameters) {
+    Param v{p.type};
+    v.f = p.defaultFloat;
+    v.i = p.defaultInt;
+    v.b = p.defaultBool;
+    params_[p.name] = v;
+  }
+  layers_.resize(controller_->layers.size());
+  for (std::size_t l = 0; l < layers_.size(); ++l) {
+    const auto& def = controller_->layers[l];
+    layers_[l].weight = l == 0 ? 1.0f : def.defaultWeight;
+    const int s = def.FindState(def.defaultState);
+    if (s >= 0) SwitchTo(static_cast<int>(l), s, 0);
+  }
+}
+
+// ---- parameters
+
+Animator::Param* Animator::FindParam(std::string_view name) {
+  auto it = params_.find(name);
+  return it == params_.end() ? nullptr : &it->second;
+}
+const Animator::Param* Animator::FindParam(std::string_view name) const {
+  auto it = params_.find(name);
+  return it == params_.end() ? nullptr : &it->second;
+}
+
+namespace {
+void WarnMissing(const Animator* a, std::string_view what, std::string_view name) {
+  Log::Warn("Animator on '{}': no {} '{}'", a->gameObject() ? a->name() : std::string("?"), what, name);
+}
+}  // namespace
+
+void Animator::SetTrigger(std::string_view name) {
+  if (auto* p = FindParam(name)) p->b = true;
+  else WarnMissing(this, "parameter", name);
+}
+void Animator::ResetTrigger(std::string_view name) {
+  if (auto* p = FindParam(name)) p->b = false;
+}
+void Animator::SetBool(std::string_view name, bool value) {
+  if (auto* p = FindParam(name)) p->b = value;
+  else WarnMissing(this, "parameter", name);
+}
+bool Animator::GetBool(std::string_view name) const {
+  auto* p = FindParam(name);
+  return p && p->b;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+  if (auto* p = FindParam(name)) p->i = value, p->f = static_cast<float>(value);
+  else WarnMissing(this, "parameter", name);
+}
+int Animator::GetInteger(std::string_view name) const {
+  auto* p = FindParam(name);
+  return p ? p->i : 0;
+}
+void Animator::SetFloat(std::string_view name, float value) {
+  if (auto* p = FindParam(name)) p->f = value, p->i = static_cast<int>(value);
+  else WarnMissing(this, "parameter", name);
+}
+float Animator::GetFloat(std::string_view name) const {
+  auto* p = FindParam(name);
+  return p ? p->f : 0;
+}
+bool Animator::HasParameter(std::string_view name) const { return FindParam(name) != nullptr; }
+
+// ---- states
+
+const AnimatorStateDef* Animator::StateDef(int layer, int state) const {
+  if (!controller_ || layer < 0 || layer >= layerCount() || state < 0) return nullptr;
+  const auto& states = controller_->layers[static_cast<std::size_t>(layer)].states;
+  return state < static_cast<int>(states.size()) ? &states[static_cast<std::size_t>(state)] : nullptr;
+}
+
+const AnimationClip* Animator::ClipOf(int layer, int state) const {
+  const auto* def = StateDef(layer, state);
+  if (!def) return nullptr;
+  return override_ ? override_->Resolve(def->clip) : controller_->FindClip(def->clip);
+}
+
+float Animator::StateSpeed(int layer, int state) const {
+  const auto* def = StateDef(layer, state);
+  if (!def) return 0;
+  float s = def->speed;
+  if (!def->speedParameter.empty())
+    if (auto* p = FindParam(def->speedParameter)) s *= p->f;
+  return s;
+}
+
+AnimatorStateInfo Animator::InfoOf(int layer, const Slot& slot) const {
+  AnimatorStateInfo info;
+  const auto* def = StateDef(layer, slot.state);
+  if (!def) return info;
+  auto clip = ClipOf(layer, slot.state);
+  info.valid = true;
+  info.name = def->name;
+  info.shortNameHash = def->nameHash;
+  info.fullPathHash = def->fullPathHash;
+  info.tagHash = def->tagHash;
+  info.length = clip ? clip->length : 0;
+  info.loop = clip && clip->loop;
+  info.speed = StateSpeed(layer, slot.state);
+  info.normalizedTime = info.length > 0 ? slot.time / info.length : 0;
+  return info;
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  if (layer < 0 || layer >= layerCount()) return {};
+  return InfoOf(layer, layers_[static_cast<std::size_t>(layer)].current);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+  if (layer < 0 || layer >= layerCount()) return {};
+  return InfoOf(layer, layers_[static_cast<std::size_t>(layer)].next);
+}
+
+bool Animator::IsInTransition(int layer) const {
+  return layer >= 0 && layer < layerCount() && layers_[static_cast<std::size_t>(layer)].next.state >= 0;
+}
+
+bool Animator::HasState(int layer, int stateHash) const {
+  return controller_ && layer >= 0 && layer < layerCount() &&
+         controller_->layers[static_cast<std::size_t>(layer)].FindStateByHash(stateHash) >= 0;
+}
+
+std::string Animator::GetLayerName(int layer) const {
+  return controller_ && layer >= 0 && layer < layerCount() ? controller_->layers[static_cast<std::size_t>(layer)].name
+                                                           : std::string();
+}
+int Animator::GetLayerIndex(std::string_view name) const {
+  for (int l = 0; l < layerCount(); ++l)
+    if (controller_->layers[static_cast<std::size_t>(l)].name == name) return l;
+  return -1;
+}
+float Animator::GetLayerWeight(int layer) const {
+  return layer >= 0 && layer < layerCount() ? layers_[static_cast<std::size_t>(layer)].weight : 0;
+}
+void Animator::SetLayerWeight(int layer, float weight) {
+  if (layer > 0 && layer < layerCount()) layers_[static_cast<std::size_t>(layer)].weight = std::clamp(weight, 0.0f, 1.0f);
+}
+
+int Animator::ResolveLayer(int layer, int stateHash) const {
+  if (!controller_) return -1;
+  if (layer >= 0) return layer < layerCount() && HasState(layer, stateHash) ? layer : -1;
+  for (int l = 0; l < layerCount(); ++l)
+    if (HasState(l, stateHash)) return l;
+  return -1;
+}
+
+void Animator::Emit(Subject<AnimatorStateEvent>& subject, int layer, const Slot& slot) {
+  AnimatorStateEvent e{layer, InfoOf(layer, slot)};
+  subject.OnNext(e);
+}
+
+void Animator::SwitchTo(int layer, int state, float clipSeconds) {
+  Layer& L = layers_[static_cast<std::size_t>(layer)];
+  ++L.generation;
+  const Slot oldCurrent = L.current, oldNext = L.next;
+  L.current = Slot{state, std::max(0.0f, clipSeconds), std::max(0.0f, clipSeconds), true};
+  L.next = Slot{};
+  L.fadeElapsed = L.fadeDuration = 0;
+  if (oldNext.state >= 0) Emit(stateExited_, layer, oldNext);
+  if (oldCurrent.state >= 0) Emit(stateExited_, layer, oldCurrent);
+  Emit(stateEntered_, layer, L.current);
+}
+
+void Animator::BeginFade(int layer, int state, float seconds, float clipOffset) {
+  Layer& L = layers_[static_cast<std::size_t>(layer)];
+  if (seconds <= 0 || L.current.state < 0) {
+    SwitchTo(layer, state, clipOffset);
+    return;
+  }
+  if (L.next.state >= 0) EndFade(layer);  // a fade over a fade: the first one finishes now
+  ++L.generation;
+  L.next = Slot{state, std::max(0.0f, clipOffset), std::max(0.0f, clipOffset), true};
+  L.fadeElapsed = 0;
+  L.fadeDuration = seconds;
+  Emit(stateEntered_, layer, L.next);
+}
+
+void Animator::EndFade(int layer) {
+  Layer& L = layers_[static_cast<std::size_t>(layer)];
+  if (L.next.state < 0) return;
+  ++L.generation;
+  const Slot old = L.current;
+  L.current = L.next;
+  L.next = Slot{};
+  L.fadeElapsed = L.fadeDuration = 0;
+  Emit(stateExited_, layer, old);
+}
+
+void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+  const int hash = StringToHash(state);
+  if (ResolveLayer(layer, hash) < 0) {
+    WarnMissing(this, "state", state);
+    return;
+  }
+  Play(hash, layer, normalizedTime);
+}
+
+void Animator::Play(int stateHash, int layer, float normalizedTime) {
+  const int l = ResolveLayer(layer, stateHash);
+  if (l < 0) return;
+  const int s = controller_->layers[static_cast<std::size_t>(l)].FindStateByHash(stateHash);
+  Layer& L = layers_[static_cast<std::size_t>(l)];
+  auto clip = ClipOf(l, s);
+  const float length = clip ? clip->length : 0;
+  if (normalizedTime == kKeepTime) {
+    if (L.current.state == s && L.next.state < 0) return;  // already playing: carry on
+    normalizedTime = 0;
+  }
+  SwitchTo(l, s, normalizedTime * length);
+}
+
+void Animator::PlayInFixedTime(std::string_view state, int layer, float fixedSeconds) {
+  const int hash = StringToHash(state);
+  const int l = ResolveLayer(layer, hash);
+  if (l < 0) return WarnMissing(this, "state", state);
+  SwitchTo(l, controller_->layers[static_cast<std::size_t>(l)].FindStateByHash(hash), fixedSeconds);
+}
+
+void Animator::CrossFade(std::string_view state, float normalizedDuration, int layer, float normalizedOffset) {
+  const int hash = StringToHash(state);
+  const int l = ResolveLayer(layer, hash);
+  if (l < 0) return WarnMissing(this, "state", state);
+  const int s = controller_->layers[static_cast<std::size_t>(l)].FindStateByHash(hash);
+  const Layer& L = layers_[static_cast<std::size_t>(l)];
+  auto from = ClipOf(l, L.current.state);
+  auto to = ClipOf(l, s);
+  BeginFade(l, s, normalizedDuration * (from ? from->length : 0), normalizedOffset * (to ? to->length : 0));
+}
+
+void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int layer, float fixedOffset) {
+  const int hash = StringToHash(state);
+  const int l = ResolveLayer(layer, hash);
+  if (l < 0) return WarnMissing(this, "state", state);
+  BeginFade(l, controller_->layers[static_cast<std::size_t>(l)].FindStateByHash(hash), seconds, fixedOffset);
+}
+
+// ---- time
+
+bool Animator::ConditionsHold(const AnimatorTransition& t) {
+  for (auto& c : t.conditions) {
+    const Param* p = FindParam(c.parameter);
+    if (!p) return false;
+    const float v = p->type == AnimatorParameterType::Int ? static_cast<float>(p->i) : p->f;
+    bool ok = false;
+    switch (c.mode) {
+      case ConditionMode::If: ok = p->b; break;
+      case ConditionMode::IfNot: ok = !p->b; break;
+      case ConditionMode::Greater: ok = v > c.threshold; break;
+      case ConditionMode::Less: ok = v < c.threshold; break;
+      case ConditionMode::Equals: ok = v == c.threshold; break;
+      case ConditionMode::NotEqual: ok = v != c.threshold; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool Animator::TryTransitions(int layer) {
+  Layer& L = layers_[static_cast<std::size_t>(layer)];
+  if (L.current.state < 0 || L.next.state >= 0) return false;
+  const auto& def = controller_->layers[static_cast<std::size_t>(layer)];
+  auto clip = ClipOf(layer, L.current.state);
+  const float length = clip && clip->length > 0 ? clip->length : 1;
+  const float nt = L.current.time / length;
+  // Any-state transitions are checked first, then the current state's own, each in data order.
+  for (int pass = 0; pass < 2; ++pass)
+    for (auto& t : def.transitions) {
+      const bool any = t.fromIndex < 0;
+      if (t.toIndex < 0 || (pass == 0 ? !any : (any || t.fromIndex != L.current.state))) continue;
+      if (any && !t.canTransitionToSelf && t.toIndex == L.current.state) continue;
+      if (t.hasExitTime) {
+        if (clip && clip->loop) {
+          // A looping state passes its exit point once a loop: only a frame that crossed it may leave.
+          const float prev = L.current.lastTime / length;
+          const float k = std::max(0.0f, std::floor(prev - t.exitTime) + 1);
+          if (t.exitTime + k > nt + 1e-5f) continue;
+        } else if (nt + 1e-5f < t.exitTime) {
+          continue;
+        }
+      } else if (t.conditions.empty()) {
+        continue;  // would fire every frame
+      }
+      if (!ConditionsHold(t)) continue;
+      for (auto& c : t.conditions)
+        if (auto* p = FindParam(c.parameter); p && p->type == AnimatorParameterType::Trigger) p->b = false;
+      const int to = t.toIndex;
+      auto toClip = ClipOf(layer, to);
+      const float seconds = t.fixedDuration ? t.duration : t.duration * length;
+      BeginFade(layer, to, seconds, t.offset * (toClip ? toClip->length : 0));
+      return true;
+    }
+  return false;
+}
+
+void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom) {
+  if (clip.events.empty() || to < from || (to == from && !includeFrom)) return;
+  // Both ends carry the same tolerance, so an event caught early by rounding is not caught again.
+  constexpr float eps = 1e-5f;
+  auto due = [&](float at) { return (includeFrom ? at >= from - eps : at > from + eps) && at <= to + eps; };
+  if (!clip.loop) {
+    for (auto& e : clip.events)
+      if (due(e.time)) pendingEvents_.push_back(e);
+    return;
+  }
+  const float L = clip.length;
+  const int first = static_cast<int>(std::floor((from - eps) / L));
+  const int last = std::min(static_cast<int>(std::floor((to + eps) / L)), first + 1000);
+  for (int k = std::max(0, first); k <= last; ++k)
+    for (auto& e : clip.events)
+      if (due(static_cast<float>(k) * L + e.time)) pendingEvents_.push_back(e);
+}
+
+void Animator::Dispatch(const AnimationEvent& e) {
+  auto handlers = handlers_;  // a handler may add or remove handlers
+  for (auto& h : handlers)
+    if (h->fn && h->function == e.functionName) h->fn(e);
+  if (!gameObject()) return;
+  for (auto& c : gameObject()->components())
+    if (auto* r = dynamic_cast<IAnimationEventReceiver*>(c.get()); r && !c->IsDestroyed()) r->OnAnimationEvent(e);
+}
+
+void Animator::Advance(int layer, Slot& slot, float dt) {
+  auto clip = ClipOf(layer, slot.state);
+  const float before = slot.time;
+  slot.lastTime = before;
+  slot.time = std::max(0.0f, slot.time + dt * StateSpeed(layer, slot.state));
+  const bool include = slot.fresh;
+  slot.fresh = false;
+  if (clip) FireEvents(*clip, before, slot.time, include);
+}
+
+Subscription Animator::AddEventHandler(std::string functionName, std::function<void(const AnimationEvent&)> handler) {
+  auto h = std::make_shared<Handler>(Handler{nextHandlerId_++, std::move(functionName), std::move(handler)});
+  handlers_.push_back(h);
+  std::weak_ptr<bool> alive = alive_;
+  const int id = h->id;
+  return Subscription([this, alive, id] {
+    auto a = alive.lock();
+    if (!a || !*a) return;
+    std::erase_if(handlers_, [id](const std::shared_ptr<Handler>& x) {
+      if (x->id != id) return false;
+      x->fn = nullptr;
+      return true;
+    });
+  });
+}
+
+void Animator::Evaluate(float deltaSeconds) {
+  if (!controller_) return;
+  const float dt = deltaSeconds * speed;
+  std::weak_ptr<bool> alive = alive_;
+  for (int l = 0; l < layerCount(); ++l) {
+    Layer& L = layers_[static_cast<std::size_t>(l)];
+    const unsigned gen = L.generation;
+    pendingEvents_.clear();
+    if (L.current.state >= 0) Advance(l, L.current, dt);
+    if (L.next.state >= 0) Advance(l, L.next, dt);
+    auto events = std::move(pendingEvents_);
+    pendingEvents_.clear();
+    for (auto& e : events) {
+      Dispatch(e);
+      if (alive.expired() || !*alive.lock()) return;
+      if (layers_.size() <= static_cast<std::size_t>(l)) return;
+    }
+    events.clear();
+    if (pendingEvents_.capacity() == 0) pendingEvents_ = std::move(events);  // keep the buffer
+    Layer& L2 = layers_[static_cast<std::size_t>(l)];
+    if (L2.generation != gen) continue;  // a callback switched the state: leave the rest to the next frame
+    if (L2.next.state >= 0) {
+      L2.fadeElapsed += std::fabs(dt);
+      if (L2.fadeElapsed >= L2.fadeDuration - 1e-6f) EndFade(l);
+    } else {
+      TryTransitions(l);
+    }
+  }
+  ApplyCurves();
+}
+
+void Animator::ApplyCurves() {
+  Transform* root = gameObject() ? gameObject()->transform() : nullptr;
+  if (!root) return;
+  for (int l = 0; l < layerCount(); ++l) {
+    const Layer& L = layers_[static_cast<std::size_t>(l)];
+    const float layerWeight = l == 0 ? 1.0f : L.weight;
+    if (layerWeight <= 0) continue;
+    const float fade = L.next.state >= 0 && L.fadeDuration > 0 ? std::clamp(L.fadeElapsed / L.fadeDuration, 0.0f, 1.0f) : 0;
+    for (int which = 0; which < 2; ++which) {
+      const Slot& slot = which == 0 ? L.current : L.next;
+      if (slot.state < 0) continue;
+      auto clip = ClipOf(l, slot.state);
+      if (!clip || clip->curves.empty()) continue;
+      const float w = layerWeight * (which == 0 ? 1 - fade : fade);
+      if (w <= 0) continue;
+      const float t = clip->loop ? std::fmod(slot.time, clip->length) : std::min(slot.time, clip->length);
+      for (auto& curve : clip->curves) {
+        Transform* tr = curve.path.empty() ? root : root->Find(curve.path);
+        if (!tr) continue;
+        const float target = curve.Evaluate(t);
+        const auto& p = curve.property;
+        auto blend = [&](float current) { return current + (target - current) * w; };
+        auto axis = [&](Vector3 v, char a) -> float& { return a == 'x' ? v.x : (a == 'y' ? v.y : v.z); };
+        (void)axis;
+        const char a = p.empty() ? ' ' : p.back();
+        auto set = [&](Vector3 v, auto write) {
+          float& c = a == 'x' ? v.x : (a == 'y' ? v.y : v.z);
+          c = blend(c);
+          write(v);
+        };
+        if (p.rfind("localPosition.", 0) == 0) set(tr->localPosition(), [&](Vector3 v) { tr->SetLocalPosition(v); });
+        else if (p.rfind("position.", 0) == 0) set(tr->position(), [&](Vector3 v) { tr->SetPosition(v); });
+        else if (p.rfind("scale.", 0) == 0) set(tr->localScale(), [&](Vector3 v) { tr->SetLocalScale(v); });
+        else if (p == "rotation.z") {
+          Vector3 e = tr->localEulerAngles();
+          e.z = e.z + Mathf::DeltaAngle(e.z, target) * w;
+          tr->SetLocalEulerAngles(e);
+        } else if (p == "alpha") {
+          for (auto& c : tr->gameObject()->components())
+            if (auto* at = dynamic_cast<IAlphaTarget*>(c.get())) at->SetAlpha(blend(at->alpha()));
+        }
+      }
+    }
+  }
+}
+
+// ---- the system
+
+AnimatorSystem::AnimatorSystem(Engine& engine) {
+  Engine* e = &engine;
+  hook_ = engine.AddFrameHook(FramePhase::PreLateUpdate, [this, e] {
+    Update(e->time.deltaTime, e->time.unscaledDeltaTime);
+  });
+}
+
+AnimatorSystem::~AnimatorSystem() { hook_.Dispose(); }
+
+AnimatorSystem& AnimatorSystem::Of(Engine& engine) {
+  if (auto* s = engine.GetService<AnimatorSystem>()) return *s;
+  return *engine.SetService(std::make_shared<AnimatorSystem>(engine));
+}
+
+void AnimatorSystem::Add(Animator* a) { animators_.push_back(a); }
+
+void AnimatorSystem::Remove(Animator* a) {
+  for (auto& p : animators_)
+    if (p == a) {
+      p = nullptr;
+      ++holes_;
+    }
+}
+
+void AnimatorSystem::Update(float scaledDelta, float unscaledDelta) {
+  const std::size_t n = animators_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Animator* a = animators_[i];
+    if (!a || a->updateMode == AnimatorUpdateMode::Manual || !a->isActiveAndEnabled()) continue;
+    a->Evaluate(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDelta : scaledDelta);
+  }
+  if (holes_ > 0) {
+    std::erase(animators_, nullptr);
+    holes_ = 0;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#pragma once
+// Plays the states of an AnimatorController on a scene object: per layer one current state (and, during a
+// cross-fade, the next one), driven by parameters through the controller's transitions, or directly by Play
+// and CrossFade. Time advances once a frame after the Update phase (or by Evaluate in manual mode); the
+// clips' timed events go to handlers registered by function name and to every component of the object that
+// implements IAnimationEventReceiver, so a clip's end event (say, a destroy animation's) fires after the clip's
+// length with or without a window. Curves of the clips move the object's transforms and opacity.
+//
+// Normalised time runs from 0 at a state's start to 1 at the end of its clip and keeps counting past 1 (loops,
+// or a clip that holds its last pose). Play and CrossFade take effect at once.
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Disposable.h"
+#include "engine/Stream.h"
+#include "engine/anim/AnimatorController.h"
+
+namespace engine {
+
+class Transform;
+
+struct AnimatorStateInfo {
+  std::string name;
+  int shortNameHash = 0;
+  int fullPathHash = 0;
+  int tagHash = 0;
+  float normalizedTime = 0;
+  float length = 0;  // seconds of the state's clip
+  float speed = 1;
+  bool loop = false;
+  bool valid = false;
+  // Matches the short name or "Layer.State".
+  bool IsName(std::string_view n) const {
+    const int h = StringToHash(n);
+    return valid && (h == shortNameHash || h == fullPathHash);
+  }
+  bool IsTag(std::string_view tag) const { return valid && StringToHash(tag) == tagHash; }
+};
+
+struct AnimatorStateEvent {
+  int layer = 0;
+  AnimatorStateInfo state;
+};
+
+// A component that wants every animation event of the animators on its object.
+class IAnimationEventReceiver {
+ public:
+  virtual ~IAnimationEventReceiver() = default;
+  virtual void OnAnimationEvent(const AnimationEvent& e) = 0;
+};
+
+enum class AnimatorUpdateMode { Normal, UnscaledTime, Manual };
+
+class Animator : public Component {
+ public:
+  static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
+
+  Animator();
+  ~Animator() override;
+
+  // Installs a controller: every layer goes to its default state, parameters to their defaults.
+  void SetController(std::shared_ptr<const AnimatorController> controller);
+  // Installs a clip-override wrapper (and its base controller), keeping the states playing.
+  void SetOverrideController(std::shared_ptr<AnimatorOverrideController> overrides);
+  const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
+  AnimatorOverrideController* overrideController() const { return override_.get(); }
+  bool HasController() const { return controller_ != nullptr; }
+
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+  void SetInteger(std::string_view name, int value);
+  int GetInteger(std::string_view name) const;
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name) const;
+  bool HasParameter(std::string_view name) const;
+
+  // Switches at once. `layer` -1 finds the first layer with the state; with kKeepTime a state already
+  // playing keeps its time and any other starts at 0. An unknown state is logged and ignored.
+  void Play(std::string_view state, int layer = -1, float normalizedTime = kKeepTime);
+  void Play(int stateHash, int layer = -1, float normalizedTime = kKeepTime);
+  void PlayInFixedTime(std::string_view state, int layer = -1, float fixedSeconds = 0);
+  // Blends from the current state into `state` over a fraction of the current state's length.
+  void CrossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedOffset = 0);
+  // The same over `seconds`, starting the new state `fixedOffset` seconds in.
+  void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1, float fixedOffset = 0);
+
+  bool HasState(int layer, int stateHash) const;
+  AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+  AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+  bool IsInTransition(int layer) const;
+
+  int layerCount() const { return static_cast<int>(layers_.size()); }
+  std::string GetLayerName(int layer) const;
+  int GetLayerIndex(std::string_view name) const;
+  float GetLayerWeight(int layer) const;
+  void SetLayerWeight(int layer, float weight);
+
+  // Advances every layer by `deltaSeconds` (0 applies the current pose). The loop calls it unless manual.
+  void Evaluate(float deltaSeconds);
+  // Back to the default states and parameter values.
+  void Rebind();
+
+  Subscription AddEventHandler(std::string functionName, std::function<void(const AnimationEvent&)> handler);
+  Subject<AnimatorStateEvent>& stateEntered() { return stateEntered_; }
+  Subject<AnimatorStateEvent>& stateExited() { return stateExited_; }
+
+  float speed = 1;
+  AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  struct Slot {
+    int state = -1;
+    float time = 0;      // seconds into the clip
+    float lastTime = 0;  // `time` before the last advance
+    bool fresh = true;  // events at the start time are still due
+  };
+  struct Layer {
+    Slot current, next;
+    float fadeElapsed = 0, fadeDuration = 0;
+    float weight = 1;
+    unsigned generation = 0;  // bumped by every switch, so a switch made by a callback ends the frame's work
+  };
+  struct Param {
+    AnimatorParameterType type;
+    float f = 0;
+    int i = 0;
+    bool b = false;
+  };
+
+  const AnimatorStateDef* StateDef(int layer, int state) const;
+  // Borrowed: valid until the controller or an override changes.
+  const AnimationClip* ClipOf(int layer, int state) const;
+  float StateSpeed(int layer, int state) const;
+  AnimatorStateInfo InfoOf(int layer, const Slot& slot) const;
+  int ResolveLayer(int layer, int stateHash) const;
+  void SwitchTo(int layer, int state, float clipSeconds);
+  void BeginFade(int layer, int state, float seconds, float clipOffset);
+  void EndFade(int layer);
+  void Advance(int layer, Slot& slot, float dt);
+  bool TryTransitions(int layer);
+  bool ConditionsHold(const AnimatorTransition& t);
+  void FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom);
+  void Dispatch(const AnimationEvent& e);
+  void ApplyCurves();
+  void Emit(Subject<AnimatorStateEvent>& subject, int layer, const Slot& slot);
+  Param* FindParam(std::string_view name);
+  const Param* FindParam(std::string_view name) const;
+
+  std::shared_ptr<const AnimatorController> controller_;
+  std::shared_ptr<AnimatorOverrideController> override_;
+  std::vector<Layer> layers_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, Param, NameHash, std::equal_to<>> params_;
+  struct Handler {
+    int id;
+    std::string function;
+    std::function<void(const AnimationEvent&)> fn;
+  };
+  std::vector<std::shared_ptr<Handler>> handlers_;
+  int nextHandlerId_ = 1;
+  std::vector<AnimationEvent> pendingEvents_;
+  Subject<AnimatorStateEvent> stateEntered_;
+  Subject<AnimatorStateEvent> stateExited_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Advances every enabled animator of an engine once a frame, after the Update phase.
+class AnimatorSystem {
+ public:
+  explicit AnimatorSystem(Engine& engine);
+  ~AnimatorSystem();
+  static AnimatorSystem& Of(Engine& engine);
+  void Add(Animator* a);
+  void Remove(Animator* a);
+  void Update(float scaledDelta, float unscaledDelta);
+  std::size_t Count() const { return animators_.size() - holes_; }
+
+ private:
+  Subscription hook_;
+  std::vector<Animator*> animators_;
+  std::size_t holes_ = 0;
+};
+
+}  // namespace engine

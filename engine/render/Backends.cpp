@@ -1,0 +1,544 @@
+#include "engine/render/Backends.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Fonts.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+std::uint32_t Hash(const std::string& s) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h;
+}
+SDL_Color ToSdl(Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+std::string BaseName(const std::string& name) {
+  std::string b = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+  if (auto dot = b.find_last_of('.'); dot != std::string::npos && dot > 0) b = b.substr(0, dot);
+  return b;
+}
+}  // namespace
+
+std::string PlaceholderLabel(const std::string& spriteName) {
+  std::string base = BaseName(spriteName);
+  // Initials of the words ("heart_big" -> "HB", "FieldMapIcon" -> "FMI"), else the first letters.
+  std::string initials;
+  bool start = true;
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(base[i]);
+    bool sep = c == '_' || c == '-' || c == ' ' || c == '.';
+    if (sep) { start = true; continue; }
+    bool upperAfterLower = std::isupper(c) && i > 0 && std::islower(static_cast<unsigned char>(base[i - 1]));
+    if ((start || upperAfterLower) && std::isalnum(c)) initials += static_cast<char>(std::toupper(c));
+    start = false;
+  }
+  if (initials.size() >= 2) return initials.substr(0, 4);
+  std::string first;
+  for (char c : base)
+    if (std::isalnum(static_cast<unsigned char>(c)) && first.size() < 3) first += c;
+  return first.empty() ? "?" : first;
+}
+
+Color PlaceholderColor(const std::string& name) {
+  std::uint32_t h = Hash(BaseName(name));
+  float hue = static_cast<float>(h % 360), s = 0.45f + static_cast<float>((h >> 9) % 30) / 100.0f, v = 0.75f;
+  float c = v * s, x = c * (1 - std::fabs(std::fmod(hue / 60.0f, 2.0f) - 1)), m = v - c;
+  float r = 0, g = 0, b = 0;
+  int seg = static_cast<int>(hue / 60) % 6;
+  if (seg == 0) r = c, g = x; else if (seg == 1) r = x, g = c; else if (seg == 2) g = c, b = x;
+  else if (seg == 3) g = x, b = c; else if (seg == 4) r = x, b = c; else r = c, b = x;
+  return {r + m, g + m, b + m, 1};
+}
+
+int PlaceholderShape(const std::string& name) { return static_cast<int>((Hash(BaseName(name)) >> 17) % 4); }
+
+// Draws draw lists onto one SDL renderer, caching textures for sprites, placeholders and text.
+class DrawListRasterizer {
+ public:
+  explicit DrawListRasterizer(SDL_Renderer* r) : renderer_(r) {}
+  ~DrawListRasterizer() { Clear(); }
+
+  void SetContentFolder(std::filesystem::path f) { contentFolder_ = std::move(f); }
+
+  void Draw(const DrawList& list) {
+    ++frame_;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    height_ = static_cast<float>(h);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_Color bg = ToSdl(list.clearColor);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer_);
+    for (const DrawCommand& c : list.commands) {
+      if (c.clip) {
+        SDL_Rect r{static_cast<int>(std::floor(c.clip->x)), static_cast<int>(std::floor(height_ - c.clip->yMax())),
+                   static_cast<int>(std::ceil(c.clip->width)), static_cast<int>(std::ceil(c.clip->height))};
+        if (r.w <= 0 || r.h <= 0) continue;
+        SDL_RenderSetClipRect(renderer_, &r);
+      } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+      }
+      switch (c.kind) {
+        case DrawCommand::Kind::Quad: Quad(c.corners, ToSdl(c.color), nullptr, {0, 0, 1, 1}); break;
+        case DrawCommand::Kind::Sprite: SpriteCmd(c); break;
+        case DrawCommand::Kind::Text: TextCmd(c); break;
+        case DrawCommand::Kind::Triangles: Triangles(c); break;
+      }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // Text textures not used for a while go.
+    if (frame_ % 120 == 0) {
+      for (auto it = textCache_.begin(); it != textCache_.end();) {
+        if (frame_ - it->second.lastUsed > 120) {
+          if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+          it = textCache_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+  }
+
+ private:
+  struct Cached {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t lastUsed = 0;
+  };
+
+  void Clear() {
+    for (auto& [k, t] : sprites_) if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : textCache_) if (t.texture) SDL_DestroyTexture(t.texture);
+    sprites_.clear();
+    textCache_.clear();
+  }
+
+  SDL_FPoint P(Vector2 v) const { return {v.x, height_ - v.y}; }
+
+  // Corners lower-left, upper-left, upper-right, lower-right; uv in texture space with v up.
+  void Quad(const std::array<Vector2, 4>& k, SDL_Color col, SDL_Texture* tex, Rect uv) {
+    float u0 = uv.x, u1 = uv.x + uv.width, vb = 1 - uv.y, vt = 1 - (uv.y + uv.height);
+    SDL_Vertex v[4] = {{P(k[0]), col, {u0, vb}}, {P(k[1]), col, {u0, vt}}, {P(k[2]), col, {u1, vt}}, {P(k[3]), col, {u1, vb}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+  }
+
+  Cached* SpriteTexture(const Sprite& s, bool& placeholder) {
+    auto it = sprites_.find(s.name);
+    if (it == sprites_.end()) {
+      Cached c;
+      if (!contentFolder_.empty() && !s.name.empty()) {
+        for (auto p : {contentFolder_ / s.name, contentFolder_ / (s.name + ".png")}) {
+          std::error_code ec;
+          if (!std::filesystem::is_regular_file(p, ec)) continue;
+          c.texture = IMG_LoadTexture(renderer_, p.string().c_str());
+          if (c.texture) {
+            SDL_QueryTexture(c.texture, nullptr, nullptr, &c.w, &c.h);
+            break;
+          }
+        }
+      }
+      if (!c.texture && !contentFolder_.empty() && missingLogged_.insert(s.name).second)
+        Log::Warn("sprite '{}' is not in the content; drawing a placeholder", s.name);
+      it = sprites_.emplace(s.name, c).first;
+    }
+    placeholder = it->second.texture == nullptr;
+    return placeholder ? nullptr : &it->second;
+  }
+
+  void SpriteCmd(const DrawCommand& c) {
+    bool placeholder = false;
+    Cached* t = c.sprite ? SpriteTexture(*c.sprite, placeholder) : nullptr;
+    if (!t) {
+      Placeholder(c);
+      return;
+    }
+    SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+    if (!c.sliced) {
+      Quad(c.corners, ToSdl(c.color), t->texture, c.uv);
+      return;
+    }
+    Sliced(c, t->texture, {c.sprite->size.x, c.sprite->size.y});
+  }
+
+  static Vector2 Lerp4(const std::array<Vector2, 4>& k, float u, float v) {
+    Vector2 b = Vector2::LerpUnclamped(k[0], k[3], u), t = Vector2::LerpUnclamped(k[1], k[2], u);
+    return Vector2::LerpUnclamped(b, t, v);
+  }
+
+  void Sliced(const DrawCommand& c, SDL_Texture* tex, Vector2 spriteSize) {
+    const Vector4& b = c.sprite->border;
+    float w = Vector2::Distance(c.corners[0], c.corners[3]), h = Vector2::Distance(c.corners[0], c.corners[1]);
+    if (w <= 0 || h <= 0) return;
+    float s = c.borderScale;
+    float xs[4] = {0, std::min(0.5f, b.x * s / w), 1 - std::min(0.5f, b.z * s / w), 1};
+    float ys[4] = {0, std::min(0.5f, b.y * s / h), 1 - std::min(0.5f, b.w * s / h), 1};
+    float us[4] = {0, b.x / spriteSize.x, 1 - b.z / spriteSize.x, 1};
+    float vs[4] = {0, b.y / spriteSize.y, 1 - b.w / spriteSize.y, 1};
+    SDL_Color col = ToSdl(c.color);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        std::array<Vector2, 4> q = {Lerp4(c.corners, xs[i], ys[j]), Lerp4(c.corners, xs[i], ys[j + 1]),
+                                    Lerp4(c.corners, xs[i + 1], ys[j + 1]), Lerp4(c.corners, xs[i + 1], ys[j])};
+        Quad(q, col, tex, Rect(us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]));
+      }
+  }
+
+  void Placeholder(const DrawCommand& c) {
+    const std::string& name = c.sprite ? c.sprite->name : std::string();
+    // A tinted image keeps its tint (frames and panels read as their colour); a plain one gets the name's.
+    bool tinted = !(Color(c.color.r, c.color.g, c.color.b, 1) == Color::white());
+    Color base = tinted ? c.color : PlaceholderColor(name) * c.color;
+    SDL_Color col = ToSdl(base);
+    int shape = c.sliced ? 0 : PlaceholderShape(name);
+    Vector2 center = Lerp4(c.corners, 0.5f, 0.5f);
+    std::vector<Vector2> outline;
+    auto at = [&](float u, float v) { return Lerp4(c.corners, u, v); };
+    if (shape == 0) {
+      // A box with cut corners.
+      const float k = 0.12f;
+      outline = {at(k, 0), at(0, k), at(0, 1 - k), at(k, 1), at(1 - k, 1), at(1, 1 - k), at(1, k), at(1 - k, 0)};
+    } else if (shape == 1) {
+      for (int i = 0; i < 24; ++i) {
+        float a = 2 * Mathf::PI * i / 24;
+        outline.push_back(at(0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)));
+      }
+    } else if (shape == 2) {
+      outline = {at(0.5f, 0), at(0, 0.5f), at(0.5f, 1), at(1, 0.5f)};
+    } else {
+      for (int i = 0; i < 6; ++i) {
+        float a = 2 * Mathf::PI * i / 6;
+        outline.push_back(at(0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)));
+      }
+    }
+    std::vector<SDL_Vertex> v;
+    SDL_Color dark{static_cast<Uint8>(col.r * 0.7f), static_cast<Uint8>(col.g * 0.7f), static_cast<Uint8>(col.b * 0.7f), col.a};
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+      v.push_back({P(center), col, {0, 0}});
+      v.push_back({P(outline[i]), dark, {0, 0}});
+      v.push_back({P(outline[(i + 1) % outline.size()]), dark, {0, 0}});
+    }
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    // The name's short form, when the shape is big enough to read it.
+    float h = Vector2::Distance(c.corners[0], c.corners[1]), w = Vector2::Distance(c.corners[0], c.corners[3]);
+    if (h >= 24 && w >= 24 && !name.empty() && !c.sliced) {
+      int size = static_cast<int>(std::clamp(std::min(h, w) * 0.3f, 10.0f, 28.0f));
+      Color labelColor(1, 1, 1, 0.85f * c.color.a);
+      DrawString(PlaceholderLabel(name), Fonts::DefaultFont, size, false, labelColor, center, true);
+    }
+  }
+
+  // Draws one run; `at` is its upper-left corner, or its centre when `centred`. Returns its width.
+  float DrawString(const std::string& text, const std::string& font, int size, bool bold, Color color, Vector2 at,
+                   bool centred) {
+    if (text.empty() || size <= 0) return 0;
+    auto pieces = Fonts::Get().Split(font, size, text, bold);
+    std::vector<Cached*> textures;
+    float total = 0;
+    int height = 0;
+    for (auto& piece : pieces) {
+      if (!piece.face) {
+        textures.push_back(nullptr);
+        continue;
+      }
+      std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(piece.face)) + "\x1f" + piece.text;
+      auto it = textCache_.find(key);
+      if (it == textCache_.end()) {
+        Cached c;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(piece.face), piece.text.c_str(), {255, 255, 255, 255});
+        if (s) {
+          c.texture = SDL_CreateTextureFromSurface(renderer_, s);
+          c.w = s->w, c.h = s->h;
+          SDL_FreeSurface(s);
+        }
+        it = textCache_.emplace(std::move(key), c).first;
+      }
+      it->second.lastUsed = frame_;
+      textures.push_back(it->second.texture ? &it->second : nullptr);
+      if (it->second.texture) total += static_cast<float>(it->second.w), height = std::max(height, it->second.h);
+    }
+    float x = at.x, top = height_ - at.y;
+    if (centred) x -= total / 2, top -= static_cast<float>(height) / 2;
+    SDL_Color col = ToSdl(color);
+    for (Cached* t : textures) {
+      if (!t) continue;
+      SDL_SetTextureColorMod(t->texture, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(t->texture, col.a);
+      SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+      SDL_FRect dst{x, top, static_cast<float>(t->w), static_cast<float>(t->h)};
+      SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+      x += static_cast<float>(t->w);
+    }
+    return total;
+  }
+
+  void TextCmd(const DrawCommand& c) {
+    if (!c.text) return;
+    const TextLayout& l = *c.text;
+    float s = c.textScale;
+    int size = std::max(1, static_cast<int>(std::lround(l.fontSize * s)));
+    Vector2 ul = c.corners[1];
+    for (const TextLine& line : l.lines)
+      for (const TextRun& run : line.runs) {
+        Vector2 at{ul.x + (line.x + run.x) * s, ul.y - line.top * s};
+        DrawString(run.text, l.font, size, run.bold, run.color * c.color, at, false);
+      }
+  }
+
+  void Triangles(const DrawCommand& c) {
+    std::vector<SDL_Vertex> v;
+    v.reserve(c.points.size());
+    SDL_Color col = ToSdl(c.color);
+    for (auto& p : c.points) v.push_back({P(p), col, {0, 0}});
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+  }
+
+  SDL_Renderer* renderer_;
+  float height_ = 0;
+  std::uint64_t frame_ = 0;
+  std::filesystem::path contentFolder_;
+  std::unordered_map<std::string, Cached> sprites_;
+  std::unordered_map<std::string, Cached> textCache_;
+  std::unordered_set<std::string> missingLogged_;
+};
+
+namespace {
+bool SaveSurface(SDL_Surface* s, const std::filesystem::path& path, std::string& error) {
+  if (!s) {
+    error = "no frame to save";
+    return false;
+  }
+  if (IMG_SavePNG(s, path.string().c_str()) != 0) {
+    error = fmt::format("cannot write '{}': {}", path.string(), IMG_GetError());
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+struct HeadlessBackend::Impl {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<DrawListRasterizer> raster;
+  std::filesystem::path content;
+  bool videoInit = false;
+  ~Impl() {
+    raster.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+HeadlessBackend::HeadlessBackend() : impl_(std::make_unique<Impl>()) {}
+HeadlessBackend::~HeadlessBackend() = default;
+
+bool HeadlessBackend::Init(int width, int height, std::string& error) {
+  // A software surface needs no display; video starts on the dummy driver only when nothing else is set.
+  if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) impl_->videoInit = true;
+  impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!impl_->surface) {
+    error = SDL_GetError();
+    return false;
+  }
+  impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
+  if (!impl_->renderer) {
+    error = SDL_GetError();
+    return false;
+  }
+  impl_->raster = std::make_unique<DrawListRasterizer>(impl_->renderer);
+  impl_->raster->SetContentFolder(impl_->content);
+  return true;
+}
+
+void HeadlessBackend::Render(const DrawList& list) {
+  if (!impl_->raster) return;
+  impl_->raster->Draw(list);
+  SDL_RenderFlush(impl_->renderer);
+}
+
+bool HeadlessBackend::SavePng(const std::filesystem::path& path, std::string& error) {
+  return SaveSurface(impl_->surface, path, error);
+}
+
+void HeadlessBackend::SetContentFolder(const std::filesystem::path& folder) {
+  impl_->content = folder;
+  if (impl_->raster) impl_->raster->SetContentFolder(folder);
+}
+
+struct WindowBackend::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<DrawListRasterizer> raster;
+  std::filesystem::path content;
+  DrawList last;  // redrawn for a screenshot: the back buffer is undefined after presenting
+  ~Impl() {
+    raster.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+WindowBackend::WindowBackend() : impl_(std::make_unique<Impl>()) {}
+WindowBackend::~WindowBackend() = default;
+
+bool WindowBackend::Init(const std::string& title, int width, int height, bool vsync, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!impl_->window) {
+    error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  impl_->renderer = SDL_CreateRenderer(impl_->window, -1, flags);
+  if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  if (!impl_->renderer) {
+    error = SDL_GetError();
+    return false;
+  }
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+  Screen::SetSize(w, h);
+  impl_->raster = std::make_unique<DrawListRasterizer>(impl_->renderer);
+  impl_->raster->SetContentFolder(impl_->content);
+  SDL_StartTextInput();
+  return true;
+}
+
+namespace {
+KeyCode MapKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+  switch (k) {
+    case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
+    case SDLK_LCTRL: return KeyCode::LeftControl;
+    case SDLK_RCTRL: return KeyCode::RightControl;
+    default: return KeyCode::None;
+  }
+}
+}  // namespace
+
+bool WindowBackend::PumpEvents() {
+  if (!impl_->window) return false;
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(impl_->window, &ww, &wh);
+  SDL_GetRendererOutputSize(impl_->renderer, &pw, &ph);
+  float sx = ww > 0 ? static_cast<float>(pw) / ww : 1, sy = wh > 0 ? static_cast<float>(ph) / wh : 1;
+  auto toScreen = [&](int x, int y) { return Vector2(x * sx, static_cast<float>(ph) - y * sy); };
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: open = false; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          SDL_GetRendererOutputSize(impl_->renderer, &pw, &ph);
+          Screen::SetSize(pw, ph);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) Input::InjectMouseMove(toScreen(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+        Input::InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, toScreen(e.button.x, e.button.y));
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+        Vector2 p{e.tfinger.x * pw, ph - e.tfinger.y * ph};
+        Input::InjectTouch(static_cast<int>(e.tfinger.fingerId), phase, p);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (!e.key.repeat || e.type == SDL_KEYUP) {
+          KeyCode k = MapKey(e.key.keysym.sym);
+          if (k != KeyCode::None) Input::InjectKey(k, e.type == SDL_KEYDOWN);
+        } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
+          // Held backspace keeps deleting.
+          Input::InjectKey(KeyCode::Backspace, false);
+          Input::InjectKey(KeyCode::Backspace, true);
+        }
+        break;
+      case SDL_TEXTINPUT: Input::InjectText(e.text.text); break;
+      default: break;
+    }
+  }
+  return open;
+}
+
+void WindowBackend::Render(const DrawList& list) {
+  if (!impl_->raster) return;
+  impl_->raster->Draw(list);
+  SDL_RenderPresent(impl_->renderer);
+  impl_->last = list;
+}
+
+bool WindowBackend::SavePng(const std::filesystem::path& path, std::string& error) {
+  if (!impl_->renderer) {
+    error = "no window";
+    return false;
+  }
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    error = SDL_GetError();
+    return false;
+  }
+  if (impl_->raster) impl_->raster->Draw(impl_->last);
+  SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
+  bool ok = SaveSurface(s, path, error);
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+void WindowBackend::SetContentFolder(const std::filesystem::path& folder) {
+  impl_->content = folder;
+  if (impl_->raster) impl_->raster->SetContentFolder(folder);
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// What one frame draws, in drawing order, in screen pixels (origin bottom-left, y up). Building it is the
+// whole of the engine's drawing work that depends on the scene; a backend only rasterises it. Tests that
+// check layout read it instead of pixels.
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+class GameObject;
+struct TextLayout;
+
+struct DrawCommand {
+  enum class Kind { Quad, Sprite, Text, Triangles };
+  Kind kind = Kind::Quad;
+  const GameObject* source = nullptr;   // the object that drew it
+  std::array<Vector2, 4> corners{};     // lower-left, upper-left, upper-right, lower-right
+  Color color = Color::white();         // alpha already multiplied by groups
+  std::shared_ptr<const Sprite> sprite; // Kind::Sprite
+  bool sliced = false;
+  float borderScale = 1;                // screen pixels per sprite pixel for the slice border
+  Rect uv{0, 0, 1, 1};                  // part of the sprite shown (fill amount, flips as negative sizes)
+  std::shared_ptr<const TextLayout> text;  // Kind::Text
+  float textScale = 1;                  // screen pixels per text-layout unit
+  std::vector<Vector2> points;          // Kind::Triangles: three points per triangle
+  std::optional<Rect> clip;             // screen rectangle outside which nothing is drawn
+
+  Rect Bounds() const;
+};
+
+struct DrawList {
+  int width = 0, height = 0;
+  Color clearColor{0.1f, 0.1f, 0.12f, 1};
+  std::vector<DrawCommand> commands;
+
+  void Clear() { commands.clear(); }
+  // The commands an object drew (tests).
+  std::vector<const DrawCommand*> From(const GameObject* source) const;
+};
+
+// Builds the current engine's frame: cameras by depth with their renderers, then canvases by sorting order.
+void BuildDrawList(DrawList& out);
+
+}  // namespace engine

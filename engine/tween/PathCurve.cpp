@@ -1,0 +1,60 @@
+#include "engine/tween/PathCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+PathCurve::PathCurve(std::vector<Vector3> points, PathType type, int resolution)
+    : points_(std::move(points)), type_(type) {
+  const int segments = segmentCount();
+  if (segments == 0) return;
+  const int steps = type_ == PathType::Linear ? 1 : std::max(1, resolution);
+  params_.reserve(static_cast<std::size_t>(segments * steps + 1));
+  distances_.reserve(params_.capacity());
+  params_.push_back(0);
+  distances_.push_back(0);
+  Vector3 prev = points_.front();
+  for (int s = 0; s < segments; ++s)
+    for (int i = 1; i <= steps; ++i) {
+      const float u = static_cast<float>(s) + static_cast<float>(i) / static_cast<float>(steps);
+      const Vector3 p = EvaluateSegment(u);
+      length_ += (p - prev).magnitude();
+      prev = p;
+      params_.push_back(u);
+      distances_.push_back(length_);
+    }
+}
+
+Vector3 PathCurve::EvaluateSegment(float u) const {
+  if (points_.empty()) return {};
+  const int segments = segmentCount();
+  if (segments == 0) return points_.front();
+  u = std::clamp(u, 0.0f, static_cast<float>(segments));
+  int s = std::min(static_cast<int>(std::floor(u)), segments - 1);
+  const float f = u - static_cast<float>(s);
+  const auto at = [&](int i) { return points_[static_cast<std::size_t>(i)]; };
+  const Vector3 p1 = at(s), p2 = at(s + 1);
+  if (type_ == PathType::Linear) return p1 + (p2 - p1) * f;
+  const Vector3 p0 = s > 0 ? at(s - 1) : p1 * 2.0f - p2;
+  const Vector3 p3 = s + 2 <= segments ? at(s + 2) : p2 * 2.0f - p1;
+  const float f2 = f * f, f3 = f2 * f;
+  return (p1 * 2.0f + (p2 - p0) * f + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * f2 +
+          (p1 * 3.0f - p0 - p2 * 3.0f + p3) * f3) *
+         0.5f;
+}
+
+Vector3 PathCurve::Evaluate(float t) const {
+  if (points_.empty()) return {};
+  if (params_.empty() || length_ <= 0) return t >= 1 ? points_.back() : points_.front();
+  const float d = std::clamp(t, 0.0f, 1.0f) * length_;
+  auto it = std::lower_bound(distances_.begin(), distances_.end(), d);
+  if (it == distances_.begin()) return points_.front();
+  if (it == distances_.end()) return points_.back();
+  const std::size_t i = static_cast<std::size_t>(it - distances_.begin());
+  const float span = distances_[i] - distances_[i - 1];
+  const float f = span > 0 ? (d - distances_[i - 1]) / span : 0;
+  return EvaluateSegment(params_[i - 1] + (params_[i] - params_[i - 1]) * f);
+}
+
+}  // namespace engine

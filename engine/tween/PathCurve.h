@@ -1,0 +1,35 @@
+#pragma once
+// A curve through a list of points, walked by distance: Linear joins the points with straight lines,
+// CatmullRom runs a smooth spline through every point (the ends are mirrored to shape the first and last
+// segments). Each spline segment is measured in `resolution` steps, so equal steps of progress cover equal
+// distances and a path tween moves at an even speed.
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class PathType { Linear, CatmullRom };
+
+class PathCurve {
+ public:
+  PathCurve() = default;
+  PathCurve(std::vector<Vector3> points, PathType type, int resolution = 10);
+
+  // The point at `t` of the length (0 start, 1 end; clamped).
+  Vector3 Evaluate(float t) const;
+  // The spline itself at segment parameter `u` (0 at the first point, segmentCount at the last).
+  Vector3 EvaluateSegment(float u) const;
+  float length() const { return length_; }
+  const std::vector<Vector3>& points() const { return points_; }
+  int segmentCount() const { return points_.size() < 2 ? 0 : static_cast<int>(points_.size()) - 1; }
+
+ private:
+  std::vector<Vector3> points_;
+  PathType type_ = PathType::Linear;
+  std::vector<float> params_;     // segment parameter of each sample
+  std::vector<float> distances_;  // distance along the curve of each sample
+  float length_ = 0;
+};
+
+}  // namespace engine

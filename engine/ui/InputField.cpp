@@ -1,0 +1,86 @@
+#include "engine/ui/InputField.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/Fonts.h"
+
+namespace engine {
+
+namespace {
+void PopCodePoint(std::string& s) {
+  while (!s.empty()) {
+    unsigned char c = static_cast<unsigned char>(s.back());
+    s.pop_back();
+    if ((c & 0xC0) != 0x80) break;
+  }
+}
+}  // namespace
+
+void InputField::SetText(std::string t) {
+  if (t == text_) return;
+  SetTextWithoutNotify(std::move(t));
+  onValueChanged_.OnNext(text_);
+}
+
+void InputField::SetTextWithoutNotify(std::string t) {
+  if (characterLimit > 0) {
+    std::string cut;
+    std::size_t i = 0, n = 0;
+    while (i < t.size() && n < static_cast<std::size_t>(characterLimit)) {
+      std::size_t s = i;
+      DecodeUtf8(t, i);
+      cut.append(t, s, i - s);
+      ++n;
+    }
+    t = std::move(cut);
+  }
+  text_ = std::move(t);
+  Refresh();
+}
+
+void InputField::ActivateInputField() {
+  if (!IsInteractable()) return;
+  focused_ = true;
+  EventSystem::Get().SetSelectedGameObject(gameObject());
+  Refresh();
+}
+
+void InputField::DeactivateInputField() {
+  if (!focused_) return;
+  focused_ = false;
+  Refresh();
+  onEndEdit_.OnNext(text_);
+}
+
+void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+
+void InputField::Update() {
+  Selectable::Update();
+  if (!focused_) return;
+  if (EventSystem::Get().currentSelectedGameObject() != gameObject() || !IsInteractable()) {
+    DeactivateInputField();
+    return;
+  }
+  std::string t = text_;
+  for (char c : Input::inputString())
+    if (c != '\n' && c != '\r') t += c;
+  if (Input::GetKeyDown(KeyCode::Backspace)) PopCodePoint(t);
+  SetText(t);  // cut to the character limit
+  if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Escape)) {
+    EventSystem::Get().SetSelectedGameObject(nullptr);
+    DeactivateInputField();
+    return;
+  }
+  Refresh();
+}
+
+void InputField::Refresh() {
+  if (Text* t = textComponent_.Get()) {
+    bool caret = focused_ && Engine::HasCurrent() && (static_cast<long long>(Time::Get().unscaledTime * 2) % 2 == 0);
+    t->SetText(caret ? text_ + "|" : text_);
+  }
+  if (Graphic* p = placeholder_.Get()) p->SetEnabled(text_.empty() && !focused_);
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+// What the app state needs of later subsystems, each as the smallest interface. The implementations
+// (start-up, script engine, master data, wallet, analytics, network) register themselves as engine
+// services; where one is missing the app state does without it as noted.
+#include <any>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Task.h"
+#include "foundation/core/JsonNode.h"
+
+namespace foundation {
+
+// The start-up's "all set-up steps done" (global parameters, settings, master data). Missing: done.
+class IStartupStatus {
+ public:
+  virtual ~IStartupStatus() = default;
+  virtual bool IsInitialized() const = 0;
+};
+
+// An object whose public operations the story scripts call by name.
+class IScriptTarget {
+ public:
+  virtual ~IScriptTarget() = default;
+  // Throws InvalidOperationException for an operation the target does not have.
+  virtual JsonValue Invoke(const std::string& operation, const std::vector<JsonNode>& args) = 0;
+};
+
+// The script engine's target registry. Missing: nothing is registered.
+class IScriptTargetRegistry {
+ public:
+  virtual ~IScriptTargetRegistry() = default;
+  virtual void AddTarget(IScriptTarget* target, const std::string& targetName) = 0;
+};
+
+// One item master record as the inventory reads it.
+struct MstItemInfo {
+  std::string id;
+  std::string category;   // "Heart", "HeartInvincible", "Coin", ...
+  std::string parameter;  // JSON text; for heart items {"Heart": n, "HeartInvincible": m}
+};
+
+// The item master table. Missing: every lookup fails.
+class IItemMaster {
+ public:
+  virtual ~IItemMaster() = default;
+  // The record of the identifier valid now; none when there is none.
+  virtual std::optional<MstItemInfo> GetItem(const std::string& id) const = 0;
+  // Every record, in the table's order.
+  virtual std::vector<MstItemInfo> AllItems() const = 0;
+};
+
+// The paid coins of the purchase system. Missing: no paid coins.
+class IWallet {
+ public:
+  virtual ~IWallet() = default;
+  virtual int GetCount() const = 0;
+  // Takes `number` paid coins; returns the part left untaken.
+  virtual int Consume(int number) = 0;
+};
+
+enum class CurrencyType { Soft = 0, Premium = 1 };
+
+// The analytics reports the app state sends. Missing: nothing is reported.
+class IAnalytics {
+ public:
+  virtual ~IAnalytics() = default;
+  virtual void Custom(const std::string& eventName, const std::map<std::string, JsonValue>& data) = 0;
+  virtual void AdOffer(bool rewarded, const std::optional<std::string>& network,
+                       const std::optional<std::string>& placement, const std::map<std::string, JsonValue>& data) = 0;
+  virtual void ItemAcquired(CurrencyType currency, const std::string& transactionContext, float amount,
+                            const std::string& itemId) = 0;
+  virtual void ItemSpent(CurrencyType currency, const std::string& transactionContext, float amount,
+                         const std::string& itemId) = 0;
+};
+
+// The base address of the static information server. Missing: relative web pages stay relative.
+class IInformationHost {
+ public:
+  virtual ~IInformationHost() = default;
+  virtual std::string GetInformationHost() const = 0;
+};
+
+template <class T>
+T* FindService() {
+  return engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<T>() : nullptr;
+}
+
+}  // namespace foundation

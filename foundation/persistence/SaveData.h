@@ -1,0 +1,220 @@
+#pragma once
+// The player's persistent records: one value per key, stored as one text in the encrypted preferences,
+// cached in memory as live objects and uploaded to the game server some seconds after it changes.
+// Records register their type under their key; they are loaded together at start-up, saved when their
+// owner asks, and uploaded by a per-frame step that waits for 5 quiet seconds and keeps uploads at
+// least 30 seconds apart. A restore from the server replaces every stored text.
+//
+// Loading never lets one bad record stop the others: a stored text that does not read is logged and
+// the record comes back as constructed, like an undecryptable one. An upload always ends by clearing
+// its running flag, whatever failed, and an entry changed while an upload is in flight stays due.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/Disposable.h"
+#include "engine/Stream.h"
+#include "engine/Task.h"
+#include "foundation/core/DateTime.h"
+#include "foundation/core/Exceptions.h"
+#include "foundation/core/JsonNode.h"
+#include "foundation/core/JsonWriter.h"
+#include "foundation/core/Singleton.h"
+#include "foundation/persistence/SaveDataContracts.h"
+
+namespace foundation {
+
+// The stored text of key (CryptPlayerPrefs::GetString); declared here so the templates need not include
+// the preferences header.
+std::string CryptPlayerPrefsGetString(const std::string& key);
+
+// The simple type name a record is stored under by default; records define static TypeName().
+template <class T>
+std::string SaveTypeName() {
+  if constexpr (std::is_same_v<T, std::string>) return "String";
+  else return std::string(T::TypeName());
+}
+
+class SaveData : public Singleton<SaveData> {
+ public:
+  static constexpr int UPLOAD_DELAY = 5;
+  static constexpr int UPLOAD_INTERVAL = 30;
+
+  SaveData();
+  ~SaveData();
+
+  // Registers T as the type of key (a later registration of the key replaces the type).
+  template <class T>
+  void SetObjectType(const std::string& key);
+  // Registers only when the key has no type yet.
+  template <class T>
+  void EnsureObjectType(const std::string& key) {
+    if (!m_objectTypes.count(key)) SetObjectType<T>(key);
+  }
+
+  // The live record of key (T's simple type name when key is empty), loaded on first use. Throws
+  // InvalidOperationException ("… type missmutch.") when the live entry has another type.
+  template <class T>
+  std::shared_ptr<T> Load(std::string key = {});
+  // The live value of key as text: a text entry as it is, a record as its stored text.
+  std::string LoadText(const std::string& key);
+
+  // Stores the record when its stored text changed, and requests an upload unless localStorageOnly.
+  // Throws InvalidOperationException for a record under a key of the text type.
+  template <class T>
+  void Save(const std::string& key, std::shared_ptr<T> data, bool localStorageOnly);
+  void SaveText(const std::string& key, const std::string& text, bool localStorageOnly);
+
+  void LoadSaveData();
+  static engine::Task<void> WaitForLoaded();
+  // Deletes every preference and every live entry, then notifies OnSaveDataCleared.
+  void SaveDataClear();
+  // Replaces the stored texts by those the server sent and loads them. The login token and the public
+  // id survive: they identify this device to the server and are not part of the save data.
+  void Restore(const std::map<std::string, std::string>& texts);
+
+  void UploadRequest(bool quickly);
+  bool LazyWriteBack() const { return m_lazyWriteBack; }
+  void SetLazyWriteBack(bool value);
+
+  bool IsLoaded = false;
+  engine::Subject<engine::Unit> OnSaveDataCleared;
+
+  // Inspection for the developer tools and tests.
+  bool IsUploadRequested() const { return m_uploadRequest; }
+  bool IsUploadRunning() const { return m_uploadRunning; }
+  std::optional<DateTime> UploadReservationTime() const { return m_uploadReservationTime; }
+  bool HasEntry(const std::string& key) const { return m_datas.count(key) != 0; }
+  std::vector<std::string> RegisteredKeys() const { return m_typeOrder; }
+
+  static constexpr std::string_view TokenKeys[] = {"RequestToken", "publicId"};
+
+ private:
+  class BasicUploader;
+  struct Entry {
+    std::shared_ptr<void> value;  // the live record or std::string
+    std::type_index type = typeid(void);
+    std::string typeName;
+    std::shared_ptr<ISaveDataUploader> uploader;  // the record itself, or a BasicUploader over it
+    std::function<std::string()> storedText;      // the record's stored text
+    bool isBasic = false;
+  };
+  struct ObjectType {
+    std::type_index type = typeid(void);
+    std::string typeName;
+    std::function<void(SaveData&, const std::string& key)> load;
+  };
+
+  template <class T>
+  static std::string StoredTextOf(T& data);
+  template <class T>
+  std::shared_ptr<T> Construct(const std::string& key, const std::string& text);
+  template <class T>
+  void AddSaveData(const std::string& key, std::shared_ptr<T> data);
+  void AddBasic(const std::string& key, std::shared_ptr<void> value, std::type_index type, std::string typeName,
+                std::function<std::string()> storedText, std::function<SaveUploadValue()> uploadValue);
+  bool WriteIfChanged(const std::string& key, const std::string& text);
+  bool IsTextKey(const std::string& key) const;
+  void RegisterUploadTask();
+  void UploadStep();
+  engine::Task<void> UploadSaveData();
+
+  std::map<std::string, Entry> m_datas;
+  std::map<std::string, ObjectType> m_objectTypes;
+  std::vector<std::string> m_typeOrder;
+  bool m_uploadRequest = false;
+  bool m_lazyWriteBack = false;
+  bool m_uploadRunning = false;
+  std::optional<DateTime> m_uploadReservationTime;
+  engine::Subscription m_uploadHook;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// ---- templates ----
+
+template <class T>
+void SaveData::SetObjectType(const std::string& key) {
+  if (!m_objectTypes.count(key)) m_typeOrder.push_back(key);
+  m_objectTypes[key] = ObjectType{typeid(T), SaveTypeName<T>(), [](SaveData& self, const std::string& k) {
+                                    if constexpr (std::is_same_v<T, std::string>) (void)self.LoadText(k);
+                                    else (void)self.Load<T>(k);
+                                  }};
+}
+
+template <class T>
+std::string SaveData::StoredTextOf(T& data) {
+  if constexpr (std::is_base_of_v<ISaveDataSerializer, T>) return data.Serialize();
+  else return ToJson(data);
+}
+
+template <class T>
+std::shared_ptr<T> SaveData::Construct(const std::string& key, const std::string& text) {
+  auto value = std::make_shared<T>();
+  if (text.empty()) return value;
+  try {
+    if constexpr (std::is_base_of_v<ISaveDataSerializer, T>) value->Deserialize(text);
+    else FromJsonOverwrite(text, *value);
+  } catch (const std::exception& e) {
+    engine::Log::Error("SaveData: the stored {} under \"{}\" does not read ({}); it starts anew", SaveTypeName<T>(),
+                       key, e.what());
+    value = std::make_shared<T>();
+  }
+  return value;
+}
+
+template <class T>
+std::shared_ptr<T> SaveData::Load(std::string key) {
+  if (key.empty()) key = SaveTypeName<T>();
+  if (auto it = m_datas.find(key); it != m_datas.end()) {
+    Entry& e = it->second;
+    if (e.type == typeid(T)) return std::static_pointer_cast<T>(e.value);
+    throw InvalidOperationException(
+        fmt::format("SaveData.Load({}, {}) => result({}) type missmutch.", key, SaveTypeName<T>(), e.typeName));
+  }
+  auto value = Construct<T>(key, CryptPlayerPrefsGetString(key));
+  AddSaveData(key, value);
+  return value;
+}
+
+template <class T>
+void SaveData::AddSaveData(const std::string& key, std::shared_ptr<T> data) {
+  if constexpr (std::is_base_of_v<ISaveDataUploader, T>) {
+    Entry e;
+    e.value = data;
+    e.type = typeid(T);
+    e.typeName = SaveTypeName<T>();
+    e.uploader = data;
+    std::weak_ptr<T> weak = data;
+    e.storedText = [weak] {
+      auto d = weak.lock();
+      return d ? StoredTextOf(*d) : std::string();
+    };
+    m_datas[key] = std::move(e);
+  } else {
+    std::string typeName = SaveTypeName<T>();
+    auto stored = [data] { return StoredTextOf(*data); };
+    AddBasic(key, data, typeid(T), typeName, stored,
+             [data, typeName]() -> SaveUploadValue { return UploadRecord{typeName, StoredTextOf(*data)}; });
+  }
+}
+
+template <class T>
+void SaveData::Save(const std::string& key, std::shared_ptr<T> data, bool localStorageOnly) {
+  if (!data) throw NullReferenceException("SaveData.Save: no data.");
+  if (!std::is_base_of_v<ISaveDataSerializer, T> && IsTextKey(key))
+    throw InvalidOperationException(
+        fmt::format("SaveData.Save({}): a {} cannot be stored under a text key.", key, SaveTypeName<T>()));
+  std::string text = StoredTextOf(*data);
+  if (!WriteIfChanged(key, text)) return;
+  AddSaveData(key, data);
+  if (!localStorageOnly) UploadRequest(false);
+}
+
+}  // namespace foundation

@@ -1,0 +1,47 @@
+#pragma once
+// Platform facts the game asks for by name: the folder paths, the address of the asset bundles built from
+// a host and a version, and switches for logging and screen sleep. The display switches go through
+// IDisplaySettings, which the window backend registers as an engine service; headless runs have none and
+// the switches only take note.
+#include <string>
+
+namespace foundation {
+
+class IDisplaySettings {
+ public:
+  virtual ~IDisplaySettings() = default;
+  // 1: a frame at every refresh of the display; 2: at every second refresh.
+  virtual void SetVSyncCount(int count) = 0;
+  // True: the screen never dims while the game runs.
+  virtual void SetScreenNeverSleep(bool flag) = 0;
+};
+
+class AppInfo {
+ public:
+  enum class Platform { Android, IPhone, Other };
+
+  static int assetsVersion();
+  static void SetAssetsVersion(int version);
+  static const std::string& assetsHost();
+  static void SetAssetsHost(std::string host);
+  // Empty while the host is empty; else host + "/assets/" + version + the platform folder.
+  static std::string assetsUrl(Platform platform = CurrentPlatform());
+
+  static std::string streamingAssetsPath();
+  static void SetStreamingAssetsPath(std::string path);
+  static std::string streamingAssetsUrl(Platform platform = CurrentPlatform());
+  static std::string persistentDataPath();
+  static std::string temporaryCachePath();
+
+  // Empties the host and turns the console log output off (lines still reach the in-game console).
+  static void Init();
+  static void ScreenNeverSleep(bool flag);
+
+  static constexpr Platform CurrentPlatform() { return Platform::Other; }
+
+ private:
+  struct State;
+  static State& Get();
+};
+
+}  // namespace foundation

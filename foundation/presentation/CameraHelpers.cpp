@@ -1,0 +1,184 @@
+#include "foundation/presentation/CameraHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/scene/Camera.h"
+#include "engine/ui/Screen.h"
+#include "foundation/core/Singleton.h"
+
+namespace foundation {
+
+engine::Camera* CameraExtensions::GetCameraFromLayer(int layer) {
+  const int bit = ((layer % 32) + 32) % 32;
+  for (auto* camera : engine::Camera::allCameras())
+    if ((camera->cullingMask >> bit) & 1u) return camera;
+  return nullptr;
+}
+
+// --- MainCameraResolutionScaler ---
+
+int MainCameraResolutionScaler::GetAlignedSize(float s) { return static_cast<int>(std::floor(s * 0.125f)) * 8; }
+
+MainCameraResolutionScaler::Plan MainCameraResolutionScaler::PlanFor(int w, int h) {
+  const double pixels = static_cast<double>(w) * h;
+  if (pixels <= k_targetPixelCount) return {1, w, h};
+  const float factor = static_cast<float>(std::sqrt(k_targetPixelCount / pixels));
+  return {factor, GetAlignedSize(w * factor), GetAlignedSize(h * factor)};
+}
+
+engine::Observable<engine::Unit> MainCameraResolutionScaler::Initialized() const {
+  auto subject = m_initializedSubject;
+  const bool* done = &m_initialized;
+  auto life = Life();
+  return engine::Observable<engine::Unit>(
+      [subject, done, life](std::function<void(const engine::Unit&)> next, std::function<void()> completed) {
+        if (!life->alive || *done) {
+          if (life->alive && next) next({});
+          if (completed) completed();
+          return engine::Subscription();
+        }
+        return subject->Subscribe(std::move(next), std::move(completed));
+      });
+}
+
+engine::Task<void> MainCameraResolutionScaler::WaitInitialized(engine::CancellationToken ct) const {
+  if (m_initialized) co_return;
+  co_await Initialized().FirstAsync(ct);
+}
+
+void MainCameraResolutionScaler::Start() {
+  if (auto* camera = GetComponent<engine::Camera>()) {
+    const auto plan = PlanFor(camera->pixelWidth(), camera->pixelHeight());
+    if (plan.scalingFactor < 1) {
+      auto* renderer = engine::Engine::Current().GetService<IReducedResolutionRenderer>();
+      if (renderer && renderer->SetRenderTarget(camera, plan.width, plan.height)) {
+        m_scalingFactor = plan.scalingFactor;
+        m_hasTarget = true;
+        camera->clearFlags = engine::Camera::ClearFlags::Depth;
+      }
+    }
+  }
+  m_initialized = true;
+  m_initializedSubject->OnNext({});
+  m_initializedSubject->OnCompleted();
+}
+
+void MainCameraResolutionScaler::OnDestroy() {
+  if (!m_hasTarget || !engine::Engine::HasCurrent()) return;
+  if (auto* renderer = engine::Engine::Current().GetService<IReducedResolutionRenderer>())
+    renderer->ReleaseRenderTarget(GetComponent<engine::Camera>());
+}
+
+// --- AutoCameraPosition ---
+
+AutoCameraPosition::Placement AutoCameraPosition::PlacementFor(float a, engine::Vector3 orgPos,
+                                                               engine::Vector3 orgRot) const {
+  auto lerp = [](engine::Vector3 from, engine::Vector3 to, float t) { return from + (to - from) * t; };
+  if (a < wideAspect) return {m_widePos, m_wideRot};
+  if (a > narrowAspect) return {m_narrowPos, m_narrowRot};
+  if (a < orgAspect) {
+    const float t = (a - wideAspect) / (orgAspect - wideAspect);
+    return {lerp(m_widePos, orgPos, t), lerp(m_wideRot, orgRot, t)};
+  }
+  const float t = (a - orgAspect) / (narrowAspect - orgAspect);
+  return {lerp(orgPos, m_narrowPos, t), lerp(orgRot, m_narrowRot, t)};
+}
+
+void AutoCameraPosition::Start() {
+  m_orgPos = transform()->localPosition();
+  m_orgRot = transform()->localEulerAngles();
+  const float a = static_cast<float>(engine::Screen::height()) / static_cast<float>(engine::Screen::width());
+  const auto p = PlacementFor(a, m_orgPos, m_orgRot);
+  transform()->SetLocalPosition(p.position);
+  transform()->SetLocalEulerAngles(p.eulerAngles);
+}
+
+// --- AutoCameraFOV ---
+
+float AutoCameraFOV::FieldOfViewFor(float a, float startFieldOfView) {
+  if (!(a > thresholdAspect) || !std::isfinite(a)) return startFieldOfView;
+  const double v0 = std::clamp(static_cast<double>(startFieldOfView), 0.0, 179.0);
+  const double halfRad = v0 * 0.5 * engine::Mathf::Deg2Rad;
+  const double widened = 2.0 * std::atan(std::tan(halfRad) * (a / thresholdAspect)) * engine::Mathf::Rad2Deg;
+  return static_cast<float>(std::clamp(widened, v0, 179.0));
+}
+
+void AutoCameraFOV::Start() {
+  if (auto* camera = GetComponent<engine::Camera>()) m_startFieldOfView = camera->fieldOfView;
+  Apply();
+}
+
+void AutoCameraFOV::Update() {
+  if (engine::Screen::width() != m_lastWidth || engine::Screen::height() != m_lastHeight) Apply();
+}
+
+void AutoCameraFOV::Apply() {
+  m_lastWidth = engine::Screen::width();
+  m_lastHeight = engine::Screen::height();
+  auto* camera = GetComponent<engine::Camera>();
+  if (!camera || m_lastWidth <= 0) return;
+  camera->fieldOfView =
+      FieldOfViewFor(static_cast<float>(m_lastHeight) / static_cast<float>(m_lastWidth), m_startFieldOfView);
+}
+
+// --- AutoCameraOrthographicSize ---
+
+float AutoCameraOrthographicSize::SizeFor(float designSize, int width, int height) {
+  if (width <= 0) return designSize;
+  return std::max(designSize, designSize * (height * 16.0f) / (width * 9.0f));
+}
+
+void AutoCameraOrthographicSize::Start() { Apply(); }
+
+void AutoCameraOrthographicSize::Update() {
+  if (engine::Screen::width() != m_lastWidth || engine::Screen::height() != m_lastHeight) Apply();
+}
+
+void AutoCameraOrthographicSize::Apply() {
+  m_lastWidth = engine::Screen::width();
+  m_lastHeight = engine::Screen::height();
+  if (auto* camera = GetComponent<engine::Camera>())
+    camera->orthographicSize = SizeFor(orthographicSize, m_lastWidth, m_lastHeight);
+}
+
+// --- CameraShake ---
+
+namespace {
+struct ShakeValues : CameraShake::Shared, Singleton<ShakeValues> {};
+}  // namespace
+
+CameraShake::Shared& CameraShake::Values() { return Singleton<ShakeValues>::Instance(); }
+
+void CameraShake::Awake() {
+  if (!camTransform) camTransform = transform();
+}
+
+void CameraShake::OnEnable() { originalPos = camTransform->localPosition(); }
+
+void CameraShake::Update() {
+  auto& v = Values();
+  const float dt = engine::Time::Get().deltaTime;
+  if (v.shakeDuration > 0) {
+    auto& random = engine::Engine::Current().random;
+    engine::Vector3 p;
+    do {
+      p = {random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)};
+    } while (p.sqrMagnitude() > 1.0f);
+    camTransform->SetLocalPosition(originalPos + p * v.shakeAmount);
+    v.shakeDuration -= dt * decreaseFactor;
+  }
+  if (v.shakeAmount > 0) {
+    v.shakeAmount -= dt * decreaseFactor;
+  } else {
+    v.shakeAmount = 0;
+    v.shakeDuration = 0;
+    camTransform->SetLocalPosition(originalPos);
+  }
+}
+
+}  // namespace foundation

@@ -1,0 +1,146 @@
+#pragma once
+// Cameras adapted to the device's screen. The game runs in landscape; "aspect" here is height / width,
+// 0.5625 (9:16) being the design aspect.
+//   GetCameraFromLayer          the camera that draws a layer (the position follower uses it)
+//   MainCameraResolutionScaler  on screens above 1280 x 720 pixels, renders the main camera at a reduced
+//                               size and publishes the factor, so canvases can correct their reference size
+//   AutoCameraPosition          places a camera between a wide, the design and a narrow placement
+//   AutoCameraFOV               widens a perspective camera's vertical view on taller screens
+//   AutoCameraOrthographicSize  keeps the design width visible on screens taller than 16:9
+//   CameraShake                 shakes its object while the shared shake values say so
+#include <memory>
+#include <optional>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Stream.h"
+#include "engine/Task.h"
+
+namespace engine {
+class Camera;
+class Transform;
+}  // namespace engine
+
+namespace foundation {
+
+namespace CameraExtensions {
+// The first enabled camera, in the engine's camera order, whose culling mask holds bit (layer mod 32).
+engine::Camera* GetCameraFromLayer(int layer);
+}  // namespace CameraExtensions
+
+// What a renderer offers for drawing a camera into a smaller target that is then copied to the screen.
+// Registered as an engine service by a renderer that can; without one the camera renders at full size.
+class IReducedResolutionRenderer {
+ public:
+  virtual ~IReducedResolutionRenderer() = default;
+  // Renders `camera` into a target of this size from now on; false when it cannot.
+  virtual bool SetRenderTarget(engine::Camera* camera, int width, int height) = 0;
+  virtual void ReleaseRenderTarget(engine::Camera* camera) = 0;
+};
+
+class MainCameraResolutionScaler : public engine::Component {
+ public:
+  static constexpr int k_targetPixelCount = 921600;
+
+  struct Plan {
+    float scalingFactor = 1;
+    int width = 0, height = 0;  // of the render target; the screen size when no reduction is needed
+  };
+  // The reduction for a camera of w x h pixels.
+  static Plan PlanFor(int w, int h);
+  static int GetAlignedSize(float s);
+
+  // The factor applied (1 when the camera renders at full size).
+  float ScalingFactor() const { return m_scalingFactor; }
+  // Emits once at start and completes; a later subscriber still receives it.
+  engine::Observable<engine::Unit> Initialized() const;
+  engine::Task<void> WaitInitialized(engine::CancellationToken ct = {}) const;
+  bool IsInitialized() const { return m_initialized; }
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  float m_scalingFactor = 1;
+  bool m_initialized = false;
+  bool m_hasTarget = false;
+  std::shared_ptr<engine::Subject<engine::Unit>> m_initializedSubject =
+      std::make_shared<engine::Subject<engine::Unit>>();
+};
+
+class AutoCameraPosition : public engine::Component {
+ public:
+  static constexpr float wideAspect = 0.42857143f;
+  static constexpr float orgAspect = 0.5625f;
+  static constexpr float narrowAspect = 0.75f;
+  static constexpr float rangeAspect = 0.32142857f;
+
+  engine::Vector3 m_widePos, m_wideRot, m_narrowPos, m_narrowRot;
+
+  struct Placement {
+    engine::Vector3 position, eulerAngles;
+  };
+  // The placement for screen aspect a (height / width) from the design placement.
+  Placement PlacementFor(float a, engine::Vector3 orgPos, engine::Vector3 orgRot) const;
+
+ protected:
+  void Start() override;
+
+ private:
+  engine::Vector3 m_orgPos, m_orgRot;
+};
+
+class AutoCameraFOV : public engine::Component {
+ public:
+  static constexpr float thresholdAspect = 0.5625f;
+  // Above the design aspect the horizontal view is kept: tan(v / 2) = tan(v0 / 2) * a / 0.5625. The result
+  // lies between the starting view and 179 degrees for every aspect and every starting view.
+  static float FieldOfViewFor(float a, float startFieldOfView);
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Apply();
+  float m_startFieldOfView = 60;
+  int m_lastWidth = -1, m_lastHeight = -1;
+};
+
+class AutoCameraOrthographicSize : public engine::Component {
+ public:
+  float orthographicSize = 5;  // the size at the design aspect
+  static float SizeFor(float designSize, int width, int height);
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Apply();
+  int m_lastWidth = -1, m_lastHeight = -1;
+};
+
+class CameraShake : public engine::Component {
+ public:
+  // Shared by every shake component of the running game (held by the engine, so each test starts fresh).
+  struct Shared {
+    float shakeDuration = 0;
+    float shakeAmount = 0.7f;
+  };
+  static Shared& Values();
+
+  engine::Transform* camTransform = nullptr;
+  float decreaseFactor = 1;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  engine::Vector3 originalPos;
+};
+
+}  // namespace foundation

@@ -1,0 +1,57 @@
+#include "puzzle/board/BoardGrid.h"
+
+#include <cmath>
+
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/board/Direction.h"
+
+namespace puzzle::board {
+
+float SlotOutline::GetRotation(SlotOutlineType type, int d) {
+  using D = Direction::Type;
+  const auto dir = static_cast<D>(d);
+  switch (type) {
+    case SlotOutlineType::Line1:
+    case SlotOutlineType::Line3:
+      return dir == D::Left ? 90.f : dir == D::Bottom ? 180.f : dir == D::Right ? 270.f : 0.f;
+    case SlotOutlineType::Point:
+    case SlotOutlineType::Line2:
+      return dir == D::BottomLeft ? 90.f : dir == D::BottomRight ? 180.f : dir == D::TopRight ? 270.f : 0.f;
+    default: return 0.f;
+  }
+}
+
+void BoardGrid::AwakeChild() {
+  m_levelInit = Services::LevelFlow().OnLevelInitializeObservable().Subscribe([this](const LevelData*) { Clear(); });
+  m_tileSize = GetTilemapPosition({1, 0}).x - GetTilemapPosition({0, 0}).x;
+}
+
+Vector3 BoardGrid::GetTilemapPosition(Vector2Int p) const {
+  return {origin.x + p.x * cellSize, origin.y + p.y * cellSize, origin.z};
+}
+
+Vector2Int BoardGrid::WorldToCell(Vector3 w) const {
+  return {static_cast<int>(std::floor((w.x - origin.x) / cellSize + 0.5f)),
+          static_cast<int>(std::floor((w.y - origin.y) / cellSize + 0.5f))};
+}
+
+void BoardGrid::SetSlotTile(Vector2Int p) {
+  const bool odd = ((p.x + p.y) % 2) != 0;
+  m_tiles[{p.x, p.y, 0}] = Tile{odd ? TileKind::DarkSlotTile : TileKind::SlotTile, 0};
+}
+
+void BoardGrid::SetSlotOutlineTile(Vector2Int p, SlotOutlineType type, int direction) {
+  const int t = static_cast<int>(type);
+  if (t < 0 || t > 4) return;
+  int layer = 0;
+  while (m_tiles.count({p.x, p.y, layer})) ++layer;
+  m_tiles[{p.x, p.y, layer}] = Tile{static_cast<TileKind>(static_cast<int>(TileKind::Outline0) + t),
+                                    SlotOutline::GetRotation(type, direction)};
+}
+
+const Tile* BoardGrid::GetTile(Vector2Int p, int layer) const {
+  auto it = m_tiles.find({p.x, p.y, layer});
+  return it == m_tiles.end() ? nullptr : &it->second;
+}
+
+}  // namespace puzzle::board

@@ -1,0 +1,56 @@
+#pragma once
+// Ties grid positions to the scene: the board's tile map (stacked layers of tiles, a rotation per cell),
+// the world centre of a cell, the checkered slot tiles and the outline tiles drawn around the board. The
+// tile map is kept as data so a headless run and a renderer see the same cells.
+#include <map>
+#include <tuple>
+
+#include "engine/Disposable.h"
+#include "engine/Math.h"
+#include "foundation/core/Singleton.h"
+
+namespace puzzle::board {
+
+using engine::Vector2Int;
+using engine::Vector3;
+
+enum class SlotOutlineType : int { Point = 0, Line1 = 1, Line2 = 2, Line3 = 3, Line4 = 4 };
+
+enum class TileKind : int { SlotTile, DarkSlotTile, Outline0, Outline1, Outline2, Outline3, Outline4, TestRed, TestBlue };
+
+struct Tile {
+  TileKind kind = TileKind::SlotTile;
+  float rotation = 0;  // degrees about the axis out of the screen, counter-clockwise positive
+};
+
+namespace SlotOutline {
+float GetRotation(SlotOutlineType type, int slotDirection);
+}
+
+class BoardGrid : public foundation::SingletonBehaviour<BoardGrid> {
+ public:
+  // World units between the centres of two neighbouring cells, and the world centre of cell (0, 0).
+  float cellSize = 1.0f;
+  Vector3 origin;
+
+  float TileSize() const { return m_tileSize; }
+  Vector3 GetTilemapPosition(Vector2Int position) const;
+  Vector2Int WorldToCell(Vector3 world) const;
+  void SetSlotTile(Vector2Int slotPos);
+  void SetSlotOutlineTile(Vector2Int position, SlotOutlineType type, int outlineDirection);
+  void Clear() { m_tiles.clear(); }
+
+  // The tile at (x, y, layer), or null.
+  const Tile* GetTile(Vector2Int position, int layer) const;
+  std::size_t TileCount() const { return m_tiles.size(); }
+
+ protected:
+  void AwakeChild() override;
+
+ private:
+  float m_tileSize = 1.0f;
+  std::map<std::tuple<int, int, int>, Tile> m_tiles;
+  engine::Subscription m_levelInit;
+};
+
+}  // namespace puzzle::board

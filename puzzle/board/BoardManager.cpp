@@ -1,0 +1,592 @@
+#include "puzzle/board/BoardManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <set>
+
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "puzzle/board/BoardGrid.h"
+#include "puzzle/board/FallPathManager.h"
+#include "puzzle/board/ListHelpers.h"
+#include "puzzle/board/NormalPiece.h"
+#include "puzzle/board/ObjectPool.h"
+#include "puzzle/board/PieceColorRateManager.h"
+#include "puzzle/board/PieceGenerator.h"
+#include "puzzle/board/Slot.h"
+#include "puzzle/board/SlotPartition.h"
+
+namespace puzzle::board {
+
+BoardManager::BoardManager() = default;
+BoardManager::~BoardManager() = default;
+
+engine::Transform* BoardManager::MakeParent(const char* name) {
+  auto* go = engine::GameObject::Create(name, m_boardElementParent ? m_boardElementParent : transform());
+  return go->transform();
+}
+
+void BoardManager::AwakeChild() {
+  if (!m_boardElementParent) m_boardElementParent = MakeParent("BoardElements");
+  if (!m_slotParent) m_slotParent = MakeParent("Slots");
+  if (!m_pieceParent) m_pieceParent = MakeParent("Pieces");
+  if (!m_frontLayerParent) m_frontLayerParent = MakeParent("FrontLayers");
+  if (!m_slotPartitionParent) m_slotPartitionParent = MakeParent("SlotPartitions");
+  if (!m_spriteEffectParent) m_spriteEffectParent = MakeParent("SpriteEffects");
+  m_levelInit = Services::LevelFlow().OnLevelInitializeObservable().Subscribe([this](const LevelData*) {
+    Clear();
+    Initialize();
+  });
+}
+
+void BoardManager::OnDestroy() {
+  SingletonBehaviour<BoardManager>::OnDestroy();
+  m_levelInit.Dispose();
+  m_unstableDisposers.clear();
+  m_destroyableDisposers.clear();
+  m_removeDisposers.clear();
+}
+
+// --- stability and destruction ---
+
+void BoardManager::Track(BoardElement* element) {
+  auto* u = dynamic_cast<IUnstableBoardElement*>(element);
+  if (!u) return;
+  auto& bundle = m_unstableDisposers[element];
+  if (!bundle) bundle = std::make_unique<engine::CompositeDisposable>();
+  bundle->Add(u->OnBecomeUnstableObserver().Subscribe([this, u](const Unit&) {
+    if (!u->IsStable()) return;
+    u->SetIsStable(false);
+    OnElementUnstable();
+  }));
+  bundle->Add(u->OnBecomeStableObserver().Subscribe([this, u](const Unit&) {
+    if (u->IsStable()) return;
+    u->SetIsStable(true);
+    OnElementStable();
+  }));
+}
+
+void BoardManager::Relay(BoardElement* element) {
+  auto* d = dynamic_cast<IDestroyable*>(element);
+  if (!d) return;
+  auto& bundle = m_destroyableDisposers[element];
+  if (!bundle) bundle = std::make_unique<engine::CompositeDisposable>();
+  bundle->Add(d->OnStartDestroyObserver().Subscribe([this, element](const Unit&) {
+    if (dynamic_cast<NormalPiece*>(element)) ++NormalPieceDestroyCount;
+    m_onDestroyStart.OnNext(element);
+  }));
+  bundle->Add(d->OnDestroyEndObserver().Subscribe([this, element](const Unit&) { m_onDestroyEnd.OnNext(element); }));
+}
+
+void BoardManager::OnElementUnstable() {
+  ++m_unstableElementCount;
+  m_onBoardUnstable.OnNext({});
+}
+
+void BoardManager::OnElementStable() {
+  if (m_unstableElementCount <= 0) {
+    engine::Log::Debug("board: stable report with nothing unstable ignored");
+    return;
+  }
+  --m_unstableElementCount;
+  if (m_unstableElementCount <= 0) RunBoardStableCascade();
+}
+
+void BoardManager::RunBoardStableCascade() {
+  auto& play = Services::Play();
+  auto& gimmicks = Services::Gimmicks();
+  auto& flow = Services::LevelFlow();
+  auto unstable = [this] { return m_unstableElementCount > 0; };
+  play.ActivateWaitingMatches();
+  if (unstable()) return;
+  gimmicks.TryGenerateMixedJuices();
+  if (unstable()) return;
+  if (gimmicks.RiverSlideCount() > 0 && flow.GetResultType() == ResultType::Undecided) {
+    gimmicks.RiverSlideAll();
+    FallPathManager::UpdateAllSupplyArea();
+  }
+  const bool wasUnstable = unstable();
+  FallPathManager::UpdateAllSupplyArea();
+  if (wasUnstable) return;
+  gimmicks.ResetBombCombo();
+  if (unstable()) return;
+  gimmicks.GrowOnBoardStable();
+  flow.TryApplySubTargetReward();
+  if (unstable()) return;
+  flow.GenerateSpecialBombIfExist();
+  if (unstable()) return;
+  if (play.RelocatePiecesIfStalemate()) return;
+  if (flow.IsSendGenerateBombTrigger() && flow.GetResultType() != ResultType::Clear) flow.SendGenerateBombTrigger();
+  gimmicks.TrySetDiamondGenerateLightCountDown();
+  m_onBoardStable.OnNext({});
+}
+
+// --- lookups ---
+
+Slot* BoardManager::GetSlot(Vector2Int position) const {
+  auto it = Slots.find(position);
+  return it == Slots.end() ? nullptr : it->second;
+}
+
+ISlot* BoardManager::GetSameTypeSlot(ISlot* slot, Vector2Int position) const {
+  if (dynamic_cast<Slot*>(slot)) return GetSlot(position);
+  return nullptr;
+}
+
+const std::vector<Slot*>& BoardManager::CurrentWaveSlots() const {
+  if (const auto* wave = Services::LevelFlow().CurrentWaveSlots()) return *wave;
+  return SlotList;
+}
+
+bool BoardManager::IsSlotInCurrentWave(const Slot* slot) const {
+  const auto& wave = CurrentWaveSlots();
+  return std::find(wave.begin(), wave.end(), slot) != wave.end();
+}
+
+void BoardManager::ExchangePieces(Slot* slot1, Slot* slot2, bool isWorldPositionStay) {
+  if (!slot1 || !slot2) return;
+  Piece* p1 = slot1->GetPiece();
+  Piece* p2 = slot2->GetPiece();
+  slot1->ReleasePiece();
+  slot2->ReleasePiece();
+  slot1->SetPiece(p2, isWorldPositionStay);
+  slot2->SetPiece(p1, isWorldPositionStay);
+}
+
+// --- level lifecycle ---
+
+void BoardManager::Clear() {
+  m_unstableElementCount = 0;
+  for (auto& [e, d] : m_unstableDisposers) d->Dispose();
+  m_unstableDisposers.clear();
+  for (auto& [e, d] : m_destroyableDisposers) d->Dispose();
+  m_destroyableDisposers.clear();
+  for (auto& [e, d] : m_removeDisposers) d->Dispose();
+  m_removeDisposers.clear();
+  auto* pools = ObjectPoolManager::Instance();
+  for (Slot* s : SlotList) {
+    if (!s || s->IsDestroyed()) continue;
+    s->Clear();
+    if (pools) pools->Return(s);
+  }
+  SlotList.clear();
+  Slots.clear();
+  for (Piece* p : std::vector<Piece*>(Pieces)) {
+    if (!p || p->IsDestroyed()) continue;
+    p->Clear();
+    if (pools) pools->Return(p);
+  }
+  Pieces.clear();
+  for (SlotPartition* p : SlotPartitions)
+    if (pools && p && !p->IsDestroyed()) pools->Return(p);
+  SlotPartitions.clear();
+  for (BoardElement* e : OtherBoardElements)
+    if (pools && e && !e->IsDestroyed()) pools->Return(e);
+  OtherBoardElements.clear();
+  Services::Gimmicks().ClearForLevel();
+}
+
+void BoardManager::Initialize() {
+  NormalPieceDestroyCount = 0;
+  Services::Gimmicks().InitializeForLevel();
+}
+
+bool BoardManager::CreateBoard(const LevelData& level) {
+  std::set<Vector2Int> seen;
+  for (const auto& s : level.SlotDatas())
+    if (!seen.insert(s.m_position).second) {
+      engine::Log::Error("level rejected: two slots at ({}, {})", s.m_position.x, s.m_position.y);
+      return false;
+    }
+  m_currentLevel = &level;
+
+  Vector2Int lo{INT_MAX, INT_MAX}, hi{INT_MIN, INT_MIN};
+  for (const auto& s : level.SlotDatas()) {
+    GenerateSlot(s);
+    lo = {std::min(lo.x, s.m_position.x), std::min(lo.y, s.m_position.y)};
+    hi = {std::max(hi.x, s.m_position.x), std::max(hi.y, s.m_position.y)};
+  }
+  BoardRect = SlotList.empty() ? RectInt{} : RectInt{lo.x, lo.y, hi.x - lo.x + 1, hi.y - lo.y + 1};
+
+  for (const auto& pattern : level.CustomColorPatternDatas())
+    if (Slot* slot = GetSlot(pattern.m_position); slot && slot->PieceGenerator() &&
+                                                  slot->PieceGenerator()->NormalPieceGenerator)
+      slot->PieceGenerator()->NormalPieceGenerator->CustomColors = pattern.m_colorPattern;
+
+  std::vector<Slot*> candidates = SlotList;
+  // The generate lists are expanded in place, so the board works on its own copy of the records.
+  std::vector<PieceData> pieceDatas = level.PieceDatas();
+  for (auto& data : pieceDatas) {
+    PieceInfo info;
+    info.pieceType = data.m_type;
+    info.pieceColor = data.m_color;
+    info.durability = data.m_durability;
+    info.width = data.m_width;
+    info.height = data.m_height;
+    info.isActive = data.m_isActive;
+    info.lampColors = data.m_requiredColors;
+    GenerateAndSetPiece(data.m_position, info, false);
+    Slot* slot = GetSlot(data.m_position);
+    std::erase(candidates, slot);
+    if (slot)
+      if (auto* gen = dynamic_cast<IPieceGenerator*>(slot->GetPiece())) gen->InitializePieceList(data.m_generatePieceDatas, &level);
+  }
+
+  for (const auto& p : level.SlotPartitionDatas())
+    GenerateSlotPartition(p.m_type, p.m_isVertical, p.m_position, Direction::GetDirection(p.m_direction), p.m_ID);
+  ConnectWarpGates();
+
+  WarningArea reachWarning, matchWarning;
+  std::map<ColorLabel, int> normalPieceCount;
+  for (Slot* slot : SlotList) {
+    if (!slot->IsMatchable()) continue;
+    auto* colored = dynamic_cast<IColored*>(slot->GetPiece());
+    if (!colored || colored->GetColor() == ColorLabel::None) continue;
+    ++normalPieceCount[colored->GetColor()];
+    Services::Play().UpdateWarningArea(slot, reachWarning, matchWarning);
+  }
+  GenerateInitialPieces(candidates, normalPieceCount, reachWarning, matchWarning);
+
+  for (Piece* p : Pieces)
+    if (auto* n = dynamic_cast<NormalPiece*>(p)) n->ChangeSprite();
+
+  FallPathManager::AttachFallDestinationToSlots();
+  if (auto* fall = FallPathManager::Instance()) fall->SubscribePartitions();
+  FallPathManager::UpdateAllSupplyArea();
+  Services::Gimmicks().RiverChangeSprites();
+  GenerateSlotOutlines();
+  Services::LevelFlow().SetWaveSlots();
+  return true;
+}
+
+// --- generation and removal ---
+
+Slot* BoardManager::GenerateSlot(const SlotData& data) {
+  if (auto* grid = BoardGrid::Instance()) grid->SetSlotTile(data.m_position);
+  auto* pools = ObjectPoolManager::Instance();
+  Slot* slot = pools ? pools->Rent<Slot>(ObjectType::Slot) : nullptr;
+  if (!slot) return nullptr;
+  slot->transform()->SetParent(m_slotParent, false);
+  slot->Initialize(data);
+  Slots[data.m_position] = slot;
+  SlotList.push_back(slot);
+  Track(slot);
+  return slot;
+}
+
+Piece* BoardManager::GeneratePiece(PieceInfo& info, bool isChangeNormalPieceSprite) {
+  if (info.pieceType == PieceType::None) return nullptr;
+  if (info.pieceColor == ColorLabel::Random && info.pieceType != PieceType::PieceGeneratorPiece)
+    if (auto* rates = PieceColorRateManager::Instance()) info.pieceColor = rates->GetColor();
+  auto* pools = ObjectPoolManager::Instance();
+  Piece* piece = pools ? pools->Rent<Piece>(ObjectPoolManager::ConvertPieceType(info.pieceType)) : nullptr;
+  if (!piece) {
+    engine::Log::Warn("board: no pooled piece for kind {}", static_cast<int>(info.pieceType));
+    return nullptr;
+  }
+  piece->transform()->SetParent(m_pieceParent, false);
+  ListExtension::AddToNotDuplicate(Pieces, piece);
+  if (auto* d = dynamic_cast<IDurable*>(piece)) {
+    d->SetDurability(info.durability);
+    d->SetIsDecreasingDurability(false);
+  }
+  if (auto* c = dynamic_cast<IColored*>(piece)) c->SetColor(info.pieceColor);
+  if (auto* l = dynamic_cast<ILarge*>(piece)) l->SetSize(info.width, info.height);
+  Services::Gimmicks().OnPieceGenerated(piece, info);
+  if (auto* g = dynamic_cast<PieceGeneratorPiece*>(piece)) g->ChangeSprite(info.pieceColor);
+  Relay(piece);
+  piece->Initialize();
+  if (isChangeNormalPieceSprite)
+    if (auto* n = dynamic_cast<NormalPiece*>(piece)) n->ChangeSprite();
+  Track(piece);
+  auto& flow = Services::LevelFlow();
+  if (flow.IsSendGeneratingBombTrigger()) flow.SendGeneratingBombTrigger(info.pieceType);
+  return piece;
+}
+
+void BoardManager::GenerateAndSetPiece(Vector2Int position, PieceInfo info, bool sprite) {
+  if (info.pieceType == PieceType::None) return;
+  GenerateAndSetPiece(GetSlot(position), std::move(info), sprite);
+}
+
+void BoardManager::GenerateAndSetPiece(Slot* slot, PieceInfo info, bool sprite) {
+  if (!slot || slot->GetPiece()) return;
+  Piece* piece = GeneratePiece(info, sprite);
+  if (!piece) return;
+  auto* large = dynamic_cast<ILarge*>(piece);
+  if (!large) {
+    slot->SetPiece(piece, false);
+    return;
+  }
+  // The slot's cell is the piece's top-left cell; it covers +(i, -j).
+  auto* grid = BoardGrid::Instance();
+  engine::Vector3 sum;
+  for (int i = 0; i < large->GetWidth(); ++i)
+    for (int j = 0; j < large->GetHeight(); ++j) {
+      const Vector2Int cell = slot->Position + Vector2Int{i, -j};
+      if (grid) sum = sum + grid->GetTilemapPosition(cell);
+      if (Slot* s = GetSlot(cell)) s->SetPiece(piece, false);
+    }
+  const int n = std::max(1, large->GetWidth() * large->GetHeight());
+  piece->transform()->SetPosition(sum / static_cast<float>(n));
+}
+
+Piece* BoardManager::CopyPiece(Piece* piece) {
+  if (!piece) return nullptr;
+  PieceInfo info;
+  info.pieceType = piece->GetPieceType();
+  if (auto* c = dynamic_cast<IColored*>(piece)) info.pieceColor = c->GetColor();
+  if (auto* d = dynamic_cast<IDurable*>(piece)) info.durability = d->GetDurability();
+  Piece* copy = GeneratePiece(info, true);
+  if (copy && copy->Fallable() && piece->Fallable()) copy->Fallable()->SetFallSpeed(piece->Fallable()->GetFallSpeed());
+  return copy;
+}
+
+SlotPartition* BoardManager::GenerateSlotPartition(SlotPartitionType type, bool isVertical, Vector2Int position,
+                                                   Direction::Type direction, int id) {
+  auto* pools = ObjectPoolManager::Instance();
+  engine::Component* rented = pools ? pools->Rent(ObjectPoolManager::ConvertPartitionType(type)) : nullptr;
+  auto* partition = dynamic_cast<SlotPartition*>(rented);
+  if (!partition) {
+    if (rented) pools->Return(rented);
+    engine::Log::Error("board: partition kind {} yields no slot partition", static_cast<int>(type));
+    return nullptr;
+  }
+  partition->transform()->SetParent(m_slotPartitionParent, false);
+  SlotPartitions.push_back(partition);
+  auto& bundle = m_removeDisposers[partition];
+  bundle = std::make_unique<engine::CompositeDisposable>();
+  bundle->Add(partition->OnRemoveRequestObserver().Subscribe([this, partition](const Unit&) {
+    RemoveBoardElement(partition, false);
+  }));
+  if (auto* i = dynamic_cast<IInterceptor*>(partition)) i->SetIsInterceptEnable(true);
+  if (auto* gate = dynamic_cast<WarpGateSlotPartition*>(partition)) {
+    gate->ID = id;
+    gate->PortalDirection = direction;
+    gate->OtherGate = nullptr;
+  }
+  Direction::Type d = direction;
+  if (d == Direction::Type::Center) d = isVertical ? Direction::Type::Left : Direction::Type::Top;
+  partition->Initialize(position, d);
+  if (auto* grid = BoardGrid::Instance()) {
+    const float half = grid->TileSize() / 2;
+    partition->transform()->SetPosition(grid->GetTilemapPosition(position) +
+                                        (partition->IsVertical ? engine::Vector3{-half, 0, 0} : engine::Vector3{0, -half, 0}));
+  }
+  Track(partition);
+  return partition;
+}
+
+void BoardManager::ConnectWarpGates() {
+  for (SlotPartition* p : SlotPartitions)
+    if (auto* gate = dynamic_cast<WarpGateSlotPartition*>(p)) gate->FindOtherGate();
+}
+
+void BoardManager::RemoveBoardElement(BoardElement* element, bool /*isDummyPiece*/) {
+  // An element already back in its pool is inactive: removing it twice would hand it out twice.
+  if (!element || element->IsDestroyed() || !element->gameObject()->activeSelf()) return;
+  if (auto it = m_destroyableDisposers.find(element); it != m_destroyableDisposers.end()) {
+    auto owned = std::move(it->second);
+    m_destroyableDisposers.erase(it);
+    owned->Dispose();
+  }
+  if (auto it = m_removeDisposers.find(element); it != m_removeDisposers.end()) {
+    auto owned = std::move(it->second);
+    m_removeDisposers.erase(it);
+    owned->Dispose();
+  }
+  if (auto* c = dynamic_cast<INeedToClear*>(element)) c->Clear();
+  if (auto* piece = dynamic_cast<Piece*>(element)) {
+    std::erase(Pieces, piece);
+    piece->transform()->SetParent(m_pieceParent, false);
+  }
+  if (auto* partition = dynamic_cast<SlotPartition*>(element)) std::erase(SlotPartitions, partition);
+  if (dynamic_cast<FrontLayer*>(element)) element->transform()->SetParent(m_frontLayerParent, false);
+  std::erase(OtherBoardElements, element);
+  element->OnRemoveObserver().OnNext({});
+  if (auto* pools = ObjectPoolManager::Instance()) pools->Return(element);
+  if (auto* u = dynamic_cast<IUnstableBoardElement*>(element)) {
+    u->OnBecomeStableObserver().OnNext({});
+    if (auto it = m_unstableDisposers.find(element); it != m_unstableDisposers.end()) {
+      auto owned = std::move(it->second);
+      m_unstableDisposers.erase(it);
+      owned->Dispose();
+    }
+  }
+}
+
+// --- initial colouring ---
+
+std::vector<ColorLabel> BoardManager::GetSmallColor(const std::map<ColorLabel, int>& counts) const {
+  std::vector<std::pair<float, ColorLabel>> scored;
+  if (auto* rates = PieceColorRateManager::Instance())
+    for (const auto& [color, rate] : rates->GenerateColorRates.Entries()) {
+      if (rate == 0) continue;
+      auto it = counts.find(color);
+      const float count = it == counts.end() ? 0.0f : static_cast<float>(it->second);
+      scored.emplace_back(count / rate + BoardRandom().Range(0.0f, 0.01f), color);
+    }
+  std::stable_sort(scored.begin(), scored.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::vector<ColorLabel> out;
+  for (auto& s : scored) out.push_back(s.second);
+  return out;
+}
+
+void BoardManager::GenerateInitialPieces(std::vector<Slot*> candidates, std::map<ColorLabel, int>& counts,
+                                         WarningArea& reachWarning, WarningArea& matchWarning) {
+  auto listed = [](const WarningArea& area, Vector2Int p, ColorLabel c) {
+    auto it = area.find(p);
+    return it != area.end() && std::find(it->second.begin(), it->second.end(), c) != it->second.end();
+  };
+  for (Slot* slot : candidates) {
+    if (slot->GetPiece()) continue;
+    std::vector<ColorLabel> colors = GetSmallColor(counts);
+    std::erase_if(colors, [&](ColorLabel c) { return listed(matchWarning, slot->Position, c); });
+    ColorLabel chosen = ColorLabel::None;
+    for (ColorLabel c : colors)
+      if (!listed(reachWarning, slot->Position, c)) {
+        chosen = c;
+        break;
+      }
+    if (chosen == ColorLabel::None && !colors.empty()) chosen = colors.front();
+    if (chosen == ColorLabel::None) {
+      auto again = GetSmallColor(counts);
+      if (!again.empty()) chosen = again.front();
+    }
+    PieceInfo info;
+    info.pieceType = PieceType::NormalPiece;
+    info.pieceColor = chosen;
+    GenerateAndSetPiece(slot, info, false);
+    Services::Play().UpdateWarningArea(slot, reachWarning, matchWarning);
+    ++counts[chosen];
+  }
+}
+
+// --- outlines ---
+
+void BoardManager::GenerateSlotOutlines() {
+  std::vector<Vector2Int> cells;
+  std::set<Vector2Int> collected;
+  const auto neighbours = Direction::GetVectorList();
+  for (Slot* slot : SlotList)
+    for (auto v : neighbours) {
+      const Vector2Int c = slot->Position + v;
+      if (!GetSlot(c) && collected.insert(c).second) cells.push_back(c);
+    }
+  for (auto c : cells) GenerateSlotOutline(c);
+}
+
+void BoardManager::GenerateSlotOutline(Vector2Int p) {
+  auto* grid = BoardGrid::Instance();
+  if (!grid) return;
+  using D = Direction::Type;
+  auto has = [&](D d) { return GetSlot(p + Direction::GetVector(d)) != nullptr; };
+  const auto cross = Direction::GetCrossDirectionList();
+  int n = 0;
+  for (D d : cross) n += has(d) ? 1 : 0;
+  auto tile = [&](SlotOutlineType t, D d) { grid->SetSlotOutlineTile(p, t, static_cast<int>(d)); };
+  if (n == 4) {
+    tile(SlotOutlineType::Line4, D::Null);
+    return;
+  }
+  if (n == 3) {
+    for (D d : cross)
+      if (!has(d)) {
+        tile(SlotOutlineType::Line3, Direction::Reverse(d));
+        break;
+      }
+    return;
+  }
+  if (n == 2) {
+    D first = D::Null;
+    for (D d : cross)
+      if (has(d)) {
+        first = d;
+        break;
+      }
+    if (has(Direction::Reverse(first))) {
+      tile(SlotOutlineType::Line1, first);
+      tile(SlotOutlineType::Line1, Direction::Reverse(first));
+      return;
+    }
+    tile(SlotOutlineType::Line2, has(Direction::GetRotated(first, 2)) ? Direction::GetRotated(first, 1)
+                                                                      : Direction::GetRotated(first, -1));
+  } else if (n == 1) {
+    for (D d : cross)
+      if (has(d)) tile(SlotOutlineType::Line1, d);
+  }
+  GenerateCornerOutline(p);
+}
+
+void BoardManager::GenerateCornerOutline(Vector2Int p) {
+  auto* grid = BoardGrid::Instance();
+  if (!grid) return;
+  auto has = [&](Direction::Type d) { return GetSlot(p + Direction::GetVector(d)) != nullptr; };
+  for (auto d : Direction::GetSlopedDirectionList())
+    if (has(d) && !has(Direction::GetRotated(d, -1)) && !has(Direction::GetRotated(d, 1)))
+      grid->SetSlotOutlineTile(p, SlotOutlineType::Point, static_cast<int>(d));
+}
+
+// --- board rules ---
+
+SlotPartition* BoardManager::GetSlotPartition(Vector2Int base, Direction::Type d) const {
+  if (!Direction::IsInCross(d)) return nullptr;
+  for (SlotPartition* p : SlotPartitions)
+    if (p->IsIntercept(base, d)) return p;
+  return nullptr;
+}
+
+bool BoardManager::IsSideBlocked(Vector2Int position, Direction::Type d) const {
+  auto* i = dynamic_cast<IInterceptor*>(GetSlotPartition(position, d));
+  return i && i->IsInterceptEnable();
+}
+
+bool BoardManager::IsBanPieceMoveByPartition(Vector2Int base, Direction::Type d) const {
+  if (d == Direction::Type::Center || d == Direction::Type::Null) return false;
+  if (Direction::IsInCross(d)) return IsSideBlocked(base, d);
+  const Vector2Int target = base + Direction::GetVector(d);
+  const bool a = IsSideBlocked(base, Direction::GetRotated(d, -1));
+  const bool b = IsSideBlocked(base, Direction::GetRotated(d, 1));
+  const bool c = IsSideBlocked(target, Direction::GetRotated(d, 3));
+  const bool dd = IsSideBlocked(target, Direction::GetRotated(d, -3));
+  return (a || dd) && (b || c);
+}
+
+Slot* BoardManager::GetAdjacentSlot(Vector2Int position, Direction::Type d) const {
+  if (auto* gate = dynamic_cast<WarpGateSlotPartition*>(GetSlotPartition(position, d))) return gate->GetWarpDestinationSlot();
+  return GetSlot(position + Direction::GetVector(d));
+}
+
+void BoardManager::DamageToSlotSurface(Slot* slot) {
+  if (!slot) return;
+  auto damage = [](BoardElement* e) {
+    if (auto* d = dynamic_cast<IDamageable*>(e); d && d->IsDamageable()) d->Damage();
+  };
+  if (Piece* piece = slot->GetPiece()) {
+    if (!piece->TopFrontLayer() && dynamic_cast<IDamageableToBackLayer*>(piece)) damage(slot->m_backLayer);
+    if (FrontLayer* top = piece->TopFrontLayer())
+      damage(top);
+    else
+      damage(piece);
+    return;
+  }
+  damage(slot->m_backLayer);
+}
+
+ColorLabel BoardManager::GetBiggestPieceColorInWave() const {
+  std::vector<std::pair<ColorLabel, int>> tally;
+  for (Slot* s : CurrentWaveSlots()) {
+    Piece* p = s->GetPiece();
+    auto* c = dynamic_cast<IColored*>(p);
+    if (!p || !c || !p->Damageable()) continue;
+    auto it = std::find_if(tally.begin(), tally.end(), [&](auto& e) { return e.first == c->GetColor(); });
+    if (it == tally.end())
+      tally.emplace_back(c->GetColor(), 1);
+    else
+      ++it->second;
+  }
+  std::stable_sort(tally.begin(), tally.end(), [](auto& a, auto& b) { return a.second > b.second; });
+  return tally.empty() ? ColorLabel::None : tally.front().first;
+}
+
+}  // namespace puzzle::board

@@ -1,0 +1,136 @@
+#pragma once
+// The single owner of the running level's board. It holds every slot by grid position and every piece and
+// partition; it knows how many board elements are still moving or animating, and when that number falls to
+// zero it runs the board-stable cascade, whose end raises the board-stable event. It relays the start and
+// end of every element's destruction, builds the board from a level's layout, creates and removes single
+// elements (renting them from the pools), empties the board between levels and answers the board rules
+// (partitions, adjacency through warp gates, surface damage).
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Disposable.h"
+#include "engine/GameObject.h"
+#include "engine/Stream.h"
+#include "foundation/core/Singleton.h"
+#include "puzzle/board/BoardElement.h"
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/board/Direction.h"
+#include "puzzle/board/LevelData.h"
+
+namespace puzzle::board {
+
+class Slot;
+class Piece;
+class SlotPartition;
+class FrontLayer;
+class BackLayer;
+
+struct RectInt {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const RectInt&) const = default;
+};
+
+class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
+ public:
+  BoardManager();
+  ~BoardManager() override;
+
+  engine::Transform* m_boardElementParent = nullptr;
+  engine::Transform* m_slotParent = nullptr;
+  engine::Transform* m_pieceParent = nullptr;
+  engine::Transform* m_frontLayerParent = nullptr;
+  engine::Transform* m_slotPartitionParent = nullptr;
+  engine::Transform* m_spriteEffectParent = nullptr;
+  engine::Transform* SpriteEffectParent() const { return m_spriteEffectParent; }
+
+  // Slots in the order of the level's slot records, with a lookup by position.
+  std::vector<Slot*> SlotList;
+  std::unordered_map<Vector2Int, Slot*> Slots;
+  std::vector<Piece*> Pieces;
+  std::vector<SlotPartition*> SlotPartitions;
+  std::vector<BoardElement*> OtherBoardElements;
+  RectInt BoardRect;
+
+  int UnstableElementCount() const { return m_unstableElementCount; }
+  int NormalPieceDestroyCount = 0;
+  bool IsBoardStable() const { return m_unstableElementCount <= 0; }
+
+  UnitStream OnBoardStableObservable() { return m_onBoardStable.AsObservable(); }
+  UnitStream OnBoardUnstableObservable() { return m_onBoardUnstable.AsObservable(); }
+  engine::Observable<BoardElement*> OnBoardElementDestroyStartObservable() { return m_onDestroyStart.AsObservable(); }
+  engine::Observable<BoardElement*> OnBoardElementDestroyEndObservable() { return m_onDestroyEnd.AsObservable(); }
+
+  // Holds the board unstable while an outside effect runs; OnElementStable is its partner.
+  void OnElementUnstable();
+  // A stable report with nothing counted unstable (a late report after Clear) is ignored.
+  void OnElementStable();
+
+  Slot* GetSlot(Vector2Int position) const;
+  ISlot* GetSameTypeSlot(ISlot* slot, Vector2Int position) const;
+  bool IsSlotInCurrentWave(const Slot* slot) const;
+  void ExchangePieces(Slot* slot1, Slot* slot2, bool isWorldPositionStay);
+
+  void Clear();
+  void Initialize();
+
+  // Builds the board; a level whose layout is invalid (a duplicate slot position) is rejected with a log and
+  // leaves the board empty.
+  bool CreateBoard(const LevelData& levelData);
+
+  Slot* GenerateSlot(const SlotData& slotData);
+  Piece* GeneratePiece(PieceInfo& pieceInfo, bool isChangeNormalPieceSprite);
+  void GenerateAndSetPiece(Vector2Int position, PieceInfo pieceInfo, bool isChangeNormalPieceSprite);
+  void GenerateAndSetPiece(Slot* slot, PieceInfo pieceInfo, bool isChangeNormalPieceSprite);
+  Piece* CopyPiece(Piece* piece);
+  SlotPartition* GenerateSlotPartition(SlotPartitionType type, bool isVertical, Vector2Int position,
+                                       Direction::Type direction, int id);
+  void ConnectWarpGates();
+  void RemoveBoardElement(BoardElement* element, bool isDummyPiece);
+
+  // Initial colouring of the slots the level leaves to chance: no match where it can be avoided, rarest
+  // colours (relative to their rates) first.
+  void GenerateInitialPieces(std::vector<Slot*> candidateSlots, std::map<ColorLabel, int>& normalPieceCount,
+                             WarningArea& reachWarningArea, WarningArea& matchWarningArea);
+  std::vector<ColorLabel> GetSmallColor(const std::map<ColorLabel, int>& boardColorCount) const;
+
+  void GenerateSlotOutlines();
+
+  SlotPartition* GetSlotPartition(Vector2Int basePosition, Direction::Type direction) const;
+  bool IsBanPieceMoveByPartition(Vector2Int basePosition, Direction::Type direction) const;
+  Slot* GetAdjacentSlot(Vector2Int position, Direction::Type direction) const;
+  void DamageToSlotSurface(Slot* slot);
+  ColorLabel GetBiggestPieceColorInWave() const;
+
+  // The slots of the current wave, in wave order (the whole board in slot order without waves).
+  const std::vector<Slot*>& CurrentWaveSlots() const;
+
+ protected:
+  void AwakeChild() override;
+  void OnDestroy() override;
+
+ private:
+  void Track(BoardElement* element);
+  void Relay(BoardElement* element);
+  void RunBoardStableCascade();
+  void GenerateSlotOutline(Vector2Int position);
+  void GenerateCornerOutline(Vector2Int position);
+  bool IsSideBlocked(Vector2Int position, Direction::Type direction) const;
+  engine::Transform* MakeParent(const char* name);
+
+  int m_unstableElementCount = 0;
+  std::unordered_map<BoardElement*, std::unique_ptr<engine::CompositeDisposable>> m_unstableDisposers;
+  std::unordered_map<BoardElement*, std::unique_ptr<engine::CompositeDisposable>> m_destroyableDisposers;
+  std::unordered_map<BoardElement*, std::unique_ptr<engine::CompositeDisposable>> m_removeDisposers;
+  UnitSubject m_onBoardStable;
+  UnitSubject m_onBoardUnstable;
+  engine::Subject<BoardElement*> m_onDestroyStart;
+  engine::Subject<BoardElement*> m_onDestroyEnd;
+  engine::Subscription m_levelInit;
+  const LevelData* m_currentLevel = nullptr;
+  int m_cascadeDepth = 0;
+};
+
+}  // namespace puzzle::board

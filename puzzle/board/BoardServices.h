@@ -1,0 +1,177 @@
+#pragma once
+// What the board needs of its neighbours, as interfaces with do-nothing implementations: the level flow
+// (settings, result, waves, triggers, the level-initialise stream), the gimmicks (mixers, rivers, combos,
+// weed, diamonds), the match/reach/swap/stalemate side of the puzzle, and the services (sound, scripts).
+// Each is found in the current engine's service registry; when none is registered the null one is
+// installed, so a headless test runs the board alone and those subsystems plug in without changing it.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Math.h"
+#include "engine/Stream.h"
+#include "puzzle/board/BoardTypes.h"
+
+namespace puzzle::board {
+
+class Slot;
+class Piece;
+class BoardElement;
+struct LevelData;
+
+// Level-wide puzzle settings (an asset of the level flow).
+struct PuzzleSettings {
+  float LandingDuration = 0.1f;
+  float OnSlotEmptyDuration = 0.05f;
+  float m_pieceDestroyAnimationFixedDuration = 0.05f;
+  float m_explosionImpactPowerAttenuationLevelPerSlot = 1.0f;
+  std::vector<engine::Color> WarpgateEffectColors;
+};
+
+enum class ResultType : int { Undecided = 0, Clear = 1, Failed = 2 };
+
+class ILevelFlow {
+ public:
+  virtual ~ILevelFlow() = default;
+  virtual PuzzleSettings& Settings() = 0;
+  // Fires at every level initialise, just before the board is built.
+  virtual engine::Observable<const LevelData*> OnLevelInitializeObservable() = 0;
+  virtual ResultType GetResultType() const = 0;
+  // The current wave's slots in wave order; null means the whole board is one wave.
+  virtual const std::vector<Slot*>* CurrentWaveSlots() const = 0;
+  virtual void SetWaveSlots() = 0;
+  virtual void ProvideTargetElement(BoardElement* element) = 0;
+  virtual bool IsBonusTimeActive() const = 0;
+  virtual engine::Observable<engine::Unit> OnBonusTimeActivateObservable() = 0;
+  virtual bool IsSendGenerateBombTrigger() const = 0;
+  virtual std::string GenerateBombTriggerName() const = 0;
+  virtual void SendGenerateBombTrigger() = 0;
+  virtual bool IsSendGeneratingBombTrigger() const = 0;
+  virtual void SendGeneratingBombTrigger(PieceType type) = 0;
+  virtual void TryApplySubTargetReward() = 0;
+  virtual void GenerateSpecialBombIfExist() = 0;
+};
+
+class NullLevelFlow : public ILevelFlow {
+ public:
+  PuzzleSettings& Settings() override { return settings; }
+  engine::Observable<const LevelData*> OnLevelInitializeObservable() override { return levelInitialize.AsObservable(); }
+  ResultType GetResultType() const override { return result; }
+  const std::vector<Slot*>* CurrentWaveSlots() const override { return nullptr; }
+  void SetWaveSlots() override {}
+  void ProvideTargetElement(BoardElement*) override {}
+  bool IsBonusTimeActive() const override { return false; }
+  engine::Observable<engine::Unit> OnBonusTimeActivateObservable() override { return bonusTime.AsObservable(); }
+  bool IsSendGenerateBombTrigger() const override { return false; }
+  std::string GenerateBombTriggerName() const override { return {}; }
+  void SendGenerateBombTrigger() override {}
+  bool IsSendGeneratingBombTrigger() const override { return false; }
+  void SendGeneratingBombTrigger(PieceType) override {}
+  void TryApplySubTargetReward() override {}
+  void GenerateSpecialBombIfExist() override {}
+
+  // Raised by whoever starts a level (tests, the level flow until it brings its own).
+  void RaiseLevelInitialize(const LevelData& level) { levelInitialize.OnNext(&level); }
+
+  PuzzleSettings settings;
+  ResultType result = ResultType::Undecided;
+  engine::Subject<const LevelData*> levelInitialize;
+  engine::Subject<engine::Unit> bonusTime;
+};
+
+class IBoardGimmicks {
+ public:
+  virtual ~IBoardGimmicks() = default;
+  // Diamond stabiliser, river list, mixer manager, weed and spiderweb growers, in this order.
+  virtual void InitializeForLevel() {}
+  // River list, weed and spiderweb growers.
+  virtual void ClearForLevel() {}
+  virtual void TryGenerateMixedJuices() {}
+  virtual int RiverSlideCount() const { return 0; }
+  virtual void RiverSlideAll() {}
+  virtual void RiverChangeSprites() {}
+  virtual void ResetBombCombo() {}
+  // Weed, then spiderweb.
+  virtual void GrowOnBoardStable() {}
+  virtual void TrySetDiamondGenerateLightCountDown() {}
+  virtual void DoDiamondGenerateCountDown() {}
+  // A diamond generator's answer for a slot flagged as one; none when no diamond is allowed now.
+  virtual std::optional<PieceInfo> GetDiamondPieceInfo() { return std::nullopt; }
+  // Kind-specific set-up of a generated piece (mixer lamps, windmill activation).
+  virtual void OnPieceGenerated(Piece*, const PieceInfo&) {}
+};
+
+// Colours that must not be placed at a position.
+using WarningArea = std::map<engine::Vector2Int, std::vector<ColorLabel>>;
+
+struct InitialReachInfo {
+  int PieceCountInReach = 3;
+  bool IsSquare = false;
+};
+
+// The match, reach, swap, stalemate, prediction and difficulty side of the puzzle.
+class IBoardPlay {
+ public:
+  virtual ~IBoardPlay() = default;
+  // Activates every waiting match with the delay ignored (the first cascade step).
+  virtual void ActivateWaitingMatches() {}
+  // Match search at a slot whose piece came to rest, with follow-ups and overlap resolution.
+  virtual void SearchMatchAfterFit(Slot*) {}
+  // Whether a match stands at the slot (no match information updated).
+  virtual bool HasMatchAt(Slot*) { return false; }
+  virtual bool IsInMatch(engine::Vector2Int) const { return false; }
+  virtual bool IsSlotSwapping(const Slot*) const { return false; }
+  // True when it relocated the pieces (the cascade then stops).
+  virtual bool RelocatePiecesIfStalemate() { return false; }
+  virtual void SetShufflable(bool) {}
+  virtual void TryActivateMatchForcibly(Piece*) {}
+  virtual void UpdateWarningArea(Slot*, WarningArea& /*reach*/, WarningArea& /*match*/) {}
+  virtual std::vector<InitialReachInfo> GetInitialReachInfo() { return {}; }
+  // The difficulty modulator's next bonus run length, shared by all generators.
+  virtual std::optional<int> DequeuePieceGenerationBonus() { return std::nullopt; }
+};
+
+class IBoardSound {
+ public:
+  virtual ~IBoardSound() = default;
+  virtual int PlaySeByName(const std::string& cueName, bool isAllocateChannel, const std::string& sheetName) = 0;
+};
+class NullBoardSound : public IBoardSound {
+ public:
+  int PlaySeByName(const std::string& cueName, bool, const std::string&) override {
+    played.push_back(cueName);
+    return 0;
+  }
+  std::vector<std::string> played;
+};
+
+class IScriptBridge {
+ public:
+  virtual ~IScriptBridge() = default;
+  virtual void Send(const std::string& jsCode) = 0;
+};
+class NullScriptBridge : public IScriptBridge {
+ public:
+  void Send(const std::string& jsCode) override { sent.push_back(jsCode); }
+  std::vector<std::string> sent;
+};
+
+namespace Services {
+template <typename I, typename Null>
+I& Get() {
+  auto& e = engine::Engine::Current();
+  if (I* s = e.GetService<I>()) return *s;
+  return *e.SetService<I>(std::make_shared<Null>());
+}
+inline ILevelFlow& LevelFlow() { return Get<ILevelFlow, NullLevelFlow>(); }
+inline IBoardGimmicks& Gimmicks() { return Get<IBoardGimmicks, IBoardGimmicks>(); }
+inline IBoardPlay& Play() { return Get<IBoardPlay, IBoardPlay>(); }
+inline IBoardSound& Sound() { return Get<IBoardSound, NullBoardSound>(); }
+inline IScriptBridge& Script() { return Get<IScriptBridge, NullScriptBridge>(); }
+inline PuzzleSettings& Settings() { return LevelFlow().Settings(); }
+}  // namespace Services
+
+}  // namespace puzzle::board

@@ -1,0 +1,104 @@
+#include "puzzle/board/Direction.h"
+
+#include "puzzle/board/ListHelpers.h"
+
+namespace puzzle::board {
+
+Vector2Int Direction::GetVector(Type d) {
+  switch (d) {
+    case Type::BottomLeft: return {-1, -1};
+    case Type::Bottom: return {0, -1};
+    case Type::BottomRight: return {1, -1};
+    case Type::Left: return {-1, 0};
+    case Type::Right: return {1, 0};
+    case Type::TopLeft: return {-1, 1};
+    case Type::Top: return {0, 1};
+    case Type::TopRight: return {1, 1};
+    default: return {0, 0};
+  }
+}
+
+Direction::Type Direction::GetDirection(Vector2Int v) {
+  if (v.x == 0) return v.y == 0 ? Type::Center : (v.y < 0 ? Type::Bottom : Type::Top);
+  if (v.x < 0) return v.y == 0 ? Type::Left : (v.y < 0 ? Type::BottomLeft : Type::TopLeft);
+  return v.y == 0 ? Type::Right : (v.y < 0 ? Type::BottomRight : Type::TopRight);
+}
+
+bool Direction::IsInCross(Type d) {
+  return d == Type::Top || d == Type::Bottom || d == Type::Left || d == Type::Right;
+}
+
+namespace {
+Direction::Type StepClockwise(Direction::Type d) {
+  using T = Direction::Type;
+  switch (d) {
+    case T::Top: return T::TopRight;
+    case T::TopRight: return T::Right;
+    case T::Right: return T::BottomRight;
+    case T::BottomRight: return T::Bottom;
+    case T::Bottom: return T::BottomLeft;
+    case T::BottomLeft: return T::Left;
+    case T::Left: return T::TopLeft;
+    case T::TopLeft: return T::Top;
+    default: return d;
+  }
+}
+}  // namespace
+
+void Direction::Rotate(int level) {
+  if (level < 0) level += 8;
+  for (int i = 0; i < level; ++i) m_type = StepClockwise(m_type);
+}
+
+Direction::Type Direction::GetRotated(Type type, int level) {
+  Direction d(type);
+  d.Rotate(level);
+  return d.m_type;
+}
+
+std::vector<Direction::Type> Direction::GetDirectionList() {
+  return {Type::Right, Type::TopRight, Type::Top, Type::TopLeft, Type::Left, Type::BottomLeft, Type::Bottom,
+          Type::BottomRight};
+}
+std::vector<Direction::Type> Direction::GetCrossDirectionList() { return {Type::Top, Type::Bottom, Type::Left, Type::Right}; }
+std::vector<Direction::Type> Direction::GetSlopedDirectionList() {
+  return {Type::TopLeft, Type::TopRight, Type::BottomLeft, Type::BottomRight};
+}
+std::vector<Direction::Type> Direction::GetShuffledDirectionList() { return ListExtension::RandomOrder(GetDirectionList()); }
+std::vector<Direction::Type> Direction::GetShuffledCrossDirection() { return ListExtension::RandomOrder(GetCrossDirectionList()); }
+std::vector<Direction::Type> Direction::GetShuffledSlotpedDirectionList() {
+  return ListExtension::RandomOrder(GetSlopedDirectionList());
+}
+std::vector<Vector2Int> Direction::GetVectorList() {
+  std::vector<Vector2Int> out;
+  for (auto d : GetDirectionList()) out.push_back(GetVector(d));
+  return out;
+}
+
+namespace Vector2IntExtension {
+Vector2Int GetRotated(Vector2Int v, int rotateLevel) {
+  int n = ((rotateLevel % 4) + 4) % 4;
+  for (int i = 0; i < n; ++i) v = {-v.y, v.x};
+  return v;
+}
+
+Vector2Int GetRotated45(Vector2Int v) {
+  static const Vector2Int ring[8] = {{0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}};
+  for (int i = 0; i < 8; ++i)
+    if (ring[i] == v) return ring[(i + 1) % 8];
+  return v;
+}
+
+Vector2Int GetRotated45(Vector2Int v, int rotateLevel) {
+  int n = ((rotateLevel % 8) + 8) % 8;
+  for (int i = 0; i < n; ++i) v = GetRotated45(v);
+  return v;
+}
+
+Vector2Int GetNormalized(Vector2Int v) {
+  auto sign = [](int a) { return a > 0 ? 1 : (a < 0 ? -1 : 0); };
+  return {sign(v.x), sign(v.y)};
+}
+}  // namespace Vector2IntExtension
+
+}  // namespace puzzle::board

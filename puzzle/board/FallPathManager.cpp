@@ -1,0 +1,203 @@
+#include "puzzle/board/FallPathManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/board/Piece.h"
+#include "puzzle/board/PieceGenerator.h"
+#include "puzzle/board/Slot.h"
+#include "puzzle/board/SlotPartition.h"
+
+namespace puzzle::board {
+
+const FallPathManager* FallPathManager::Speeds() {
+  static const FallPathManager* defaults = nullptr;
+  if (auto* m = TryInstance()) return m;
+  if (auto* m = Instance()) return m;
+  static FallPathManager fallback;
+  defaults = &fallback;
+  return defaults;
+}
+
+void FallPathManager::AwakeChild() {
+  m_levelInit = Services::LevelFlow().OnLevelInitializeObservable().Subscribe([this](const LevelData*) { Clear(); });
+}
+
+void FallPathManager::Clear() {
+  for (auto& [k, d] : m_partitionDisposers) d->Dispose();
+  m_partitionDisposers.clear();
+}
+
+void FallPathManager::AttachFallDestinationToSlots() {
+  auto* board = BoardManager::Instance();
+  if (!board) return;
+  for (Slot* r : board->SlotList) {
+    for (const auto& g : r->GravitySet.List()) {
+      Slot* s = board->GetAdjacentSlot(r->Position, g.m_direction);
+      if (!s) continue;
+      FallDestination d;
+      d.slot = r;
+      d.priority = g.m_priority;
+      auto* gate = dynamic_cast<WarpGateSlotPartition*>(board->GetSlotPartition(r->Position, g.m_direction));
+      if (gate && gate->OtherGate) {
+        d.warpGate = gate->OtherGate;
+        d.direction = Direction::Reverse(gate->OtherGate->PortalDirection);
+      } else {
+        d.direction = Direction::Reverse(g.m_direction);
+      }
+      s->FallDestinations.push_back(d);
+    }
+  }
+  for (Slot* s : board->SlotList)
+    std::stable_sort(s->FallDestinations.begin(), s->FallDestinations.end(),
+                     [](const FallDestination& a, const FallDestination& b) { return a.priority > b.priority; });
+}
+
+void FallPathManager::SubscribePartitions() {
+  auto* board = BoardManager::Instance();
+  if (!board) return;
+  for (SlotPartition* p : board->SlotPartitions) {
+    auto* interceptor = dynamic_cast<IInterceptor*>(p);
+    if (!interceptor) continue;
+    auto bundle = std::make_unique<engine::CompositeDisposable>();
+    bundle->Add(interceptor->OnDisableInterceptorObserver().Subscribe([this, p, interceptor](const Unit&) {
+      auto* b = BoardManager::Instance();
+      if (!b) return;
+      const Vector2Int c = p->Position;
+      const int x0 = c.x - 1, x1 = p->IsVertical ? c.x : c.x + 1;
+      const int y0 = c.y - 1, y1 = p->IsVertical ? c.y + 1 : c.y;
+      std::vector<Slot*> around;
+      for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y)
+          if (Slot* s = b->GetSlot({x, y})) around.push_back(s);
+      for (Slot* s : around) UpdateSupplyArea(s);
+      for (Slot* s : around)
+        if (s->GetPiece()) TryFall(s);
+      auto it = m_partitionDisposers.find(interceptor);
+      if (it != m_partitionDisposers.end()) {
+        auto owned = std::move(it->second);  // disposed after this handler returns
+        m_partitionDisposers.erase(it);
+        owned->Dispose();
+      }
+    }));
+    m_partitionDisposers[interceptor] = std::move(bundle);
+  }
+}
+
+void FallPathManager::UpdateAllSupplyArea() {
+  auto* board = BoardManager::Instance();
+  if (!board) return;
+  for (Slot* s : board->SlotList) {
+    const bool gen = s->IsPieceGenerator();
+    s->IsOnSupplyPath = gen;
+    s->SupplySourcePriority = gen ? INT_MAX : 0;
+  }
+  for (Slot* s : board->SlotList)
+    if (s->IsPieceGenerator()) UpdateSupplyArea(s);
+}
+
+void FallPathManager::UpdateSupplyArea(Slot* start) {
+  auto* board = BoardManager::Instance();
+  if (!board || !start) return;
+  // Depth first with an explicit stack; a slot is pushed again only when its priority rises, and the
+  // priorities are bounded, so a closed loop of edges cannot walk forever.
+  std::vector<Slot*> stack{start};
+  while (!stack.empty()) {
+    Slot* slot = stack.back();
+    stack.pop_back();
+    if (!slot->IsOnSupplyPath) continue;
+    if (Piece* p = slot->GetPiece(); p && !dynamic_cast<IPieceGenerator*>(p) && (p->TopFrontLayer() || !p->Fallable()))
+      continue;
+    for (auto it = slot->FallDestinations.rbegin(); it != slot->FallDestinations.rend(); ++it) {
+      const FallDestination& d = *it;
+      if (board->IsBanPieceMoveByPartition(slot->Position, d.direction)) continue;
+      Slot* next = board->GetAdjacentSlot(slot->Position, d.direction);
+      if (!next) continue;
+      if (next->IsOnSupplyPath && next->SupplySourcePriority >= d.priority) continue;
+      next->IsOnSupplyPath = true;
+      next->SupplySourcePriority = std::max(next->SupplySourcePriority, d.priority);
+      stack.push_back(next);
+    }
+  }
+}
+
+namespace {
+const FallDestination* FirstAcceptable(BoardManager& board, Slot* from) {
+  for (const auto& d : from->FallDestinations) {
+    if (!d.slot->IsCanBeSupplied()) continue;
+    if (d.slot->IsOnSupplyPath && d.priority < d.slot->SupplySourcePriority) continue;
+    if (board.IsBanPieceMoveByPartition(from->Position, d.direction)) continue;
+    return &d;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool FallPathManager::TryFall(Slot* slot) {
+  auto* board = BoardManager::Instance();
+  if (!slot || !board) return false;
+  Piece* piece = slot->GetPiece();
+  if (auto* gen = dynamic_cast<IPieceGenerator*>(piece)) {
+    if (!gen->IsGeneratable()) return false;
+    const FallDestination* d = FirstAcceptable(*board, slot);
+    if (!d) return false;
+    auto next = gen->GetNextPieceInfo();
+    gen->ProceedIndex();
+    gen->OnGeneratePiece();
+    if (!next) return false;
+    PieceInfo info;
+    info.pieceType = next->m_pieceType;
+    info.pieceColor = next->m_pieceColor;
+    info.durability = next->m_durability;
+    Piece* made = board->GeneratePiece(info, true);
+    if (!made) return false;
+    Slot* target = d->slot;
+    const Direction::Type dir = d->direction;
+    if (d->warpGate) {
+      const Vector2Int v = Direction::GetVector(Direction::Reverse(d->warpGate->PortalDirection));
+      target->SetPiece(made, false);
+      target->StartFall(v, true);
+      if (Piece* copy = board->CopyPiece(made)) {
+        copy->transform()->SetParent(slot->transform(), false);
+        if (copy->Fallable()) copy->Fallable()->StartWarpEnterFall(Direction::GetVector(dir));
+      }
+      return true;
+    }
+    target->SetPiece(made, false);
+    target->StartFall(Direction::GetVector(Direction::Reverse(dir)), false);
+    slot->OnEmpty();
+    return true;
+  }
+  if (!piece || !slot->IsFallable()) return false;
+  const FallDestination* d = FirstAcceptable(*board, slot);
+  if (!d) return false;
+  Slot* target = d->slot;
+  const Direction::Type dir = d->direction;
+  if (d->warpGate) {
+    const Vector2Int v = Direction::GetVector(Direction::Reverse(d->warpGate->PortalDirection));
+    Piece* copy = board->CopyPiece(piece);
+    if (copy) {
+      target->SetPiece(copy, false);
+      target->StartFall(v, true);
+    }
+    if (piece->Fallable()) piece->Fallable()->StartWarpEnterFall(Direction::GetVector(dir));
+    slot->ReleasePiece();
+  } else {
+    board->ExchangePieces(slot, target, false);
+    target->StartFall(Direction::GetVector(Direction::Reverse(dir)), false);
+  }
+  slot->OnEmpty();
+  return true;
+}
+
+void FallPathManager::OnFallFinish(Slot* slot) {
+  if (!slot) return;
+  Piece* piece = slot->GetPiece();
+  if (!piece || TryFall(slot)) return;
+  if (IFallable* f = slot->GetPiece() ? slot->GetPiece()->Fallable() : nullptr) f->StartLanding();
+}
+
+}  // namespace puzzle::board

@@ -1,0 +1,49 @@
+#pragma once
+// Decides every single fall move. Once per board it computes each slot's ordered fall destinations from
+// the gravity of the receiving slots; it keeps the supply areas, which mark the slots the generators can
+// feed and stop diagonal falls from stealing their supply; and it performs one fall step out of a slot on
+// request. Slots ask for steps when they empty and when a piece comes to rest; the piece states animate
+// each step and report its end, which leads to the next one.
+#include <map>
+#include <memory>
+
+#include "engine/Disposable.h"
+#include "foundation/core/Singleton.h"
+
+namespace puzzle::board {
+
+class Slot;
+class IInterceptor;
+
+class FallPathManager : public foundation::SingletonBehaviour<FallPathManager> {
+ public:
+  float m_fallInitialSpeed = 6.0f;   // units per second
+  float m_fallAcceleration = 40.0f;  // units per second squared
+  float m_fallMaxSpeed = 20.0f;
+
+  float FallInitialSpeed() const { return m_fallInitialSpeed; }
+  float FallAcceleration() const { return m_fallAcceleration; }
+  float FallMaxSpeed() const { return m_fallMaxSpeed; }
+
+  static void AttachFallDestinationToSlots();
+  void SubscribePartitions();
+  static void UpdateAllSupplyArea();
+  // Spreads supply onwards from one slot; a slot is walked again only when its priority rises, so a closed
+  // loop of fall edges ends.
+  static void UpdateSupplyArea(Slot* slot);
+  static bool TryFall(Slot* slot);
+  static void OnFallFinish(Slot* slot);
+  void Clear();
+
+  // The speeds of the scene's manager, or the defaults when there is none.
+  static const FallPathManager* Speeds();
+
+ protected:
+  void AwakeChild() override;
+
+ private:
+  std::map<IInterceptor*, std::unique_ptr<engine::CompositeDisposable>> m_partitionDisposers;
+  engine::Subscription m_levelInit;
+};
+
+}  // namespace puzzle::board

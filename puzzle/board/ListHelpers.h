@@ -1,0 +1,126 @@
+#pragma once
+// Small list operations the board and its neighbours share: weighted random choices (ListSorter), a cyclic
+// index, a no-duplicate append, shuffles and random picks (ListExtension), and the board's fixed numbers
+// (ConstantValue). Every draw goes through the current engine's seeded random source.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+namespace puzzle::board {
+
+namespace ConstantValue {
+inline constexpr int IPhoneXScreenHeight = 2436;
+inline constexpr float IPhoneXSlotSize = 0.9f;
+inline constexpr int SlotXNumberInWave = 11;
+inline constexpr int SlotYNumberInWave = 9;
+inline constexpr int SlotContentLayerNo = 10;
+inline constexpr int FrontPieceLayerNo = 12;
+}  // namespace ConstantValue
+
+inline engine::Random& BoardRandom() { return engine::Engine::Current().random; }
+
+namespace ListExtension {
+
+template <typename T>
+const T& LoopElementAt(const std::vector<T>& list, long long index) {
+  if (list.empty()) throw std::invalid_argument("要素数が0のためアクセスできません");
+  long long n = static_cast<long long>(list.size());
+  long long i = index % n;
+  if (i < 0) i += n;
+  return list[static_cast<std::size_t>(i)];
+}
+
+template <typename T>
+bool AddToNotDuplicate(std::vector<T>& list, const T& item) {
+  if (std::find(list.begin(), list.end(), item) != list.end()) return false;
+  list.push_back(item);
+  return true;
+}
+
+// Swaps each position with a uniformly random position anywhere in the list.
+template <typename T>
+std::vector<T>& Shuffle(std::vector<T>& list) {
+  const int n = static_cast<int>(list.size());
+  for (int i = 0; i < n; ++i) std::swap(list[static_cast<std::size_t>(i)], list[static_cast<std::size_t>(BoardRandom().Range(0, n))]);
+  return list;
+}
+
+// A copy ordered by a fresh random key per element (every order equally likely).
+template <typename T>
+std::vector<T> RandomOrder(std::vector<T> list) {
+  std::vector<std::pair<std::uint64_t, std::size_t>> keys;
+  keys.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) keys.emplace_back(BoardRandom().NextUInt64(), i);
+  std::stable_sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::vector<T> out;
+  out.reserve(list.size());
+  for (auto& k : keys) out.push_back(std::move(list[k.second]));
+  return out;
+}
+
+// The element at `targetNo`, removing the first element equal to it.
+template <typename T>
+T GetAndRemove(std::vector<T>& list, int targetNo) {
+  if (targetNo < 0 || targetNo >= static_cast<int>(list.size())) {
+    engine::Log::Error("リストの範囲を超えています！(ListCount : {}, No : {})", list.size(), targetNo);
+    throw std::out_of_range("list index out of range");
+  }
+  T item = list[static_cast<std::size_t>(targetNo)];
+  list.erase(std::find(list.begin(), list.end(), item));
+  return item;
+}
+template <typename T>
+T Dequeue(std::vector<T>& list) { return GetAndRemove(list, 0); }
+template <typename T>
+T Pop(std::vector<T>& list) { return GetAndRemove(list, static_cast<int>(list.size()) - 1); }
+
+template <typename T>
+const T& GetAtRandom(const std::vector<T>& list) {
+  if (list.empty()) {
+    engine::Log::Error("リストが空です！");
+    throw std::out_of_range("list is empty");
+  }
+  return list[static_cast<std::size_t>(BoardRandom().Range(0, static_cast<int>(list.size())))];
+}
+template <typename T>
+T GetAndRemoveAtRandom(std::vector<T>& list) {
+  T item = GetAtRandom(list);
+  list.erase(std::find(list.begin(), list.end(), item));
+  return item;
+}
+
+}  // namespace ListExtension
+
+namespace ListSorter {
+
+template <typename W>
+struct IndexedWeight {
+  int Index = 0;
+  W Weight{};
+};
+
+// The index drawn in proportion to the weights; no choice when the weights sum to zero or less, so a
+// caller can never index one past the end.
+std::optional<int> GetWeightedRandomIndex(const std::vector<int>& weights);
+
+// Indexes drawn without replacement, heavier first by tendency; weight-0 entries after the others.
+std::vector<int> GetWeightingRandomOrder(const std::vector<float>& weightList);
+
+template <typename T>
+std::vector<T> GetWeightingRandomList(const std::vector<T>& list, const std::vector<float>& weightList) {
+  std::vector<T> out;
+  for (int i : GetWeightingRandomOrder(weightList))
+    if (i < static_cast<int>(list.size())) out.push_back(list[static_cast<std::size_t>(i)]);
+  return out;
+}
+
+}  // namespace ListSorter
+
+}  // namespace puzzle::board

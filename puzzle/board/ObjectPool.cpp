@@ -1,0 +1,163 @@
+#include "puzzle/board/ObjectPool.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "puzzle/board/BoardElement.h"
+#include "puzzle/board/NormalPiece.h"
+#include "puzzle/board/PieceGenerator.h"
+#include "puzzle/board/Slot.h"
+#include "puzzle/board/SlotPartition.h"
+
+namespace puzzle::board {
+
+std::string BoardTemplateName(ObjectType type) { return "Board." + std::to_string(static_cast<int>(type)); }
+
+engine::Component* SceneObjectPool::Rent() {
+  while (!m_idle.empty()) {
+    engine::Component* c = m_idle.front().Get();
+    m_idle.pop_front();
+    if (!c) continue;  // destroyed while idle
+    c->gameObject()->SetActive(true);
+    return c;
+  }
+  engine::GameObject* go = engine::Engine::Current().Instantiate(m_template);
+  if (!go) return nullptr;
+  ++m_created;
+  for (auto& c : go->components())
+    if (dynamic_cast<IPoolable*>(c.get())) return c.get();
+  engine::Log::Error("object pool: template {} has no poolable component", m_template);
+  return nullptr;
+}
+
+void SceneObjectPool::Return(engine::Component* instance) {
+  if (!instance || instance->IsDestroyed()) return;
+  instance->gameObject()->SetActive(false);
+  m_idle.emplace_back(instance);
+}
+
+engine::Task<void> ObjectPoolManager::CreateAllPoolTask() {
+  for (const auto& data : m_assetReferences) CreatePoolNow(data);
+  co_return;
+}
+
+engine::Task<void> ObjectPoolManager::CreatePool(ObjectPoolData poolData) {
+  CreatePoolNow(poolData);
+  co_return;
+}
+
+bool ObjectPoolManager::CreatePoolNow(const ObjectPoolData& data) {
+  if (data.m_objectType == ObjectType::None) return false;
+  if (!engine::Engine::Current().HasTemplate(data.m_assetReference)) {
+    engine::Log::Error("object pool: no template {} for kind {}", data.m_assetReference, static_cast<int>(data.m_objectType));
+    return false;
+  }
+  m_pools[static_cast<std::size_t>(data.m_objectType)] = std::make_unique<SceneObjectPool>(data.m_assetReference);
+  return true;
+}
+
+namespace {
+template <typename T, typename... Args>
+void RegisterDefault(ObjectType type, Args... args) {
+  auto& e = engine::Engine::Current();
+  const std::string name = BoardTemplateName(type);
+  if (e.HasTemplate(name)) return;
+  e.RegisterTemplate(name, [name, args...](engine::Transform* parent) {
+    auto* go = engine::GameObject::Create(name, parent);
+    go->AddComponent<T>(args...);
+    return go;
+  });
+}
+}  // namespace
+
+void ObjectPoolManager::CreateBoardPools() {
+  RegisterDefault<Slot>(ObjectType::Slot);
+  RegisterDefault<NormalPiece>(ObjectType::NormalPiece);
+  RegisterDefault<EmptyPiece>(ObjectType::EmptyPiece);
+  RegisterDefault<PieceGeneratorPiece>(ObjectType::PieceGeneratorPiece);
+  RegisterDefault<WarpGateSlotPartition>(ObjectType::WarpGateSlotPartition);
+  RegisterDefault<InterceptorSlotPartition>(ObjectType::DestroyableInterceptor, SlotPartitionType::DestroyableInterceptor);
+  RegisterDefault<InterceptorSlotPartition>(ObjectType::UndestroyableInterceptor, SlotPartitionType::UndestroyableInterceptor);
+  for (ObjectType t : {ObjectType::Slot, ObjectType::NormalPiece, ObjectType::EmptyPiece, ObjectType::PieceGeneratorPiece,
+                       ObjectType::WarpGateSlotPartition, ObjectType::DestroyableInterceptor,
+                       ObjectType::UndestroyableInterceptor})
+    if (!Pool(t)) CreatePoolNow({t, BoardTemplateName(t)});
+}
+
+engine::Component* ObjectPoolManager::Rent(ObjectType type) {
+  const auto i = static_cast<std::size_t>(type);
+  if (i >= m_pools.size() || !m_pools[i]) return nullptr;
+  return m_pools[i]->Rent();
+}
+
+void ObjectPoolManager::Return(engine::Component* object) {
+  auto* poolable = dynamic_cast<IPoolable*>(object);
+  if (!poolable || object->IsDestroyed()) return;
+  auto* pool = Pool(poolable->GetObjectType());
+  if (!pool) {
+    engine::Log::Error("object pool: no pool for kind {}", static_cast<int>(poolable->GetObjectType()));
+    return;
+  }
+  pool->Return(object);
+}
+
+ObjectType ObjectPoolManager::ConvertPieceType(PieceType t) {
+  switch (t) {
+    case PieceType::NormalPiece: return ObjectType::NormalPiece;
+    case PieceType::Tub: return ObjectType::TubPiece;
+    case PieceType::Dharma: return ObjectType::DharmaPiece;
+    case PieceType::PieceGeneratorPiece: return ObjectType::PieceGeneratorPiece;
+    case PieceType::Mixer: return ObjectType::MixerPiece;
+    case PieceType::Windmill: return ObjectType::Windmill;
+    case PieceType::Diamond: return ObjectType::Diamond;
+    case PieceType::HorizontalBomb: return ObjectType::HorizontalBomb;
+    case PieceType::VerticalBomb: return ObjectType::VerticalBomb;
+    case PieceType::MiddleBomb: return ObjectType::MiddleBomb;
+    case PieceType::LargeBomb: return ObjectType::LargeBomb;
+    case PieceType::MiniCrossAndMissileBomb: return ObjectType::MiniCrossAndMissileBomb;
+    case PieceType::TripleCrossLineBomb: return ObjectType::TripleCrossLineBomb;
+    case PieceType::ColorSweepBomb: return ObjectType::ColorSweepBomb;
+    case PieceType::EmptyPiece: return ObjectType::EmptyPiece;
+    default: return ObjectType::None;
+  }
+}
+
+ObjectType ObjectPoolManager::ConvertExplosionType(BombExplosionType t) {
+  switch (t) {
+    case BombExplosionType::Missile: return ObjectType::MissileBombExplosion;
+    case BombExplosionType::MiniCross: return ObjectType::MiniCrossBombExplosion;
+    case BombExplosionType::Middle: return ObjectType::MiddleBombExplosion;
+    case BombExplosionType::Large: return ObjectType::LargeBombExplosion;
+    case BombExplosionType::Line: return ObjectType::LineBombExplosion;
+    default: return ObjectType::None;
+  }
+}
+
+ObjectType ObjectPoolManager::ConvertFrontLayerType(FrontLayerType t) {
+  const int v = static_cast<int>(t);
+  return v >= 1 && v <= 3 ? static_cast<ObjectType>(v + 23) : ObjectType::None;
+}
+ObjectType ObjectPoolManager::ConvertBackLayerType(BackLayerType t) {
+  const int v = static_cast<int>(t);
+  return v >= 1 && v <= 4 ? static_cast<ObjectType>(v + 26) : ObjectType::None;
+}
+ObjectType ObjectPoolManager::ConvertPartitionType(SlotPartitionType t) {
+  const int v = static_cast<int>(t);
+  return v >= 1 && v <= 3 ? static_cast<ObjectType>(v + 31) : ObjectType::None;
+}
+ObjectType ObjectPoolManager::ConvertBottomLayerType(BottomLayerType t) {
+  return t == BottomLayerType::BeckoningCat ? ObjectType::BeckoningCatBottomLayer : ObjectType::None;
+}
+ObjectType ObjectPoolManager::ConvertColorToNormalPieceDestroyEffectType(ColorLabel c) {
+  switch (c) {
+    case ColorLabel::White: return ObjectType::WhiteNormalPieceDestroyEffect;
+    case ColorLabel::Black: return ObjectType::BlackNormalPieceDestroyEffect;
+    case ColorLabel::Red: return ObjectType::RedNormalPieceDestroyEffect;
+    case ColorLabel::Blue: return ObjectType::BlueNormalPieceDestroyEffect;
+    case ColorLabel::Green: return ObjectType::GreenNormalPieceDestroyEffect;
+    case ColorLabel::Yellow: return ObjectType::YellowNormalPieceDestroyEffect;
+    default: return ObjectType::None;
+  }
+}
+
+}  // namespace puzzle::board

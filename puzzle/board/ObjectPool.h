@@ -1,0 +1,74 @@
+#pragma once
+// Pools of the board's scene objects, one per pooled kind. Each pool makes instances from an object template
+// registered with the engine under a name; renting takes the oldest idle instance (or makes one) and
+// activates it, returning deactivates it and keeps it for the next rent, so a level retry and a refilling
+// board reuse their objects. Conversions map the board's enumerations to pool kinds.
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Task.h"
+#include "foundation/core/Singleton.h"
+#include "puzzle/board/BoardTypes.h"
+
+namespace puzzle::board {
+
+struct ObjectPoolData {
+  ObjectType m_objectType = ObjectType::None;
+  std::string m_assetReference;  // the engine template name
+};
+
+class SceneObjectPool {
+ public:
+  explicit SceneObjectPool(std::string templateName) : m_template(std::move(templateName)) {}
+  engine::Component* Rent();
+  void Return(engine::Component* instance);
+  std::size_t CreatedCount() const { return m_created; }
+  std::size_t IdleCount() const { return m_idle.size(); }
+
+ private:
+  std::string m_template;
+  std::deque<engine::Handle<engine::Component>> m_idle;
+  std::size_t m_created = 0;
+};
+
+class ObjectPoolManager : public foundation::SingletonBehaviour<ObjectPoolManager> {
+ public:
+  std::vector<ObjectPoolData> m_assetReferences;
+
+  engine::Task<void> CreateAllPoolTask();
+  engine::Task<void> CreatePool(ObjectPoolData poolData);
+  // Registers the pool at once; false for kind None or a template the engine does not know.
+  bool CreatePoolNow(const ObjectPoolData& poolData);
+  // The board's own kinds with their default templates (registered with the engine when absent).
+  void CreateBoardPools();
+
+  // An active instance, or null when the kind has no pool.
+  engine::Component* Rent(ObjectType type);
+  template <typename T>
+  T* Rent(ObjectType type) {
+    return dynamic_cast<T*>(Rent(type));
+  }
+  // Ignores null and non-poolable objects.
+  void Return(engine::Component* object);
+  SceneObjectPool* Pool(ObjectType type) const { return m_pools[static_cast<std::size_t>(type)].get(); }
+
+  static ObjectType ConvertPieceType(PieceType type);
+  static ObjectType ConvertExplosionType(BombExplosionType type);
+  static ObjectType ConvertFrontLayerType(FrontLayerType type);
+  static ObjectType ConvertBackLayerType(BackLayerType type);
+  static ObjectType ConvertPartitionType(SlotPartitionType type);
+  static ObjectType ConvertBottomLayerType(BottomLayerType type);
+  static ObjectType ConvertColorToNormalPieceDestroyEffectType(ColorLabel color);
+
+ private:
+  std::array<std::unique_ptr<SceneObjectPool>, kObjectTypeCount> m_pools;
+};
+
+// The engine template name of a pooled kind ("Board.NormalPiece").
+std::string BoardTemplateName(ObjectType type);
+
+}  // namespace puzzle::board

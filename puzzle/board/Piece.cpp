@@ -1,0 +1,167 @@
+#include "puzzle/board/Piece.h"
+
+#include <algorithm>
+
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "puzzle/board/AnimationState.h"
+#include "puzzle/board/BoardGrid.h"
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/board/FallPathManager.h"
+#include "puzzle/board/ListHelpers.h"
+
+namespace puzzle::board {
+
+Piece::Piece() : m_state(std::make_unique<StablePieceState>()) {}
+Piece::~Piece() = default;
+
+void Piece::Awake() {
+  m_state->piece = this;
+  m_fallable = dynamic_cast<IFallable*>(this);
+  m_animator = gameObject()->GetOrAddComponent<ClipAnimator>();
+  m_animator->SetClips(&AnimationClipTable::PieceDefaults());
+  m_animator->onClipEnd = [this](const std::string& state) {
+    if (state == AnimationState::PieceDestroy) OnExitDestroyAnimation();
+  };
+}
+
+void Piece::InstallState(std::unique_ptr<PieceState> state) {
+  state->piece = this;
+  m_retiredStates.push_back(std::move(m_state));
+  m_state = std::move(state);
+}
+
+void Piece::Initialize() {
+  sortingOrder = DefaultOrderInLayer;
+  InstallState(std::make_unique<StablePieceState>());
+  m_isStable = true;
+  ActivateGraphic(true);
+  transform()->SetLocalPosition({});
+  transform()->SetLocalEulerAngles({0, 0, 0});
+  if (auto* m = dynamic_cast<IMovableToTargetIcon*>(this)) m->SetIsMovingToTargetIcon(false);
+  if (m_fallable) m_fallable->SetFallSpeed(FallPathManager::Speeds()->FallInitialSpeed());
+  visibleOutsideMaskOnly = false;
+  ChangeLayerSettings(true);
+  if (m_animator) m_animator->Play(AnimationState::PieceIdle);
+}
+
+void Piece::Clear() {
+  for (auto& [layer, bundle] : m_frontLayerDisposers) bundle->Clear();
+  m_frontLayerDisposers.clear();
+  auto layers = std::move(m_frontLayers);
+  m_frontLayers.clear();
+  if (auto* board = BoardManager::Instance())
+    for (FrontLayer* layer : layers) board->RemoveBoardElement(layer, false);
+}
+
+void Piece::OnDestroy() {
+  m_frontLayerDisposers.clear();
+  m_frontLayers.clear();
+}
+
+void Piece::SetFrontLayer(FrontLayer* layer) {
+  if (!layer) return;
+  ListExtension::AddToNotDuplicate(m_frontLayers, layer);
+  layer->transform()->SetParent(transform(), false);
+  layer->transform()->SetPosition(transform()->position());
+  auto& bundle = m_frontLayerDisposers[layer];
+  if (!bundle) bundle = std::make_unique<engine::CompositeDisposable>();
+  if (auto* d = dynamic_cast<IDamageable*>(layer)) {
+    bundle->Add(d->OnDamageObserver().Subscribe([](const Unit&) { Services::Play().SetShufflable(true); }));
+    bundle->Add(d->OnDamagingEndObserver().Subscribe([this](const Unit&) { m_onNeedCheckStable.OnNext({}); }));
+  }
+  const bool disablesMatch = dynamic_cast<IDisableMatch*>(layer) != nullptr;
+  if (disablesMatch) ActivateGraphic(false);
+  if (auto* d = dynamic_cast<IDestroyable*>(layer)) {
+    bundle->Add(d->OnStartDestroyObserver().Subscribe([this, disablesMatch](const Unit&) {
+      if (disablesMatch) ActivateGraphic(true);
+    }));
+    bundle->Add(d->OnDestroyEndObserver().Subscribe([this, layer](const Unit&) { OnFrontLayerRemoved(layer); }));
+  }
+}
+
+void Piece::OnFrontLayerRemoved(FrontLayer* layer) {
+  std::erase(m_frontLayers, layer);
+  if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(layer, false);
+  m_onTopFrontLayerRemoved.OnNext({});
+  m_onNeedCheckStable.OnNext({});
+  if (auto it = m_frontLayerDisposers.find(layer); it != m_frontLayerDisposers.end()) it->second->Clear();
+}
+
+void Piece::ForgetFrontLayer(FrontLayer* layer) {
+  std::erase(m_frontLayers, layer);
+  if (auto it = m_frontLayerDisposers.find(layer); it != m_frontLayerDisposers.end()) it->second->Clear();
+}
+
+bool Piece::IsMatchable() const {
+  if (!dynamic_cast<const IMatchable*>(this) || !dynamic_cast<const IColored*>(this)) return false;
+  if (!m_state->IsCanMatch()) return false;
+  FrontLayer* top = TopFrontLayer();
+  return !top || (!dynamic_cast<IDisableMatch*>(top) && top->IsStateMatchable());
+}
+
+bool Piece::IsChangeableToOtherPiece() const {
+  if (StateType() == PieceStateType::Destroying || dynamic_cast<const IBomb*>(this) ||
+      GetPieceType() == PieceType::ColorSweepBomb)
+    return false;
+  return TopFrontLayer() == nullptr;
+}
+
+bool Piece::Damageable() const {
+  if (FrontLayer* top = TopFrontLayer()) {
+    auto* d = dynamic_cast<IDamageable*>(top);
+    return d && d->IsDamageable();
+  }
+  if (auto* durable = dynamic_cast<const IDurable*>(this); durable && durable->IsDecreasingDurability()) return false;
+  if (!dynamic_cast<const IDestroyable*>(this)) return false;
+  return m_state->IsChangeableState(PieceStateType::Destroying);
+}
+
+void Piece::StartSuggestAnimation() {
+  if (m_animator) m_animator->Play(AnimationState::PieceSuggestReach);
+}
+void Piece::ExitSuggestAnimation() {
+  if (m_animator) m_animator->CrossFade(AnimationState::PieceIdle, 0.1f);
+}
+
+Vector2Int Piece::GetIntPosition() const {
+  auto* grid = BoardGrid::Instance();
+  return grid ? grid->WorldToCell(transform()->position()) : Vector2Int{};
+}
+
+void Piece::ActivateGraphic(bool isActive) {
+  for (auto* g : m_graphics)
+    if (g) g->SetActive(isActive);
+}
+
+void Piece::ChangeLayerSettings(bool isDefault) {
+  gameObject()->SetLayer(isDefault ? ConstantValue::SlotContentLayerNo : ConstantValue::FrontPieceLayerNo);
+}
+
+void Piece::CommonStartFall() {
+  if (m_fallable) m_state->TryChangeState(PieceStateType::Falling);
+}
+void Piece::CommonStartWarpEnterFall(Vector2Int offset) {
+  if (!m_fallable) return;
+  m_fallable->SetWarpFallDestinationOffset(offset);
+  m_state->TryChangeState(PieceStateType::WarpEnterFalling);
+}
+void Piece::CommonStartWarpExitFall() {
+  if (m_fallable) m_state->TryChangeState(PieceStateType::WarpExitFalling);
+}
+void Piece::CommonStartLanding() {
+  m_state->TryChangeState(PieceStateType::Landing);
+  if (m_animator) m_animator->Play(AnimationState::PieceLanding);
+}
+
+void Piece::OnLandingEnd() {
+  if (m_fallable && StateType() == PieceStateType::Landing) m_fallable->OnLandingEndObserver().OnNext({});
+}
+
+void Piece::FixedUpdate() {
+  m_state->Update(engine::Time::Get().fixedDeltaTime);
+  m_retiredStates.clear();
+}
+
+}  // namespace puzzle::board

@@ -1,0 +1,97 @@
+#pragma once
+// The common base of everything that occupies a slot: it owns the piece's state object, its stack of
+// covering front layers, its stability reports to the board and its fixed-step update. A piece is a scene
+// object rented from the pools and hung under its slot; its local position is its offset from the slot's
+// centre, and a piece at rest sits at local zero. What a kind can do beyond that is declared by the
+// capability interfaces it implements.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/Disposable.h"
+#include "engine/GameObject.h"
+#include "puzzle/board/BoardElement.h"
+#include "puzzle/board/Capabilities.h"
+#include "puzzle/board/ClipAnimator.h"
+#include "puzzle/board/Layers.h"
+#include "puzzle/board/PieceState.h"
+
+namespace puzzle::board {
+
+class Piece : public BoardElement, public UnstableElementBase, public INeedToClear {
+ public:
+  static constexpr int DefaultOrderInLayer = 210;
+  static constexpr int PickedUpOrderInLayer = 310;
+
+  Piece();
+  ~Piece() override;
+
+  virtual PieceType GetPieceType() const = 0;
+  virtual void OnExitDestroyAnimation() {}
+  virtual void OnFrontLayerRemoved(FrontLayer* frontLayer);
+  void Clear() override;
+  virtual void Initialize();
+
+  PieceState& State() const { return *m_state; }
+  PieceStateType StateType() const { return m_state->Type(); }
+  // Installs a state object; the old one lives until the end of the piece's step, since it may be running.
+  void InstallState(std::unique_ptr<PieceState> state);
+
+  const std::vector<FrontLayer*>& FrontLayers() const { return m_frontLayers; }
+  FrontLayer* TopFrontLayer() const { return m_frontLayers.empty() ? nullptr : m_frontLayers.back(); }
+  void SetFrontLayer(FrontLayer* frontLayer);
+
+  bool IsMatchable() const;
+  bool IsChangeableToOtherPiece() const;
+  bool Damageable() const;
+
+  void StartSuggestAnimation();
+  void ExitSuggestAnimation();
+  // The board cell under the piece's world position (not necessarily its slot's).
+  Vector2Int GetIntPosition() const;
+  void ActivateGraphic(bool isActive);
+  // Render layer 10 by default, 12 when drawn in front.
+  void ChangeLayerSettings(bool isDefault);
+
+  void CommonStartFall();
+  void CommonStartWarpEnterFall(Vector2Int offset);
+  void CommonStartWarpExitFall();
+  void CommonStartLanding();
+  // Called by the landing state when its time is up.
+  void OnLandingEnd();
+
+  UnitSubject& OnNeedCheckStableObserver() { return m_onNeedCheckStable; }
+  UnitStream OnNeedCheckStableObservable() { return m_onNeedCheckStable.AsObservable(); }
+  UnitSubject& OnTopFrontLayerRemovedObserver() { return m_onTopFrontLayerRemoved; }
+  UnitStream OnTopFrontLayerRemovedObservable() { return m_onTopFrontLayerRemoved.AsObservable(); }
+  UnitSubject& OnSlideMoveEndObserver() { return m_onSlideMoveEnd; }
+  UnitStream OnSlideMoveEndObservable() { return m_onSlideMoveEnd.AsObservable(); }
+
+  ClipAnimator* Animator() const { return m_animator; }
+  int sortingOrder = DefaultOrderInLayer;
+  // Pictures hidden while a match-disabling layer covers the piece.
+  std::vector<engine::GameObject*> m_graphics;
+  // Whether the picture is drawn only outside masks (a warp gate's mask hides the part inside the gate).
+  bool visibleOutsideMaskOnly = false;
+  IFallable* Fallable() const { return m_fallable; }
+
+ protected:
+  // Drops a layer from the stack and clears its subscriptions, leaving the board untouched.
+  void ForgetFrontLayer(FrontLayer* layer);
+  void Awake() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  std::unique_ptr<PieceState> m_state;
+  std::vector<std::unique_ptr<PieceState>> m_retiredStates;
+  std::vector<FrontLayer*> m_frontLayers;
+  std::map<FrontLayer*, std::unique_ptr<engine::CompositeDisposable>> m_frontLayerDisposers;
+  UnitSubject m_onNeedCheckStable;
+  UnitSubject m_onTopFrontLayerRemoved;
+  UnitSubject m_onSlideMoveEnd;
+  ClipAnimator* m_animator = nullptr;
+  IFallable* m_fallable = nullptr;
+};
+
+}  // namespace puzzle::board

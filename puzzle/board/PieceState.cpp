@@ -1,0 +1,240 @@
+#include "puzzle/board/PieceState.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Transform.h"
+#include "puzzle/board/AnimationState.h"
+#include "puzzle/board/BoardGrid.h"
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/board/FallPathManager.h"
+#include "puzzle/board/Piece.h"
+
+namespace puzzle::board {
+namespace {
+
+using S = PieceStateType;
+constexpr unsigned Bit(S s) { return 1u << static_cast<unsigned>(s); }
+
+enum Flag : unsigned { M = 1, E = 2, T = 4 };
+
+struct Row {
+  unsigned allowed;
+  unsigned flags;
+  int speed;  // +1 gains the acceleration, -1 loses it, 0 keeps the speed
+};
+
+constexpr unsigned kToAny = Bit(S::Destroying) | Bit(S::ToTargetIcon);
+
+// One row per state kind, in the kinds' numeric order.
+constexpr Row kTable[20] = {
+    /* Stable */ {Bit(S::Stable) | Bit(S::Swapping) | Bit(S::Destroying) | Bit(S::Falling) | Bit(S::WarpEnterFalling) |
+                      Bit(S::WarpExitFalling) | Bit(S::Shuffling) | Bit(S::HelpItemSwapping) | Bit(S::Sliding) |
+                      Bit(S::ToTargetIcon) | Bit(S::ColorSweepTarget) | Bit(S::ChangingToOtherPiece),
+                  M | E | T, -1},
+    /* Swapping */ {Bit(S::SwapMoveEnd) | kToAny | Bit(S::ColorSweepTarget), E | T, -1},
+    /* SwapMoveEnd */ {Bit(S::Stable) | Bit(S::Swapping) | kToAny | Bit(S::Falling) | Bit(S::ColorSweepTarget), M | E | T, -1},
+    /* Destroying */ {Bit(S::ToTargetIcon), T, -1},
+    /* Falling */ {kToAny | Bit(S::FallMoveEnd) | Bit(S::ColorSweepTarget), E | T, +1},
+    /* WarpEnterFalling */ {0, 0, +1},
+    /* WarpExitFalling */ {Bit(S::FallMoveEnd) | Bit(S::ColorSweepTarget), T, +1},
+    /* FallMoveEnd */ {kToAny | Bit(S::Falling) | Bit(S::WarpEnterFalling) | Bit(S::Landing) | Bit(S::ColorSweepTarget), E | T, +1},
+    /* Landing */ {Bit(S::Stable) | kToAny | Bit(S::Falling) | Bit(S::WarpEnterFalling) | Bit(S::ColorSweepTarget), M | E | T, -1},
+    /* Shuffling */ {kToAny | Bit(S::ShuffleMoveEnd), 0, -1},
+    /* ShuffleMoveEnd */ {kToAny | Bit(S::Landing) | Bit(S::ColorSweepTarget), M, -1},
+    /* HelpItemSwapping */ {Bit(S::HelpItemSwappingEnd), 0, -1},
+    /* HelpItemSwappingEnd */ {Bit(S::Destroying) | Bit(S::Landing), 0, -1},
+    /* Sliding */ {kToAny | Bit(S::SlideMoveEnd) | Bit(S::ColorSweepTarget), E | T, -1},
+    /* SlideMoveEnd */ {Bit(S::Stable) | kToAny | Bit(S::Falling) | Bit(S::WarpEnterFalling) | Bit(S::ColorSweepTarget), M | E | T, -1},
+    /* ToTargetIcon */ {0, 0, -1},
+    /* GatheringToGenerateBomb */ {kToAny, 0, -1},
+    /* ColorSweepTarget */ {Bit(S::Stable) | Bit(S::Destroying), 0, 0},
+    /* ChangingToOtherPiece */ {0, 0, -1},
+    /* MovingToCargo */ {0, 0, -1},
+};
+
+const Row& RowOf(S s) { return kTable[static_cast<int>(s)]; }
+
+// Arrival: the step from the local position towards the centre reaches or passes it.
+bool StepTowardsCentre(engine::Transform* t, float speed, float dt, engine::Vector3& next) {
+  const engine::Vector3 p = t->localPosition();
+  const engine::Vector3 v = -p;
+  const float len = v.magnitude();
+  const engine::Vector3 u = len > 1e-6f ? v / len : engine::Vector3{};
+  next = p + u * (speed * dt);
+  return engine::Vector3::Dot(-u, next) <= 0;
+}
+
+}  // namespace
+
+bool PieceState::IsChangeableTo(PieceStateType next) const {
+  const int n = static_cast<int>(next);
+  if (n < 0 || n >= 20) return false;
+  return (RowOf(Type()).allowed & Bit(next)) != 0;
+}
+bool PieceState::IsCanMatch() const { return (RowOf(Type()).flags & M) != 0; }
+bool PieceState::IsReactiveToExplosion() const { return (RowOf(Type()).flags & E) != 0; }
+bool PieceState::IsMissileTarget() const { return (RowOf(Type()).flags & T) != 0; }
+float PieceState::IncreaseFallSpeed() const { return RowOf(Type()).speed * FallPathManager::Speeds()->FallAcceleration(); }
+
+bool PieceState::IsChangeableState(PieceStateType next) const {
+  const int n = static_cast<int>(next);
+  if (n < 0 || n >= 20 || !piece) return false;
+  Piece* p = piece;
+  FrontLayer* top = p->TopFrontLayer();
+  switch (next) {
+    case S::Swapping:
+      if (top || !dynamic_cast<ISwappable*>(p)) return false;
+      break;
+    case S::Destroying:
+      if (!dynamic_cast<IDestroyable*>(p)) return false;
+      break;
+    case S::Falling:
+      if (top || !p->Fallable()) return false;
+      break;
+    case S::Shuffling:
+      if (top || !dynamic_cast<IShufflable*>(p)) return false;
+      break;
+    case S::ColorSweepTarget:
+      if (top && dynamic_cast<IDisableMatch*>(top)) return false;
+      break;
+    case S::ChangingToOtherPiece:
+      if (top) return false;
+      break;
+    case S::MovingToCargo:
+      if (!Services::LevelFlow().IsBonusTimeActive()) return false;
+      break;
+    case S::GatheringToGenerateBomb:
+      return IsCanMatch();
+    default: break;
+  }
+  return IsChangeableTo(next);
+}
+
+std::unique_ptr<PieceState> PieceState::Make(PieceStateType type) {
+  switch (type) {
+    case S::Stable: return std::make_unique<StablePieceState>();
+    case S::Swapping: return std::make_unique<SwappingPieceState>();
+    case S::SwapMoveEnd: return std::make_unique<SwapMoveEndPieceState>();
+    case S::Destroying: return std::make_unique<DestroyingPieceState>();
+    case S::Falling: return std::make_unique<FallingPieceState>();
+    case S::WarpEnterFalling: return std::make_unique<WarpEnterFallingPieceState>();
+    case S::WarpExitFalling: return std::make_unique<WarpExitFallingPieceState>();
+    case S::FallMoveEnd: return std::make_unique<FallMoveEndPieceState>();
+    case S::Landing: return std::make_unique<LandingPieceState>();
+    case S::Shuffling: return std::make_unique<ShufflingPieceState>();
+    case S::ShuffleMoveEnd: return std::make_unique<ShuffleMoveEndPieceState>();
+    case S::HelpItemSwapping: return std::make_unique<HelpItemSwappingPieceState>();
+    case S::HelpItemSwappingEnd: return std::make_unique<HelpItemSwappingEndPieceState>();
+    case S::Sliding: return std::make_unique<SlidingPieceState>();
+    case S::SlideMoveEnd: return std::make_unique<SlideMoveEndPieceState>();
+    case S::ToTargetIcon: return std::make_unique<ToTargetIconPieceState>();
+    case S::GatheringToGenerateBomb: return std::make_unique<GatheringToGenerateBombPieceState>();
+    case S::ColorSweepTarget: return std::make_unique<ColorSweepTargetPieceState>();
+    case S::ChangingToOtherPiece: return std::make_unique<ChangingToOtherPiecePieceState>();
+    case S::MovingToCargo: return std::make_unique<MovingCargoPieceState>();
+  }
+  return nullptr;
+}
+
+void PieceState::TryChangeState(PieceStateType next) {
+  if (!IsChangeableState(next)) return;
+  Piece* p = piece;
+  p->InstallState(Make(next));
+  switch (next) {
+    case S::WarpEnterFalling:
+    case S::WarpExitFalling: p->visibleOutsideMaskOnly = true; break;
+    case S::ToTargetIcon:
+      p->ChangeLayerSettings(false);
+      if (p->Animator()) p->Animator()->Play(AnimationState::PieceMoveToTargetIcon);
+      break;
+    case S::ColorSweepTarget:
+      if (p->Animator()) p->Animator()->CrossFade(AnimationState::PieceIdle, 0.1f);
+      break;
+    default: break;
+  }
+  if (next == S::Stable || next == S::MovingToCargo)
+    p->OnBecomeStableObserver().OnNext({});
+  else
+    p->OnBecomeUnstableObserver().OnNext({});
+}
+
+void PieceState::Update(float dt) {
+  IFallable* f = piece ? piece->Fallable() : nullptr;
+  if (!f) return;
+  const auto* speeds = FallPathManager::Speeds();
+  const float s = f->GetFallSpeed() + IncreaseFallSpeed() * dt;
+  f->SetFallSpeed(std::clamp(s, speeds->FallInitialSpeed(), speeds->FallMaxSpeed()));
+}
+
+void FallingPieceState::Update(float dt) {
+  Piece* p = piece;
+  engine::Vector3 next;
+  const bool arrived = StepTowardsCentre(p->transform(), p->Fallable() ? p->Fallable()->GetFallSpeed() : 0, dt, next);
+  if (!arrived) {
+    p->transform()->SetLocalPosition(next);
+  } else if (IsChangeableState(S::FallMoveEnd)) {
+    TryChangeState(S::FallMoveEnd);
+    p->transform()->SetLocalPosition({});
+    if (p->Fallable()) p->Fallable()->OnFallMoveEndObserver().OnNext({});
+  }
+  PieceState::Update(dt);
+}
+
+void WarpExitFallingPieceState::Update(float dt) {
+  PieceState::Update(dt);
+  Piece* p = piece;
+  engine::Vector3 next;
+  const bool arrived = StepTowardsCentre(p->transform(), p->Fallable() ? p->Fallable()->GetFallSpeed() : 0, dt, next);
+  if (!arrived) {
+    p->transform()->SetLocalPosition(next);
+  } else if (IsChangeableState(S::FallMoveEnd)) {
+    TryChangeState(S::FallMoveEnd);
+    p->visibleOutsideMaskOnly = false;
+    p->transform()->SetLocalPosition({});
+    if (p->Fallable()) p->Fallable()->OnFallMoveEndObserver().OnNext({});
+  }
+}
+
+void WarpEnterFallingPieceState::Update(float dt) {
+  PieceState::Update(dt);
+  Piece* p = piece;
+  IFallable* f = p->Fallable();
+  if (!f) return;
+  const Vector2Int o = f->GetWarpFallDestinationOffset();
+  engine::Vector3 d{static_cast<float>(o.x), static_cast<float>(o.y), 0};
+  d = d.normalized();
+  const engine::Vector3 lp = p->transform()->localPosition();
+  const engine::Vector3 n = engine::Vector3{lp.x, lp.y, 0} + d * (f->GetFallSpeed() * dt);
+  auto* grid = BoardGrid::Instance();
+  const float tile = grid ? grid->TileSize() : 1.0f;
+  if (n.magnitude() >= tile) {
+    if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(p, true);
+  } else {
+    p->transform()->SetLocalPosition(n);
+  }
+}
+
+LandingPieceState::LandingPieceState() : LandingDuration(Services::Settings().LandingDuration) {}
+
+void LandingPieceState::Update(float dt) {
+  PieceState::Update(dt);
+  LandingDuration -= dt;
+  if (LandingDuration < 0) piece->OnLandingEnd();
+}
+
+void SlidingPieceState::Update(float dt) {
+  PieceState::Update(dt);
+  Piece* p = piece;
+  engine::Vector3 next;
+  if (!StepTowardsCentre(p->transform(), SlideSpeed, dt, next)) {
+    p->transform()->SetLocalPosition(next);
+  } else if (IsChangeableState(S::SlideMoveEnd)) {
+    TryChangeState(S::SlideMoveEnd);
+    p->transform()->SetLocalPosition({});
+    p->OnSlideMoveEndObserver().OnNext({});
+  }
+}
+
+}  // namespace puzzle::board

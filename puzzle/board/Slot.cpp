@@ -1,0 +1,251 @@
+#include "puzzle/board/Slot.h"
+
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "puzzle/board/BoardGrid.h"
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/board/FallPathManager.h"
+#include "puzzle/board/Piece.h"
+#include "puzzle/board/PieceGenerator.h"
+
+namespace puzzle::board {
+
+void SlotGravitySet::AddGravitySet(Direction::Type d) {
+  m_list.push_back({d, 2});
+  m_list.push_back({Direction::GetRotated(d, 1), 1});
+  m_list.push_back({Direction::GetRotated(d, -1), 1});
+}
+
+Slot::Slot() = default;
+Slot::~Slot() = default;
+
+PieceGeneratorHolder& Slot::EnsurePieceGenerator() {
+  if (!m_pieceGenerator) m_pieceGenerator = std::make_unique<PieceGeneratorHolder>();
+  return *m_pieceGenerator;
+}
+
+void Slot::Initialize(const SlotData& data) {
+  Position = data.m_position;
+  m_pieceGenerator.reset();
+  if (data.m_isPieceGenerater) EnsurePieceGenerator().NormalPieceGenerator = std::make_unique<NormalPieceGenerator>();
+  if (data.m_isDiamondGenerator) EnsurePieceGenerator().HasDiamondGenerator = true;
+  IsOnSupplyPath = false;
+  SupplySourcePriority = 0;
+  IsCollector = data.m_isCollector;
+  GenerateBombType = PieceType::None;
+  IsEmptyWait = false;
+  m_refillDueTime = 0;
+  m_isStable = true;
+  if (auto* grid = BoardGrid::Instance()) transform()->SetPosition(grid->GetTilemapPosition(Position));
+  GravitySet.ListClear();
+  GravitySet.AddGravitySet(Direction::GetDirection(data.m_supplySourceDirection));
+}
+
+bool Slot::IsMatchable() const { return m_piece && m_piece->IsMatchable(); }
+
+void Slot::SetPiece(Piece* piece, bool isWorldPositionStay) {
+  // A slot holds one piece: an occupant still subscribed is let go first, so no stale handler survives.
+  if (m_piece && m_piece != piece) ReleasePiece();
+  m_piece = piece;
+  if (!piece) return;
+  piece->transform()->SetParent(transform(), isWorldPositionStay);
+  m_pieceDisposer.Clear();
+  m_pieceDisposer.Add(piece->OnNeedCheckStableObserver().Subscribe([this](const Unit&) { OnPieceFitInSlot(); }));
+  m_pieceDisposer.Add(piece->OnSlideMoveEndObserver().Subscribe([this](const Unit&) {
+    bool sliding = false;
+    if (auto* board = BoardManager::Instance())
+      for (Piece* p : board->Pieces) sliding = sliding || p->StateType() == PieceStateType::Sliding;
+    if (!sliding) FallPathManager::UpdateAllSupplyArea();
+    OnPieceFitInSlot();
+  }));
+  m_pieceDisposer.Add(piece->OnTopFrontLayerRemovedObserver().Subscribe([this](const Unit&) {
+    if (m_piece && !m_piece->TopFrontLayer()) FallPathManager::UpdateSupplyArea(this);
+    OnPieceFitInSlot();
+  }));
+  if (auto* d = dynamic_cast<IDestroyable*>(piece)) {
+    m_pieceDisposer.Add(d->OnStartDestroyObserver().Subscribe([](const Unit&) { Services::Play().SetShufflable(true); }));
+    m_pieceDisposer.Add(d->OnDestroyEndObserver().Subscribe([this](const Unit&) {
+      ReleasePiece();
+      OnEmpty();
+    }));
+  }
+  if (auto* m = dynamic_cast<IMovableToTargetIcon*>(piece)) {
+    m_pieceDisposer.Add(m->OnStartMoveToTargetIconObserver().Subscribe([this, piece](const Unit&) {
+      const bool fallable = piece->Fallable() != nullptr;
+      ReleasePiece();
+      if (!fallable) FallPathManager::UpdateSupplyArea(this);
+      OnEmpty();
+    }));
+  }
+  if (IFallable* f = piece->Fallable()) {
+    m_pieceDisposer.Add(f->OnFallMoveEndObserver().Subscribe([this](const Unit&) { FallPathManager::OnFallFinish(this); }));
+    m_pieceDisposer.Add(f->OnLandingEndObserver().Subscribe([this](const Unit&) { OnPieceFitInSlot(); }));
+  }
+}
+
+void Slot::ReleasePiece() {
+  if (!m_piece) return;
+  m_piece = nullptr;
+  m_pieceDisposer.Clear();
+}
+
+void Slot::SetBackLayer(BackLayer* layer) {
+  m_backLayer = layer;
+  if (!layer) return;
+  layer->transform()->SetParent(transform(), false);
+  layer->transform()->SetPosition(transform()->position());
+  if (auto* d = dynamic_cast<IDestroyable*>(layer)) {
+    m_backLayerDisposer.Add(d->OnDestroyEndObserver().Subscribe([this, layer](const Unit&) {
+      if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(layer, false);
+      m_backLayer = nullptr;
+      m_backLayerDisposer.Clear();
+    }));
+  }
+}
+
+void Slot::OnEmpty() {
+  m_onBecomeUnstable.OnNext({});
+  IsEmptyWait = true;
+  m_refillDueTime = engine::Time::Get().unscaledTime + Services::Settings().OnSlotEmptyDuration;
+}
+
+void Slot::Update() {
+  if (!IsEmptyWait || engine::Time::Get().unscaledTime + 1e-9 < m_refillDueTime) return;
+  RefillStep();
+}
+
+void Slot::RefillStep() {
+  IsEmptyWait = false;
+  if (!GenerateReservedBomb()) {
+    if (m_pieceGenerator) {
+      StartGeneratePiece();
+    } else if (auto* board = BoardManager::Instance()) {
+      for (const auto& g : GravitySet.List())
+        if (Slot* source = board->GetAdjacentSlot(Position, g.m_direction)) FallPathManager::TryFall(source);
+    }
+  }
+  m_onBecomeStable.OnNext({});
+}
+
+bool Slot::GenerateReservedBomb() {
+  if (m_piece) return false;
+  auto* board = BoardManager::Instance();
+  const PieceType type = GenerateBombType;
+  GenerateBombType = PieceType::None;
+  if (!board || type == PieceType::None) return false;
+  PieceInfo info;
+  info.pieceType = type;
+  board->GenerateAndSetPiece(this, info, true);
+  if (!m_piece) return false;
+  m_piece->State().TryChangeState(PieceStateType::Stable);
+  auto& flow = Services::LevelFlow();
+  if (flow.IsSendGenerateBombTrigger())
+    Services::Script().Send("onTrigger(\"" + flow.GenerateBombTriggerName() + "\")");
+  OnPieceFitInSlot();
+  Services::Sound().PlaySeByName("SE_PUZ_POWPIECE01", false, "");
+  return true;
+}
+
+void Slot::StartGeneratePiece() {
+  if (m_piece || !m_pieceGenerator) return;
+  auto described = m_pieceGenerator->GetGeneratePieceInfo();
+  if (!described) return;
+  PieceInfo copy;
+  copy.pieceType = described->pieceType;
+  copy.pieceColor = described->pieceColor;
+  copy.durability = described->durability;
+  if (auto* board = BoardManager::Instance()) board->GenerateAndSetPiece(this, copy, true);
+  const SlotGravity* best = nullptr;
+  for (const auto& g : GravitySet.List())
+    if (!best || g.m_priority > best->m_priority) best = &g;
+  StartFall(best ? Direction::GetVector(best->m_direction) : Vector2Int{0, 1}, false);
+}
+
+bool Slot::StartFall(Vector2Int offset, bool isWarp) {
+  if (!IsFallable() || !m_piece->Fallable()) return false;
+  if (auto* grid = BoardGrid::Instance()) m_piece->transform()->SetPosition(grid->GetTilemapPosition(Position + offset));
+  if (isWarp)
+    m_piece->Fallable()->StartWarpExitFall();
+  else
+    m_piece->Fallable()->StartFall();
+  return true;
+}
+
+void Slot::OnPieceFitInSlot() {
+  if (!m_piece) {
+    ReleasePiece();
+    OnEmpty();
+    return;
+  }
+  Services::Play().SearchMatchAfterFit(this);
+  if (!m_piece) return;
+  if (IsCollector)
+    if (auto* c = dynamic_cast<ICollectable*>(m_piece)) {
+      c->OnCollected();
+      return;
+    }
+  if (FallPathManager::TryFall(this)) return;
+  if (m_piece) m_piece->State().TryChangeState(PieceStateType::Stable);
+}
+
+Piece* Slot::TryGetPieceGeneratorPiece() const {
+  if (!m_piece || m_piece->TopFrontLayer()) return nullptr;
+  auto* g = dynamic_cast<IPieceGenerator*>(m_piece);
+  return g && !g->GeneratePieceList().empty() ? m_piece : nullptr;
+}
+
+bool Slot::IsPieceGenerator() const {
+  if (m_piece && m_piece->TopFrontLayer()) return false;
+  return m_pieceGenerator != nullptr || TryGetPieceGeneratorPiece() != nullptr;
+}
+
+void Slot::Clear() {
+  m_pieceDisposer.Clear();
+  m_backLayerDisposer.Clear();
+  GravitySet.ListClear();
+  FallDestinations.clear();
+  ReleasePiece();
+  // A refill still pending would otherwise fire on a slot that is back in its pool.
+  IsEmptyWait = false;
+  m_refillDueTime = 0;
+  if (m_backLayer) {
+    if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(m_backLayer, false);
+    m_backLayer = nullptr;
+  }
+}
+
+void Slot::OnDestroy() {
+  m_pieceDisposer.Clear();
+  m_backLayerDisposer.Clear();
+  GravitySet.ListClear();
+  FallDestinations.clear();
+}
+
+namespace {
+bool MayChangeTo(const Piece* p, PieceStateType t) { return p && p->State().IsChangeableState(t); }
+}  // namespace
+
+bool Slot::IsSwappable() const {
+  auto* board = BoardManager::Instance();
+  return MayChangeTo(m_piece, PieceStateType::Swapping) && !Services::Play().IsInMatch(Position) && board &&
+         board->IsSlotInCurrentWave(this);
+}
+bool Slot::IsCanBeSwapTarget() const {
+  return !IsEmptyWait && !Services::Play().IsInMatch(Position) &&
+         (!m_piece || MayChangeTo(m_piece, PieceStateType::Swapping));
+}
+bool Slot::IsDetonatableBombBySwap() const {
+  auto* board = BoardManager::Instance();
+  return dynamic_cast<IBomb*>(m_piece) && MayChangeTo(m_piece, PieceStateType::Swapping) && board &&
+         board->IsSlotInCurrentWave(this);
+}
+bool Slot::IsCanBeSupplied() const { return !m_piece && !IsEmptyWait && !Services::Play().IsSlotSwapping(this); }
+bool Slot::IsFallable() const { return MayChangeTo(m_piece, PieceStateType::Falling); }
+bool Slot::IsShafflable() const { return MayChangeTo(m_piece, PieceStateType::Shuffling); }
+bool Slot::IsPieceChangeable() const {
+  auto* board = BoardManager::Instance();
+  return m_piece && m_piece->IsChangeableToOtherPiece() && board && board->IsSlotInCurrentWave(this);
+}
+
+}  // namespace puzzle::board

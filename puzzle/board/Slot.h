@@ -1,0 +1,108 @@
+#pragma once
+// One cell of the board that can hold a piece, with the cell's own rules: the back layer under the piece,
+// its generator, whether it collects, the sides it is refilled from (its gravity) and where its piece may
+// fall to. A slot runs its own part of the refill cycle: when it empties it waits (in real time, so the
+// game's time scale does not stretch it), then fills itself from a reserved bomb, its generator or its
+// sources; when a piece comes to rest in it, it starts the match search and lets the piece fall on.
+#include <memory>
+#include <vector>
+
+#include "engine/Disposable.h"
+#include "puzzle/board/BoardElement.h"
+#include "puzzle/board/Direction.h"
+#include "puzzle/board/Layers.h"
+#include "puzzle/board/LevelData.h"
+
+namespace puzzle::board {
+
+class Piece;
+class PieceGeneratorHolder;
+class WarpGateSlotPartition;
+
+struct SlotGravity {
+  Direction::Type m_direction = Direction::Type::Top;
+  int m_priority = 2;
+};
+
+class SlotGravitySet {
+ public:
+  SlotGravitySet() { AddGravitySet(Direction::Type::Top); }
+  // The main side (priority 2), then 45 degrees clockwise and counter-clockwise of it (priority 1).
+  void AddGravitySet(Direction::Type direction);
+  void ListClear() { m_list.clear(); }
+  const std::vector<SlotGravity>& List() const { return m_list; }
+
+ private:
+  std::vector<SlotGravity> m_list;
+};
+
+class Slot;
+
+// One edge of the fall graph, kept in the source slot's list.
+struct FallDestination {
+  Direction::Type direction = Direction::Type::Null;
+  int priority = 0;
+  Slot* slot = nullptr;
+  WarpGateSlotPartition* warpGate = nullptr;
+};
+
+class Slot : public BoardElement, public UnstableElementBase, public INeedToClear, public ISlot {
+ public:
+  Slot();
+  ~Slot() override;
+  ObjectType GetObjectType() const override { return ObjectType::Slot; }
+
+  Vector2Int GetPosition() const override { return Position; }
+  Piece* GetPiece() const override { return m_piece; }
+  bool IsMatchable() const override;
+
+  void Initialize(const SlotData& slotData);
+  // Puts a piece into the slot and subscribes to it; an earlier piece is released first.
+  void SetPiece(Piece* piece, bool isWorldPositionStay);
+  void ReleasePiece();
+  void SetBackLayer(BackLayer* backLayer);
+  // Starts the empty wait; the refill step runs when it ends.
+  void OnEmpty();
+  void OnPieceFitInSlot();
+  void StartGeneratePiece();
+  bool StartFall(Vector2Int fallSourceOffset, bool isWarp);
+  bool IsPieceGenerator() const;
+  Piece* TryGetPieceGeneratorPiece() const;
+  void Clear() override;
+
+  bool IsSwappable() const;
+  bool IsCanBeSwapTarget() const;
+  bool IsDetonatableBombBySwap() const;
+  bool IsCanBeSupplied() const;
+  bool IsFallable() const;
+  bool IsShafflable() const;
+  bool IsPieceChangeable() const;
+
+  Vector2Int Position;
+  bool IsOnSupplyPath = false;
+  int SupplySourcePriority = 0;
+  bool IsEmptyWait = false;
+  bool IsCollector = false;
+  PieceType GenerateBombType = PieceType::None;
+  SlotGravitySet GravitySet;
+  std::vector<puzzle::board::FallDestination> FallDestinations;
+  BackLayer* m_backLayer = nullptr;
+  PieceGeneratorHolder* PieceGenerator() const { return m_pieceGenerator.get(); }
+  PieceGeneratorHolder& EnsurePieceGenerator();
+
+ protected:
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void RefillStep();
+  bool GenerateReservedBomb();
+
+  Piece* m_piece = nullptr;
+  engine::CompositeDisposable m_pieceDisposer;
+  engine::CompositeDisposable m_backLayerDisposer;
+  std::unique_ptr<PieceGeneratorHolder> m_pieceGenerator;
+  double m_refillDueTime = 0;  // unscaled seconds
+};
+
+}  // namespace puzzle::board

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "engine/anim/Animator.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 0.125f;
+
+const char* kPieceController = R"({
+  "name": "Piece",
+  "parameters": [ {"name": "Hit", "type": "trigger"}, {"name": "Active", "type": "bool"},
+                  {"name": "Level", "type": "int", "default": 0} ],
+  "clips": [
+    {"name": "Idle", "length": 1, "loop": true, "events": [ {"time": 0.5, "function": "Blink"} ]},
+    {"name": "Hit", "length": 0.5},
+    {"name": "Destroy", "length": 0.5, "events": [ {"time": 0.5, "function": "OnExitDestroyAnimation", "int": 7} ],
+     "curves": [ {"property": "scale.x", "keys": [[0, 1], [0.5, 0]]} ]},
+    {"name": "Active", "length": 1, "loop": true},
+    {"name": "Glow", "length": 2, "loop": true}
+  ],
+  "layers": [
+    {"name": "Base Layer", "default": "Idle",
+     "states": [ {"name": "Idle"}, {"name": "hit", "clip": "Hit"}, {"name": "Destroy"}, {"name": "Active"},
+                 {"name": "Big", "clip": "Active", "tag": "big"} ],
+     "transitions": [
+       {"from": "*", "to": "hit", "conditions": [ {"parameter": "Hit", "mode": "if"} ]},
+       {"from": "hit", "to": "Idle", "exitTime": 1},
+       {"from": "Idle", "to": "Active", "exitTime": 1, "conditions": [ {"parameter": "Active", "mode": "if"} ]},
+       {"from": "Active", "to": "Idle", "conditions": [ {"parameter": "Active", "mode": "ifNot"} ]},
+       {"from": "Active", "to": "Big", "duration": 0.25, "conditions": [ {"parameter": "Level", "mode": "greater", "threshold": 2} ]}
+     ]},
+    {"name": "Overlay", "weight": 0, "states": [ {"name": "Glow"} ]}
+  ]
+})";
+
+// Collects every animation event that reaches the object.
+class EventLog : public Component, public IAnimationEventReceiver {
+ public:
+  void OnAnimationEvent(const AnimationEvent& e) override { names.push_back(e.functionName); }
+  std::vector<std::string> names;
+};
+
+class AnimatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetConsoleOutput(false);
+    std::string error;
+    controller = AnimatorController::FromJsonText(kPieceController, &error);
+    ASSERT_TRUE(controller) << error;
+    go = GameObject::Create("piece");
+    animator = go->AddComponent<Animator>();
+    animator->SetController(controller);
+    events = go->AddComponent<EventLog>();
+  }
+  void Step(float seconds) {
+    for (float t = 0; t < seconds - 1e-4f; t += kFrame) engine.Step(kFrame);
+  }
+  std::string Current(int layer = 0) const { return animator->GetCurrentAnimatorStateInfo(layer).name; }
+
+  Engine engine;
+  std::shared_ptr<AnimatorController> controller;
+  GameObject* go = nullptr;
+  Animator* animator = nullptr;
+  EventLog* events = nullptr;
+};
+
+TEST_F(AnimatorTest, StateInfoNamesHashesAndTime) {
+  Step(0.25f);
+  auto info = animator->GetCurrentAnimatorStateInfo(0);
+  EXPECT_TRUE(info.IsName("Idle"));
+  EXPECT_TRUE(info.IsName("Base Layer.Idle"));
+  EXPECT_FALSE(info.IsName("Active"));
+  EXPECT_EQ(info.shortNameHash, StringToHash("Idle"));
+  EXPECT_FLOAT_EQ(info.length, 1);
+  EXPECT_TRUE(info.loop);
+  EXPECT_FLOAT_EQ(info.normalizedTime, 0.25f);
+  Step(1.0f);
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.25f);  // counts on through loops
+
+  animator->Play("Big", 0, 0.5f);
+  info = animator->GetCurrentAnimatorStateInfo(0);
+  EXPECT_TRUE(info.IsName("Big"));
+  EXPECT_TRUE(info.IsTag("big"));
+  EXPECT_FLOAT_EQ(info.normalizedTime, 0.5f);
+  animator->Play("Big");  // already playing: keeps its time
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+  EXPECT_TRUE(animator->HasState(0, StringToHash("Destroy")));
+  EXPECT_FALSE(animator->HasState(1, StringToHash("Destroy")));
+
+  Log::ResetCounts();
+  animator->Play("NoSuchState");
+  EXPECT_EQ(Log::CountOf(LogLevel::Warning), 1);
+  EXPECT_EQ(Current(), "Big");
+}
+
+TEST_F(AnimatorTest, TriggersAndExitTimesDriveTransitions) {
+  std::vector<std::string> flow;
+  auto entered = animator->stateEntered().Subscribe([&](const AnimatorStateEvent& e) { flow.push_back("+" + e.state.name); });
+  auto exited = animator->stateExited().Subscribe([&](const AnimatorStateEvent& e) { flow.push_back("-" + e.state.name); });
+
+  Step(0.25f);
+  animator->SetTrigger("Hit");
+  engine.Step(kFrame);
+  EXPECT_EQ(Current(), "hit");
+  EXPECT_FALSE(animator->GetBool("Hit"));  // consumed by the transition
+  Step(0.5f);                              // the hit clip plays out, then back to idle
+  EXPECT_EQ(Current(), "Idle");
+
+  // A looping state with an exit time waits for the end of its loop even when the condition holds earlier.
+  Step(0.25f);
+  animator->SetBool("Active", true);
+  Step(0.5f);
+  EXPECT_EQ(Current(), "Idle");
+  Step(0.5f);
+  EXPECT_EQ(Current(), "Active");
+  // Without exit time the way back is immediate.
+  animator->SetBool("Active", false);
+  engine.Step(kFrame);
+  EXPECT_EQ(Current(), "Idle");
+  EXPECT_EQ(flow, (std::vector<std::string>{"-Idle", "+hit", "-hit", "+Idle", "-Idle", "+Active", "-Active", "+Idle"}));
+}
+
+TEST_F(AnimatorTest, CrossFadeBlendsAndFinishes) {
+  animator->SetBool("Active", true);
+  animator->Play("Active", 0, 0);
+  animator->SetInteger("Level", 3);
+  engine.Step(kFrame);
+  EXPECT_TRUE(animator->IsInTransition(0));
+  EXPECT_EQ(Current(), "Active");
+  EXPECT_EQ(animator->GetNextAnimatorStateInfo(0).name, "Big");
+  Step(0.25f);
+  EXPECT_FALSE(animator->IsInTransition(0));
+  EXPECT_EQ(Current(), "Big");
+  EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f, 1e-5);  // it ran during the fade
+
+  animator->CrossFadeInFixedTime("Destroy", 0.25f);
+  EXPECT_TRUE(animator->IsInTransition(0));
+  Step(0.25f);
+  EXPECT_EQ(Current(), "Destroy");
+}
+
+TEST_F(AnimatorTest, DestroyClipEndEventFiresAfterItsLengthAndMayDestroyTheObject) {
+  int handled = 0, intArg = 0;
+  auto sub = animator->AddEventHandler("OnExitDestroyAnimation", [&](const AnimationEvent& e) {
+    ++handled;
+    intArg = e.intParameter;
+    Destroy(go);
+  });
+  Handle<Animator> alive(animator);
+  animator->CrossFadeInFixedTime("Destroy", 0.1f);
+  Step(0.375f);
+  EXPECT_EQ(handled, 0);
+  EXPECT_NEAR(go->transform()->localScale().x, 0.25f, 1e-4);  // the clip's curve shrinks it
+  engine.Step(kFrame);  // 0.5 s into the clip
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(intArg, 7);
+  EXPECT_FALSE(alive);
+  Step(1.0f);
+  EXPECT_EQ(handled, 1);
+}
+
+TEST_F(AnimatorTest, LoopingEventsFireOncePerLoopAndOverridesSwapClips) {
+  Step(3.25f);
+  EXPECT_EQ(std::count(events->names.begin(), events->names.end(), "Blink"), 3);
+
+  // Override the idle clip with a shorter one carrying its own event.
+  auto quick = std::make_shared<AnimationClip>();
+  quick->name = "QuickIdle";
+  quick->length = 0.5f;
+  quick->loop = true;
+  quick->events.push_back({0.25f, "Twitch", "", 0, 0});
+  auto overrides = std::make_shared<AnimatorOverrideController>(controller);
+  overrides->Set("Idle", quick);
+  animator->SetOverrideController(overrides);
+  EXPECT_EQ(Current(), "Idle");  // the same controller underneath: the state keeps playing
+  events->names.clear();
+  animator->Play("Idle", 0, 0);
+  Step(1.0f);
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).length, 0.5f);
+  EXPECT_EQ(events->names, (std::vector<std::string>{"Twitch", "Twitch"}));
+}
+
+TEST_F(AnimatorTest, LayersKeepTheirOwnStatesAndWeights) {
+  ASSERT_EQ(animator->layerCount(), 2);
+  EXPECT_EQ(animator->GetLayerIndex("Overlay"), 1);
+  EXPECT_FLOAT_EQ(animator->GetLayerWeight(1), 0);
+  animator->SetLayerWeight(1, 0.5f);
+  EXPECT_FLOAT_EQ(animator->GetLayerWeight(1), 0.5f);
+  animator->SetLayerWeight(0, 0.2f);  // the base layer always counts fully
+  EXPECT_FLOAT_EQ(animator->GetLayerWeight(0), 1);
+  Step(0.5f);
+  EXPECT_EQ(Current(1), "Glow");
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(1).normalizedTime, 0.25f);
+  animator->Play("Glow");  // found on its layer
+  animator->Play("hit");
+  EXPECT_EQ(Current(0), "hit");
+  EXPECT_EQ(Current(1), "Glow");
+
+  // Manual mode: only Evaluate moves it.
+  animator->updateMode = AnimatorUpdateMode::Manual;
+  animator->Play("Idle", 0, 0);
+  Step(1.0f);
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+  animator->Evaluate(0.5f);
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+}
+
+TEST(AnimatorControllerTest, RejectsBrokenDefinitions) {
+  struct Case {
+    const char* json;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"{", "not valid JSON"},
+      {R"({"layers": []})", "at least one layer"},
+      {R"({"clips": [{"name": "A", "length": 0}], "layers": [{"states": [{"name": "A"}]}]})", "not positive"},
+      {R"({"clips": [{"name": "A"}], "layers": [{"states": [{"name": "B"}]}]})", "unknown clip 'B'"},
+      {R"({"clips": [{"name": "A"}], "layers": [{"states": [{"name": "A"}], "transitions": [{"to": "C"}]}]})",
+       "unknown state 'C'"},
+      {R"({"clips": [{"name": "A"}], "layers": [{"states": [{"name": "A"}],
+          "transitions": [{"to": "A", "conditions": [{"parameter": "P"}]}]}]})", "unknown parameter 'P'"},
+      {R"({"clips": [{"name": "A", "length": 1, "events": [{"time": 2, "function": "F"}]}],
+          "layers": [{"states": [{"name": "A"}]}]})", "outside the clip"},
+      {R"({"parameters": [{"name": "P", "type": "colour"}], "clips": [{"name": "A"}], "layers": [{"states": [{"name": "A"}]}]})",
+       "unknown parameter type"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(AnimatorController::FromJsonText(c.json, &error)) << c.json;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+  }
+}
+
+}  // namespace

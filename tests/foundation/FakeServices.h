@@ -1,0 +1,69 @@
+#pragma once
+// Stand-ins for the services the app state uses from later subsystems: the item master, the wallet,
+// analytics and the script target registry. Each records what it was asked.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/appstate/Services.h"
+
+namespace test {
+
+class FakeItemMaster : public foundation::IItemMaster {
+ public:
+  std::vector<foundation::MstItemInfo> items;
+  std::optional<foundation::MstItemInfo> GetItem(const std::string& id) const override {
+    for (const auto& i : items)
+      if (i.id == id) return i;
+    return std::nullopt;
+  }
+  std::vector<foundation::MstItemInfo> AllItems() const override { return items; }
+};
+
+class FakeWallet : public foundation::IWallet {
+ public:
+  int coins = 0;
+  std::vector<int> consumed;
+  int GetCount() const override { return coins; }
+  int Consume(int number) override {
+    consumed.push_back(number);
+    int taken = std::min(number, coins);
+    coins -= taken;
+    return number - taken;
+  }
+};
+
+class FakeAnalytics : public foundation::IAnalytics {
+ public:
+  struct Event {
+    std::string kind;  // "custom", "ad", "acquired", "spent"
+    std::string name;  // event name or item id
+    float amount = 0;
+    foundation::CurrencyType currency = foundation::CurrencyType::Soft;
+    std::string context;
+    std::map<std::string, foundation::JsonValue> data;
+  };
+  std::vector<Event> events;
+  void Custom(const std::string& name, const std::map<std::string, foundation::JsonValue>& data) override {
+    events.push_back({"custom", name, 0, {}, {}, data});
+  }
+  void AdOffer(bool, const std::optional<std::string>&, const std::optional<std::string>&,
+               const std::map<std::string, foundation::JsonValue>& data) override {
+    events.push_back({"ad", "", 0, {}, {}, data});
+  }
+  void ItemAcquired(foundation::CurrencyType c, const std::string& ctx, float amount, const std::string& id) override {
+    events.push_back({"acquired", id, amount, c, ctx, {}});
+  }
+  void ItemSpent(foundation::CurrencyType c, const std::string& ctx, float amount, const std::string& id) override {
+    events.push_back({"spent", id, amount, c, ctx, {}});
+  }
+};
+
+class FakeScriptRegistry : public foundation::IScriptTargetRegistry {
+ public:
+  std::map<std::string, foundation::IScriptTarget*> targets;
+  void AddTarget(foundation::IScriptTarget* target, const std::string& name) override { targets[name] = target; }
+};
+
+}  // namespace test

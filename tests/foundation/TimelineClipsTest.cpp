@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/anim/Timeline.h"
+#include "foundation/presentation/TimelineClips.h"
+#include "TestSupport.h"
+
+namespace {
+
+class TimelineClipsTest : public test::EngineTest {
+ protected:
+  engine::PlayableDirector* Director(std::shared_ptr<engine::TimelineAsset> asset) {
+    auto* d = engine::GameObject::Create("Director")->AddComponent<engine::PlayableDirector>();
+    d->SetAsset(asset);
+    return d;
+  }
+};
+
+TEST_F(TimelineClipsTest, ObjectLayerOnlyWhileFullyIn) {
+  auto asset = std::make_shared<engine::TimelineAsset>();
+  auto& track = foundation::ObjectLayerTrack::Add(*asset, "Layer");
+  auto& clip = foundation::ObjectLayerTrack::AddClip(track, 1, 2, 5);
+  clip.easeIn = 0.5;
+  asset->fixedDuration = 5;
+  auto* target = engine::GameObject::Create("Target");
+  auto* child = engine::GameObject::Create("Child", target->transform());
+  auto* d = Director(asset);
+  d->SetGenericBinding("Layer", target);
+  d->Play();
+  eng().StepFrames(12, 0.1);  // 1.2 s: easing in
+  EXPECT_EQ(target->layer(), 0);
+  eng().StepFrames(5, 0.1);   // 1.7 s: fully in
+  EXPECT_EQ(target->layer(), 5);
+  EXPECT_EQ(child->layer(), 5);
+  eng().StepFrames(20, 0.1);  // past the clip: the layer stays
+  EXPECT_EQ(target->layer(), 5);
+}
+
+TEST_F(TimelineClipsTest, LoopClipSendsTheDirectorBack) {
+  auto asset = std::make_shared<engine::TimelineAsset>();
+  asset->AddTrack("Control").AddClip("Loop", 8, 2, std::make_shared<foundation::LoopDirectorBehaviour>());
+  asset->fixedDuration = 20;
+  auto* d = Director(asset);
+  d->Play();
+  eng().StepFrames(101, 0.1);  // 10.1 s: the clip ended at 10
+  eng().Step(0.1);
+  EXPECT_LT(d->time(), 10.0);
+  EXPECT_GE(d->time(), 8.0);
+}
+
+TEST_F(TimelineClipsTest, PauseClipPausesOnItsSecondFrame) {
+  auto asset = std::make_shared<engine::TimelineAsset>();
+  asset->AddTrack("Control").AddClip("Pause", 1, 3, std::make_shared<foundation::PauseDirectorBehaviour>());
+  auto* d = Director(asset);
+  d->Play();
+  eng().StepFrames(9, 0.1);  // before the clip
+  EXPECT_TRUE(d->IsPlaying());
+  eng().StepFrames(5, 0.1);
+  EXPECT_FALSE(d->IsPlaying());
+  EXPECT_LT(d->time(), 1.4);
+}
+
+TEST_F(TimelineClipsTest, BindTaggedObject) {
+  auto asset = std::make_shared<engine::TimelineAsset>();
+  asset->AddTrack("Actor");
+  auto* actor = engine::GameObject::Create("Hero");
+  actor->SetTag("Player");
+  auto* d = Director(asset);
+  auto* bind = d->gameObject()->AddComponent<foundation::BindTaggedObjectToTimeline>();
+  bind->SetEnabled(false);
+  bind->m_trackName = "Actor";
+  bind->m_tagName = "Player";
+  bind->SetEnabled(true);
+  EXPECT_EQ(d->GetGenericBinding(0), actor);
+
+  bind->SetEnabled(false);
+  bind->m_tagName = "Nobody";
+  bind->SetEnabled(true);
+  EXPECT_TRUE(log.Contains("BindTaggedObjectToTimeline:failure. tagged object 'Nobody' isnot found."));
+  bind->SetEnabled(false);
+  bind->m_tagName = "Player";
+  bind->m_trackName = "Missing";
+  bind->SetEnabled(true);
+  EXPECT_TRUE(log.Contains("BindTaggedObjectToTimeline:TrackName 'Missing' isnot found."));
+}
+
+}  // namespace
