@@ -299,6 +299,19 @@ GameObject* Engine::Find(const std::string& name) const {
   return nullptr;
 }
 
+GameObject* Engine::FindWithTag(const std::string& tag) const {
+  for (auto& go : objects_)
+    if (!go->IsDestroyed() && go->activeInHierarchy() && go->tag() == tag) return go.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  for (auto& go : objects_)
+    if (!go->IsDestroyed() && go->activeInHierarchy() && go->tag() == tag) out.push_back(go.get());
+  return out;
+}
+
 std::size_t Engine::ObjectCount() const {
   std::size_t n = 0;
   for (auto& go : objects_)

@@ -83,6 +83,9 @@ class Engine {
   std::vector<GameObject*> AllObjects() const;
   std::vector<GameObject*> RootObjects() const;
   GameObject* Find(const std::string& name) const;
+  // The first active object with `tag`, or null.
+  GameObject* FindWithTag(const std::string& tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
   template <typename T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (auto& go : objects_) {

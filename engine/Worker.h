@@ -14,7 +14,9 @@ namespace engine {
 template <class R>
 Task<R> RunOnWorker(std::function<R()> work) {
   auto future = std::async(std::launch::async, std::move(work));
-  std::function<bool()> ready = [&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+  std::function<bool()> ready = [&future] {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  };
   co_await WaitUntil(ready);
   co_return future.get();
 }

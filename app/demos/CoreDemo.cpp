@@ -20,7 +20,7 @@ constexpr const char* kJumperController = R"({
   "name": "Jumper",
   "parameters": [ {"name": "Jump", "type": "trigger"} ],
   "clips": [
-    {"name": "Idle", "length": 1, "loop": true},
+    {"name": "Idle", "length": 1, "loop": true, "curves": [ {"property": "localPosition.y", "keys": [[0, 0]]} ]},
     {"name": "Jump", "length": 0.5, "events": [ {"time": 0.25, "function": "Land"} ],
      "curves": [ {"property": "localPosition.y", "keys": [[0, 0], [0.25, 1.5], [0.5, 0]]} ]}
   ],
@@ -94,7 +94,7 @@ void BuildScene() {
   auto timeline = std::make_shared<TimelineAsset>();
   timeline->AddTrack("Lamp", MakeActivationMixer()).AddClip("on", 0.5, 1);
   timeline->fixedDuration = 2;
-  auto* director = root->AddComponent<PlayableDirector>();
+  auto* director = root->AddComponent<TimelineDirector>();
   director->SetAsset(timeline);
   director->SetGenericBinding("Lamp", lamp);
   director->extrapolationMode = DirectorWrapMode::Loop;
@@ -133,7 +133,7 @@ std::string DumpCoreDemo() {
     }
     out += "\n";
   }
-  if (auto* d = root->GetComponent<PlayableDirector>()) out += fmt::format("timeline t={:.2f}\n", d->time());
+  if (auto* d = root->GetComponent<TimelineDirector>()) out += fmt::format("timeline t={:.2f}\n", d->time());
   return out;
 }
 

@@ -30,7 +30,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   Rebind();
 }
 
-void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrideController> overrides) {
+void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrides> overrides) {
   if (!overrides) return;
   const bool same = overrides->base() == controller_;
   override_ = std::move(overrides);

@@ -67,9 +67,9 @@ class Animator : public Component {
   // Installs a controller: every layer goes to its default state, parameters to their defaults.
   void SetController(std::shared_ptr<const AnimatorController> controller);
   // Installs a clip-override wrapper (and its base controller), keeping the states playing.
-  void SetOverrideController(std::shared_ptr<AnimatorOverrideController> overrides);
+  void SetOverrideController(std::shared_ptr<AnimatorOverrides> overrides);
   const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
-  AnimatorOverrideController* overrideController() const { return override_.get(); }
+  AnimatorOverrides* overrideController() const { return override_.get(); }
   bool HasController() const { return controller_ != nullptr; }
 
   void SetTrigger(std::string_view name);
@@ -159,7 +159,7 @@ class Animator : public Component {
   const Param* FindParam(std::string_view name) const;
 
   std::shared_ptr<const AnimatorController> controller_;
-  std::shared_ptr<AnimatorOverrideController> override_;
+  std::shared_ptr<AnimatorOverrides> override_;
   std::vector<Layer> layers_;
   struct NameHash {
     using is_transparent = void;

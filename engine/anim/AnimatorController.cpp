@@ -234,18 +234,18 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::stri
   return c;
 }
 
-void AnimatorOverrideController::Set(const std::string& original, std::shared_ptr<const AnimationClip> clip) {
+void AnimatorOverrides::Set(const std::string& original, std::shared_ptr<const AnimationClip> clip) {
   if (clip) overrides_[original] = std::move(clip);
   else overrides_.erase(original);
 }
 
-const AnimationClip* AnimatorOverrideController::Resolve(const std::string& original) const {
+const AnimationClip* AnimatorOverrides::Resolve(const std::string& original) const {
   auto it = overrides_.find(original);
   if (it != overrides_.end()) return it->second.get();
   return base_ ? base_->FindClip(original) : nullptr;
 }
 
-std::shared_ptr<const AnimationClip> AnimatorOverrideController::Get(const std::string& original) const {
+std::shared_ptr<const AnimationClip> AnimatorOverrides::Get(const std::string& original) const {
   auto it = overrides_.find(original);
   if (it != overrides_.end()) return it->second;
   if (!base_) return nullptr;

@@ -128,9 +128,9 @@ class AnimatorController {
 };
 
 // A controller with some clips replaced by name (the states keep their timing rules, the clips change).
-class AnimatorOverrideController {
+class AnimatorOverrides {
  public:
-  explicit AnimatorOverrideController(std::shared_ptr<const AnimatorController> base) : base_(std::move(base)) {}
+  explicit AnimatorOverrides(std::shared_ptr<const AnimatorController> base) : base_(std::move(base)) {}
   const std::shared_ptr<const AnimatorController>& base() const { return base_; }
   // Replaces the clip named `original`; a null clip restores it.
   void Set(const std::string& original, std::shared_ptr<const AnimationClip> clip);

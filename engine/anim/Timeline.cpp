@@ -53,7 +53,7 @@ namespace {
 
 class ActivationMixer : public TrackMixer {
  public:
-  void ProcessFrame(PlayableDirector&, const TimelineTrack&, GameObject* binding,
+  void ProcessFrame(TimelineDirector&, const TimelineTrack&, GameObject* binding,
                     const std::vector<MixInput>& inputs) override {
     if (!binding) return;
     bool any = false;
@@ -82,7 +82,7 @@ std::shared_ptr<ClipBehaviour> MakeAnimatorStateClip(std::string state, int laye
   return std::make_shared<AnimatorStateClip>(std::move(state), layer);
 }
 
-void PlayableDirector::SetAsset(std::shared_ptr<const TimelineAsset> asset) {
+void TimelineDirector::SetAsset(std::shared_ptr<const TimelineAsset> asset) {
   if (state_ != PlayState::Stopped) Stop();
   asset_ = std::move(asset);
   clipStates_.clear();
@@ -94,37 +94,37 @@ void PlayableDirector::SetAsset(std::shared_ptr<const TimelineAsset> asset) {
   bindings_.resize(asset_->tracks.size());
 }
 
-void PlayableDirector::Start() {
+void TimelineDirector::Start() {
   if (playOnAwake && asset_ && state_ == PlayState::Stopped) Play();
 }
 
-void PlayableDirector::Update() {
+void TimelineDirector::Update() {
   if (state_ != PlayState::Playing || timeUpdateMode == DirectorUpdateMode::Manual) return;
   const Time& t = Engine::Current().time;
   Tick((timeUpdateMode == DirectorUpdateMode::UnscaledGameTime ? t.unscaledDeltaTime : t.deltaTime) * speed);
 }
 
-void PlayableDirector::Play() {
+void TimelineDirector::Play() {
   if (!asset_ || state_ == PlayState::Playing) return;
   state_ = PlayState::Playing;
   played_.OnNext(Unit{});
   Evaluate();
 }
 
-void PlayableDirector::Pause() {
+void TimelineDirector::Pause() {
   if (state_ != PlayState::Playing) return;
   state_ = PlayState::Paused;
   PauseActiveClips();
   paused_.OnNext(Unit{});
 }
 
-void PlayableDirector::Resume() {
+void TimelineDirector::Resume() {
   if (state_ != PlayState::Paused) return;
   state_ = PlayState::Playing;
   played_.OnNext(Unit{});
 }
 
-void PlayableDirector::Stop() {
+void TimelineDirector::Stop() {
   if (state_ == PlayState::Stopped) return;
   state_ = PlayState::Stopped;
   PauseActiveClips();
@@ -132,9 +132,9 @@ void PlayableDirector::Stop() {
   stopped_.OnNext(Unit{});
 }
 
-void PlayableDirector::SetTime(double seconds) { time_ = std::max(0.0, seconds); }
+void TimelineDirector::SetTime(double seconds) { time_ = std::max(0.0, seconds); }
 
-void PlayableDirector::Tick(double seconds) {
+void TimelineDirector::Tick(double seconds) {
   if (!asset_ || state_ != PlayState::Playing) return;
   time_ += seconds;
   const double d = duration();
@@ -152,11 +152,11 @@ void PlayableDirector::Tick(double seconds) {
   Evaluate();
 }
 
-ClipFrame PlayableDirector::FrameOf(int track, int clip) const {
+ClipFrame TimelineDirector::FrameOf(int track, int clip) const {
   const auto& tr = asset_->tracks[static_cast<std::size_t>(track)];
   const auto& c = tr.clips[static_cast<std::size_t>(clip)];
   ClipFrame f;
-  f.director = const_cast<PlayableDirector*>(this);
+  f.director = const_cast<TimelineDirector*>(this);
   f.track = &tr;
   f.clip = &c;
   f.binding = bindings_[static_cast<std::size_t>(track)].Get();
@@ -165,7 +165,7 @@ ClipFrame PlayableDirector::FrameOf(int track, int clip) const {
   return f;
 }
 
-void PlayableDirector::PauseActiveClips() {
+void TimelineDirector::PauseActiveClips() {
   if (!asset_) return;
   for (std::size_t i = 0; i < clipStates_.size(); ++i)
     for (std::size_t j = 0; j < clipStates_[i].size(); ++j) {
@@ -177,7 +177,7 @@ void PlayableDirector::PauseActiveClips() {
     }
 }
 
-void PlayableDirector::Evaluate() {
+void TimelineDirector::Evaluate() {
   if (!asset_ || evaluating_) return;
   evaluating_ = true;
   auto keep = asset_;  // a behaviour may swap the asset
@@ -211,16 +211,16 @@ void PlayableDirector::Evaluate() {
   evaluating_ = false;
 }
 
-void PlayableDirector::SetGenericBinding(int trackIndex, GameObject* object) {
+void TimelineDirector::SetGenericBinding(int trackIndex, GameObject* object) {
   if (trackIndex < 0 || trackIndex >= static_cast<int>(bindings_.size())) return;
   bindings_[static_cast<std::size_t>(trackIndex)] = Handle<GameObject>(object);
 }
 
-void PlayableDirector::SetGenericBinding(const std::string& trackName, GameObject* object) {
+void TimelineDirector::SetGenericBinding(const std::string& trackName, GameObject* object) {
   if (asset_) SetGenericBinding(asset_->FindTrack(trackName), object);
 }
 
-GameObject* PlayableDirector::GetGenericBinding(int trackIndex) const {
+GameObject* TimelineDirector::GetGenericBinding(int trackIndex) const {
   if (trackIndex < 0 || trackIndex >= static_cast<int>(bindings_.size())) return nullptr;
   return bindings_[static_cast<std::size_t>(trackIndex)].Get();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A sequencer: a TimelineAsset holds named tracks of clips laid out in seconds; a PlayableDirector component
+// A sequencer: a TimelineAsset holds named tracks of clips laid out in seconds; a TimelineDirector component
 // plays one asset on its object, with play/pause/resume/stop/seek, and binds each track to a scene object.
 //
 // A clip's behaviour is told when the play head enters it (OnPlay), each processed frame while it is inside
@@ -18,13 +18,13 @@
 
 namespace engine {
 
-class PlayableDirector;
+class TimelineDirector;
 class GameObject;
 struct TimelineTrack;
 struct TimelineClip;
 
 struct ClipFrame {
-  PlayableDirector* director = nullptr;
+  TimelineDirector* director = nullptr;
   const TimelineTrack* track = nullptr;
   const TimelineClip* clip = nullptr;
   GameObject* binding = nullptr;  // the track's bound object (null when unbound or dead)
@@ -59,7 +59,7 @@ class TrackMixer {
  public:
   virtual ~TrackMixer() = default;
   // Every processed frame, with one input per clip of the track (weight 0 for the inactive ones).
-  virtual void ProcessFrame(PlayableDirector& director, const TimelineTrack& track, GameObject* binding,
+  virtual void ProcessFrame(TimelineDirector& director, const TimelineTrack& track, GameObject* binding,
                             const std::vector<MixInput>& inputs) = 0;
 };
 
@@ -103,7 +103,7 @@ enum class DirectorWrapMode { Hold, Loop, None };
 enum class PlayState { Stopped, Playing, Paused };
 enum class DirectorUpdateMode { GameTime, UnscaledGameTime, Manual };
 
-class PlayableDirector : public Component {
+class TimelineDirector : public Component {
  public:
   void SetAsset(std::shared_ptr<const TimelineAsset> asset);
   const std::shared_ptr<const TimelineAsset>& asset() const { return asset_; }

@@ -473,17 +473,12 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
 
 template <typename Pred>
 int TweenManager::KillWhere(Pred pred, bool complete) {
-  // Copy first: completion callbacks may add or kill tweens.
-  scratch_.clear();
+  // Collect first: completion callbacks may add or kill tweens.
+  std::vector<std::shared_ptr<detail::TweenCore>> doomed;
   for (auto& t : active_)
-    if (!t->killed && !t->inSequence && pred(*t)) scratch_.push_back(t);
-  auto doomed = std::move(scratch_);
-  scratch_.clear();
+    if (!t->killed && !t->inSequence && pred(*t)) doomed.push_back(t);
   for (auto& t : doomed) t->Kill(complete);
-  const int count = static_cast<int>(doomed.size());
-  doomed.clear();
-  scratch_ = std::move(doomed);
-  return count;
+  return static_cast<int>(doomed.size());
 }
 
 int TweenManager::Kill(const void* target, bool complete) {
@@ -551,8 +546,6 @@ Tween ValueOf(Transform* t, T (Transform::*get)() const, void (Transform::*set)(
   core->end = to;
   return BindTo(std::move(core), t, t->Life(), duration);
 }
-
-const void* TargetOf(const void* fallback, const Component* c) { return c ? static_cast<const void*>(c) : fallback; }
 
 template <typename I>
 std::shared_ptr<LifeToken> LifeOf(I* target) {

@@ -285,7 +285,6 @@ class TweenManager {
   Engine& engine_;
   Subscription hook_;
   std::vector<std::shared_ptr<detail::TweenCore>> active_;
-  std::vector<std::shared_ptr<detail::TweenCore>> scratch_;
 };
 
 // Factory functions: each makes and registers a tween in the current engine.

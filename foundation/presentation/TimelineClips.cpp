@@ -15,7 +15,7 @@ void SetLayerRecursively(engine::GameObject* go, int layer) {
 }
 }  // namespace
 
-void ObjectLayerMixerBehaviour::ProcessFrame(engine::PlayableDirector&, const engine::TimelineTrack&,
+void ObjectLayerMixerBehaviour::ProcessFrame(engine::TimelineDirector&, const engine::TimelineTrack&,
                                              engine::GameObject* binding,
                                              const std::vector<engine::MixInput>& inputs) {
   if (!binding || binding->IsDestroyed()) return;
@@ -56,7 +56,7 @@ void BindTaggedObjectToTimeline::OnEnable() {
       tagged = go;
       break;
     }
-  auto* director = GetComponent<engine::PlayableDirector>();
+  auto* director = GetComponent<engine::TimelineDirector>();
   if (!tagged || !director) {
     engine::Log::Warn("BindTaggedObjectToTimeline:failure. tagged object '{}' isnot found.", m_tagName);
     return;

@@ -22,7 +22,7 @@ class ObjectLayerBehaviour : public engine::ClipBehaviour {
 
 class ObjectLayerMixerBehaviour : public engine::TrackMixer {
  public:
-  void ProcessFrame(engine::PlayableDirector& director, const engine::TimelineTrack& track,
+  void ProcessFrame(engine::TimelineDirector& director, const engine::TimelineTrack& track,
                     engine::GameObject* binding, const std::vector<engine::MixInput>& inputs) override;
 };
 

@@ -178,7 +178,7 @@ TEST_F(AnimatorTest, LoopingEventsFireOncePerLoopAndOverridesSwapClips) {
   quick->length = 0.5f;
   quick->loop = true;
   quick->events.push_back({0.25f, "Twitch", "", 0, 0});
-  auto overrides = std::make_shared<AnimatorOverrideController>(controller);
+  auto overrides = std::make_shared<AnimatorOverrides>(controller);
   overrides->Set("Idle", quick);
   animator->SetOverrideController(overrides);
   EXPECT_EQ(Current(), "Idle");  // the same controller underneath: the state keeps playing

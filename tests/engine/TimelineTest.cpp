@@ -38,14 +38,14 @@ class TimelineTest : public ::testing::Test {
   void SetUp() override {
     Log::SetConsoleOutput(false);
     go = GameObject::Create("director");
-    director = go->AddComponent<PlayableDirector>();
+    director = go->AddComponent<TimelineDirector>();
   }
   void Step(float seconds) {
     for (float t = 0; t < seconds - 1e-4f; t += kFrame) engine.Step(kFrame);
   }
   Engine engine;
   GameObject* go = nullptr;
-  PlayableDirector* director = nullptr;
+  TimelineDirector* director = nullptr;
 };
 
 TEST_F(TimelineTest, ClipsAreToldWhenThePlayHeadEntersAndLeavesAndSeekingMovesThem) {

@@ -9,8 +9,8 @@ namespace {
 
 class TimelineClipsTest : public test::EngineTest {
  protected:
-  engine::PlayableDirector* Director(std::shared_ptr<engine::TimelineAsset> asset) {
-    auto* d = engine::GameObject::Create("Director")->AddComponent<engine::PlayableDirector>();
+  engine::TimelineDirector* Director(std::shared_ptr<engine::TimelineAsset> asset) {
+    auto* d = engine::GameObject::Create("Director")->AddComponent<engine::TimelineDirector>();
     d->SetAsset(asset);
     return d;
   }
