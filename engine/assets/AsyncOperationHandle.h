@@ -17,6 +17,27 @@ namespace engine {
 
 enum class AsyncOperationStatus { None = 0, Succeeded = 1, Failed = 2 };
 
+// Whose request an operation serves: a scene object or component (dead from its Destroy call on), a bare
+// life token, or nobody (never dies).
+class AssetOwner {
+ public:
+  AssetOwner() = default;
+  AssetOwner(std::nullptr_t) {}
+  AssetOwner(std::shared_ptr<LifeToken> life) {
+    if (life) alive_ = [life] { return life->alive; };
+  }
+  template <class U>
+  AssetOwner(U* object) {
+    if (!object) return;
+    alive_ = [object, life = object->Life()] { return life->alive && !object->IsDestroyed(); };
+  }
+  bool IsSet() const { return static_cast<bool>(alive_); }
+  bool IsAlive() const { return !alive_ || alive_(); }
+
+ private:
+  std::function<bool()> alive_;
+};
+
 namespace detail {
 
 struct OperationState {
@@ -27,8 +48,7 @@ struct OperationState {
   bool canceled = false;
   float percent = 0;
   std::string error;
-  bool hasOwner = false;
-  std::shared_ptr<LifeToken> owner;
+  AssetOwner owner;
   int nextId = 1;
   std::vector<std::pair<int, std::function<void()>>> completed;
   std::vector<std::pair<int, std::function<void()>>> continuations;
@@ -36,7 +56,7 @@ struct OperationState {
   std::function<void()> dropHeld;
 
   virtual ~OperationState() = default;
-  bool OwnerAlive() const { return !hasOwner || (owner && owner->alive); }
+  bool OwnerAlive() const { return owner.IsAlive(); }
   // Whether the result may still be handed to the caller.
   bool Deliverable() const { return !released && OwnerAlive(); }
 

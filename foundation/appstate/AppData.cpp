@@ -55,9 +55,8 @@ void AddFields(std::vector<Member>& out, Member::Owner owner) {
     m.kind = Member::Kind::Field;
     m.typeName = FullTypeName<M>();
     auto ptr = field.ptr;
-    auto record = [owner](AppData& a) -> R& {
+    auto record = [](AppData& a) -> R& {
       if constexpr (std::is_same_v<R, PlayerInfo>) {
-        (void)owner;
         return a.playerInfo();
       } else {
         return a.playerData();

@@ -17,6 +17,7 @@ namespace {
 constexpr size_t kIndexThreshold = 12;
 }
 
+JsonObject::JsonObject(std::vector<Entry> entries) : m_entries(std::move(entries)) {}
 JsonObject::JsonObject(const JsonObject& other) : m_entries(other.m_entries) {}
 JsonObject& JsonObject::operator=(const JsonObject& other) {
   if (this != &other) {
@@ -81,25 +82,30 @@ std::string_view JsonValue::TypeName() const {
 
 namespace {
 
-// Builds the tree straight from the reader's events, so a document is read in one pass.
+// Builds the tree straight from the reader's events, so a document is read in one pass: each value goes
+// into the list or object that is open at the top of the stack.
 class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
  public:
   JsonValue root;
+  std::string error;
 
   bool null() override { return Put(JsonValue(nullptr)) != nullptr; }
   bool boolean(bool v) override { return Put(JsonValue(v)) != nullptr; }
-  bool number_integer(number_integer_t v) override { return Put(JsonValue(static_cast<std::int64_t>(v))) != nullptr; }
+  bool number_integer(number_integer_t v) override {
+    return Put(JsonValue(static_cast<std::int64_t>(v))) != nullptr;
+  }
   bool number_unsigned(number_unsigned_t v) override {
     if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
       return Put(JsonValue(static_cast<std::int64_t>(v))) != nullptr;
     return Put(JsonValue(static_cast<double>(v))) != nullptr;
   }
-  bool number_float(number_float_t v, const string_t&) override { return Put(JsonValue(static_cast<double>(v))) != nullptr; }
+  bool number_float(number_float_t v, const string_t&) override {
+    return Put(JsonValue(static_cast<double>(v))) != nullptr;
+  }
   bool string(string_t& v) override { return Put(JsonValue(std::move(v))) != nullptr; }
   bool binary(binary_t&) override { return Put(JsonValue(nullptr)) != nullptr; }
   bool start_object(std::size_t) override {
-    JsonValue* v = Put(JsonValue(JsonObject()));
-    m_stack.push_back(v);
+    m_stack.push_back(Put(JsonValue(JsonObject())));
     return true;
   }
   bool key(string_t& k) override {
@@ -110,10 +116,8 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
     m_stack.pop_back();
     return true;
   }
-  bool start_array(std::size_t n) override {
-    JsonValue* v = Put(JsonValue(JsonArray()));
-    if (n != static_cast<std::size_t>(-1)) v->As<JsonArray>()->reserve(n);
-    m_stack.push_back(v);
+  bool start_array(std::size_t) override {
+    m_stack.push_back(Put(JsonValue(JsonArray())));
     return true;
   }
   bool end_array() override {
@@ -124,9 +128,9 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
     error = ex.what();
     return false;
   }
-  std::string error;
 
  private:
+  // Pointers on the stack stay valid: only the innermost open container grows.
   JsonValue* Put(JsonValue v) {
     if (m_stack.empty()) {
       root = std::move(v);

@@ -23,6 +23,7 @@ class JsonObject {
   using Entry = std::pair<std::string, JsonValue>;
 
   JsonObject() = default;
+  explicit JsonObject(std::vector<Entry> entries);
   JsonObject(const JsonObject& other);
   JsonObject(JsonObject&&) noexcept;
   JsonObject& operator=(const JsonObject& other);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/Engine.h"
@@ -116,4 +117,23 @@ TEST_F(CryptPrefsTest, SaveAndReloadThroughTheFile) {
   EXPECT_EQ(CryptPlayerPrefs::Decrypt(reloaded.GetString("1.0.0:RequestToken")), "tok");
   CryptPlayerPrefs::DeleteAll();
   EXPECT_FALSE(CryptPlayerPrefs::HasKey("RequestToken"));
+}
+
+TEST_F(CryptPrefsTest, TheSettingsFileIsReadAndABrokenOneKeepsTheDefaults) {
+  auto path = dir() / "settings.json";
+  std::ofstream(path) << R"({"crypt":{"cryptKey":"abcdefghijklmnopqrstuvwxyz012345"}})";
+  EXPECT_EQ(CryptSettings::FromSettingsFile(path.string()).cryptKey, "abcdefghijklmnopqrstuvwxyz012345");
+  std::ofstream(path, std::ios::trunc) << R"({"crypt":{"cryptKey":)";
+  EXPECT_EQ(CryptSettings::FromSettingsFile(path.string()).cryptKey, CryptSettings().cryptKey);
+  EXPECT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(CryptSettings::FromSettingsFile((dir() / "missing.json").string()).prefsKey, CryptSettings().prefsKey);
+  // Another key set reads the old values as missing, never as garbage.
+  CryptPlayerPrefs::SetString("k", "v");
+  CryptSettings other;
+  other.prefsKey = "abcdefghijklmnopqrstuvwxyz012345";
+  CryptPlayerPrefs::Configure(other);
+  EXPECT_EQ(CryptPlayerPrefs::GetString("k", "dflt"), "dflt");
+  EXPECT_TRUE(CryptPlayerPrefs::IsUnreadable("k"));
+  CryptPlayerPrefs::Configure(CryptSettings());
+  EXPECT_EQ(CryptPlayerPrefs::GetString("k"), "v");
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -121,4 +123,14 @@ TEST(TimeSpan, ParsesDaysClockAndFraction) {
     EXPECT_EQ(ts->ticks, c.ticks) << c.text;
   }
   for (const char* bad : {"", "1", "24:00", "00:60", "a:b"}) EXPECT_FALSE(TimeSpan::Parse(bad)) << bad;
+}
+
+TEST(DirectoryUtils, SafeCreateDirectoryReportsOnlyANewFolder) {
+  auto base = std::filesystem::temp_directory_path() / ("mt-found-dir-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(base);
+  auto made = DirectoryUtils::SafeCreateDirectory(base / "a" / "b");
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(std::filesystem::is_directory(*made));
+  EXPECT_FALSE(DirectoryUtils::SafeCreateDirectory(base / "a" / "b"));
+  std::filesystem::remove_all(base);
 }

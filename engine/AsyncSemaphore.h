@@ -1,0 +1,60 @@
+#pragma once
+// A counting semaphore for tasks on the main loop: WaitAsync takes a slot or waits (checked once a frame,
+// first come first served) until Release hands one over. Its state is shared, so a task that resumes after
+// the semaphore's owner died still finds it.
+#include <algorithm>
+#include <deque>
+#include <memory>
+
+#include "engine/Task.h"
+
+namespace engine {
+
+class AsyncSemaphore {
+ public:
+  explicit AsyncSemaphore(int initialCount = 1, int maxCount = 1)
+      : state_(std::make_shared<State>(State{initialCount, maxCount, {}})) {}
+
+  int CurrentCount() const { return state_->count; }
+  Task<void> WaitAsync(CancellationToken ct = {}) { return Wait(state_, std::move(ct)); }
+  // Gives a slot back: to the first waiter, or to the count (never above the maximum).
+  void Release() { Give(*state_); }
+
+ private:
+  struct State {
+    int count;
+    int max;
+    std::deque<std::shared_ptr<bool>> waiters;
+  };
+  static void Give(State& s) {
+    if (!s.waiters.empty()) {
+      *s.waiters.front() = true;
+      s.waiters.pop_front();
+    } else if (s.count < s.max) {
+      ++s.count;
+    }
+  }
+  static Task<void> Wait(std::shared_ptr<State> s, CancellationToken ct) {
+    if (s->count > 0 && s->waiters.empty()) {
+      --s->count;
+      co_return;
+    }
+    auto granted = std::make_shared<bool>(false);
+    s->waiters.push_back(granted);
+    auto ready = [granted] { return *granted; };
+    bool canceled = false;
+    try {
+      co_await WaitUntil(ready, ct);
+    } catch (const OperationCanceledException&) {
+      canceled = true;
+    }
+    if (canceled) {
+      if (*granted) Give(*s);
+      else std::erase(s->waiters, granted);
+      throw OperationCanceledException();
+    }
+  }
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#include "server/Database.h"
+
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+namespace server {
+
+Database::Database(const std::string& path) {
+  int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    throw DatabaseError(fmt::format("cannot open database {}: {}", path, message), rc);
+  }
+  sqlite3_extended_result_codes(m_db, 0);
+  sqlite3_busy_timeout(m_db, 5000);
+  Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+}
+
+Database::~Database() { sqlite3_close(m_db); }
+
+void Database::Fail(std::string_view what) const {
+  throw DatabaseError(fmt::format("{}: {}", what, sqlite3_errmsg(m_db)), sqlite3_errcode(m_db) & 0xff);
+}
+
+void Database::Exec(std::string_view sql) {
+  std::string text(sql);
+  char* error = nullptr;
+  if (sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = error ? error : "unknown error";
+    sqlite3_free(error);
+    throw DatabaseError("sql failed: " + message, sqlite3_errcode(m_db) & 0xff);
+  }
+}
+
+std::int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+
+int Database::Changes() const { return sqlite3_changes(m_db); }
+
+Statement::Statement(Database& db, std::string_view sql) : m_db(db) {
+  if (sqlite3_prepare_v2(db.Handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
+    db.Fail("prepare failed");
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+Statement& Statement::Bind(int index, std::int64_t value) {
+  if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK) m_db.Fail("bind failed");
+  return *this;
+}
+
+Statement& Statement::Bind(int index, std::string_view text) {
+  if (sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    m_db.Fail("bind failed");
+  return *this;
+}
+
+Statement& Statement::BindBlob(int index, std::string_view bytes) {
+  if (sqlite3_bind_blob(m_stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    m_db.Fail("bind failed");
+  return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+  if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK) m_db.Fail("bind failed");
+  return *this;
+}
+
+bool Statement::Step() {
+  int rc = sqlite3_step(m_stmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  m_db.Fail("step failed");
+}
+
+void Statement::Run() {
+  while (Step()) {
+  }
+}
+
+std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+std::string Statement::Text(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+  int size = sqlite3_column_bytes(m_stmt, column);
+  return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+bool Statement::IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+
+}  // namespace server

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "server/Crypto.h"
+#include "server/Receipt.h"
+#include "server/Settings.h"
+
+namespace server {
+namespace {
+
+TEST(SettingsTest, FileValuesAndTheCommandLineOnTop) {
+  auto s = SettingsFromJson(R"({"port": 0, "listen": "127.0.0.1", "receiptKey": "k", "maintenance": true,
+      "faults": {"/user/home": {"code": -5, "afterHandling": true}},
+      "products": [{"productId": "p", "coin": 5, "limit": 1}], "crypt": {"marker": "M"}})");
+  EXPECT_EQ(s.port, 0);
+  EXPECT_EQ(s.receiptKey, "k");
+  EXPECT_TRUE(s.switches.maintenance);
+  EXPECT_EQ(s.switches.faults.at("/user/home").code, -5);
+  EXPECT_TRUE(s.switches.faults.at("/user/home").afterHandling);
+  ASSERT_EQ(s.products.size(), 1u);
+  EXPECT_EQ(s.products[0].coin, 5);
+  EXPECT_EQ(s.crypt.marker, "M");
+  EXPECT_EQ(s.crypt.key.size(), 32u);  // unchanged default
+
+  const char* argv[] = {"matchtale-server", "--port", "0", "--data", "/tmp/x", "--maintenance",
+                        "--required-version", "2", "--redirect-host", "https://127.0.0.1:1"};
+  auto c = SettingsFromCommandLine(10, argv);
+  EXPECT_EQ(c.port, 0);
+  EXPECT_EQ(c.dataDir, "/tmp/x");
+  EXPECT_TRUE(c.switches.maintenance);
+  EXPECT_EQ(c.switches.requiredVersion, 2);
+  EXPECT_EQ(c.CaPath(), std::filesystem::path("/tmp/x/tls/ca.pem"));
+}
+
+TEST(SettingsTest, BadValuesAreRefusedByName) {
+  const char* bad[] = {
+      "not json",
+      "[1]",
+      R"({"port": "8443"})",
+      R"({"port": 70000})",
+      R"({"receiptKey": ""})",
+      R"({"crypt": {"key": "short"}})",
+      R"({"faults": {"/user/home": {"delayMs": 60000}}})",
+      R"({"products": [{"coin": 5}]})",
+      R"({"loginBonus": [{"num": 1}]})",
+      R"({"maxBodyBytes": 10})",
+  };
+  for (const char* text : bad) EXPECT_THROW(SettingsFromJson(text), SettingsError) << text;
+
+  for (std::vector<const char*> argv : {std::vector{"s", "--port"}, std::vector{"s", "--port", "x"},
+                                        std::vector{"s", "--bogus"}, std::vector{"s", "--settings", "/no/such/file"}})
+    EXPECT_THROW(SettingsFromCommandLine(static_cast<int>(argv.size()), argv.data()), SettingsError) << argv[1];
+}
+
+TEST(ReceiptTest, OnlyAWellFormedReceiptWithTheRightSignaturePasses) {
+  std::string good = MakeReceipt("p", "t-1", "key");
+  auto r = VerifyReceipt(good, "key");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->productId, "p");
+  EXPECT_EQ(r->transactionId, "t-1");
+  std::string sig = HmacSha256Hex("key", "p\nt-1");
+  const std::string bad[] = {
+      MakeReceipt("p", "t-1", "other"),
+      R"({"productId":"p","transactionId":"t-2","signature":")" + sig + "\"}",
+      R"({"productId":"p","transactionId":"t-1","signature":")" + sig.substr(1) + "\"}",
+      R"({"productId":"p","transactionId":1,"signature":")" + sig + "\"}",
+      MakeReceipt("p", std::string(129, 't'), "key"),
+      MakeReceipt("p", "", "key"),
+      "",
+      "[]",
+  };
+  for (const auto& text : bad) EXPECT_FALSE(VerifyReceipt(text, "key")) << text;
+}
+
+TEST(CryptoTest, IdentifiersDecryptOnlyWithTheMarker) {
+  IdCipher c{"Hd6Yc2Nu8Ej4Ga0Ws7Ob3Ti9Fk5Vl1Rz", "Xw3Rk7Lm1Qp5Vt9Z", "Mt0Pref5A"};
+  for (const std::string& id : std::vector<std::string>{"d", "device-0123456", "exactly-16-bytes", std::string(40, 'z')})
+    EXPECT_EQ(DecryptId(c, EncryptId(c, id)), id);
+  IdCipher other = c;
+  other.marker = "Nope00000";
+  EXPECT_FALSE(DecryptId(c, EncryptId(other, "d")));
+  EXPECT_FALSE(DecryptId(c, "!!!!"));
+  EXPECT_FALSE(DecryptId(c, "QUJD"));  // three bytes: not a whole block
+}
+
+}  // namespace
+}  // namespace server
