@@ -85,8 +85,9 @@ class HttpClientFailureTest : public HttpClientTest, public ::testing::WithParam
 
 TEST_P(HttpClientFailureTest, EachTransportFailureHasItsKind) {
   const std::string name = GetParam().name;
-  server->Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-    server->WaitForRelease(std::chrono::milliseconds(3000));
+  // The handler may still run while the fixture tears the server down: hold the server itself.
+  server->Get("/slow", [srv = server.get()](const httplib::Request&, httplib::Response& res) {
+    srv->WaitForRelease(std::chrono::milliseconds(3000));
     res.set_content("late", "text/plain");
   });
   server->Get("/truncated", [](const httplib::Request&, httplib::Response& res) {
@@ -136,8 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpClientFailureTest,
                          });
 
 TEST_F(HttpClientTest, CancellingEndsTheTaskAndDropsTheTransfer) {
-  server->Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-    server->WaitForRelease(std::chrono::milliseconds(3000));
+  // The handler may still run while the fixture tears the server down: hold the server itself.
+  server->Get("/slow", [srv = server.get()](const httplib::Request&, httplib::Response& res) {
+    srv->WaitForRelease(std::chrono::milliseconds(3000));
     res.set_content("late", "text/plain");
   });
   engine::CancellationTokenSource cts;

@@ -128,8 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetManagerSendTest, TransportFailuresAreGeneralFailuresAndLeaveTheManagerUsable) {
-  server->Post("/api/purchase/list", [this](const httplib::Request&, httplib::Response& res) {
-    server->WaitForRelease(std::chrono::milliseconds(3000));
+  // The handler may still run while the fixture tears the server down: hold the server itself.
+  server->Post("/api/purchase/list", [srv = server.get()](const httplib::Request&, httplib::Response& res) {
+    srv->WaitForRelease(std::chrono::milliseconds(3000));
     res.set_content(AnswerBody<api::PurchaseListResponse>(0, "late-token"), "application/x-protobuf");
   });
   server->Get("/never", [](const httplib::Request&, httplib::Response&) {});
