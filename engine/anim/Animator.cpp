@@ -450,8 +450,6 @@ void Animator::ApplyCurves() {
         const float target = curve.Evaluate(t);
         const auto& p = curve.property;
         auto blend = [&](float current) { return current + (target - current) * w; };
-        auto axis = [&](Vector3 v, char a) -> float& { return a == 'x' ? v.x : (a == 'y' ? v.y : v.z); };
-        (void)axis;
         const char a = p.empty() ? ' ' : p.back();
         auto set = [&](Vector3 v, auto write) {
           float& c = a == 'x' ? v.x : (a == 'y' ? v.y : v.z);
