@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/demos/DialogDemo.h"
 #include "app/demos/UiDemo.h"
+#include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -27,16 +29,25 @@ struct Options {
   std::string demo;
   std::string dataDir;
   int width = 1280, height = 720;
+  bool board = false;
+  std::string boardFile;
+  int autoplay = -1;
+  long long seed = -1;
 };
 
 void Usage() {
   std::printf(
-      "usage: matchtale [--headless] [--frames N] [--screenshot FILE] [--demo ui] [--data-dir DIR]\n"
+      "usage: matchtale [--headless] [--frames N] [--screenshot FILE] [--demo ui|core] [--data-dir DIR]\n"
       "  --headless         run without a window (software rendering)\n"
       "  --frames N         run N frames, then exit\n"
       "  --screenshot FILE  write the last frame as a PNG\n"
       "  --demo ui          show the user-interface demo scene\n"
-      "  --data-dir DIR     keep saved data in DIR\n");
+      "  --demo core        show the engine-core demo scene (the default)\n"
+      "  --demo dialogs     show stacked dialogs, a progress bar and a toast over the UI demo\n"
+      "  --data-dir DIR     keep saved data in DIR\n"
+      "  --board [FILE]     play a board (a board text file, or the built-in sample)\n"
+      "  --autoplay N       with --board: play N moves automatically and print a summary\n"
+      "  --seed S           seed the random source\n");
 }
 
 void PrintFrameTimes(std::vector<double>& ms) {
@@ -70,6 +81,11 @@ int main(int argc, char** argv) {
     else if (a == "--screenshot") opt.screenshot = value("--screenshot");
     else if (a == "--demo") opt.demo = value("--demo");
     else if (a == "--data-dir") opt.dataDir = value("--data-dir");
+    else if (a == "--board") {
+      opt.board = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') opt.boardFile = argv[++i];
+    } else if (a == "--autoplay") opt.autoplay = std::max(0, std::atoi(value("--autoplay")));
+    else if (a == "--seed") opt.seed = std::atoll(value("--seed"));
     else if (a == "--help" || a == "-h") {
       Usage();
       return 0;
@@ -101,13 +117,30 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (opt.demo == "ui") {
+  engine::DrawList list0;
+  if (opt.seed >= 0) engine.random.InitState(static_cast<std::uint64_t>(opt.seed));
+  if (opt.board) {
+    if (!app::BuildBoardDemo(engine, opt.boardFile)) return 1;
+    if (opt.autoplay >= 0 && !windowed) {
+      const int rc = app::RunBoardAutoplay(engine, opt.autoplay);
+      if (!opt.screenshot.empty()) {
+        engine::BuildDrawList(list0);
+        headless.Render(list0);
+        if (!headless.SavePng(opt.screenshot, error)) return 1;
+        std::printf("screenshot written to %s\n", opt.screenshot.c_str());
+      }
+      return rc;
+    }
+  } else if (opt.demo == "ui") {
     demos::RegisterUiDemo();
     engine.LoadScene(demos::UiDemoScene);
+  } else if (opt.demo == "dialogs") {
+    demos::RegisterDialogDemo();
+    engine.LoadScene(demos::DialogDemoScene);
   } else if (opt.demo.empty() || opt.demo == "core") {
     app::BuildCoreDemo(engine);
   } else {
-    std::fprintf(stderr, "matchtale: unknown demo '%s' (known: ui, core)\n", opt.demo.c_str());
+    std::fprintf(stderr, "matchtale: unknown demo '%s' (known: ui, core, dialogs)\n", opt.demo.c_str());
     return 2;
   }
 
@@ -142,6 +175,6 @@ int main(int argc, char** argv) {
   }
   if (windowed) PrintFrameTimes(frameMs);
   std::printf("frames %lld, objects %zu\n", static_cast<long long>(engine.time.frameCount), engine.ObjectCount());
-  std::printf("%s", app::DumpCoreDemo().c_str());
+  if (!opt.board) std::printf("%s", app::DumpCoreDemo().c_str());
   return 0;
 }

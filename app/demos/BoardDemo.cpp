@@ -1,0 +1,193 @@
+#include "app/demos/BoardDemo.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Renderers.h"
+#include "engine/ui/Screen.h"
+#include "puzzle/board/BoardGrid.h"
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/BoardPlay.h"
+#include "puzzle/board/BoardScene.h"
+#include "puzzle/board/MatchManager.h"
+#include "puzzle/board/NormalPiece.h"
+#include "puzzle/board/PlayerControl.h"
+#include "puzzle/board/Slot.h"
+#include "puzzle/board/SlotCursorIndicator.h"
+#include "puzzle/board/StalemateManager.h"
+#include "puzzle/board/Suggester.h"
+#include "puzzle/board/SwapManager.h"
+
+namespace app {
+namespace {
+
+using namespace puzzle::board;
+
+constexpr const char* kSampleBoard =
+    "?* ?* ?* ?* ?* ?* ?* ?* ?*\n"
+    "?  ?  ?  ?  ?  ?  ?  ?  ?\n"
+    "?  ?  ?  ?  ?  ?  ?  ?  ?\n"
+    "?  ?  ?  ?  ?  ?  ?  ?  ?\n"
+    "?  ?  ?  ?  ?  ?  ?  ?  ?\n"
+    "?  ?  ?  ?  ?  ?  ?  ?  ?\n"
+    "?  ?  ?  ?  ?  ?  ?  ?  ?\n"
+    "?  ?  ?  ?  ?  ?  ?  ?  ?\n"
+    "?  ?  ?  ?  ?  ?  ?  ?  ?\n"
+    "colors R G B Y K\n";
+
+engine::Color PieceTint(ColorLabel c) {
+  switch (c) {
+    case ColorLabel::White: return {0.95f, 0.95f, 0.95f, 1};
+    case ColorLabel::Black: return {0.35f, 0.25f, 0.5f, 1};
+    case ColorLabel::Red: return {0.9f, 0.2f, 0.2f, 1};
+    case ColorLabel::Blue: return {0.2f, 0.45f, 0.95f, 1};
+    case ColorLabel::Green: return {0.2f, 0.8f, 0.3f, 1};
+    case ColorLabel::Yellow: return {0.95f, 0.85f, 0.2f, 1};
+    default: return {0.6f, 0.6f, 0.6f, 1};
+  }
+}
+
+// Keeps one sprite per slot and per piece in step with the board each frame; suggested pieces pulse, the
+// selected slot is marked.
+class BoardView : public engine::Component {
+ public:
+  std::shared_ptr<engine::Sprite> tile = engine::Sprite::Create("Board/slot_tile.png", {100, 100});
+  std::shared_ptr<engine::Sprite> cursor = engine::Sprite::Create("Board/cursor.png", {110, 110});
+  std::map<ColorLabel, std::shared_ptr<engine::Sprite>> sprites;
+
+  void LateUpdate() override {
+    auto* board = BoardManager::Instance();
+    if (!board) return;
+    for (Slot* s : board->SlotList) {
+      auto& r = m_tiles[s];
+      if (!r) {
+        auto* go = engine::GameObject::Create("Tile", transform());
+        r = go->AddComponent<engine::SpriteRenderer>();
+        r->SetSprite(tile);
+        r->SetSortingOrder(0);
+        go->transform()->SetLocalScale({0.95f, 0.95f, 1});
+        const bool dark = ((s->Position.x + s->Position.y) & 1) != 0;
+        r->SetColor(dark ? engine::Color{0.22f, 0.24f, 0.32f, 1} : engine::Color{0.28f, 0.3f, 0.4f, 1});
+      }
+      r->transform()->SetPosition(s->transform()->position());
+    }
+    const float pulse = 1.0f + 0.12f * std::sin(static_cast<float>(engine::Time::Get().time) * 8.0f);
+    auto* suggester = Suggester::Instance();
+    for (Piece* p : board->Pieces) {
+      auto& r = m_pieces[p];
+      if (!r) {
+        auto* go = engine::GameObject::Create("Picture", p->transform());
+        r = go->AddComponent<engine::SpriteRenderer>();
+        r->SetSortingOrder(Piece::DefaultOrderInLayer);
+        go->transform()->SetLocalScale({0.8f, 0.8f, 1});
+      }
+      auto* colored = dynamic_cast<IColored*>(p);
+      const ColorLabel c = colored ? colored->GetColor() : ColorLabel::None;
+      auto& sprite = sprites[c];
+      if (!sprite) sprite = engine::Sprite::Create(std::string("Board/piece_") + ColorLetter(c) + ".png", {100, 100});
+      r->SetSprite(sprite);
+      r->SetColor(PieceTint(c));
+      const bool hinted = suggester && std::find(suggester->SuggestPieces.begin(), suggester->SuggestPieces.end(), p) !=
+                                           suggester->SuggestPieces.end();
+      const float destroyScale = p->StateType() == PieceStateType::Destroying ? 0.5f : 1.0f;
+      const float s = 0.8f * destroyScale * (hinted ? pulse : 1.0f);
+      r->transform()->SetLocalScale({s, s, 1});
+    }
+    if (!m_cursor) {
+      auto* go = engine::GameObject::Create("Cursor", transform());
+      m_cursor = go->AddComponent<engine::SpriteRenderer>();
+      m_cursor->SetSprite(cursor);
+      m_cursor->SetSortingOrder(100);
+      m_cursor->SetColor({1, 1, 1, 0.35f});
+    }
+    Slot* selected = SlotCursorIndicator::Instance() ? SlotCursorIndicator::Instance()->CursorSlot() : nullptr;
+    m_cursor->gameObject()->SetActive(selected != nullptr);
+    if (selected) m_cursor->transform()->SetPosition(selected->transform()->position());
+  }
+
+ private:
+  std::map<Slot*, engine::SpriteRenderer*> m_tiles;
+  std::map<Piece*, engine::SpriteRenderer*> m_pieces;
+  engine::SpriteRenderer* m_cursor = nullptr;
+};
+
+struct DemoState {
+  BoardScene scene;
+  BoardPlayScene play;
+  LevelData level;
+};
+DemoState* g_state = nullptr;
+
+}  // namespace
+
+bool BuildBoardDemo(engine::Engine& engine, const std::string& boardFile) {
+  std::string text = kSampleBoard;
+  if (!boardFile.empty()) {
+    auto read = engine::Files::ReadFile(boardFile);
+    if (!read) {
+      engine::Log::Error("board: cannot read {}", boardFile);
+      return false;
+    }
+    text = *read;
+  }
+  auto level = ParseBoardText(text);
+  if (!level) return false;
+  static DemoState state;
+  g_state = &state;
+  state.level = *level;
+  state.scene = BoardScene::Create();
+  const char* rules = "content/board/bomb_rules.json";
+  state.play = BoardPlayScene::Add(state.scene, engine::Files::ReadFile(rules) ? rules : "");
+  if (!state.scene.StartLevel(state.level)) return false;
+
+  const auto& rect = state.scene.board->BoardRect;
+  auto* grid = state.scene.grid;
+  const auto lo = grid->GetTilemapPosition({rect.x, rect.y});
+  const auto hi = grid->GetTilemapPosition({rect.x + rect.width - 1, rect.y + rect.height - 1});
+  auto* camGo = engine::GameObject::Create("BoardCamera");
+  auto* cam = camGo->AddComponent<engine::Camera>();
+  cam->orthographic = true;
+  cam->backgroundColor = {0.1f, 0.11f, 0.16f, 1};
+  const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(1, engine::Screen::height()));
+  cam->orthographicSize = std::max((hi.y - lo.y) / 2 + 1.0f, ((hi.x - lo.x) / 2 + 1.0f) / aspect);
+  camGo->transform()->SetPosition({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, -10});
+  state.play.control->m_mainCamera = cam;
+  state.scene.root->AddComponent<BoardView>();
+  (void)engine;
+  return true;
+}
+
+int RunBoardAutoplay(engine::Engine& engine, int moves) {
+  if (!g_state) return 1;
+  auto& play = g_state->play;
+  auto* board = g_state->scene.board;
+  board->AutoPlayInterval = 0;
+  board->SetIsAutoPlay(true);
+  play.suggester->SetIsSuggestable(false);
+  const auto start = std::chrono::steady_clock::now();
+  long long frames = 0;
+  const long long frameLimit = static_cast<long long>(moves) * 2000 + 1000;
+  while (frames < frameLimit && !(play.swap->ConsumedSwaps >= moves && board->IsBoardStable() && !play.swap->IsSwapping())) {
+    if (play.swap->ConsumedSwaps >= moves) board->SetIsAutoPlay(false);
+    engine.Step(1.0 / 60.0);
+    ++frames;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const long long matches = play.matches->TotalActivations;
+  std::printf("autoplay: moves %lld, matches %lld, cascades %lld, reshuffles %lld, swap-backs %lld, frames %lld, "
+              "%.3f s (%.0f moves/s)\n",
+              static_cast<long long>(play.swap->ConsumedSwaps), matches,
+              std::max(0LL, matches - static_cast<long long>(play.swap->ConsumedSwaps)), play.stalemate->ShuffleCount,
+              static_cast<long long>(play.swap->SwapBacks), frames, seconds,
+              seconds > 0 ? static_cast<double>(play.swap->ConsumedSwaps) / seconds : 0.0);
+  return play.swap->ConsumedSwaps >= moves ? 0 : 1;
+}
+
+}  // namespace app

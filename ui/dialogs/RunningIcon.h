@@ -1,0 +1,36 @@
+#pragma once
+// The spinner shown while server requests run. It is counted, so overlapping requests keep one spinner,
+// and it lingers 0.5 s after the last Hide so that back-to-back requests do not make it flicker. A Hide
+// without a matching Show is refused with a warning (the count never goes below zero).
+#include "engine/Disposable.h"
+#include "engine/Handle.h"
+#include "foundation/core/Singleton.h"
+
+namespace engine {
+class Image;
+}  // namespace engine
+
+namespace ui {
+
+class RunningIcon : public foundation::SingletonBehaviour<RunningIcon> {
+ public:
+  static constexpr float HideDelaySeconds = 0.5f;
+
+  engine::Handle<engine::Image> m_rotObject;
+
+  void Show();
+  void Hide();
+  int showCount() const { return m_showCount; }
+  bool IsSpinning() const { return !m_rotStream.IsDisposed(); }
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  int m_showCount = 0;
+  engine::Subscription m_hideStream;
+  engine::Subscription m_rotStream;
+};
+
+}  // namespace ui
