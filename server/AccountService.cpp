@@ -145,7 +145,8 @@ void MasterData(Call& call, const api::MasterDataRequest&, api::MasterDataRespon
     auto* e = resp.add_master_data();
     e->set_name(m.name);
     e->set_hash(m.hash);
-    e->set_url(m.url);
+    // A path of this server's own (a content build's table list) becomes an address on the host asked.
+    e->set_url(!m.url.empty() && m.url.front() == '/' && !call.host.empty() ? "https://" + call.host + m.url : m.url);
     e->set_size(m.size);
   }
 }

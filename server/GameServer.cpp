@@ -99,6 +99,12 @@ GameServer::GameServer(ServerSettings settings)
   // Static files (the content catalogue and its files) are served from here once they exist.
   if (!m_settings.filesDir.empty() && !m_http->set_mount_point("/files", m_settings.filesDir.string()))
     throw std::runtime_error("the files folder " + m_settings.filesDir.string() + " does not exist");
+  // A content build puts the asset bundles in "assets" beside the files folder.
+  if (!m_settings.filesDir.empty()) {
+    const std::filesystem::path assets = m_settings.filesDir.parent_path() / "assets";
+    std::error_code ec;
+    if (std::filesystem::is_directory(assets, ec)) m_http->set_mount_point("/assets", assets.string());
+  }
 
   std::size_t threads = static_cast<std::size_t>(m_settings.threads);
   m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
