@@ -142,6 +142,9 @@ bool BuildBoardDemo(engine::Engine& engine, const std::string& boardFile) {
   static DemoState state;
   g_state = &state;
   state.level = *level;
+  // Random-colour cells are left to the initial colouring, which keeps the first board free of matches.
+  std::erase_if(state.level.m_slotContentDatas,
+                [](const PieceData& p) { return p.m_type == PieceType::NormalPiece && p.m_color == ColorLabel::Random; });
   state.scene = BoardScene::Create();
   const char* rules = "content/board/bomb_rules.json";
   state.play = BoardPlayScene::Add(state.scene, engine::Files::ReadFile(rules) ? rules : "");

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "puzzle/board/BoardGrid.h"
 #include "puzzle/board/FallPathManager.h"
@@ -13,6 +14,10 @@
 #include "puzzle/board/ObjectPool.h"
 #include "puzzle/board/PieceColorRateManager.h"
 #include "puzzle/board/PieceGenerator.h"
+#include "puzzle/board/PlayerControl.h"
+#include "puzzle/board/PredictionSlot.h"
+#include "puzzle/board/ReachManager.h"
+#include "puzzle/board/SwapManager.h"
 #include "puzzle/board/Slot.h"
 #include "puzzle/board/SlotPartition.h"
 
@@ -130,7 +135,43 @@ Slot* BoardManager::GetSlot(Vector2Int position) const {
 
 ISlot* BoardManager::GetSameTypeSlot(ISlot* slot, Vector2Int position) const {
   if (dynamic_cast<Slot*>(slot)) return GetSlot(position);
+  if (dynamic_cast<PredictionSlot*>(slot)) return GetPredictionSlot(position);
   return nullptr;
+}
+
+PredictionSlot* BoardManager::GetPredictionSlot(Vector2Int position) const {
+  Slot* s = GetSlot(position);
+  return s ? &s->Prediction() : nullptr;
+}
+
+// --- auto play ---
+
+void BoardManager::SetIsAutoPlay(bool value) {
+  if (value && !m_isAutoPlay) m_autoPlayDue = engine::Time::Get().time + AutoPlayInterval;
+  m_isAutoPlay = value;
+}
+
+void BoardManager::Update() {
+  if (!m_isAutoPlay || engine::Time::Get().time + 1e-9 < m_autoPlayDue) return;
+  AutoPlayStep();
+  m_autoPlayDue = engine::Time::Get().time + AutoPlayInterval;
+}
+
+bool BoardManager::AutoPlayStep() {
+  auto* swap = SwapManager::Instance();
+  auto* reach = ReachManager::Instance();
+  auto* control = PlayerControl::Instance();
+  if (!swap || !reach || swap->IsSwapping() || (control && !control->IsControlable())) return false;
+  std::unique_ptr<Reach> best;
+  for (Slot* s : CurrentWaveSlots()) {
+    auto r = reach->DetectReach(s);
+    if (r && (!best || r->Priority > best->Priority)) best = std::move(r);
+  }
+  if (!best || !best->EmptyKeySlot) return false;
+  Slot* first = best->EmptyKeySlot;
+  Slot* second = GetSlot(first->Position + Direction::GetVector(best->SwapDirection));
+  swap->RegisterBoth(first, second);
+  return true;
 }
 
 const std::vector<Slot*>& BoardManager::CurrentWaveSlots() const {
@@ -250,6 +291,7 @@ bool BoardManager::CreateBoard(const LevelData& level) {
   for (Piece* p : Pieces)
     if (auto* n = dynamic_cast<NormalPiece*>(p)) n->ChangeSprite();
 
+  Services::Gimmicks().CreateLayers(level);
   FallPathManager::AttachFallDestinationToSlots();
   if (auto* fall = FallPathManager::Instance()) fall->SubscribePartitions();
   FallPathManager::UpdateAllSupplyArea();
@@ -375,6 +417,13 @@ SlotPartition* BoardManager::GenerateSlotPartition(SlotPartitionType type, bool 
   }
   Track(partition);
   return partition;
+}
+
+void BoardManager::RegisterBoardElement(BoardElement* element) {
+  if (!element) return;
+  ListExtension::AddToNotDuplicate(OtherBoardElements, element);
+  Relay(element);
+  Track(element);
 }
 
 void BoardManager::ConnectWarpGates() {

@@ -27,6 +27,7 @@ class Piece;
 class SlotPartition;
 class FrontLayer;
 class BackLayer;
+class PredictionSlot;
 
 struct RectInt {
   int x = 0, y = 0, width = 0, height = 0;
@@ -70,6 +71,8 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
 
   Slot* GetSlot(Vector2Int position) const;
   ISlot* GetSameTypeSlot(ISlot* slot, Vector2Int position) const;
+  // The prediction view of the slot at the position; none without a slot.
+  PredictionSlot* GetPredictionSlot(Vector2Int position) const;
   bool IsSlotInCurrentWave(const Slot* slot) const;
   void ExchangePieces(Slot* slot1, Slot* slot2, bool isWorldPositionStay);
 
@@ -89,6 +92,9 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
                                        Direction::Type direction, int id);
   void ConnectWarpGates();
   void RemoveBoardElement(BoardElement* element, bool isDummyPiece);
+  // Takes a rented element (a layer, a juice) onto the board: listed with the other elements, its
+  // stability counted and its destruction relayed until RemoveBoardElement.
+  void RegisterBoardElement(BoardElement* element);
 
   // Initial colouring of the slots the level leaves to chance: no match where it can be avoided, rarest
   // colours (relative to their rates) first.
@@ -107,9 +113,18 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   // The slots of the current wave, in wave order (the whole board in slot order without waves).
   const std::vector<Slot*>& CurrentWaveSlots() const;
 
+  // Auto play: while on, every AutoPlayInterval seconds of game time the best reach of the wave is played
+  // (when no swap runs and control is not locked). One loop at a time.
+  bool IsAutoPlay() const { return m_isAutoPlay; }
+  void SetIsAutoPlay(bool value);
+  float AutoPlayInterval = 0.5f;
+  // One auto-play move now; false when no reach was found or a swap/lock stood in the way.
+  bool AutoPlayStep();
+
  protected:
   void AwakeChild() override;
   void OnDestroy() override;
+  void Update() override;
 
  private:
   void Track(BoardElement* element);
@@ -131,6 +146,8 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   engine::Subscription m_levelInit;
   const LevelData* m_currentLevel = nullptr;
   int m_cascadeDepth = 0;
+  bool m_isAutoPlay = false;
+  double m_autoPlayDue = 0;
 };
 
 }  // namespace puzzle::board

@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/Math.h"
 #include "engine/Stream.h"
+#include "engine/tween/Ease.h"
 #include "puzzle/board/BoardTypes.h"
 
 namespace puzzle::board {
@@ -29,6 +30,8 @@ struct PuzzleSettings {
   float m_pieceDestroyAnimationFixedDuration = 0.05f;
   float m_explosionImpactPowerAttenuationLevelPerSlot = 1.0f;
   std::vector<engine::Color> WarpgateEffectColors;
+  float BombGenerateMatchPieceGetheringDuration = 0.15f;
+  engine::Ease BombGenerateMatchPieceGetheringEasing = engine::Ease::InQuad;
 };
 
 enum class ResultType : int { Undecided = 0, Clear = 1, Failed = 2 };
@@ -53,6 +56,18 @@ class ILevelFlow {
   virtual void SendGeneratingBombTrigger(PieceType type) = 0;
   virtual void TryApplySubTargetReward() = 0;
   virtual void GenerateSpecialBombIfExist() = 0;
+  // The move counter and the help-item window (the swap gate); a level flow without them allows every move.
+  virtual int RemainMove() const { return 1 << 30; }
+  virtual void ConsumeMove() {}
+  // Sends once for every move the player spends.
+  virtual engine::Observable<engine::Unit> OnConsumeMoveObservable() {
+    static engine::Subject<engine::Unit> never;
+    return never.AsObservable();
+  }
+  virtual bool IsHelpItemWindowActive() const { return false; }
+  virtual void DeactivateHelpItemWindow() {}
+  virtual bool IsSendMatchTrigger() const { return false; }
+  virtual std::string MatchTriggerName() const { return {}; }
 };
 
 class NullLevelFlow : public ILevelFlow {
@@ -72,6 +87,8 @@ class NullLevelFlow : public ILevelFlow {
   void SendGeneratingBombTrigger(PieceType) override {}
   void TryApplySubTargetReward() override {}
   void GenerateSpecialBombIfExist() override {}
+  void ConsumeMove() override { consumeMove.OnNext({}); }
+  engine::Observable<engine::Unit> OnConsumeMoveObservable() override { return consumeMove.AsObservable(); }
 
   // Raised by whoever starts a level (tests, the level flow until it brings its own).
   void RaiseLevelInitialize(const LevelData& level) { levelInitialize.OnNext(&level); }
@@ -80,6 +97,7 @@ class NullLevelFlow : public ILevelFlow {
   ResultType result = ResultType::Undecided;
   engine::Subject<const LevelData*> levelInitialize;
   engine::Subject<engine::Unit> bonusTime;
+  engine::Subject<engine::Unit> consumeMove;
 };
 
 class IBoardGimmicks {
@@ -100,8 +118,16 @@ class IBoardGimmicks {
   virtual void DoDiamondGenerateCountDown() {}
   // A diamond generator's answer for a slot flagged as one; none when no diamond is allowed now.
   virtual std::optional<PieceInfo> GetDiamondPieceInfo() { return std::nullopt; }
+  virtual int GetNewComboID() { return 0; }
+  // The colour-sweep bomb: whether a piece is one, and arming it with the slot it was swapped with (true
+  // when it then started).
+  virtual bool IsColorSweepBomb(const Piece*) const { return false; }
+  virtual bool ArmColorSweep(Piece*, Slot*) { return false; }
   // Kind-specific set-up of a generated piece (mixer lamps, windmill activation).
   virtual void OnPieceGenerated(Piece*, const PieceInfo&) {}
+  // The level's layers (back, bottom, front), once the slots, partitions and initial pieces stand and
+  // before the fall paths are set up.
+  virtual void CreateLayers(const LevelData&) {}
 };
 
 // Colours that must not be placed at a position.

@@ -110,6 +110,95 @@ CustomColorPatternData ReadPattern(const json& j) {
   return d;
 }
 
+FrontLayerData ReadFrontLayer(const json& j) {
+  Object(j, "record");
+  FrontLayerData d;
+  GetEnum(j, "m_type", d.m_type);
+  GetVector(j, "m_position", d.m_position);
+  Get(j, "m_durability", d.m_durability);
+  return d;
+}
+BackLayerData ReadBackLayer(const json& j) {
+  Object(j, "record");
+  BackLayerData d;
+  GetEnum(j, "m_type", d.m_type);
+  GetVector(j, "m_position", d.m_position);
+  Get(j, "m_durability", d.m_durability);
+  Get(j, "m_direction", d.m_direction);
+  return d;
+}
+BottomLayerData ReadBottomLayer(const json& j) {
+  Object(j, "record");
+  BottomLayerData d;
+  GetEnum(j, "m_type", d.m_type);
+  GetVector(j, "m_position", d.m_position);
+  Get(j, "m_width", d.m_width);
+  Get(j, "m_height", d.m_height);
+  Get(j, "m_downDirection", d.m_downDirection);
+  Get(j, "m_groupID", d.m_groupID);
+  return d;
+}
+BottomLayerGroupData ReadBottomLayerGroup(const json& j) {
+  Object(j, "record");
+  BottomLayerGroupData d;
+  Get(j, "m_ID", d.m_ID);
+  Get(j, "m_objectNumber", d.m_objectNumber);
+  return d;
+}
+
+WaveData ReadWave(const json& j) {
+  Object(j, "record");
+  WaveData d;
+  Get(j, "m_waveNo", d.m_waveNo);
+  GetVector(j, "m_position", d.m_position);
+  return d;
+}
+MainTargetData ReadGoal(const json& j) {
+  Object(j, "record");
+  MainTargetData d;
+  Get(j, "m_waveNo", d.m_waveNo);
+  GetEnum(j, "m_type", d.m_type);
+  Get(j, "m_required", d.m_required);
+  GetEnum(j, "m_color", d.m_color);
+  return d;
+}
+SubtargetData ReadSubtarget(const json& j) {
+  Object(j, "record");
+  SubtargetData d;
+  GetEnum(j, "m_targetType", d.m_targetType);
+  Get(j, "m_isRepeatable", d.m_isRepeatable);
+  GetEnum(j, "m_targetColor", d.m_targetColor);
+  Get(j, "m_required", d.m_required);
+  Get(j, "m_startWaveNo", d.m_startWaveNo);
+  Get(j, "m_endWaveNo", d.m_endWaveNo);
+  GetEnum(j, "m_rewardType", d.m_rewardType);
+  Get(j, "m_rewardValue", d.m_rewardValue);
+  GetEnum(j, "m_rewardPieceType", d.m_rewardPieceType);
+  return d;
+}
+SubTargetRewardPositionData ReadRewardPosition(const json& j) {
+  Object(j, "record");
+  SubTargetRewardPositionData d;
+  GetVector(j, "m_position", d.m_position);
+  return d;
+}
+void ReadFlowKeys(const json& j, LevelData& level) {
+  GetEnum(j, "m_difficulty", level.m_difficulty);
+  Get(j, "m_soundSettings", level.m_soundSettings);
+  Get(j, "m_isFixDifficultyPoint", level.m_isFixDifficultyPoint);
+  Get(j, "m_fixedDifficultyPoint", level.m_fixedDifficultyPoint);
+  Get(j, "m_difficultyPointOffsetInLevel", level.m_difficultyPointOffsetInLevel);
+  Get(j, "m_moves", level.m_moves);
+  Get(j, "m_specialGaugeIncreaseRate", level.m_specialGaugeIncreaseRate);
+  GetList(j, "m_bannedBoosterItemTypes", level.m_bannedBoosterItemTypes, [](const json& e) { return e.get<int>(); });
+  GetList(j, "m_bannedHelpItemTypes", level.m_bannedHelpItemTypes, [](const json& e) { return e.get<int>(); });
+  Get(j, "m_backgroundImage", level.m_backgroundImage);
+  GetList(j, "m_waveDatas", level.m_waveDatas, ReadWave);
+  GetList(j, "m_goalDatas", level.m_goalDatas, ReadGoal);
+  GetList(j, "m_subtargetDatas", level.m_subtargetDatas, ReadSubtarget);
+  GetList(j, "m_subTargetRewardGeneratePositions", level.m_subTargetRewardGeneratePositions, ReadRewardPosition);
+}
+
 }  // namespace
 
 std::optional<LevelData> ReadLevelData(std::string_view text) {
@@ -120,11 +209,17 @@ std::optional<LevelData> ReadLevelData(std::string_view text) {
   }
   LevelData level;
   try {
+    ReadFlowKeys(j, level);
     GetList(j, "m_pieceGenerateSettings", level.m_pieceGenerateSettings, ReadSetting);
     GetList(j, "m_customColorPatternDatas", level.m_customColorPatternDatas, ReadPattern);
     GetList(j, "m_slotDatas", level.m_slotDatas, ReadSlot);
     GetList(j, "m_slotContentDatas", level.m_slotContentDatas, ReadPiece);
     GetList(j, "m_slotPartitionDatas", level.m_slotPartitionDatas, ReadPartition);
+    GetList(j, "m_frontLayerDatas", level.m_frontLayerDatas, ReadFrontLayer);
+    GetList(j, "m_backLayerDatas", level.m_backLayerDatas, ReadBackLayer);
+    GetList(j, "m_bottomLayerDatas", level.m_bottomLayerDatas, ReadBottomLayer);
+    GetList(j, "m_bottomLayerGroupDatas", level.m_bottomLayerGroupDatas, ReadBottomLayerGroup);
+    Get(j, "m_diamondMaxInWave", level.m_diamondMaxInWave);
   } catch (const json::exception& e) {
     engine::Log::Error("level data: malformed record: {}", e.what());
     return std::nullopt;

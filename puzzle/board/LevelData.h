@@ -63,12 +63,109 @@ struct CustomColorPatternData {
   std::vector<ColorLabel> m_colorPattern;
 };
 
+struct FrontLayerData {
+  FrontLayerType m_type = FrontLayerType::None;
+  Vector2Int m_position;
+  int m_durability = 1;
+};
+
+struct BackLayerData {
+  BackLayerType m_type = BackLayerType::None;
+  Vector2Int m_position;
+  int m_durability = 1;
+  int m_direction = 100;  // a Direction value; Null
+};
+
+struct BottomLayerData {
+  BottomLayerType m_type = BottomLayerType::None;
+  Vector2Int m_position;
+  int m_width = 1;
+  int m_height = 1;
+  int m_downDirection = 2;  // a Direction value; Bottom
+  int m_groupID = 0;
+};
+
+struct BottomLayerGroupData {
+  int m_ID = 0;
+  int m_objectNumber = 1;
+};
+
+// The level flow's records: difficulty, waves, targets and sub-target rewards.
+enum class LevelDifficulty : int { Normal = 0, Hard = 1, VeryHard = 2 };
+enum class TargetType : int {
+  DestroyColoredPiece = 0,
+  DestroyTubPiece = 1,
+  DestroyTubPieceCompletely = 2,
+  CollectDiamond = 50,
+  DestroyBoxFrontLayer = 100,
+  DestroyBoxFrontLayerCompletely = 101,
+  DestroyWeedBackLayer = 102,
+  DestroyWeedBackLayerCompletely = 103,
+  RevealBeckoningCatBottomLayerCompletely = 104,
+  DestroyTapeFrontLayerCompletely = 105,
+  RevealBeckoningCatBottomLayer = 106,
+  DestroyTapeFrontLayer = 107,
+  DestroySpiderwebFrontLayer = 108,
+  DestroySpiderwebFrontLayerCompletely = 109,
+  DestroyDharma = 110,
+  DestroyDharmaCompletely = 111,
+  CollectMixedJuice = 112,
+  DestroyWindmill = 113,
+  DestroyWindmillCompletely = 114,
+  ConsumeMoves = 1000,
+};
+enum class SubTargetRewardType : int { None = 0, GainSpecialGauge = 1, GainMoveCount = 2, GeneratePiece = 3 };
+
+struct WaveData {
+  int m_waveNo = 0;
+  Vector2Int m_position;
+};
+struct MainTargetData {
+  int m_waveNo = 0;
+  TargetType m_type = TargetType::DestroyColoredPiece;
+  int m_required = 0;
+  ColorLabel m_color = ColorLabel::None;
+};
+struct SubtargetData {
+  TargetType m_targetType = TargetType::DestroyColoredPiece;
+  bool m_isRepeatable = true;
+  ColorLabel m_targetColor = ColorLabel::None;
+  int m_required = 0;
+  int m_startWaveNo = 0;
+  int m_endWaveNo = -1;
+  SubTargetRewardType m_rewardType = SubTargetRewardType::None;
+  float m_rewardValue = 0;
+  PieceType m_rewardPieceType = PieceType::None;
+};
+struct SubTargetRewardPositionData {
+  Vector2Int m_position;
+};
+
 struct LevelData {
+  LevelDifficulty m_difficulty = LevelDifficulty::Normal;
+  std::string m_soundSettings;
+  bool m_isFixDifficultyPoint = false;
+  float m_fixedDifficultyPoint = 100;
+  float m_difficultyPointOffsetInLevel = 0;
+  int m_moves = 0;
+  float m_specialGaugeIncreaseRate = 1;
+  std::vector<int> m_bannedBoosterItemTypes;
+  std::vector<int> m_bannedHelpItemTypes;
+  std::string m_backgroundImage;
+  std::vector<WaveData> m_waveDatas;
+  std::vector<MainTargetData> m_goalDatas;
+  std::vector<SubtargetData> m_subtargetDatas;
+  std::vector<SubTargetRewardPositionData> m_subTargetRewardGeneratePositions;
   std::vector<PieceGenerateSettingData> m_pieceGenerateSettings;
   std::vector<CustomColorPatternData> m_customColorPatternDatas;
   std::vector<SlotData> m_slotDatas;
   std::vector<PieceData> m_slotContentDatas;
   std::vector<SlotPartitionData> m_slotPartitionDatas;
+  std::vector<FrontLayerData> m_frontLayerDatas;
+  std::vector<BackLayerData> m_backLayerDatas;
+  std::vector<BottomLayerData> m_bottomLayerDatas;
+  std::vector<BottomLayerGroupData> m_bottomLayerGroupDatas;
+  int m_diamondMaxInWave = 1;
 
   const std::vector<SlotData>& SlotDatas() const { return m_slotDatas; }
   const std::vector<PieceData>& PieceDatas() const { return m_slotContentDatas; }

@@ -5,6 +5,7 @@
 // game's time scale does not stretch it), then fills itself from a reserved bomb, its generator or its
 // sources; when a piece comes to rest in it, it starts the match search and lets the piece fall on.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Disposable.h"
@@ -12,6 +13,7 @@
 #include "puzzle/board/Direction.h"
 #include "puzzle/board/Layers.h"
 #include "puzzle/board/LevelData.h"
+#include "puzzle/board/PredictionSlot.h"
 
 namespace puzzle::board {
 
@@ -89,6 +91,10 @@ class Slot : public BoardElement, public UnstableElementBase, public INeedToClea
   BackLayer* m_backLayer = nullptr;
   PieceGeneratorHolder* PieceGenerator() const { return m_pieceGenerator.get(); }
   PieceGeneratorHolder& EnsurePieceGenerator();
+  PredictionSlot& Prediction() { return m_prediction; }
+  // Trial exchange for move searches: swaps the held pieces only (no subscriptions, parents or states),
+  // so a second call restores the board exactly; nothing may run in between.
+  void TrialExchangePiece(Slot* other) { std::swap(m_piece, other->m_piece); }
 
  protected:
   void Update() override;
@@ -103,6 +109,7 @@ class Slot : public BoardElement, public UnstableElementBase, public INeedToClea
   engine::CompositeDisposable m_backLayerDisposer;
   std::unique_ptr<PieceGeneratorHolder> m_pieceGenerator;
   double m_refillDueTime = 0;  // unscaled seconds
+  PredictionSlot m_prediction{this};
 };
 
 }  // namespace puzzle::board

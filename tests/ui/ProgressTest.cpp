@@ -102,4 +102,24 @@ TEST(RunningIcon, CountsOverlappingShowsAndLingersAfterTheLastHide) {
   EXPECT_TRUE(go->activeSelf());
 }
 
+TEST(RunningIcon, IsTheNetworkManagersBusyIndicator) {
+  uitest::DialogScene s;
+  EXPECT_EQ(s.engine.GetService<net::IRunningIndicator>(), nullptr);
+  auto* go = GameObject::Create<RectTransform>("RunningIcon", s.canvas->transform());
+  auto* icon = go->AddComponent<ui::RunningIcon>();
+  s.Frames(1);
+  auto* indicator = s.engine.GetService<net::IRunningIndicator>();
+  ASSERT_NE(indicator, nullptr);
+  indicator->Show();
+  EXPECT_TRUE(go->activeSelf());
+  EXPECT_EQ(icon->showCount(), 1);
+  indicator->Hide();
+  s.Seconds(0.6);
+  EXPECT_FALSE(go->activeSelf());
+  Destroy(go);
+  s.Frames(1);
+  indicator->Show();  // no icon left: nothing to show, nothing fails
+  indicator->Hide();
+}
+
 }  // namespace

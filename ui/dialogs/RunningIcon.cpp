@@ -10,7 +10,21 @@ namespace ui {
 
 using namespace engine;
 
+void RunningIcon::AwakeChild() {
+  auto& e = Engine::Current();
+  if (!e.GetService<net::IRunningIndicator>())
+    e.SetService<net::IRunningIndicator>(std::make_shared<RunningIconIndicator>());
+}
+
 void RunningIcon::Start() { gameObject()->SetActive(false); }
+
+void RunningIconIndicator::Show() {
+  if (auto* icon = RunningIcon::Instance()) icon->Show();
+}
+
+void RunningIconIndicator::Hide() {
+  if (auto* icon = RunningIcon::Instance()) icon->Hide();
+}
 
 void RunningIcon::OnDestroy() {
   m_hideStream.Dispose();

@@ -1,0 +1,74 @@
+#include "puzzle/board/BoardPlay.h"
+
+#include "puzzle/board/DifficultyModulator.h"
+#include "puzzle/board/MatchManager.h"
+#include "puzzle/board/PlayerControl.h"
+#include "puzzle/board/ReachManager.h"
+#include "puzzle/board/Slot.h"
+#include "puzzle/board/SlotCursorIndicator.h"
+#include "puzzle/board/StalemateManager.h"
+#include "puzzle/board/Suggester.h"
+#include "puzzle/board/SwapManager.h"
+
+namespace puzzle::board {
+
+void BoardPlay::ActivateWaitingMatches() {
+  if (auto* m = MatchManager::Instance()) m->ActivateWaitingMatches();
+}
+void BoardPlay::SearchMatchAfterFit(Slot* slot) {
+  if (auto* m = MatchManager::Instance()) m->SearchMatchAfterFit(slot);
+}
+bool BoardPlay::HasMatchAt(Slot* slot) {
+  auto* m = MatchManager::Instance();
+  return m && m->SearchMatch(slot, false, nullptr) != nullptr;
+}
+bool BoardPlay::IsInMatch(engine::Vector2Int position) const {
+  auto* m = MatchManager::Instance();
+  return m && m->IsInMatch(position);
+}
+bool BoardPlay::IsSlotSwapping(const Slot* slot) const {
+  auto* s = SwapManager::Instance();
+  return s && s->IsSlotSwapping(slot);
+}
+bool BoardPlay::RelocatePiecesIfStalemate() {
+  auto* s = StalemateManager::Instance();
+  return s && s->RelocatePiecesIfStalemate(false);
+}
+void BoardPlay::SetShufflable(bool value) {
+  if (auto* s = StalemateManager::Instance()) s->IsShufflable = value;
+}
+void BoardPlay::TryActivateMatchForcibly(Piece* piece) {
+  if (auto* m = MatchManager::Instance()) m->TryActivateMatchForcibly(piece);
+}
+void BoardPlay::UpdateWarningArea(Slot* slot, WarningArea& reach, WarningArea& match) {
+  if (auto* r = ReachManager::Instance()) r->UpdateWarningArea(slot, reach, match);
+}
+std::vector<InitialReachInfo> BoardPlay::GetInitialReachInfo() {
+  auto* d = DifficultyModulator::Instance();
+  return d ? d->GetInitialReachInfo() : std::vector<InitialReachInfo>{};
+}
+std::optional<int> BoardPlay::DequeuePieceGenerationBonus() {
+  auto* d = DifficultyModulator::Instance();
+  if (!d || d->PieceGenerationBonusQueue.empty()) return std::nullopt;
+  const int n = d->PieceGenerationBonusQueue.front();
+  d->PieceGenerationBonusQueue.pop_front();
+  return n;
+}
+
+BoardPlayScene BoardPlayScene::Add(BoardScene& scene, const std::string& bombRulesPath) {
+  BoardPlayScene p;
+  engine::Engine::Current().SetService<IBoardPlay>(std::make_shared<BoardPlay>());
+  p.matches = scene.root->AddComponent<MatchManager>();
+  if (!bombRulesPath.empty())
+    if (auto rules = LoadBombRulesFile(bombRulesPath)) p.matches->m_bombGenerateDatasByMatch = *rules;
+  p.reach = scene.root->AddComponent<ReachManager>();
+  p.cursor = scene.root->AddComponent<SlotCursorIndicator>();
+  p.control = scene.root->AddComponent<PlayerControl>();
+  p.swap = scene.root->AddComponent<SwapManager>();
+  p.stalemate = scene.root->AddComponent<StalemateManager>();
+  p.suggester = scene.root->AddComponent<Suggester>();
+  p.difficulty = scene.root->AddComponent<DifficultyModulator>();
+  return p;
+}
+
+}  // namespace puzzle::board

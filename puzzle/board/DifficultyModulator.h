@@ -1,0 +1,110 @@
+#pragma once
+// Adapts the game to the player: a persistent difficulty point that moves after clears, long absences,
+// repeated failures and booster use, and at each level start three difficulty levels drawn from the
+// level's point. The levels choose the initial board's planned reaches, how often runs of one colour fall
+// in after a move, and how a missile picks its first targets. All tuning is data.
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "foundation/core/Singleton.h"
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/board/LevelData.h"
+
+namespace puzzle::board {
+
+struct FloatMiniMaxPair {
+  float m_mini = 0, m_max = 0;
+  float Mini() const { return m_mini; }
+  float Max() const { return m_max; }
+  float GetRandom() const;
+};
+struct IntMiniMaxPair {
+  int m_mini = 0, m_max = 0;
+  int GetRandom() const;
+};
+
+struct TmpLevelDifficultyPoint {
+  int m_rate = 1;
+  float m_miniValue = 0, m_maxValue = 0;
+};
+struct RatedInitialReachInfoList {
+  int m_rate = 1;
+  std::vector<InitialReachInfo> m_reachInfoList;
+};
+struct InitialReachInfoList {
+  std::vector<RatedInitialReachInfoList> m_ratedInitialReachInfos;
+};
+struct BonusInfo {
+  int m_pieceCount = 0;
+  int m_rate = 1;
+};
+struct BonusPieceGenerationInfo {
+  std::vector<BonusInfo> m_bonusInfos;
+};
+
+
+// The player's stored values (kept by the app data in the game; in memory here).
+struct DifficultyRecord {
+  float PuzzleDifficulty = 0;
+  std::chrono::system_clock::time_point LastPuzzlePlay{};
+  int CurrentLevelHeartBettingHeart = 0;
+};
+
+// What the level data says about its point.
+struct LevelDifficultyData {
+  bool IsFixDifficultyPoint = false;
+  float FixedDifficultyPoint = 0;
+  float DifficultyPointOffsetInLevel = 0;
+};
+
+class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModulator> {
+ public:
+  FloatMiniMaxPair m_difficultyPointOnClear, m_difficultyPointOnFailManyTimes, m_difficultyPointPerNoPlayTerm,
+      m_difficultyPointOnBoosterUse;
+  int m_reliefStartFailCount = 3;
+  int m_noPlayHoursStartGainRelief = 72;
+  int m_noPlayHoursGainRelief = 24;
+  int m_difficultyPointMax = 100;
+  std::vector<TmpLevelDifficultyPoint> m_temporaryAddDifficultyPoint;
+  std::vector<float> m_initialPieceDifficultyLevelBorders, m_pieceGenerationDifficultyLevelBorders,
+      m_missileDifficultyLevelBorders;
+  std::vector<InitialReachInfoList> m_initialReachInfos;
+  std::vector<BonusPieceGenerationInfo> m_pieceGenerationInfos;
+  std::vector<float> m_missileAimAtNormalPieceTargetProbabilities;
+
+  int InitialPieceDifficultyLevel = 0;
+  int PieceGenerationDifficultyLevel = 0;
+  int MissileDifficultyLevel = 0;
+  std::deque<int> PieceGenerationBonusQueue;
+  float TmpAddPointInLevel = 0;
+
+  DifficultyRecord Record;
+  LevelDifficultyData Level;
+  std::function<std::chrono::system_clock::time_point()> UtcNow = [] { return std::chrono::system_clock::now(); };
+
+  float DifficultyPointInThisLevel() const;
+  std::vector<InitialReachInfo> GetInitialReachInfo();
+  int GetBonusGenerationCount();
+  float MissileAimAtNormalPieceTargetProbability() const;
+  void AddPoint(float add);
+  void Initialize() { PieceGenerationBonusQueue.clear(); }
+  void OnLevelStart();
+  void DecideTmpAddPoint();
+  void DecideDifficultyLevels();
+  int GetDifficultyLevel(const std::vector<float>& borders) const;
+  // The hooks of the level flow.
+  void OnClear();
+  void OnBoosterConsumed();
+  void OnMoveConsumed();
+
+ protected:
+  void AwakeChild() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Subscription m_levelInit;
+};
+
+}  // namespace puzzle::board

@@ -1,0 +1,185 @@
+#include "puzzle/board/Match.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/board/ListHelpers.h"
+#include "puzzle/board/MatchManager.h"
+#include "puzzle/board/Piece.h"
+#include "puzzle/board/Slot.h"
+
+namespace puzzle::board {
+
+namespace {
+bool Has(const std::vector<Vector2Int>& list, Vector2Int p) { return std::find(list.begin(), list.end(), p) != list.end(); }
+
+std::optional<PieceType> PieceTypeFromJson(const nlohmann::json& j) {
+  if (j.is_number_integer()) return static_cast<PieceType>(j.get<int>());
+  if (!j.is_string()) return std::nullopt;
+  static const std::pair<const char*, PieceType> names[] = {
+      {"None", PieceType::None}, {"MiniBomb", PieceType::MiniBomb}, {"SmallBomb", PieceType::SmallBomb},
+      {"MissileBomb", PieceType::MissileBomb}, {"HorizontalBomb", PieceType::HorizontalBomb},
+      {"VerticalBomb", PieceType::VerticalBomb}, {"MiddleBomb", PieceType::MiddleBomb},
+      {"LargeBomb", PieceType::LargeBomb}, {"MiniCrossAndMissileBomb", PieceType::MiniCrossAndMissileBomb},
+      {"TripleCrossLineBomb", PieceType::TripleCrossLineBomb}, {"ColorSweepBomb", PieceType::ColorSweepBomb}};
+  const auto text = j.get<std::string>();
+  for (auto& [n, t] : names)
+    if (text == n) return t;
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::vector<BombGenerateDataByMatch>> ReadBombRules(std::string_view text) {
+  auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("m_bombGenerateDatasByMatch") ||
+      !doc["m_bombGenerateDatasByMatch"].is_array()) {
+    engine::Log::Error("bomb rules: not an object with a list m_bombGenerateDatasByMatch");
+    return std::nullopt;
+  }
+  std::vector<BombGenerateDataByMatch> rules;
+  int index = 0;
+  for (const auto& r : doc["m_bombGenerateDatasByMatch"]) {
+    BombGenerateDataByMatch rule;
+    if (!r.is_object() || !r.contains("MatchShapes") || !r["MatchShapes"].is_array()) {
+      engine::Log::Error("bomb rules: rule {} has no MatchShapes list", index);
+      return std::nullopt;
+    }
+    for (const auto& s : r["MatchShapes"]) {
+      if (s == "Vertical" || s == 0) rule.MatchShapes.push_back(MatchShape::Vertical);
+      else if (s == "Horizontal" || s == 1) rule.MatchShapes.push_back(MatchShape::Horizontal);
+      else if (s == "Square" || s == 2) rule.MatchShapes.push_back(MatchShape::Square);
+      else {
+        engine::Log::Error("bomb rules: rule {} names an unknown shape {}", index, s.dump());
+        return std::nullopt;
+      }
+    }
+    if (r.contains("PieceMiniNumber") && r["PieceMiniNumber"].is_number_integer()) rule.PieceMiniNumber = r["PieceMiniNumber"];
+    if (r.contains("Priority") && r["Priority"].is_number_integer()) rule.Priority = r["Priority"];
+    auto type = r.contains("GenerateBombType") ? PieceTypeFromJson(r["GenerateBombType"]) : std::nullopt;
+    if (!type) {
+      engine::Log::Error("bomb rules: rule {} has no known GenerateBombType", index);
+      return std::nullopt;
+    }
+    rule.GenerateBombType = *type;
+    rules.push_back(rule);
+    ++index;
+  }
+  return rules;
+}
+
+std::optional<std::vector<BombGenerateDataByMatch>> LoadBombRulesFile(const std::string& path) {
+  auto text = engine::Files::ReadFile(path);
+  if (!text) {
+    engine::Log::Error("bomb rules: cannot read {}", path);
+    return std::nullopt;
+  }
+  return ReadBombRules(*text);
+}
+
+bool Match::IsCross() const {
+  for (auto p : VerticalSlotPositions)
+    if (Has(HorizontalSlotPositions, p)) return true;
+  return false;
+}
+
+bool Match::Contains(Vector2Int position) const { return Has(SlotPositions, position); }
+
+void Match::Clear() {
+  SlotPositions.clear();
+  VerticalSlotPositions.clear();
+  HorizontalSlotPositions.clear();
+  GeneratePieceType = PieceType::None;
+}
+
+void Match::ApplyDelay() {
+  if (ActivateDelay > 0) return;
+  auto* manager = MatchManager::Instance();
+  ActivateDelay = manager ? manager->PredictionMatchActivateDelay() : 0;
+}
+
+bool Match::DecideBaseSlot() {
+  auto* board = BoardManager::Instance();
+  std::vector<Slot*> candidates;
+  if (board)
+    for (Slot* s : board->CurrentWaveSlots())
+      if (s->GetPiece() && !s->GetPiece()->TopFrontLayer() && Has(SlotPositions, s->Position)) candidates.push_back(s);
+  if (candidates.empty()) {
+    GeneratePieceType = PieceType::None;
+    return false;
+  }
+  for (Slot* s : candidates)
+    if (s->GetPiece()->StateType() == PieceStateType::SwapMoveEnd) {
+      BaseSlotPosition = s->Position;
+      return true;
+    }
+  for (Slot* s : candidates)
+    if (Has(VerticalSlotPositions, s->Position) && Has(HorizontalSlotPositions, s->Position)) {
+      BaseSlotPosition = s->Position;
+      return true;
+    }
+  auto nearest = [&](const std::vector<Vector2Int>& line, bool vertical) -> Slot* {
+    float mean = 0;
+    for (auto p : line) mean += static_cast<float>(vertical ? p.y : p.x);
+    mean /= static_cast<float>(line.size());
+    Slot* best = nullptr;
+    float bestDist = 0;
+    for (Slot* s : candidates) {
+      if (!Has(line, s->Position)) continue;
+      const float d = std::fabs(static_cast<float>(vertical ? s->Position.y : s->Position.x) - mean);
+      if (!best || d < bestDist) best = s, bestDist = d;
+    }
+    return best;
+  };
+  Slot* base = nullptr;
+  if (!VerticalSlotPositions.empty()) base = nearest(VerticalSlotPositions, true);
+  else if (!HorizontalSlotPositions.empty()) base = nearest(HorizontalSlotPositions, false);
+  if (!base) base = ListExtension::GetAtRandom(candidates);
+  BaseSlotPosition = base->Position;
+  return true;
+}
+
+bool Match::ActivateMatch(bool isIgnoreDelay) {
+  if (IsDone || (!isIgnoreDelay && ActivateDelay > 0)) return false;
+  IsDone = true;
+  auto* board = BoardManager::Instance();
+  auto* manager = MatchManager::Instance();
+  if (DecideBaseSlot() && manager) GeneratePieceType = manager->GudgeBombType(*this);
+  else GeneratePieceType = PieceType::None;
+  Slot* baseSlot = board ? board->GetSlot(BaseSlotPosition) : nullptr;
+  if (GeneratePieceType != PieceType::None && baseSlot) baseSlot->GenerateBombType = GeneratePieceType;
+  auto& flow = Services::LevelFlow();
+  if (flow.IsSendMatchTrigger()) Services::Script().Send("onTrigger(\"" + flow.MatchTriggerName() + "\")");
+  if (board) {
+    const auto positions = SlotPositions;
+    for (auto pos : positions) {
+      Slot* slot = board->GetSlot(pos);
+      if (!slot || !slot->GetPiece()) continue;
+      Piece* piece = slot->GetPiece();
+      if (!piece->TopFrontLayer()) {
+        for (auto d : Direction::GetCrossDirectionList()) {
+          Slot* n = board->GetSlot(pos + Direction::GetVector(d));
+          if (!n || !board->IsSlotInCurrentWave(n) || !n->GetPiece()) continue;
+          BoardElement* target = n->GetPiece()->TopFrontLayer();
+          if (!target) target = n->GetPiece();
+          if (auto* r = dynamic_cast<IReactiveToNearMatch*>(target)) r->ReactToNearMatch(this);
+        }
+      }
+      if (GeneratePieceType == PieceType::None || piece->TopFrontLayer() || !baseSlot || !manager) {
+        board->DamageToSlotSurface(slot);
+      } else {
+        piece->State().TryChangeState(PieceStateType::GatheringToGenerateBomb);
+        manager->StartGathering(piece, slot, baseSlot->transform()->position());
+      }
+    }
+  }
+  SlotPositions.clear();
+  return true;
+}
+
+}  // namespace puzzle::board

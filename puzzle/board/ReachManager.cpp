@@ -1,0 +1,249 @@
+#include "puzzle/board/ReachManager.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/ListHelpers.h"
+#include "puzzle/board/MatchManager.h"
+#include "puzzle/board/Piece.h"
+#include "puzzle/board/Slot.h"
+
+namespace puzzle::board {
+
+using Vector2IntExtension::GetRotated;
+using Vector2IntExtension::GetRotated45;
+
+std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
+  auto* board = BoardManager::Instance();
+  auto* matches = MatchManager::Instance();
+  if (!board || !matches || !slot || !slot->GetPiece() || !slot->IsSwappable()) return nullptr;
+  Piece* piece = slot->GetPiece();
+  if (auto* bomb = dynamic_cast<IBomb*>(piece)) {
+    auto r = std::make_unique<Reach>();
+    r->Slots = {slot};
+    r->EmptyKeySlot = slot;
+    r->Priority = DetonateBombPriorityBase + bomb->BombPriority();
+    return r;
+  }
+  if (piece->GetPieceType() == PieceType::ColorSweepBomb) {
+    for (auto d : Direction::GetShuffledCrossDirection()) {
+      Slot* n = board->GetSlot(slot->Position + Direction::GetVector(d));
+      if (!n || !n->IsCanBeSwapTarget() || !dynamic_cast<IColorSweepTarget*>(n->GetPiece()) ||
+          board->IsBanPieceMoveByPartition(slot->Position, d))
+        continue;
+      auto r = std::make_unique<Reach>();
+      r->Priority = DetonateBombPriorityBase + ColorSweepSuggestPriority;
+      r->Slots = {slot, n};
+      r->EmptyKeySlot = slot;
+      r->SwapDirection = d;
+      return r;
+    }
+  }
+  std::unique_ptr<Reach> answer;
+  int best = INT_MIN;
+  static const Direction::Type kOrder[4] = {Direction::Type::Right, Direction::Type::Top, Direction::Type::Left,
+                                            Direction::Type::Bottom};
+  for (auto d : kOrder) {
+    Slot* n = board->GetSlot(slot->Position + Direction::GetVector(d));
+    if (!n || !n->IsCanBeSwapTarget() || board->IsBanPieceMoveByPartition(slot->Position, d)) continue;
+    slot->TrialExchangePiece(n);
+    auto match = matches->SearchMatch(n, false, nullptr);
+    slot->TrialExchangePiece(n);
+    if (!match) continue;
+    const int priority = MatchManager::GetMatchPriority(match.get());
+    if (priority <= best) continue;
+    best = priority;
+    answer = std::make_unique<Reach>();
+    answer->Priority = priority;
+    answer->GenerateBombType = matches->GudgeBombType(*match);
+    for (auto p : match->SlotPositions)
+      if (Slot* s = board->GetSlot(p); s && s != n) ListExtension::AddToNotDuplicate(answer->Slots, s);
+    answer->Slots.push_back(slot);
+    answer->EmptyKeySlot = slot;
+    answer->SwapDirection = d;
+  }
+  return answer;
+}
+
+bool ReachManager::IsExistReach() {
+  auto* board = BoardManager::Instance();
+  if (!board) return false;
+  for (Slot* s : board->CurrentWaveSlots())
+    if (DetectReach(s)) return true;
+  return false;
+}
+
+std::unique_ptr<Reach> ReachManager::GetReachPattern(Slot* center, int additive) {
+  auto* board = BoardManager::Instance();
+  if (!center || !board) return nullptr;
+  std::vector<Vector2Int> axes{{0, 1}, {1, 0}};
+  if (BoardRandom().Range(0, 2) == 1) std::swap(axes[0], axes[1]);
+  auto emptySlot = [&](Vector2Int p) -> Slot* {
+    Slot* s = board->GetSlot(p);
+    return s && !s->GetPiece() ? s : nullptr;
+  };
+  for (auto axis : axes) {
+    Slot* plus = board->GetSlot(center->Position + axis);
+    Slot* minus = board->GetSlot(center->Position - axis);
+    if (!plus || !minus) continue;
+    const auto line = ListExtension::RandomOrder(std::vector<Slot*>{center, plus, minus});
+    for (Slot* key : line) {
+      if (!key->IsCanBeSwapTarget()) continue;
+      std::vector<Slot*> slots;
+      Direction::Type taken = Direction::Type::Null;
+      for (auto d : Direction::GetShuffledCrossDirection()) {
+        const Vector2Int partnerPos = key->Position + Direction::GetVector(d);
+        if (std::any_of(line.begin(), line.end(), [&](Slot* s) { return s->Position == partnerPos; })) continue;
+        Slot* partner = board->GetSlot(partnerPos);
+        if (!partner || partner->GetPiece()) continue;
+        std::vector<Slot*> candidate;
+        for (Slot* s : line)
+          if (s != key) candidate.push_back(s);
+        candidate.push_back(partner);
+        if (std::any_of(candidate.begin(), candidate.end(), [](Slot* s) { return s->GetPiece() != nullptr; })) continue;
+        slots = candidate;
+        taken = d;
+        break;
+      }
+      if (taken == Direction::Type::Null) continue;
+      auto r = std::make_unique<Reach>();
+      r->Slots = slots;
+      r->EmptyKeySlot = key;
+      auto notIn = [&](Slot* s) { return s && std::find(r->Slots.begin(), r->Slots.end(), s) == r->Slots.end(); };
+      if (additive == 1) {
+        const Vector2Int across = Direction::IsInCross(taken) && Direction::GetVector(taken).y == 0 ? Vector2Int{0, 1} : Vector2Int{1, 0};
+        bool added = false;
+        for (int sign : {-1, 1})
+          for (int dist : {1, 2})
+            if (!added)
+              if (Slot* s = emptySlot(key->Position + across * (sign * dist)); notIn(s)) {
+                r->Slots.push_back(s);
+                added = true;
+              }
+      } else if (additive > 1) {
+        int count = additive;
+        for (int dist : {1, 2}) {
+          for (auto d : Direction::GetShuffledCrossDirection()) {
+            if (count <= 0) break;
+            if (Slot* s = emptySlot(key->Position + Direction::GetVector(d) * dist); notIn(s)) {
+              r->Slots.push_back(s);
+              --count;
+            }
+          }
+          if (count <= 0) break;
+        }
+      }
+      return r;
+    }
+  }
+  return nullptr;
+}
+
+// --- warning areas ---
+
+const std::vector<Vector2Int>& ReachManager::PrereachSearchArea() {
+  if (m_prereachSearchArea.empty())
+    for (int i = -3; i <= 3; ++i)
+      for (int j = -3; j <= 3; ++j)
+        if ((i != 0 || j != 0) && std::abs(i) + std::abs(j) <= 3) m_prereachSearchArea.push_back({i, j});
+  return m_prereachSearchArea;
+}
+
+bool ReachManager::IsAttributeMatchable(ColorLabel color, Vector2Int pos) const {
+  auto* board = BoardManager::Instance();
+  Slot* s = board ? board->GetSlot(pos) : nullptr;
+  Piece* p = s ? s->GetPiece() : nullptr;
+  auto* c = dynamic_cast<IColored*>(p);
+  return p && p->IsMatchable() && c && c->GetColor() == color;
+}
+
+void ReachManager::AddWarningArea(WarningArea& area, Vector2Int pos, ColorLabel color) {
+  auto* board = BoardManager::Instance();
+  Slot* s = board ? board->GetSlot(pos) : nullptr;
+  if (!s || s->GetPiece()) return;
+  ListExtension::AddToNotDuplicate(area[pos], color);
+}
+
+void ReachManager::UpdateWarningArea(Slot* slot, WarningArea& reachArea, WarningArea& matchArea) {
+  if (!slot) return;
+  reachArea.erase(slot->Position);
+  matchArea.erase(slot->Position);
+  if (!slot->IsMatchable()) return;
+  auto* colored = dynamic_cast<IColored*>(slot->GetPiece());
+  if (!colored) return;
+  const ColorLabel c = colored->GetColor();
+  const Vector2Int B = slot->Position;
+  auto same = [&](Vector2Int p) { return IsAttributeMatchable(c, p); };
+  auto reach = [&](Vector2Int p) { AddWarningArea(reachArea, p, c); };
+  auto match = [&](Vector2Int p) { AddWarningArea(matchArea, p, c); };
+  for (auto o : PrereachSearchArea()) {
+    const Vector2Int L = B + o;
+    if (!same(L)) continue;
+    const int len2 = o.x * o.x + o.y * o.y;
+    const Vector2Int p = o;
+    if (len2 == 1) {
+      reach(B - p * 2);
+      reach(B - p + GetRotated(p, -1));
+      reach(B - p + GetRotated(p, 1));
+      reach(L + p * 2);
+      reach(L + p + GetRotated(p, -1));
+      reach(L + p + GetRotated(p, 1));
+      match(B - p);
+      match(L + p);
+      for (int k : {-1, 1}) {
+        const Vector2Int q = GetRotated(p, k);
+        if (same(B + q)) reach(L + p + q);
+        if (same(L - q)) reach(B - q);
+        reach(L - q);
+        if (same(L + p + q)) reach(B + q);
+        if (same(B + q)) match(L + q);
+        if (same(L + q)) match(B + q);
+      }
+    } else if (len2 == 2) {
+      const Vector2Int px{p.x, 0}, py{0, p.y};
+      reach(B + GetRotated(p, -1));
+      reach(B + GetRotated(p, 1));
+      reach(B - px);
+      reach(B - py);
+      reach(L + GetRotated(p, -1));
+      reach(L + GetRotated(p, 1));
+      reach(L + px);
+      reach(L + py);
+      const Vector2Int np = Vector2Int{0, 0} - p;
+      for (int k : {-1, 1}) {
+        if (same(B + GetRotated(p, k))) reach(B + GetRotated45(p, 3 * k));
+        if (same(B + GetRotated45(p, 3 * k))) reach(B + GetRotated(p, k));
+        if (same(L + GetRotated(np, k))) reach(L + GetRotated45(np, 3 * k));
+        if (same(L + GetRotated45(np, k))) reach(L + GetRotated(np, k));
+        if (same(B + GetRotated45(p, k))) match(B + GetRotated45(p, -k));
+        if (same(B + GetRotated45(p, -k))) match(B + GetRotated45(p, k));
+      }
+    } else if (len2 == 4) {
+      const Vector2Int u = Vector2IntExtension::GetNormalized(o);
+      reach(B - u);
+      reach(B + u + GetRotated(u, -1));
+      reach(B + u + GetRotated(u, 1));
+      reach(L + u);
+      match(B + u);
+      for (int k : {-1, 1}) {
+        if (same(B + GetRotated(u, k))) reach(B + GetRotated45(u, k));
+        if (same(B + u + GetRotated(u, k))) {
+          reach(B + u + GetRotated45(u, k));
+          reach(B + u + GetRotated45(u, 3 * k));
+        }
+        if (same(B + u + GetRotated45(u, k))) reach(B + u + GetRotated(u, k));
+      }
+    } else if (len2 == 5) {
+      const Vector2Int n = Vector2IntExtension::GetNormalized(o);
+      reach(B + Vector2Int{n.x, 0});
+      reach(B + Vector2Int{0, n.y});
+    } else if (len2 == 9) {
+      const Vector2Int u = Vector2IntExtension::GetNormalized(o);
+      reach(B + u);
+      reach(B + u * 2);
+    }
+  }
+}
+
+}  // namespace puzzle::board

@@ -1,0 +1,47 @@
+#pragma once
+// Finds the moves a player could make now (reaches: a swap of two neighbours that completes a match, or a
+// bomb that can be set off) and plans reaches to be built: the three-cell patterns a reshuffle plants, and
+// later the shapes the initial board lays out around a cell. It also keeps the match and reach warning areas
+// with which the initial board avoids unplanned matches and reaches: for every empty cell, the colours
+// that would complete a match or create a reach there, updated from each placed piece by a fixed
+// catalogue of local patterns.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "foundation/core/Singleton.h"
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/board/BoardTypes.h"
+#include "puzzle/board/Direction.h"
+
+namespace puzzle::board {
+
+class Slot;
+
+struct Reach {
+  std::vector<Slot*> Slots;
+  PieceType GenerateBombType = PieceType::None;
+  int Priority = 0;
+  Slot* EmptyKeySlot = nullptr;
+  Direction::Type SwapDirection = static_cast<Direction::Type>(0);
+};
+
+class ReachManager : public foundation::SingletonBehaviour<ReachManager> {
+ public:
+  static constexpr int DetonateBombPriorityBase = 1;
+  static constexpr int ColorSweepSuggestPriority = 1;
+
+  std::unique_ptr<Reach> DetectReach(Slot* targetSlot);
+  bool IsExistReach();
+  std::unique_ptr<Reach> GetReachPattern(Slot* centerSlot, int additiveSlotCount);
+
+  void UpdateWarningArea(Slot* slot, WarningArea& reachWarningArea, WarningArea& matchWarningArea);
+  bool IsAttributeMatchable(ColorLabel baseColor, Vector2Int targetPos) const;
+  static void AddWarningArea(WarningArea& area, Vector2Int newPos, ColorLabel color);
+  const std::vector<Vector2Int>& PrereachSearchArea();
+
+ private:
+  std::vector<Vector2Int> m_prereachSearchArea;
+};
+
+}  // namespace puzzle::board

@@ -1,0 +1,160 @@
+#include "PlayFixture.h"
+
+namespace puzzle::board {
+namespace {
+
+struct SearchCase {
+  const char* name;
+  const char* board;
+  Vector2Int base;
+  int pieces;  // 0: no match
+  bool square;
+  int priority;
+};
+
+class MatchSearchTest : public PlayFixture, public ::testing::WithParamInterface<SearchCase> {};
+
+// The search from one slot finds lines, squares and crosses, with the priorities that rank them.
+TEST_P(MatchSearchTest, FindsTheShapeThroughTheBase) {
+  const auto& c = GetParam();
+  ASSERT_TRUE(Build(c.board));
+  auto m = play.matches->SearchMatch(At(c.base.x, c.base.y), false, nullptr);
+  if (c.pieces == 0) {
+    EXPECT_EQ(m, nullptr);
+    return;
+  }
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(static_cast<int>(m->SlotPositions.size()), c.pieces);
+  EXPECT_EQ(m->IsSquare, c.square);
+  EXPECT_EQ(MatchManager::GetMatchPriority(m.get()), c.priority);
+  EXPECT_TRUE(play.matches->Matches.empty()) << "a trial search stores nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Board, MatchSearchTest,
+    ::testing::Values(
+        SearchCase{"two_never_match", "R R G B\n", {0, 0}, 0, false, 0},
+        SearchCase{"line_of_three", "R R R B\n", {1, 0}, 3, false, 10003},
+        SearchCase{"line_of_four", "R R R R\n", {0, 0}, 4, false, 20000},
+        SearchCase{"line_of_five_stays_a_line", "G R G G B\nR R R R R\n", {2, 0}, 5, false, 40005},
+        // A line of four with a square through the base gives way to the square (with one tail piece).
+        SearchCase{"square_beats_four", "R R B G\nR R R R\n", {0, 0}, 5, true, 30005},
+        SearchCase{"plain_square", "B R R\nG R R\n", {1, 0}, 4, true, 30004},
+        // An L of three and three searched from its corner is one cross of five.
+        SearchCase{"l_cross", "R G B\nR B G\nR R R\n", {0, 0}, 5, false, 40005},
+        SearchCase{"t_cross_from_crossing", "G R G\nB R B\nR R R\n", {1, 0}, 5, false, 40005}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayFixture, BombJudgeUsesTheFirstFittingRule) {
+  auto rules = ReadBombRules(R"({"m_bombGenerateDatasByMatch": [
+    {"MatchShapes": ["Vertical", "Horizontal"], "PieceMiniNumber": 5, "GenerateBombType": "MiddleBomb"},
+    {"MatchShapes": ["Square"], "PieceMiniNumber": 99, "GenerateBombType": "MissileBomb"},
+    {"MatchShapes": ["Horizontal"], "PieceMiniNumber": 5, "GenerateBombType": "ColorSweepBomb"},
+    {"MatchShapes": ["Horizontal"], "PieceMiniNumber": 4, "GenerateBombType": 103}]})");
+  ASSERT_TRUE(rules);
+  play.matches->m_bombGenerateDatasByMatch = *rules;
+  struct Case { const char* board; Vector2Int base; PieceType bomb; };
+  const Case cases[] = {
+      {"R R R B\n", {0, 0}, PieceType::None},                        // three earns nothing
+      {"R R R R\n", {0, 0}, PieceType::VerticalBomb},                // horizontal four
+      {"R R R R R\n", {0, 0}, PieceType::ColorSweepBomb},            // horizontal five
+      {"R G B\nR B G\nR R R\n", {0, 0}, PieceType::MiddleBomb},      // cross: the rule naming both axes
+      {"B R R\nG R R\n", {1, 0}, PieceType::MissileBomb},            // square: the count plays no part
+      {"R\nR\nR\nR\n", {0, 0}, PieceType::None},                     // vertical four: no vertical rule
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Build(c.board));
+    auto m = play.matches->SearchMatch(At(c.base.x, c.base.y), false, nullptr);
+    ASSERT_NE(m, nullptr) << c.board;
+    EXPECT_EQ(m->GeneratePieceType, c.bomb) << c.board;
+  }
+  EXPECT_FALSE(ReadBombRules(R"({"m_bombGenerateDatasByMatch": [{"MatchShapes": ["Round"], "GenerateBombType": 102}]})"));
+  EXPECT_FALSE(ReadBombRules("not json"));
+}
+
+// Two pending matches share a piece: the stronger keeps all its pieces, the weaker is searched again with
+// the winner's cells banned and may leave a smaller match.
+TEST_F(PlayFixture, OverlapKeepsTheWinnerAndResearchesTheLoser) {
+  ASSERT_TRUE(Build("G B R G\n"
+                    "B G R B\n"
+                    "R R R R\n"
+                    "G B R B\n"));
+  auto& mm = *play.matches;
+  auto vertical = mm.SearchMatch(At(2, 3), true, nullptr);   // column x = 2: four (20000)
+  auto row = std::make_shared<Match>();                        // a weaker three sharing (2, 1)
+  row->SlotPositions = {{0, 1}, {1, 1}, {2, 1}};
+  row->HorizontalSlotPositions = row->SlotPositions;
+  row->SearchBasePosition = {0, 1};
+  mm.Matches.push_back(row);
+  ASSERT_NE(vertical, nullptr);
+  ASSERT_EQ(vertical->SlotPositions.size(), 4u);
+  // Hold every activation so the pending list can be inspected after the resolution.
+  for (auto& m : mm.Matches) m->ActivateDelay = 10;
+  mm.SolveMatchOverlap();
+  ASSERT_EQ(mm.Matches.size(), 1u) << "the loser's two leftovers form no line on their own";
+  EXPECT_EQ(mm.Matches[0], vertical);
+  EXPECT_EQ(mm.Matches[0]->SlotPositions.size(), 4u);
+}
+
+// The swap's search never takes the other swapped piece, nor pieces of pending matches.
+TEST_F(PlayFixture, SwapSearchExcludesPendingAndTheOtherSwappedPiece) {
+  ASSERT_TRUE(Build("B R R R\n"));
+  auto pending = std::make_shared<Match>();
+  pending->SlotPositions = {{3, 0}};
+  pending->ActivateDelay = 10;
+  play.matches->Matches.push_back(pending);
+  At(1, 0)->GetPiece()->State().TryChangeState(PieceStateType::Swapping);
+  At(1, 0)->GetPiece()->State().TryChangeState(PieceStateType::SwapMoveEnd);
+  EXPECT_EQ(play.matches->SearchMatch(At(1, 0), false, nullptr), nullptr) << "(3,0) is held by a pending match";
+  play.matches->Matches.clear();
+  auto m = play.matches->SearchMatch(At(1, 0), false, nullptr);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->SlotPositions.size(), 3u);
+  At(2, 0)->GetPiece()->State().TryChangeState(PieceStateType::Swapping);
+  At(2, 0)->GetPiece()->State().TryChangeState(PieceStateType::SwapMoveEnd);
+  EXPECT_EQ(play.matches->SearchMatch(At(1, 0), false, nullptr), nullptr) << "a swapped piece never joins";
+}
+
+// Activations of one move rise through the cues to the fifth and stay there; a forced one plays none.
+TEST_F(PlayFixture, CombosRaiseTheCueUpToTheFifth) {
+  ASSERT_TRUE(Build("R G B Y R G B\n"));
+  Sound().played.clear();
+  for (int i = 0; i < 6; ++i) {
+    auto m = std::make_shared<Match>();
+    m->SlotPositions = {{i, 0}};
+    play.matches->ActivateMatch(m, false);
+  }
+  const std::vector<std::string> expected{"SE_PUZ_RENSA01", "SE_PUZ_RENSA02", "SE_PUZ_RENSA03",
+                                          "SE_PUZ_RENSA04", "SE_PUZ_RENSA05", "SE_PUZ_RENSA05"};
+  EXPECT_EQ(Sound().played, expected);
+  auto held = std::make_shared<Match>();
+  held->SlotPositions = {{6, 0}};
+  held->ActivateDelay = 5;
+  play.matches->Matches.push_back(held);
+  EXPECT_FALSE(play.matches->ActivateMatch(held, false)) << "a held match waits";
+  Sound().played.clear();
+  dynamic_cast<NormalPiece*>(At(6, 0)->GetPiece())->StartDestroy();  // a blast releases the held match
+  EXPECT_TRUE(held->IsDone);
+  EXPECT_EQ(play.matches->MatchCombo, 7);
+  EXPECT_TRUE(Sound().played.empty());
+  play.matches->ResetComboNumber();
+  EXPECT_EQ(play.matches->MatchCombo, 0);
+}
+
+// A held match is released when the board settles, whatever its remaining delay.
+TEST_F(PlayFixture, HeldMatchIsReleasedByAStableBoard) {
+  ASSERT_TRUE(Build("R R R B\n"));
+  auto m = play.matches->SearchMatch(At(0, 0), true, nullptr);
+  ASSERT_NE(m, nullptr);
+  m->ActivateDelay = 100;
+  m->ApplyDelay();
+  EXPECT_FLOAT_EQ(m->ActivateDelay, 100) << "a running hold is left alone";
+  Board().OnElementUnstable();
+  Board().OnElementStable();  // the settling steps start with the pending matches
+  EXPECT_TRUE(m->IsDone);
+  ASSERT_TRUE(StepUntilStable());
+  EXPECT_TRUE(play.matches->Matches.empty());
+}
+
+}  // namespace
+}  // namespace puzzle::board
