@@ -20,6 +20,10 @@ class AsyncSemaphore {
   // Gives a slot back: to the first waiter, or to the count (never above the maximum).
   void Release() { Give(*state_); }
 
+  class Slot;
+  // Waits like WaitAsync and hands the slot over as a guard that gives it back when it goes.
+  Task<Slot> AcquireAsync(CancellationToken ct = {});
+
  private:
   struct State {
     int count;
@@ -56,5 +60,34 @@ class AsyncSemaphore {
   }
   std::shared_ptr<State> state_;
 };
+
+// A held slot of an AsyncSemaphore; releasing it (or dropping it) lets the next waiter in.
+class AsyncSemaphore::Slot {
+ public:
+  Slot() = default;
+  Slot(Slot&& o) noexcept : state_(std::move(o.state_)) {}
+  Slot& operator=(Slot&& o) noexcept {
+    Release();
+    state_ = std::move(o.state_);
+    return *this;
+  }
+  Slot(const Slot&) = delete;
+  Slot& operator=(const Slot&) = delete;
+  ~Slot() { Release(); }
+  void Release() {
+    if (auto s = std::move(state_)) Give(*s);
+  }
+
+ private:
+  friend class AsyncSemaphore;
+  explicit Slot(std::shared_ptr<State> s) : state_(std::move(s)) {}
+  std::shared_ptr<State> state_;
+};
+
+inline Task<AsyncSemaphore::Slot> AsyncSemaphore::AcquireAsync(CancellationToken ct) {
+  std::shared_ptr<State> state = state_;
+  co_await Wait(state, std::move(ct));
+  co_return Slot(state);
+}
 
 }  // namespace engine

@@ -242,8 +242,8 @@ void NetManager::CheckCommonHeader(const api::CommonResponse& head) {
 
 engine::Task<std::string> NetManager::Send(std::string url, std::string body) {
   const std::shared_ptr<engine::LifeToken> life = Life();
-  engine::Task<AsyncSemaphore::Slot> turn = m_sem.WaitAsync();
-  AsyncSemaphore::Slot slot = co_await turn;
+  engine::Task<engine::AsyncSemaphore::Slot> turn = m_sem.AcquireAsync();
+  engine::AsyncSemaphore::Slot slot = co_await turn;
   ThrowIfDead(life);
   RunningIconScope icon;  // hidden before the slot is released: locals end in reverse order
 

@@ -26,7 +26,7 @@
 #include "engine/net/HttpClient.h"
 #include "foundation/core/DateTime.h"
 #include "foundation/persistence/SaveDataContracts.h"
-#include "net/AsyncSemaphore.h"
+#include "engine/AsyncSemaphore.h"
 #include "net/MstHash.h"
 #include "net/NetCollaborators.h"
 #include "net/NetException.h"
@@ -149,7 +149,7 @@ class NetManager : public api::Services {
   engine::HttpClient& Client() const;
 
   std::string m_overwriteHost;
-  AsyncSemaphore m_sem{1};
+  engine::AsyncSemaphore m_sem{1, 1};
   std::string m_RequestToken;
   bool m_IsSaveDataExpired = false;
   int m_orgPuzzleLevel = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/AsyncSemaphore.h"
 #include "engine/Task.h"
 
 using namespace engine;
@@ -172,6 +173,27 @@ TEST_F(TaskTest, EngineShutdownEndsWaitingTasks) {
     }(&unwound).Forget();
   }
   EXPECT_TRUE(unwound);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TaskTest, SemaphoreSlotsAreHandedOverInOrderAndGivenBackWhenDropped) {
+  AsyncSemaphore gate(1, 1);
+  std::vector<int> order;
+  auto worker = [](AsyncSemaphore* g, std::vector<int>* out, int id) -> Task<void> {
+    AsyncSemaphore::Slot slot = co_await g->AcquireAsync();
+    out->push_back(id);
+    co_await Delay(0.1);
+    out->push_back(-id);
+  };
+  auto a = worker(&gate, &order, 1);
+  auto b = worker(&gate, &order, 2);
+  auto c = worker(&gate, &order, 3);
+  engine.StepFrames(30, 0.02);
+  EXPECT_EQ(order, (std::vector<int>{1, -1, 2, -2, 3, -3}));
+  EXPECT_EQ(gate.CurrentCount(), 1);
 }
 
 }  // namespace
