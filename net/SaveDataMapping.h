@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "api/Messages.h"
+#include "foundation/appstate/UserDic.h"
 #include "foundation/persistence/SaveDataContracts.h"
 
 namespace net {
@@ -20,17 +21,7 @@ namespace net {
 using UserProperties = std::vector<std::pair<std::string, std::string>>;
 
 // One word record as the dictionary stores it.
-struct SaveWordData {
-  int id = 0;
-  std::string word;
-  std::vector<std::string> attribute;
-  std::string inputFrom;
-  std::string friendid;
-  std::int64_t inputtime = 0;
-  std::int64_t updateDate = 0;
-  bool deleted = false;
-  std::int64_t uploadDate = 0;
-};
+using SaveWordData = foundation::SaveWordData;
 
 // The properties of one upload, in the entries' order. Throws std::invalid_argument naming the entry.
 UserProperties MakeUploadProperties(const foundation::SaveUploadData& datas);
