@@ -4,11 +4,9 @@
 
 #include <fmt/format.h>
 
-#include <random>
-
 #include "engine/Engine.h"
 #include "engine/Files.h"
-#include "engine/Log.h"
+#include "foundation/presentation/UIID.h"
 
 namespace net {
 
@@ -59,27 +57,9 @@ std::string OperatingSystemDescription() {
   return fmt::format("{} {}", u.sysname, u.release);
 }
 
-namespace {
-std::string MakeId() {
-  std::random_device rd;
-  std::string id;
-  for (int i = 0; i < 4; ++i) id += fmt::format("{:08x}", rd());
-  return id;
-}
-}  // namespace
-
 std::string UIID::get() {
   const NetSettings& s = NetSettings::Current();
-  if (!s.deviceId.empty()) return s.deviceId;
-  const auto file = engine::Files::DataFolder() / "device-id";
-  if (auto text = engine::Files::ReadFile(file)) {
-    std::string id = *text;
-    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-    if (!id.empty()) return id;
-  }
-  std::string id = MakeId();
-  if (!engine::Files::WriteFileAtomic(file, id)) engine::Log::Warn("net: the device id could not be stored");
-  return id;
+  return s.deviceId.empty() ? foundation::UIID::get() : s.deviceId;
 }
 
 }  // namespace net

@@ -36,8 +36,7 @@ std::string DeviceModel();
 std::string OperatingSystemDescription();
 
 // The device's unique identifier as the login and the device check send it (encrypted): the settings'
-// deviceId when set, otherwise a random id made on first use and kept in the data folder, so it
-// survives a clearing of the saved preferences. Never logged.
+// deviceId when set, otherwise the installation's own (foundation::UIID). Never logged.
 class UIID {
  public:
   static std::string get();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "foundation/core/JsonNode.h"
 
@@ -49,6 +50,32 @@ void BM_ParseMasterData(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
 BENCHMARK(BM_ParseMasterData)->Unit(benchmark::kMillisecond);
+
+// The reader alone, with events that build nothing: the ceiling for BM_ParseMasterData.
+void BM_ReaderOnly(benchmark::State& state) {
+  struct Ignore : nlohmann::json_sax<nlohmann::json> {
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  };
+  const std::string& doc = Document();
+  for (auto _ : state) {
+    Ignore sax;
+    benchmark::DoNotOptimize(nlohmann::json::sax_parse(doc.data(), doc.data() + doc.size(), &sax));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
+}
+BENCHMARK(BM_ReaderOnly)->Unit(benchmark::kMillisecond);
 
 void BM_ReadRows(benchmark::State& state) {
   auto node = foundation::JsonNode::Parse(Document());

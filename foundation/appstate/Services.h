@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Transform.h"
 #include "engine/Task.h"
 #include "foundation/core/JsonNode.h"
 
@@ -34,6 +35,15 @@ class IScriptTargetRegistry {
  public:
   virtual ~IScriptTargetRegistry() = default;
   virtual void AddTarget(IScriptTarget* target, const std::string& targetName) = 0;
+};
+
+// The script engine's search of one scene object by a name path ("Canvas/Panel/Icon": each segment
+// matched among the objects found so far and all their descendants). Missing: nothing is found.
+class ITransformFinder {
+ public:
+  virtual ~ITransformFinder() = default;
+  // Throws (any exception) when no object or more than one matches the path.
+  virtual engine::Transform* FindTransform(const std::string& targetName) = 0;
 };
 
 // One item master record as the inventory reads it.

@@ -1,5 +1,6 @@
 #include "foundation/core/JsonNode.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -83,45 +84,50 @@ std::string_view JsonValue::TypeName() const {
 namespace {
 
 // Builds the tree straight from the reader's events, so a document is read in one pass: each value goes
-// into the list or object that is open at the top of the stack.
+// into the list or object that is open at the top of the stack, made in place there.
+//
+// Allocation is what costs here, so: a new container reserves the size of the last container closed at
+// the same depth (the rows of a master-data table all have the same shape, so that is usually exact);
+// and texts are copied out of the reader's buffer rather than moved, which keeps the buffer's capacity
+// for the next text and gives the copy one allocation of the right size.
 class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
  public:
   JsonValue root;
   std::string error;
 
-  bool null() override { return Put(JsonValue(nullptr)) != nullptr; }
-  bool boolean(bool v) override { return Put(JsonValue(v)) != nullptr; }
-  bool number_integer(number_integer_t v) override {
-    return Put(JsonValue(static_cast<std::int64_t>(v))) != nullptr;
-  }
+  bool null() override { return Put(nullptr); }
+  bool boolean(bool v) override { return Put(v); }
+  bool number_integer(number_integer_t v) override { return Put(static_cast<std::int64_t>(v)); }
   bool number_unsigned(number_unsigned_t v) override {
     if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-      return Put(JsonValue(static_cast<std::int64_t>(v))) != nullptr;
-    return Put(JsonValue(static_cast<double>(v))) != nullptr;
+      return Put(static_cast<std::int64_t>(v));
+    return Put(static_cast<double>(v));
   }
-  bool number_float(number_float_t v, const string_t&) override {
-    return Put(JsonValue(static_cast<double>(v))) != nullptr;
-  }
-  bool string(string_t& v) override { return Put(JsonValue(std::move(v))) != nullptr; }
-  bool binary(binary_t&) override { return Put(JsonValue(nullptr)) != nullptr; }
+  bool number_float(number_float_t v, const string_t&) override { return Put(static_cast<double>(v)); }
+  bool string(string_t& v) override { return Put(std::string(v)); }
+  bool binary(binary_t&) override { return Put(nullptr); }
   bool start_object(std::size_t) override {
-    m_stack.push_back(Put(JsonValue(JsonObject())));
+    JsonObject& obj = *Emplace(JsonObject())->As<JsonObject>();
+    obj.Reserve(Hint());
+    m_stack.push_back({&obj, nullptr});
     return true;
   }
   bool key(string_t& k) override {
-    m_pendingKey = std::move(k);
+    m_pendingKey = k;  // a copy, as with texts: the reader keeps its buffer
     return true;
   }
   bool end_object() override {
-    m_stack.pop_back();
+    Close(m_stack.back().object->size());
     return true;
   }
   bool start_array(std::size_t) override {
-    m_stack.push_back(Put(JsonValue(JsonArray())));
+    JsonArray& list = *Emplace(JsonArray())->As<JsonArray>();
+    list.reserve(Hint());
+    m_stack.push_back({nullptr, &list});
     return true;
   }
   bool end_array() override {
-    m_stack.pop_back();
+    Close(m_stack.back().list->size());
     return true;
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
@@ -130,25 +136,50 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
   }
 
  private:
+  struct Open {
+    JsonObject* object;
+    JsonArray* list;
+  };
+
+  template <class T>
+  bool Put(T&& v) {
+    Emplace(std::forward<T>(v));
+    return true;
+  }
   // Pointers on the stack stay valid: only the innermost open container grows.
-  JsonValue* Put(JsonValue v) {
+  template <class T>
+  JsonValue* Emplace(T&& v) {
     if (m_stack.empty()) {
-      root = std::move(v);
+      root = JsonValue(std::forward<T>(v));
       return &root;
     }
-    JsonValue* top = m_stack.back();
-    if (auto* list = top->As<JsonArray>()) {
-      list->push_back(std::move(v));
-      return &list->back();
-    }
-    auto* obj = top->As<JsonObject>();
+    const Open& top = m_stack.back();
+    if (top.list) return &top.list->emplace_back(std::forward<T>(v));
     // A repeated key is kept as a second entry; lookups find the last one.
-    obj->Append(std::move(m_pendingKey), std::move(v));
-    return const_cast<JsonValue*>(&obj->Entries().back().second);
+    return &top.object->Emplace(std::move(m_pendingKey), std::forward<T>(v));
   }
-  std::vector<JsonValue*> m_stack;
+  // Capped, so one long table does not make every later list at its depth reserve as much.
+  size_t Hint() const {
+    constexpr size_t kMaxHint = 256;
+    return m_stack.size() < m_sizeHints.size() ? std::min(m_sizeHints[m_stack.size()], kMaxHint) : 0;
+  }
+  void Close(size_t size) {
+    m_stack.pop_back();
+    if (m_sizeHints.size() <= m_stack.size()) m_sizeHints.resize(m_stack.size() + 1);
+    m_sizeHints[m_stack.size()] = size;
+  }
+
+  std::vector<Open> m_stack;
+  std::vector<size_t> m_sizeHints;  // by depth: the size of the container last closed there
   std::string m_pendingKey;
 };
+
+// The reader's inner loop, with everything it calls inlined into it: left to the compiler's budget for
+// this file, the per-character append of the reader's lexer stays a call, which cost a fifth of the time.
+[[gnu::flatten]] bool ReadInto(std::string_view json, TreeBuilder& builder) {
+  // A pointer range is the reader's fastest input.
+  return nlohmann::json::sax_parse(json.data(), json.data() + json.size(), &builder);
+}
 
 }  // namespace
 
@@ -160,8 +191,7 @@ JsonNode::JsonNode(JsonValue value) {
 
 JsonNode JsonNode::Parse(std::string_view json, std::string* error) {
   TreeBuilder builder;
-  // A pointer range is the reader's fastest input.
-  bool ok = nlohmann::json::sax_parse(json.data(), json.data() + json.size(), &builder);
+  bool ok = ReadInto(json, builder);
   if (!ok) {
     if (error) *error = builder.error.empty() ? "malformed JSON" : builder.error;
     return JsonNode();
@@ -255,7 +285,7 @@ std::string JsonNode::TextForm() const {
   return std::string(TypeName());
 }
 
-JsonNode::Iterator JsonNode::begin() const { return Iterator(this, 0); }
+JsonNode::Iterator JsonNode::begin() const { return Iterator(m_root, Held(), 0); }
 JsonNode::Iterator JsonNode::end() const {
   const JsonValue* held = Held();
   size_t n = 0;
@@ -263,14 +293,13 @@ JsonNode::Iterator JsonNode::end() const {
     if (auto* l = held->As<JsonArray>()) n = l->size();
     else if (auto* o = held->As<JsonObject>()) n = o->size();
   }
-  return Iterator(this, n);
+  return Iterator(m_root, held, n);
 }
 
 JsonNode JsonNode::Iterator::operator*() const {
-  const JsonValue* held = m_owner->Held();
-  if (auto* l = held->As<JsonArray>()) return JsonNode(m_owner->m_root, &(*l)[m_index]);
-  const auto& entry = held->As<JsonObject>()->Entries()[m_index];
-  return JsonNode(m_owner->m_root, &entry.second, &entry.first);
+  if (auto* l = m_container->As<JsonArray>()) return JsonNode(m_root, &(*l)[m_index]);
+  const auto& entry = m_container->As<JsonObject>()->Entries()[m_index];
+  return JsonNode(m_root, &entry.second, &entry.first);
 }
 
 // ---- text parsing (locale-independent) ----

@@ -85,12 +85,15 @@ class JsonNode {
   const std::string* m_entryKey = nullptr;
 };
 
+// Holds the document and the enumerated container itself, not the node it came from, so an iterator of
+// a temporary node (node["list"].begin()) stays valid.
 class JsonNode::Iterator {
  public:
   using value_type = JsonNode;
   using difference_type = std::ptrdiff_t;
   Iterator() = default;
-  Iterator(const JsonNode* owner, size_t index) : m_owner(owner), m_index(index) {}
+  Iterator(std::shared_ptr<const JsonValue> root, const JsonValue* container, size_t index)
+      : m_root(std::move(root)), m_container(container), m_index(index) {}
   JsonNode operator*() const;
   Iterator& operator++() {
     ++m_index;
@@ -99,7 +102,8 @@ class JsonNode::Iterator {
   bool operator==(const Iterator& o) const { return m_index == o.m_index; }
 
  private:
-  const JsonNode* m_owner = nullptr;
+  std::shared_ptr<const JsonValue> m_root;
+  const JsonValue* m_container = nullptr;
   size_t m_index = 0;
 };
 

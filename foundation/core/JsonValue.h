@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -36,6 +37,10 @@ class JsonObject {
   // Appends without checking for a duplicate key (the parser's path); lookups find the last of
   // repeated keys.
   void Append(std::string key, JsonValue value);
+  // Append with the value made in place from `args`; returns the new value.
+  template <class... Args>
+  JsonValue& Emplace(std::string&& key, Args&&... args);
+  void Reserve(size_t count);
   size_t size() const;
   bool empty() const;
   const std::vector<Entry>& Entries() const;
@@ -84,5 +89,15 @@ class JsonValue {
  private:
   Variant m_v;
 };
+
+inline void JsonObject::Reserve(size_t count) { m_entries.reserve(count); }
+
+template <class... Args>
+JsonValue& JsonObject::Emplace(std::string&& key, Args&&... args) {
+  m_index.reset();  // string_views into entries may move
+  return m_entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                                std::forward_as_tuple(std::forward<Args>(args)...))
+      .second;
+}
 
 }  // namespace foundation

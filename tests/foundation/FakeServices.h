@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <stdexcept>
+
+#include "engine/GameObject.h"
 #include "foundation/appstate/Services.h"
 
 namespace test {
@@ -19,6 +22,24 @@ class FakeItemMaster : public foundation::IItemMaster {
     return std::nullopt;
   }
   std::vector<foundation::MstItemInfo> AllItems() const override { return items; }
+};
+
+// Finds objects by their exact name among the live objects; several of one name fail as the real finder
+// does.
+class FakeTransformFinder : public foundation::ITransformFinder {
+ public:
+  int calls = 0;
+  engine::Transform* FindTransform(const std::string& targetName) override {
+    ++calls;
+    engine::Transform* found = nullptr;
+    for (auto* go : engine::Engine::Current().AllObjects()) {
+      if (go->name() != targetName) continue;
+      if (found) throw std::runtime_error("found many target <" + targetName + ">");
+      found = go->transform();
+    }
+    if (!found) throw std::runtime_error("not found <" + targetName + ">");
+    return found;
+  }
 };
 
 class FakeWallet : public foundation::IWallet {

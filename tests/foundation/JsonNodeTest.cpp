@@ -139,6 +139,12 @@ TEST(JsonNode, EnumerationGivesEntriesInDocumentOrder) {
   for (JsonNode n : JsonNode::Parse("5")) { (void)n; ++count; }
   EXPECT_EQ(count, 0);
   EXPECT_FALSE(JsonNode::Parse("[1]")[0].Key());
+
+  // Iterators of a temporary node (and of a document no other node holds) stay valid.
+  auto it = JsonNode::Parse(R"({"list": [10, 20]})")["list"].begin();
+  EXPECT_EQ((*it).Get<int>(), 10);
+  ++it;
+  EXPECT_EQ((*it).Get<int>(), 20);
 }
 
 TEST(JsonNode, TypeTestsAndWrappedValues) {

@@ -1,0 +1,35 @@
+#include "foundation/presentation/IsoElements.h"
+
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+
+namespace foundation {
+
+engine::Vector3 IsoObject::ToLocal(engine::Vector3 p) const {
+  return {(p.x - p.y) * tileSize.x * 0.5f, (p.x + p.y) * tileSize.y * 0.5f + p.z * tileSize.y, 0};
+}
+
+void IsoObject::SetPosition(engine::Vector3 isoPosition) {
+  m_position = isoPosition;
+  if (isActiveAndEnabled()) Apply();
+}
+
+void IsoObject::Apply() {
+  const engine::Vector3 local = ToLocal(m_position);
+  if (transform()->localPosition() != local) transform()->SetLocalPosition(local);
+}
+
+void IsoElementEnabler::SetIsoElementsEnabled(bool enabled) {
+  for (IsoObject* iso : gameObject()->GetComponentsInChildren<IsoObject>(false)) iso->SetEnabled(enabled);
+}
+
+void IsoPosition::Start() {
+  m_isoObject = gameObject()->GetComponent<IsoObject>();
+  if (m_isoObject) position = m_isoObject->position();
+}
+
+void IsoPosition::Update() {
+  if (m_isoObject && !m_isoObject->IsDestroyed()) m_isoObject->SetPosition(position);
+}
+
+}  // namespace foundation

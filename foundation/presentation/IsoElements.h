@@ -1,0 +1,52 @@
+#pragma once
+// Objects of the isometric field: an IsoObject keeps a position in isometric cells (x along one diagonal,
+// y along the other, z the height) and places its scene node from it every frame; IsoElementEnabler
+// switches every IsoObject of a subtree on and off from an animation or interface event (a disabled one
+// keeps its position but leaves the node where other code puts it); IsoPosition
+// holds an isometric position in a plain field that animation or other code may write, and hands it on.
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace foundation {
+
+class IsoObject : public engine::Component {
+ public:
+  // Size of one cell on screen: a step in x or y moves half of it sideways and half of its height up.
+  engine::Vector2 tileSize{1, 0.5f};
+
+  engine::Vector3 position() const { return m_position; }
+  // Stored always; applied to the node while enabled.
+  void SetPosition(engine::Vector3 isoPosition);
+  // The local position of the scene node for an isometric position.
+  engine::Vector3 ToLocal(engine::Vector3 isoPosition) const;
+
+ protected:
+  void OnEnable() override { Apply(); }
+  void LateUpdate() override { Apply(); }
+
+ private:
+  void Apply();
+  engine::Vector3 m_position;
+};
+
+class IsoElementEnabler : public engine::Component {
+ public:
+  void EnableIsoElements() { SetIsoElementsEnabled(true); }
+  void DisableIsoElements() { SetIsoElementsEnabled(false); }
+  // Every IsoObject on this object and its active descendants.
+  void SetIsoElementsEnabled(bool enabled);
+};
+
+class IsoPosition : public engine::Component {
+ public:
+  engine::Vector3 position;
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  IsoObject* m_isoObject = nullptr;
+};
+
+}  // namespace foundation
