@@ -1,0 +1,100 @@
+// Match search after a landing (with overlap resolution), a full-board reach search, and headless automatic
+// play including cascades, all on a 9x9 board.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/BoardPlay.h"
+#include "puzzle/board/BoardScene.h"
+#include "puzzle/board/MatchManager.h"
+#include "puzzle/board/ReachManager.h"
+#include "puzzle/board/Slot.h"
+#include "puzzle/board/SwapManager.h"
+
+using namespace puzzle::board;
+
+namespace {
+
+// A 9x9 board without matches except a T at the bottom left (R at (0..2, 0) and (1, 1..2)).
+const char* kBoard =
+    "G B Y G B Y G B Y\n"
+    "B Y G B Y G B Y G\n"
+    "G B Y G B Y G B Y\n"
+    "B Y G B Y G B Y G\n"
+    "G B Y G B Y G B Y\n"
+    "B Y G B Y G B Y G\n"
+    "Y R B G B Y G B Y\n"
+    "B R G B Y G B Y G\n"
+    "R R R Y G B Y G B\n";
+
+void BM_MatchSearchAfterLanding(benchmark::State& state) {
+  engine::Log::SetConsoleOutput(false);
+  engine::Engine e;
+  auto scene = BoardScene::Create();
+  auto play = BoardPlayScene::Add(scene);
+  auto level = *ParseBoardText(kBoard);
+  scene.StartLevel(level);
+  auto& mm = *play.matches;
+  mm.m_predictionMatchActivateDelay = 0;
+  Slot* landed = scene.board->GetSlot({0, 0});
+  for (auto _ : state) {
+    auto m = mm.SearchMatch(landed, true, nullptr);
+    const auto positions = m->SlotPositions;
+    for (auto p : positions)
+      if (p != landed->Position) mm.SearchMatch(scene.board->GetSlot(p), true, nullptr);
+    for (auto& x : mm.Matches) x->ActivateDelay = 1;  // held, so the board stays as it is
+    mm.SolveMatchOverlap();
+    benchmark::DoNotOptimize(mm.Matches.size());
+    mm.Matches.clear();
+  }
+}
+BENCHMARK(BM_MatchSearchAfterLanding)->Unit(benchmark::kMicrosecond);
+
+void BM_ReachSearchFullBoard(benchmark::State& state) {
+  engine::Log::SetConsoleOutput(false);
+  engine::Engine e;
+  auto scene = BoardScene::Create();
+  auto play = BoardPlayScene::Add(scene);
+  auto level = *ParseBoardText(kBoard);
+  scene.StartLevel(level);
+  for (auto _ : state) {
+    int found = 0;
+    for (Slot* s : scene.board->SlotList) found += play.reach->DetectReach(s) ? 1 : 0;
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_ReachSearchFullBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_AutoPlayMoves(benchmark::State& state) {
+  engine::Log::SetConsoleOutput(false);
+  long long moves = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Engine e;
+    e.random.InitState(7);
+    auto scene = BoardScene::Create();
+    auto play = BoardPlayScene::Add(scene);
+    std::string text;
+    for (int r = 0; r < 9; ++r) {
+      for (int c = 0; c < 9; ++c) text += r == 0 ? ".* " : ". ";
+      text += "\n";
+    }
+    auto level = *ParseBoardText(text);
+    std::erase_if(level.m_slotContentDatas, [](const PieceData&) { return true; });
+    scene.StartLevel(level);
+    scene.board->AutoPlayInterval = 0;
+    scene.board->SetIsAutoPlay(true);
+    state.ResumeTiming();
+    e.StepUntil([&] { return play.swap->ConsumedSwaps >= 100; }, 200000);
+    moves += play.swap->ConsumedSwaps;
+  }
+  state.counters["moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AutoPlayMoves)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,81 @@
+#pragma once
+// The truck of the clear sequence and the fruit pile in its cargo. The truck drives in, tells the level's
+// script that it has arrived, and drives out and removes itself when the script asks; during bonus time the
+// pile grows one level per so many bonus coins. The script sees the truck through a named target.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "puzzle/board/BoardElement.h"
+
+namespace puzzle::gimmicks {
+
+// The level script's registry of named targets; the script bridge provides the real one.
+class IScriptTargets {
+ public:
+  virtual ~IScriptTargets() = default;
+  // False (and the first registration kept) when the name is taken.
+  virtual bool AddTarget(engine::Component* target, const std::string& name) = 0;
+  virtual void RemoveTarget(engine::Component* target) = 0;
+  virtual engine::Component* Find(const std::string& name) const = 0;
+
+  static IScriptTargets& Instance();
+};
+
+// Records the registrations, for runs without the script bridge.
+class RecordingScriptTargets : public IScriptTargets {
+ public:
+  bool AddTarget(engine::Component* target, const std::string& name) override;
+  void RemoveTarget(engine::Component* target) override;
+  engine::Component* Find(const std::string& name) const override;
+  std::map<std::string, engine::Component*> targets;
+};
+
+class TruckAnimator : public engine::Component {
+ public:
+  void StartInAnimation() { State = "Truck_in"; }
+  // Called at the end of the drive-in clip.
+  void OnInAnimationEnd();
+  void StartOutAnimation() { State = "Truck_out"; }
+  // Called at the end of the drive-out clip.
+  void OnOutAnimationEnd() { m_onOutEnd.OnNext({}); }
+  board::UnitStream OnOutAnimationEndObservable() { return m_onOutEnd.AsObservable(); }
+  std::string State = "Truck_in";
+
+ private:
+  board::UnitSubject m_onOutEnd;
+};
+
+class Truck : public engine::Component {
+ public:
+  static constexpr const char* TargetName = "TrackRoot";
+  void StartOutAnimation() {
+    if (m_truckAnimator) m_truckAnimator->StartOutAnimation();
+  }
+  TruckAnimator* m_truckAnimator = nullptr;
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Subscription m_outEnd;
+  bool m_registered = false;
+};
+
+class CargoFruits : public engine::Component {
+ public:
+  static constexpr int TopPileLevel = 4;
+  // The level's clear coins were granted: the pile becomes visible.
+  void OnLevelCoin() { IsPileShown = true; }
+  // One bonus coin more, with the running count of bonus coins.
+  void OnBonusCoin(int bonusCoinCount);
+  int m_fruitsPileUpCoin = 5;
+  int PileLevel = 0;
+  bool IsPileShown = false;
+  std::string PileState = "Fruits2_1";
+};
+
+}  // namespace puzzle::gimmicks

@@ -1,0 +1,90 @@
+#include "puzzle/gimmicks/ExplosionImpact.h"
+
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "puzzle/board/BoardGrid.h"
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/board/Piece.h"
+#include "puzzle/board/Slot.h"
+#include "puzzle/gimmicks/GimmickServices.h"
+#include "puzzle/gimmicks/GimmickSettings.h"
+
+namespace puzzle::gimmicks {
+
+using board::PieceStateType;
+
+namespace {
+bool IsZero(Vector3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+}  // namespace
+
+BombExplosionImpactGap::BombExplosionImpactGap(Vector3 direction, float level) {
+  const auto& s = GimmickSettings::Instance();
+  Velocity = direction.normalized() * (s.ExplosionImpactPowerRate * level);
+}
+
+void BombExplosionImpactGap::UpdatePerFrame() {
+  if (IsZero(Offset) && IsZero(Velocity)) return;
+  const auto& s = GimmickSettings::Instance();
+  Velocity = Velocity - Offset.normalized() * (s.ExplosionImpactVelocityAttenuationLevelPerFrame * s.ExplosionImpactPowerRate);
+  const Vector3 old = Offset;
+  Offset = old + Velocity;
+  if (!IsZero(old) && old.x * Offset.x + old.y * Offset.y <= 0) {
+    IsDone = true;
+    Offset = {};
+    Velocity = {};
+  }
+}
+
+engine::Transform* PieceImpactGaps::ImpactGapTransform() {
+  if (!m_impactGapTransform) m_impactGapTransform = engine::GameObject::Create("ImpactGap", transform())->transform();
+  return m_impactGapTransform;
+}
+
+void PieceImpactGaps::FixedUpdate() {
+  auto* piece = gameObject()->GetComponent<board::Piece>();
+  if (BombExplosionImpactGaps.empty() || (piece && piece->StateType() == PieceStateType::Destroying)) return;
+  Vector3 sum;
+  for (auto& gap : BombExplosionImpactGaps) {
+    gap.UpdatePerFrame();
+    sum = sum + gap.Offset;
+  }
+  ImpactGapTransform()->SetLocalPosition(sum);
+  std::erase_if(BombExplosionImpactGaps, [](const BombExplosionImpactGap& g) { return g.IsDone; });
+}
+
+void PieceImpactGaps::OnDisable() {
+  // A piece back in its pool starts its next life at rest.
+  BombExplosionImpactGaps.clear();
+  if (m_impactGapTransform) m_impactGapTransform->SetLocalPosition({});
+}
+
+void AddExplosionImpact(board::Piece* piece, Vector2 center, float powerLevel) {
+  if (!piece || !piece->Damageable() || piece->TopFrontLayer()) return;
+  if (piece->GetPieceType() == PieceType::MiniCrossAndMissileBomb) return;
+  switch (piece->StateType()) {
+    case PieceStateType::Stable: case PieceStateType::Falling: case PieceStateType::FallMoveEnd:
+    case PieceStateType::Landing: case PieceStateType::Sliding: case PieceStateType::SlideMoveEnd:
+    case PieceStateType::Swapping: case PieceStateType::SwapMoveEnd: break;
+    default: return;
+  }
+  if (auto* durable = dynamic_cast<const board::IDurable*>(piece))
+    if (durable->GetDurability() > 1 || GimmickServices::Level().IsMainTargetPiece(piece)) return;
+  auto* grid = board::BoardGrid::Instance();
+  const float tile = grid ? grid->TileSize() : 1.0f;
+  const Vector3 p = piece->transform()->position();
+  const Vector3 away{p.x - center.x, p.y - center.y, 0};
+  const float rest = powerLevel - away.magnitude() / tile * board::Services::Settings().m_explosionImpactPowerAttenuationLevelPerSlot;
+  if (rest <= 0) return;
+  piece->gameObject()->GetOrAddComponent<PieceImpactGaps>()->BombExplosionImpactGaps.emplace_back(away, rest);
+}
+
+void AddImpactToPieces(board::BombExplosionType type, Vector3 position) {
+  auto* board = board::BoardManager::Instance();
+  if (!board) return;
+  const float power = GimmickSettings::Instance().ImpactPower(type);
+  for (board::Slot* slot : board->CurrentWaveSlots())
+    if (board::Piece* piece = slot->GetPiece()) AddExplosionImpact(piece, {position.x, position.y}, power);
+}
+
+}  // namespace puzzle::gimmicks

@@ -1,0 +1,77 @@
+#include "puzzle/gimmicks/TubPiece.h"
+
+#include <algorithm>
+
+#include "puzzle/board/AnimationState.h"
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/gimmicks/FrontLayerState.h"
+
+namespace puzzle::gimmicks {
+
+using namespace puzzle::board;
+
+void TubPiece::Initialize() {
+  m_invincible.Cancel();
+  Piece::Initialize();
+  ChangeSprite();
+}
+
+void TubPiece::Clear() {
+  m_invincible.Cancel();
+  Piece::Clear();
+}
+
+void TubPiece::ChangeSprite() { m_spriteIndex = std::clamp(m_durability - 1, 0, 3); }
+
+bool TubPiece::IsDamageable() const { return State().IsChangeableState(PieceStateType::Destroying) && !m_decreasing; }
+
+void TubPiece::ReactToExplosion() {
+  if (State().IsReactiveToExplosion()) Damage();
+}
+
+void TubPiece::Damage() {
+  if (!IsDamageable()) return;
+  --m_durability;
+  m_onDamage.OnNext({});
+  OnBecomeUnstableObserver().OnNext({});
+  if (m_durability <= 0) {
+    StartDestroy();
+  } else {
+    m_decreasing = true;
+    ChangeSprite();
+    m_invincible.Start(LayerSettings::Instance().DurableGimmickInvincibleTime);
+  }
+  PlaceBoardEffect(m_durability <= 0 ? ObjectType::TubPieceDestroyParticle : ObjectType::TubPieceDamageParticle, this,
+                   true);
+  PlayCue("SE_PUZ_IGAGURI01");
+}
+
+void TubPiece::Update() {
+  if (!m_invincible.Fire()) return;
+  m_decreasing = false;
+  m_onDamagingEnd.OnNext({});
+  const float speed = GetFallSpeed();
+  State().TryChangeState(PieceStateType::Stable);
+  if (speed > 0)
+    State().TryChangeState(PieceStateType::Falling);
+  else
+    OnNeedCheckStableObserver().OnNext({});
+}
+
+void TubPiece::StartDestroy() {
+  m_invincible.Cancel();
+  State().TryChangeState(PieceStateType::Destroying);
+  m_onStartDestroy.OnNext({});
+  if (m_moving)
+    State().TryChangeState(PieceStateType::ToTargetIcon);
+  else if (Animator())
+    Animator()->CrossFade(AnimationState::PieceDestroy, Services::Settings().m_pieceDestroyAnimationFixedDuration);
+}
+
+void TubPiece::OnExitDestroyAnimation() {
+  m_onDestroyEnd.OnNext({});
+  if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(this, false);
+}
+
+}  // namespace puzzle::gimmicks

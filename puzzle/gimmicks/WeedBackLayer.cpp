@@ -1,0 +1,111 @@
+#include "puzzle/gimmicks/WeedBackLayer.h"
+
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/board/Piece.h"
+#include "puzzle/board/Slot.h"
+#include "puzzle/gimmicks/LayerGimmicks.h"
+
+namespace puzzle::gimmicks {
+
+using namespace puzzle::board;
+
+void DurableBackLayer::Initialize() {
+  m_invincible.Cancel();
+  m_destroyAnimation.Cancel();
+  m_isDestroying = false;
+  m_isStable = true;
+  ChangeSprite();
+}
+
+void DurableBackLayer::Clear() {
+  m_invincible.Cancel();
+  m_destroyAnimation.Cancel();
+}
+
+void DurableBackLayer::Damage() {
+  if (m_isDestroying) return;
+  m_isDestroying = true;
+  --m_durability;
+  OnHitPointTaken();
+  m_onDamage.OnNext({});
+  if (m_durability <= 0) {
+    StartDestroy();
+  } else {
+    ChangeSprite();
+    m_invincible.Start(LayerSettings::Instance().DurableGimmickInvincibleTime);
+  }
+  PlaceBoardEffect(HitEffect(), this, true);
+  PlayCue(HitSound());
+}
+
+void DurableBackLayer::StartDestroy() {
+  m_isDestroying = true;
+  m_invincible.Cancel();
+  OnBecomeUnstableObserver().OnNext({});
+  m_onStartDestroy.OnNext({});
+  m_destroyAnimation.Start(LayerSettings::Instance().BackLayerDestroyDuration);
+}
+
+void DurableBackLayer::Update() {
+  if (m_invincible.Fire()) {
+    m_isDestroying = false;
+    m_onDamagingEnd.OnNext({});
+  }
+  if (m_destroyAnimation.Fire()) m_onDestroyEnd.OnNext({});
+}
+
+void WeedBackLayer::OnHitPointTaken() {
+  if (auto* g = LayerGimmicks::Instance()) g->weed.IsDestroyed = true;
+}
+
+void WeedMultiplyer::Initialize() {
+  IsMultiply = false;
+  IsDestroyed = false;
+  m_disposer.Clear();
+  m_disposer.Add(Services::LevelFlow().OnConsumeMoveObservable().Subscribe([this](const Unit&) { OnConsumeMove(); }));
+}
+
+void WeedMultiplyer::OnConsumeMove() {
+  MultiplyOne();
+  IsMultiply = !IsDestroyed;
+}
+
+void WeedMultiplyer::OnBoardStable() {
+  if (IsDestroyed) IsMultiply = false;
+  MultiplyOne();
+  IsMultiply = false;
+  IsDestroyed = false;
+}
+
+bool WeedMultiplyer::IsMultiplyTarget(const Slot* slot) {
+  if (!slot || slot->m_backLayer) return false;
+  Piece* p = slot->GetPiece();
+  return !p || (!p->TopFrontLayer() && !dynamic_cast<IBackLayerUnmultiplyable*>(p));
+}
+
+void WeedMultiplyer::MultiplyOne() {
+  if (!IsMultiply) return;
+  auto* board = BoardManager::Instance();
+  auto* g = LayerGimmicks::Instance();
+  if (!board || !g) return;
+  std::vector<Slot*> sources;
+  for (Slot* s : board->CurrentWaveSlots()) {
+    auto* weed = dynamic_cast<WeedBackLayer*>(s->m_backLayer);
+    if (weed && weed->GetDurability() > 0) sources.push_back(s);
+  }
+  for (Slot* source : sources) {
+    for (auto d : Direction::GetShuffledDirectionList()) {
+      if (!Direction::IsInCross(d)) continue;
+      Slot* n = board->GetSlot(source->Position + Direction::GetVector(d));
+      if (!IsMultiplyTarget(n)) continue;
+      g->GenerateBackLayer(BackLayerType::Weed, n->Position, 1, Direction::Type::Null);
+      ILayerTargets::Instance().OnObstacleMultiplied(ObjectType::WeedBackLayer);
+      PlaceBoardEffect(ObjectType::WeedMultiplyEffect, n, false);
+      PlayCue("se_puz_bubble01");
+      return;
+    }
+  }
+}
+
+}  // namespace puzzle::gimmicks
