@@ -24,6 +24,7 @@
 #include "puzzle/board/StalemateManager.h"
 #include "puzzle/board/Suggester.h"
 #include "puzzle/board/SwapManager.h"
+#include "puzzle/gimmicks/LayerGimmicks.h"
 
 namespace app {
 namespace {
@@ -137,7 +138,9 @@ bool BuildBoardDemo(engine::Engine& engine, const std::string& boardFile) {
     }
     text = *read;
   }
-  auto level = ParseBoardText(text);
+  // A level file (a JSON object) or a board text.
+  const auto first = text.find_first_not_of(" \t\r\n");
+  auto level = first != std::string::npos && text[first] == '{' ? ReadLevelData(text) : ParseBoardText(text);
   if (!level) return false;
   static DemoState state;
   g_state = &state;
@@ -148,7 +151,12 @@ bool BuildBoardDemo(engine::Engine& engine, const std::string& boardFile) {
   state.scene = BoardScene::Create();
   const char* rules = "content/board/bomb_rules.json";
   state.play = BoardPlayScene::Add(state.scene, engine::Files::ReadFile(rules) ? rules : "");
+  // The layers and special pieces; the bombs' install, when added, goes after this one.
+  puzzle::gimmicks::LayerGimmicks::Install(state.scene);
   if (!state.scene.StartLevel(state.level)) return false;
+  // The initial colouring avoids reaches and the planned initial reaches are not laid out yet, so a board
+  // without a move is reshuffled at once (which plants one).
+  state.play.stalemate->RelocatePiecesIfStalemate(false);
 
   const auto& rect = state.scene.board->BoardRect;
   auto* grid = state.scene.grid;
@@ -171,7 +179,7 @@ int RunBoardAutoplay(engine::Engine& engine, int moves) {
   if (!g_state) return 1;
   auto& play = g_state->play;
   auto* board = g_state->scene.board;
-  board->AutoPlayInterval = 0;
+  board->AutoPlayInterval = 0.2f;
   board->SetIsAutoPlay(true);
   play.suggester->SetIsSuggestable(false);
   const auto start = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 #include "puzzle/board/MatchManager.h"
 #include "puzzle/board/ReachManager.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/board/StalemateManager.h"
 #include "puzzle/board/SwapManager.h"
 
 using namespace puzzle::board;
@@ -85,6 +86,7 @@ void BM_AutoPlayMoves(benchmark::State& state) {
     auto level = *ParseBoardText(text);
     std::erase_if(level.m_slotContentDatas, [](const PieceData&) { return true; });
     scene.StartLevel(level);
+    play.stalemate->RelocatePiecesIfStalemate(false);
     scene.board->AutoPlayInterval = 0;
     scene.board->SetIsAutoPlay(true);
     state.ResumeTiming();
