@@ -10,9 +10,11 @@
 
 #include "app/demos/DialogDemo.h"
 #include "app/demos/UiDemo.h"
+#include "app/LevelRunner.h"
 #include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
 #include "engine/Engine.h"
+#include "net/NetSettings.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/render/Backends.h"
@@ -31,8 +33,10 @@ struct Options {
   int width = 1280, height = 720;
   bool board = false;
   std::string boardFile;
+  std::vector<std::string> netArgs;  // server addresses and the trusted CA file
   int autoplay = -1;
   long long seed = -1;
+  int level = 0;
 };
 
 void Usage() {
@@ -47,7 +51,10 @@ void Usage() {
       "  --data-dir DIR     keep saved data in DIR\n"
       "  --board [FILE]     play a board (a board text file, or the built-in sample)\n"
       "  --autoplay N       with --board: play N moves automatically and print a summary\n"
-      "  --seed S           seed the random source\n");
+      "  --seed S           seed the random source\n"
+      "  --api-server URL   the game server's API base (scripts/run starts a local one)\n"
+      "  --static-server URL  the static file server\n"
+      "  --ca-file FILE     the certificate authority trusted for both\n");
 }
 
 void PrintFrameTimes(std::vector<double>& ms) {
@@ -84,8 +91,15 @@ int main(int argc, char** argv) {
     else if (a == "--board") {
       opt.board = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') opt.boardFile = argv[++i];
-    } else if (a == "--autoplay") opt.autoplay = std::max(0, std::atoi(value("--autoplay")));
+    } else if (a == "--autoplay") {
+      // The move count is optional: a level plays to its end.
+      opt.autoplay = i + 1 < argc && argv[i + 1][0] != '-' ? std::max(0, std::atoi(argv[++i])) : 0;
+    } else if (a == "--level") opt.level = std::max(1, std::atoi(value("--level")));
     else if (a == "--seed") opt.seed = std::atoll(value("--seed"));
+    else if (a == "--api-server" || a == "--static-server" || a == "--ca-file") {
+      opt.netArgs.push_back(a);
+      opt.netArgs.push_back(value(a.c_str()));
+    }
     else if (a == "--help" || a == "-h") {
       Usage();
       return 0;
@@ -98,6 +112,7 @@ int main(int argc, char** argv) {
   if (!opt.dataDir.empty()) engine::Files::SetDataFolder(opt.dataDir);
 
   engine::Engine engine;
+  engine.SetService(std::make_shared<net::NetSettings>(net::NetSettings::FromArguments(opt.netArgs)));
   engine::Screen::SetSize(opt.width, opt.height);
   engine::EventSystem::Get();
 
@@ -119,7 +134,11 @@ int main(int argc, char** argv) {
 
   engine::DrawList list0;
   if (opt.seed >= 0) engine.random.InitState(static_cast<std::uint64_t>(opt.seed));
-  if (opt.board) {
+  if (opt.level > 0) {
+    app::LevelRunOptions run{opt.level, opt.autoplay >= 0, "content"};
+    if (!windowed) return app::RunLevelHeadless(engine, run);
+    if (!app::BuildLevelScene(engine, run)) return 1;
+  } else if (opt.board) {
     if (!app::BuildBoardDemo(engine, opt.boardFile)) return 1;
     if (opt.autoplay >= 0 && !windowed) {
       const int rc = app::RunBoardAutoplay(engine, opt.autoplay);
