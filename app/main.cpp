@@ -10,7 +10,6 @@
 
 #include "app/demos/DialogDemo.h"
 #include "app/demos/UiDemo.h"
-#include "app/LevelRunner.h"
 #include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
 #include "engine/Engine.h"
@@ -36,7 +35,6 @@ struct Options {
   std::vector<std::string> netArgs;  // server addresses and the trusted CA file
   int autoplay = -1;
   long long seed = -1;
-  int level = 0;
 };
 
 void Usage() {
@@ -91,10 +89,7 @@ int main(int argc, char** argv) {
     else if (a == "--board") {
       opt.board = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') opt.boardFile = argv[++i];
-    } else if (a == "--autoplay") {
-      // The move count is optional: a level plays to its end.
-      opt.autoplay = i + 1 < argc && argv[i + 1][0] != '-' ? std::max(0, std::atoi(argv[++i])) : 0;
-    } else if (a == "--level") opt.level = std::max(1, std::atoi(value("--level")));
+    } else if (a == "--autoplay") opt.autoplay = std::max(0, std::atoi(value("--autoplay")));
     else if (a == "--seed") opt.seed = std::atoll(value("--seed"));
     else if (a == "--api-server" || a == "--static-server" || a == "--ca-file") {
       opt.netArgs.push_back(a);
@@ -134,11 +129,7 @@ int main(int argc, char** argv) {
 
   engine::DrawList list0;
   if (opt.seed >= 0) engine.random.InitState(static_cast<std::uint64_t>(opt.seed));
-  if (opt.level > 0) {
-    app::LevelRunOptions run{opt.level, opt.autoplay >= 0, "content"};
-    if (!windowed) return app::RunLevelHeadless(engine, run);
-    if (!app::BuildLevelScene(engine, run)) return 1;
-  } else if (opt.board) {
+  if (opt.board) {
     if (!app::BuildBoardDemo(engine, opt.boardFile)) return 1;
     if (opt.autoplay >= 0 && !windowed) {
       const int rc = app::RunBoardAutoplay(engine, opt.autoplay);
