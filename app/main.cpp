@@ -10,6 +10,7 @@
 
 #include "app/demos/DialogDemo.h"
 #include "app/demos/UiDemo.h"
+#include "app/LevelRunner.h"
 #include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
 #include "engine/Engine.h"
@@ -35,6 +36,7 @@ struct Options {
   std::vector<std::string> netArgs;  // server addresses and the trusted CA file
   int autoplay = -1;
   long long seed = -1;
+  int level = 0;
 };
 
 void Usage() {
@@ -89,7 +91,10 @@ int main(int argc, char** argv) {
     else if (a == "--board") {
       opt.board = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') opt.boardFile = argv[++i];
-    } else if (a == "--autoplay") opt.autoplay = std::max(0, std::atoi(value("--autoplay")));
+    } else if (a == "--autoplay") {
+      // The move count is optional: a level plays to its end.
+      opt.autoplay = i + 1 < argc && argv[i + 1][0] != '-' ? std::max(0, std::atoi(argv[++i])) : 0;
+    } else if (a == "--level") opt.level = std::max(1, std::atoi(value("--level")));
     else if (a == "--seed") opt.seed = std::atoll(value("--seed"));
     else if (a == "--api-server" || a == "--static-server" || a == "--ca-file") {
       opt.netArgs.push_back(a);
@@ -129,7 +134,12 @@ int main(int argc, char** argv) {
 
   engine::DrawList list0;
   if (opt.seed >= 0) engine.random.InitState(static_cast<std::uint64_t>(opt.seed));
-  if (opt.board) {
+  if (opt.level > 0) {
+    app::LevelRunOptions run{opt.level, opt.autoplay >= 0, "content"};
+    // Headless without a picture asked for: play to the result and print it.
+    if (!windowed && opt.screenshot.empty()) return app::RunLevelHeadless(engine, run);
+    if (!app::BuildLevelScene(engine, run)) return 1;
+  } else if (opt.board) {
     if (!app::BuildBoardDemo(engine, opt.boardFile)) return 1;
     if (opt.autoplay >= 0 && !windowed) {
       const int rc = app::RunBoardAutoplay(engine, opt.autoplay);
@@ -185,6 +195,6 @@ int main(int argc, char** argv) {
   }
   if (windowed) PrintFrameTimes(frameMs);
   std::printf("frames %lld, objects %zu\n", static_cast<long long>(engine.time.frameCount), engine.ObjectCount());
-  if (!opt.board) std::printf("%s", app::DumpCoreDemo().c_str());
+  if (!opt.board && opt.level == 0) std::printf("%s", app::DumpCoreDemo().c_str());
   return 0;
 }

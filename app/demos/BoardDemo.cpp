@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Renderers.h"
@@ -16,6 +17,7 @@
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardPlay.h"
 #include "puzzle/board/BoardScene.h"
+#include "puzzle/board/DifficultyModulator.h"
 #include "puzzle/board/MatchManager.h"
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/PlayerControl.h"
@@ -24,6 +26,7 @@
 #include "puzzle/board/StalemateManager.h"
 #include "puzzle/board/Suggester.h"
 #include "puzzle/board/SwapManager.h"
+#include "puzzle/gimmicks/BoardGimmicks.h"
 #include "puzzle/gimmicks/LayerGimmicks.h"
 
 namespace app {
@@ -123,8 +126,12 @@ struct DemoState {
   BoardScene scene;
   BoardPlayScene play;
   LevelData level;
+  puzzle::gimmicks::BoardGimmicks* gimmicks = nullptr;
 };
 DemoState* g_state = nullptr;
+
+// The fixed step of headless simulation runs (seconds of game time per frame).
+constexpr double kSimulationStep = 0.05;
 
 }  // namespace
 
@@ -151,12 +158,14 @@ bool BuildBoardDemo(engine::Engine& engine, const std::string& boardFile) {
   state.scene = BoardScene::Create();
   const char* rules = "content/board/bomb_rules.json";
   state.play = BoardPlayScene::Add(state.scene, engine::Files::ReadFile(rules) ? rules : "");
-  // The layers and special pieces; the bombs' install, when added, goes after this one.
+  // The layers and special pieces first, then the bombs (which hand their service to the layers').
   puzzle::gimmicks::LayerGimmicks::Install(state.scene);
+  const char* bombSettings = "content/board/bomb_settings.json";
+  state.gimmicks = &puzzle::gimmicks::InstallGimmicks(state.scene, engine::Files::ReadFile(bombSettings) ? bombSettings : "");
+  // Without difficulty settings the board starts with a few planned moves: a line of four and two of three.
+  if (state.play.difficulty->m_initialReachInfos.empty())
+    state.play.difficulty->m_initialReachInfos = {{{{1, {{4, false}, {3, false}, {3, false}}}}}};
   if (!state.scene.StartLevel(state.level)) return false;
-  // The initial colouring avoids reaches and the planned initial reaches are not laid out yet, so a board
-  // without a move is reshuffled at once (which plants one).
-  state.play.stalemate->RelocatePiecesIfStalemate(false);
 
   const auto& rect = state.scene.board->BoardRect;
   auto* grid = state.scene.grid;
@@ -185,11 +194,17 @@ int RunBoardAutoplay(engine::Engine& engine, int moves) {
   const auto start = std::chrono::steady_clock::now();
   long long frames = 0;
   const long long frameLimit = static_cast<long long>(moves) * 2000 + 1000;
+  // Simulation runs step the clock in coarse fixed steps (one physics step per frame); every duration and
+  // wait is measured in game time, so the rules play out as at the display rate, only in fewer frames.
+  auto& time = engine::Time::Get();
+  const float displayFixedStep = time.fixedDeltaTime;
+  time.fixedDeltaTime = static_cast<float>(kSimulationStep);
   while (frames < frameLimit && !(play.swap->ConsumedSwaps >= moves && board->IsBoardStable() && !play.swap->IsSwapping())) {
     if (play.swap->ConsumedSwaps >= moves) board->SetIsAutoPlay(false);
-    engine.Step(1.0 / 60.0);
+    engine.Step(kSimulationStep);
     ++frames;
   }
+  time.fixedDeltaTime = displayFixedStep;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const long long matches = play.matches->TotalActivations;
   std::printf("autoplay: moves %lld, matches %lld, cascades %lld, reshuffles %lld, swap-backs %lld, frames %lld, "
@@ -198,6 +213,19 @@ int RunBoardAutoplay(engine::Engine& engine, int moves) {
               std::max(0LL, matches - static_cast<long long>(play.swap->ConsumedSwaps)), play.stalemate->ShuffleCount,
               static_cast<long long>(play.swap->SwapBacks), frames, seconds,
               seconds > 0 ? static_cast<double>(play.swap->ConsumedSwaps) / seconds : 0.0);
+  if (auto* gimmicks = g_state->gimmicks) {
+    gimmicks->CollectDetonations();
+    auto list = [](const std::map<std::string, long long>& counts) {
+      std::string out;
+      long long total = 0;
+      for (const auto& [kind, n] : counts) {
+        out += " " + kind + " " + std::to_string(n);
+        total += n;
+      }
+      return std::to_string(total) + (out.empty() ? "" : " (" + out.substr(1) + ")");
+    };
+    std::printf("bombs: made %s, detonated %s\n", list(gimmicks->BombsMade).c_str(), list(gimmicks->BombsDetonated).c_str());
+  }
   return play.swap->ConsumedSwaps >= moves ? 0 : 1;
 }
 

@@ -60,6 +60,8 @@ class ISlot {
   virtual Vector2Int GetPosition() const = 0;
   virtual Piece* GetPiece() const = 0;
   virtual bool IsMatchable() const = 0;
+  // A board slot or the prediction shadow of one.
+  virtual bool IsPrediction() const = 0;
 };
 
 class BoardElement : public engine::Component, public IPoolable {

@@ -129,14 +129,19 @@ void BoardManager::RunBoardStableCascade() {
 // --- lookups ---
 
 Slot* BoardManager::GetSlot(Vector2Int position) const {
+  if (m_slotGridCount == Slots.size()) {
+    const int x = position.x - m_slotGridOrigin.x, y = position.y - m_slotGridOrigin.y;
+    if (x < 0 || y < 0 || x >= m_slotGridWidth || y >= m_slotGridHeight) return nullptr;
+    return m_slotGrid[static_cast<std::size_t>(y * m_slotGridWidth + x)];
+  }
   auto it = Slots.find(position);
   return it == Slots.end() ? nullptr : it->second;
 }
 
 ISlot* BoardManager::GetSameTypeSlot(ISlot* slot, Vector2Int position) const {
-  if (dynamic_cast<Slot*>(slot)) return GetSlot(position);
-  if (dynamic_cast<PredictionSlot*>(slot)) return GetPredictionSlot(position);
-  return nullptr;
+  if (!slot) return nullptr;
+  if (slot->IsPrediction()) return GetPredictionSlot(position);
+  return GetSlot(position);
 }
 
 PredictionSlot* BoardManager::GetPredictionSlot(Vector2Int position) const {
@@ -144,10 +149,38 @@ PredictionSlot* BoardManager::GetPredictionSlot(Vector2Int position) const {
   return s ? &s->Prediction() : nullptr;
 }
 
+void BoardManager::IndexSlot(Slot* slot) {
+  const Vector2Int p = slot->Position;
+  const bool inside = p.x >= m_slotGridOrigin.x && p.y >= m_slotGridOrigin.y && p.x < m_slotGridOrigin.x + m_slotGridWidth &&
+                      p.y < m_slotGridOrigin.y + m_slotGridHeight;
+  if (!inside) {
+    // Grow the box to take the new cell and copy the map over.
+    Vector2Int lo = p, hi = p;
+    for (auto& [q, s] : Slots) {
+      lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+      hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+    }
+    m_slotGridOrigin = lo;
+    m_slotGridWidth = hi.x - lo.x + 1;
+    m_slotGridHeight = hi.y - lo.y + 1;
+    m_slotGrid.assign(static_cast<std::size_t>(m_slotGridWidth * m_slotGridHeight), nullptr);
+    m_slotGridCount = 0;
+    for (auto& [q, s] : Slots) {
+      m_slotGrid[static_cast<std::size_t>((q.y - lo.y) * m_slotGridWidth + (q.x - lo.x))] = s;
+      ++m_slotGridCount;
+    }
+    return;
+  }
+  Slot*& cell = m_slotGrid[static_cast<std::size_t>((p.y - m_slotGridOrigin.y) * m_slotGridWidth + (p.x - m_slotGridOrigin.x))];
+  if (!cell) ++m_slotGridCount;
+  cell = slot;
+}
+
 // --- auto play ---
 
 void BoardManager::SetIsAutoPlay(bool value) {
   if (value && !m_isAutoPlay) m_autoPlayDue = engine::Time::Get().time + AutoPlayInterval;
+  m_autoPlayUnstableSince = -1;
   m_isAutoPlay = value;
 }
 
@@ -162,6 +195,15 @@ bool BoardManager::AutoPlayStep() {
   auto* reach = ReachManager::Instance();
   auto* control = PlayerControl::Instance();
   if (!swap || !reach || swap->IsSwapping() || (control && !control->IsControlable())) return false;
+  // A reach read off a board still moving is stale by the time the swap lands (and swaps back), so the
+  // player waits for the board to rest; an element that never settles holds it back for a bounded time.
+  const double now = engine::Time::Get().time;
+  if (IsBoardStable()) {
+    m_autoPlayUnstableSince = -1;
+  } else {
+    if (m_autoPlayUnstableSince < 0) m_autoPlayUnstableSince = now;
+    if (now - m_autoPlayUnstableSince < AutoPlayStableWait) return false;
+  }
   std::unique_ptr<Reach> best;
   for (Slot* s : CurrentWaveSlots()) {
     auto r = reach->DetectReach(s);
@@ -171,6 +213,7 @@ bool BoardManager::AutoPlayStep() {
   Slot* first = best->EmptyKeySlot;
   Slot* second = GetSlot(first->Position + Direction::GetVector(best->SwapDirection));
   swap->RegisterBoth(first, second);
+  m_autoPlayUnstableSince = -1;
   return true;
 }
 
@@ -212,6 +255,9 @@ void BoardManager::Clear() {
   }
   SlotList.clear();
   Slots.clear();
+  m_slotGrid.clear();
+  m_slotGridWidth = m_slotGridHeight = 0;
+  m_slotGridCount = 0;
   for (Piece* p : std::vector<Piece*>(Pieces)) {
     if (!p || p->IsDestroyed()) continue;
     p->Clear();
@@ -286,7 +332,9 @@ bool BoardManager::CreateBoard(const LevelData& level) {
     ++normalPieceCount[colored->GetColor()];
     Services::Play().UpdateWarningArea(slot, reachWarning, matchWarning);
   }
-  GenerateInitialPieces(candidates, normalPieceCount, reachWarning, matchWarning);
+  std::vector<Vector2Int> frontLayerCells;
+  for (const auto& f : level.m_frontLayerDatas) frontLayerCells.push_back(f.m_position);
+  GenerateInitialPieces(candidates, normalPieceCount, reachWarning, matchWarning, frontLayerCells);
 
   for (Piece* p : Pieces)
     if (auto* n = dynamic_cast<NormalPiece*>(p)) n->ChangeSprite();
@@ -311,6 +359,7 @@ Slot* BoardManager::GenerateSlot(const SlotData& data) {
   slot->transform()->SetParent(m_slotParent, false);
   slot->Initialize(data);
   Slots[data.m_position] = slot;
+  IndexSlot(slot);
   SlotList.push_back(slot);
   Track(slot);
   return slot;
@@ -481,8 +530,77 @@ std::vector<ColorLabel> BoardManager::GetSmallColor(const std::map<ColorLabel, i
   return out;
 }
 
+void BoardManager::GenerateInitialReach(const InitialReachInfo& info, std::vector<Slot*>& candidates,
+                                        std::map<ColorLabel, int>& counts, WarningArea& reachWarning,
+                                        WarningArea& matchWarning, const std::vector<Vector2Int>& frontLayerCells) {
+  auto& play = Services::Play();
+  const std::vector<ColorLabel> colors = GetSmallColor(counts);
+  // True when no match stands at the slot once it holds `color`.
+  auto setInReach = [&](Slot* slot, ColorLabel color) {
+    if (auto* c = dynamic_cast<IColored*>(slot->GetPiece())) {
+      c->SetColor(color);
+    } else {
+      PieceInfo p;
+      p.pieceType = PieceType::NormalPiece;
+      p.pieceColor = color;
+      GenerateAndSetPiece(slot, p, false);
+    }
+    return slot->GetPiece() && !play.HasMatchAt(slot);
+  };
+  auto clear = [&](Slot* slot) {
+    if (Piece* p = slot->GetPiece()) {
+      RemoveBoardElement(p, false);
+      slot->ReleasePiece();
+    }
+  };
+  auto tryColored = [&](const ReachCandidate& c, ColorLabel color) {
+    for (Slot* s : c.StaticSlots)
+      if (!setInReach(s, color)) return false;
+    if (c.SwapTargetCandidates.empty()) return false;
+    Slot* first = c.SwapTargetCandidates.front();
+    if (!setInReach(first, color)) {
+      clear(first);
+      return false;
+    }
+    return true;
+  };
+  auto tryReach = [&](const ReachCandidate& c) {
+    for (ColorLabel color : colors)
+      if (tryColored(c, color)) return true;
+    for (Slot* s : c.StaticSlots) clear(s);
+    for (Slot* s : c.SwapTargetCandidates) clear(s);
+    return false;
+  };
+  for (Slot* target : std::vector<Slot*>(candidates)) {
+    const auto shapes = play.GetReachPattern2(target, info, candidates, frontLayerCells);
+    for (const auto& c : shapes) {
+      if (!tryReach(c)) continue;
+      if (auto* colored = dynamic_cast<IColored*>(c.StaticSlots.front()->GetPiece()))
+        counts[colored->GetColor()] += static_cast<int>(c.StaticSlots.size()) + 1;
+      for (Slot* s : c.StaticSlots) {
+        play.UpdateWarningArea(s, reachWarning, matchWarning);
+        std::erase(candidates, s);
+      }
+      for (Slot* s : c.SwapTargetCandidates)
+        if (s->GetPiece()) {
+          play.UpdateWarningArea(s, reachWarning, matchWarning);
+          std::erase(candidates, s);
+        }
+      return;
+    }
+  }
+}
+
 void BoardManager::GenerateInitialPieces(std::vector<Slot*> candidates, std::map<ColorLabel, int>& counts,
-                                         WarningArea& reachWarning, WarningArea& matchWarning) {
+                                         WarningArea& reachWarning, WarningArea& matchWarning,
+                                         const std::vector<Vector2Int>& frontLayerCells) {
+  auto reaches = Services::Play().GetInitialReachInfo();
+  std::stable_sort(reaches.begin(), reaches.end(),
+                   [](const InitialReachInfo& a, const InitialReachInfo& b) { return a.PieceCountInReach > b.PieceCountInReach; });
+  if (!reaches.empty()) {
+    std::vector<Slot*> shuffled = ListExtension::RandomOrder(candidates);
+    for (const auto& r : reaches) GenerateInitialReach(r, shuffled, counts, reachWarning, matchWarning, frontLayerCells);
+  }
   auto listed = [](const WarningArea& area, Vector2Int p, ColorLabel c) {
     auto it = area.find(p);
     return it != area.end() && std::find(it->second.begin(), it->second.end(), c) != it->second.end();

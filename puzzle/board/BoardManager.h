@@ -98,9 +98,16 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
 
   // Initial colouring of the slots the level leaves to chance: no match where it can be avoided, rarest
   // colours (relative to their rates) first.
+  // The difficulty's planned reaches are laid out first (largest first); cells with a planned front layer
+  // take no part in them.
   void GenerateInitialPieces(std::vector<Slot*> candidateSlots, std::map<ColorLabel, int>& normalPieceCount,
-                             WarningArea& reachWarningArea, WarningArea& matchWarningArea);
+                             WarningArea& reachWarningArea, WarningArea& matchWarningArea,
+                             const std::vector<Vector2Int>& frontLayerCells = {});
   std::vector<ColorLabel> GetSmallColor(const std::map<ColorLabel, int>& boardColorCount) const;
+  // One planned reach placed at the first candidate cell that takes it; none placed when no cell does.
+  void GenerateInitialReach(const InitialReachInfo& info, std::vector<Slot*>& candidateSlots,
+                            std::map<ColorLabel, int>& normalPieceCount, WarningArea& reachWarningArea,
+                            WarningArea& matchWarningArea, const std::vector<Vector2Int>& frontLayerCells);
 
   void GenerateSlotOutlines();
 
@@ -118,6 +125,8 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   bool IsAutoPlay() const { return m_isAutoPlay; }
   void SetIsAutoPlay(bool value);
   float AutoPlayInterval = 0.5f;
+  // The longest the auto player waits for an unstable board to rest before it plays anyway (seconds).
+  float AutoPlayStableWait = 3.0f;
   // One auto-play move now; false when no reach was found or a swap/lock stood in the way.
   bool AutoPlayStep();
 
@@ -148,6 +157,14 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   int m_cascadeDepth = 0;
   bool m_isAutoPlay = false;
   double m_autoPlayDue = 0;
+  double m_autoPlayUnstableSince = -1;
+  // A dense copy of Slots over the board's bounding box, for the lookups of the match and reach search;
+  // used while it holds as many slots as the map.
+  void IndexSlot(Slot* slot);
+  std::vector<Slot*> m_slotGrid;
+  Vector2Int m_slotGridOrigin;
+  int m_slotGridWidth = 0, m_slotGridHeight = 0;
+  std::size_t m_slotGridCount = 0;
 };
 
 }  // namespace puzzle::board

@@ -47,6 +47,12 @@ std::vector<InitialReachInfo> BoardPlay::GetInitialReachInfo() {
   auto* d = DifficultyModulator::Instance();
   return d ? d->GetInitialReachInfo() : std::vector<InitialReachInfo>{};
 }
+std::vector<ReachCandidate> BoardPlay::GetReachPattern2(Slot* swapTarget, const InitialReachInfo& info,
+                                                        const std::vector<Slot*>& candidates,
+                                                        const std::vector<engine::Vector2Int>& frontLayerCells) {
+  auto* r = ReachManager::Instance();
+  return r ? r->GetReachPattern2(swapTarget, info, candidates, frontLayerCells) : std::vector<ReachCandidate>{};
+}
 std::optional<int> BoardPlay::DequeuePieceGenerationBonus() {
   auto* d = DifficultyModulator::Instance();
   if (!d || d->PieceGenerationBonusQueue.empty()) return std::nullopt;

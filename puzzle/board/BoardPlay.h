@@ -30,6 +30,9 @@ class BoardPlay : public IBoardPlay {
   void TryActivateMatchForcibly(Piece* piece) override;
   void UpdateWarningArea(Slot* slot, WarningArea& reach, WarningArea& match) override;
   std::vector<InitialReachInfo> GetInitialReachInfo() override;
+  std::vector<ReachCandidate> GetReachPattern2(Slot* swapTarget, const InitialReachInfo& info,
+                                               const std::vector<Slot*>& candidates,
+                                               const std::vector<engine::Vector2Int>& frontLayerCells) override;
   std::optional<int> DequeuePieceGenerationBonus() override;
 };
 

@@ -138,6 +138,13 @@ struct InitialReachInfo {
   bool IsSquare = false;
 };
 
+// A planned reach shape for the initial pieces: the cells that will hold the reach's colour and stay put,
+// and the cells beside the swap target from which a piece of that colour would be swapped in.
+struct ReachCandidate {
+  std::vector<Slot*> StaticSlots;
+  std::vector<Slot*> SwapTargetCandidates;
+};
+
 // The match, reach, swap, stalemate, prediction and difficulty side of the puzzle.
 class IBoardPlay {
  public:
@@ -156,6 +163,13 @@ class IBoardPlay {
   virtual void TryActivateMatchForcibly(Piece*) {}
   virtual void UpdateWarningArea(Slot*, WarningArea& /*reach*/, WarningArea& /*match*/) {}
   virtual std::vector<InitialReachInfo> GetInitialReachInfo() { return {}; }
+  // Reach shapes around a swap target made of empty candidate cells (cells with a planned front layer
+  // are left out), in a random order.
+  virtual std::vector<ReachCandidate> GetReachPattern2(Slot* /*swapTarget*/, const InitialReachInfo&,
+                                                       const std::vector<Slot*>& /*candidates*/,
+                                                       const std::vector<engine::Vector2Int>& /*frontLayerCells*/) {
+    return {};
+  }
   // The difficulty modulator's next bonus run length, shared by all generators.
   virtual std::optional<int> DequeuePieceGenerationBonus() { return std::nullopt; }
 };

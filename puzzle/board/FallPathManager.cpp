@@ -109,7 +109,7 @@ void FallPathManager::UpdateSupplyArea(Slot* start) {
     Slot* slot = stack.back();
     stack.pop_back();
     if (!slot->IsOnSupplyPath) continue;
-    if (Piece* p = slot->GetPiece(); p && !dynamic_cast<IPieceGenerator*>(p) && (p->TopFrontLayer() || !p->Fallable()))
+    if (Piece* p = slot->GetPiece(); p && !p->Generator() && (p->TopFrontLayer() || !p->Fallable()))
       continue;
     for (auto it = slot->FallDestinations.rbegin(); it != slot->FallDestinations.rend(); ++it) {
       const FallDestination& d = *it;

@@ -55,6 +55,20 @@ std::vector<T>& Shuffle(std::vector<T>& list) {
 // A copy ordered by a fresh random key per element (every order equally likely).
 template <typename T>
 std::vector<T> RandomOrder(std::vector<T> list) {
+  if (list.size() <= 16) {
+    // Short lists (the direction lists, every search step) sort in place without a heap buffer; the same
+    // keys in the same stable order.
+    std::pair<std::uint64_t, std::size_t> small[16];
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      small[i] = {BoardRandom().NextUInt64(), i};
+      for (std::size_t j = i; j > 0 && small[j].first < small[j - 1].first; --j) std::swap(small[j], small[j - 1]);
+    }
+    std::vector<T> out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) out.push_back(std::move(list[small[i].second]));
+    return out;
+  }
   std::vector<std::pair<std::uint64_t, std::size_t>> keys;
   keys.reserve(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) keys.emplace_back(BoardRandom().NextUInt64(), i);

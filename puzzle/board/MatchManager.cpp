@@ -41,10 +41,11 @@ void MatchManager::Initialize() {
 
 bool MatchManager::IsValidMatchTarget(ISlot* base, ISlot* target, const Bans* bans) const {
   if (!base) return false;
-  auto* baseColor = dynamic_cast<IColored*>(base->GetPiece());
+  Piece* bp = base->GetPiece();
+  auto* baseColor = bp ? bp->Colored() : nullptr;
   if (!baseColor || !target || !target->IsMatchable()) return false;
   Piece* tp = target->GetPiece();
-  auto* targetColor = dynamic_cast<IColored*>(tp);
+  auto* targetColor = tp ? tp->Colored() : nullptr;
   if (!targetColor || targetColor->GetColor() != baseColor->GetColor()) return false;
   if (tp->StateType() == PieceStateType::SwapMoveEnd) return false;
   return !(bans && Has(*bans, target->GetPosition()));

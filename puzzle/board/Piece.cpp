@@ -10,6 +10,7 @@
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/FallPathManager.h"
 #include "puzzle/board/ListHelpers.h"
+#include "puzzle/board/PieceGenerator.h"
 
 namespace puzzle::board {
 
@@ -19,6 +20,13 @@ Piece::~Piece() = default;
 void Piece::Awake() {
   m_state->piece = this;
   m_fallable = dynamic_cast<IFallable*>(this);
+  m_colored = dynamic_cast<IColored*>(this);
+  m_bomb = dynamic_cast<IBomb*>(this);
+  m_generator = dynamic_cast<IPieceGenerator*>(this);
+  m_matchableKind = dynamic_cast<IMatchable*>(this) != nullptr;
+  m_swappableKind = dynamic_cast<ISwappable*>(this) != nullptr;
+  m_destroyableKind = dynamic_cast<IDestroyable*>(this) != nullptr;
+  m_shufflableKind = dynamic_cast<IShufflable*>(this) != nullptr;
   m_animator = gameObject()->GetOrAddComponent<ClipAnimator>();
   m_animator->SetClips(&AnimationClipTable::PieceDefaults());
   m_animator->onClipEnd = [this](const std::string& state) {
@@ -95,14 +103,14 @@ void Piece::ForgetFrontLayer(FrontLayer* layer) {
 }
 
 bool Piece::IsMatchable() const {
-  if (!dynamic_cast<const IMatchable*>(this) || !dynamic_cast<const IColored*>(this)) return false;
+  if (!m_matchableKind || !m_colored) return false;
   if (!m_state->IsCanMatch()) return false;
   FrontLayer* top = TopFrontLayer();
   return !top || (!dynamic_cast<IDisableMatch*>(top) && top->IsStateMatchable());
 }
 
 bool Piece::IsChangeableToOtherPiece() const {
-  if (StateType() == PieceStateType::Destroying || dynamic_cast<const IBomb*>(this) ||
+  if (StateType() == PieceStateType::Destroying || m_bomb ||
       GetPieceType() == PieceType::ColorSweepBomb)
     return false;
   return TopFrontLayer() == nullptr;
@@ -114,7 +122,7 @@ bool Piece::Damageable() const {
     return d && d->IsDamageable();
   }
   if (auto* durable = dynamic_cast<const IDurable*>(this); durable && durable->IsDecreasingDurability()) return false;
-  if (!dynamic_cast<const IDestroyable*>(this)) return false;
+  if (!m_destroyableKind) return false;
   return m_state->IsChangeableState(PieceStateType::Destroying);
 }
 

@@ -18,6 +18,8 @@
 
 namespace puzzle::board {
 
+class IPieceGenerator;
+
 class Piece : public BoardElement, public UnstableElementBase, public INeedToClear {
  public:
   static constexpr int DefaultOrderInLayer = 210;
@@ -74,6 +76,15 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   // Whether the picture is drawn only outside masks (a warp gate's mask hides the part inside the gate).
   bool visibleOutsideMaskOnly = false;
   IFallable* Fallable() const { return m_fallable; }
+  // The kind's capabilities, looked up once when the piece wakes (a pooled piece keeps its kind); the
+  // match, reach and state checks ask them many times a frame.
+  IColored* Colored() const { return m_colored; }
+  IBomb* Bomb() const { return m_bomb; }
+  IPieceGenerator* Generator() const { return m_generator; }
+  bool HasMatchableKind() const { return m_matchableKind; }
+  bool HasSwappableKind() const { return m_swappableKind; }
+  bool HasDestroyableKind() const { return m_destroyableKind; }
+  bool HasShufflableKind() const { return m_shufflableKind; }
 
  protected:
   // Drops a layer from the stack and clears its subscriptions, leaving the board untouched.
@@ -92,6 +103,10 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   UnitSubject m_onSlideMoveEnd;
   ClipAnimator* m_animator = nullptr;
   IFallable* m_fallable = nullptr;
+  IColored* m_colored = nullptr;
+  IBomb* m_bomb = nullptr;
+  IPieceGenerator* m_generator = nullptr;
+  bool m_matchableKind = false, m_swappableKind = false, m_destroyableKind = false, m_shufflableKind = false;
 };
 
 }  // namespace puzzle::board

@@ -85,16 +85,16 @@ bool PieceState::IsChangeableState(PieceStateType next) const {
   FrontLayer* top = p->TopFrontLayer();
   switch (next) {
     case S::Swapping:
-      if (top || !dynamic_cast<ISwappable*>(p)) return false;
+      if (top || !p->HasSwappableKind()) return false;
       break;
     case S::Destroying:
-      if (!dynamic_cast<IDestroyable*>(p)) return false;
+      if (!p->HasDestroyableKind()) return false;
       break;
     case S::Falling:
       if (top || !p->Fallable()) return false;
       break;
     case S::Shuffling:
-      if (top || !dynamic_cast<IShufflable*>(p)) return false;
+      if (top || !p->HasShufflableKind()) return false;
       break;
     case S::ColorSweepTarget:
       if (top && dynamic_cast<IDisableMatch*>(top)) return false;

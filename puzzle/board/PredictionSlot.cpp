@@ -25,7 +25,7 @@ bool PredictionSlot::IsFallable() const {
 }
 
 bool PredictionSlot::IsMatchable() const {
-  if (!m_piece || !dynamic_cast<IMatchable*>(m_piece) || !dynamic_cast<IColored*>(m_piece) || BlockingState(m_piece))
+  if (!m_piece || !m_piece->HasMatchableKind() || !m_piece->Colored() || BlockingState(m_piece))
     return false;
   FrontLayer* top = m_piece->TopFrontLayer();
   return !top || !dynamic_cast<IDisableMatch*>(top);

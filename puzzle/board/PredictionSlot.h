@@ -19,6 +19,7 @@ class PredictionSlot : public ISlot {
   Piece* GetPiece() const override;
   Vector2Int GetPosition() const override;
   bool IsMatchable() const override;
+  bool IsPrediction() const override { return true; }
   bool IsFallable() const;
 
  private:

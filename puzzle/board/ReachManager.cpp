@@ -19,7 +19,7 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
   auto* matches = MatchManager::Instance();
   if (!board || !matches || !slot || !slot->GetPiece() || !slot->IsSwappable()) return nullptr;
   Piece* piece = slot->GetPiece();
-  if (auto* bomb = dynamic_cast<IBomb*>(piece)) {
+  if (auto* bomb = piece->Bomb()) {
     auto r = std::make_unique<Reach>();
     r->Slots = {slot};
     r->EmptyKeySlot = slot;
@@ -48,7 +48,16 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
     Slot* n = board->GetSlot(slot->Position + Direction::GetVector(d));
     if (!n || !n->IsCanBeSwapTarget() || board->IsBanPieceMoveByPartition(slot->Position, d)) continue;
     slot->TrialExchangePiece(n);
-    auto match = matches->SearchMatch(n, false, nullptr);
+    // Every line and square through a cell holds one of its side neighbours: without a matching side
+    // neighbour there is nothing to search.
+    static const Vector2Int kSides[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    bool neighbour = false;
+    for (auto v : kSides)
+      if (matches->IsValidMatchTarget(n, board->GetSlot(n->Position + v), nullptr)) {
+        neighbour = true;
+        break;
+      }
+    auto match = neighbour ? matches->SearchMatch(n, false, nullptr) : nullptr;
     slot->TrialExchangePiece(n);
     if (!match) continue;
     const int priority = MatchManager::GetMatchPriority(match.get());
@@ -140,6 +149,70 @@ std::unique_ptr<Reach> ReachManager::GetReachPattern(Slot* center, int additive)
   return nullptr;
 }
 
+std::vector<ReachCandidate> ReachManager::GetReachPattern2(Slot* target, const InitialReachInfo& info,
+                                                           const std::vector<Slot*>& candidates,
+                                                           const std::vector<Vector2Int>& frontLayerCells) {
+  auto* board = BoardManager::Instance();
+  const int n = info.PieceCountInReach;
+  auto hasLayer = [&](Vector2Int p) {
+    return std::find(frontLayerCells.begin(), frontLayerCells.end(), p) != frontLayerCells.end();
+  };
+  auto isCandidate = [&](Slot* s) { return std::find(candidates.begin(), candidates.end(), s) != candidates.end(); };
+  if (!board || !target || n < 3 || hasLayer(target->Position) || (target->GetPiece() && !target->IsSwappable()))
+    return {};
+  std::vector<std::vector<Vector2Int>> shapes;
+  if (n == 4 && info.IsSquare) {
+    for (auto d : Direction::GetShuffledSlotpedDirectionList()) {
+      const Vector2Int v = Direction::GetVector(d);
+      shapes.push_back({GetRotated45(v, -1), v, GetRotated45(v, 1)});
+    }
+  } else if (n == 3) {
+    shapes = {{{-2, 0}, {-1, 0}}, {{-1, 0}, {1, 0}}, {{1, 0}, {2, 0}},
+              {{0, -2}, {0, -1}}, {{0, -1}, {0, 1}}, {{0, 1}, {0, 2}}};
+  } else if (n == 4) {
+    for (auto d : Direction::GetShuffledCrossDirection()) {
+      const Vector2Int u = Direction::GetVector(d);
+      shapes.push_back({u * -1, u, u * 2});
+    }
+  } else if (n == 5) {
+    for (auto u : {Direction::GetVector(Direction::Type::Top), Direction::GetVector(Direction::Type::Left)})
+      shapes.push_back({u * -2, u * -1, u, u * 2});
+    for (int k = 0; k < 4; ++k) {
+      const Vector2Int u = GetRotated({0, 1}, k);
+      shapes.push_back({u * -2, u * -1, u, u * 2});
+    }
+  } else {
+    for (int k = 0; k < 4; ++k) {
+      const Vector2Int u = GetRotated({0, 1}, k);
+      const Vector2Int r = GetRotated(u, -1), l = GetRotated(u, 1);
+      shapes.push_back({u * -2, u * -1, r, r * 2, l});
+    }
+  }
+  std::vector<ReachCandidate> answer;
+  for (const auto& shape : shapes) {
+    ReachCandidate c;
+    for (auto o : shape) {
+      Slot* s = board->GetSlot(target->Position + o);
+      if (!s || s->GetPiece() || !isCandidate(s) || hasLayer(s->Position)) {
+        c.StaticSlots.clear();
+        break;
+      }
+      c.StaticSlots.push_back(s);
+    }
+    if (c.StaticSlots.size() == shape.size()) answer.push_back(std::move(c));
+  }
+  answer = ListExtension::RandomOrder(answer);
+  for (auto& c : answer)
+    for (auto d : Direction::GetShuffledCrossDirection()) {
+      if (board->IsBanPieceMoveByPartition(target->Position, d)) continue;
+      Slot* s = board->GetSlot(target->Position + Direction::GetVector(d));
+      if (s && !s->GetPiece() && std::find(c.StaticSlots.begin(), c.StaticSlots.end(), s) == c.StaticSlots.end() &&
+          !hasLayer(s->Position) && isCandidate(s))
+        c.SwapTargetCandidates.push_back(s);
+    }
+  return answer;
+}
+
 // --- warning areas ---
 
 const std::vector<Vector2Int>& ReachManager::PrereachSearchArea() {
@@ -154,7 +227,7 @@ bool ReachManager::IsAttributeMatchable(ColorLabel color, Vector2Int pos) const 
   auto* board = BoardManager::Instance();
   Slot* s = board ? board->GetSlot(pos) : nullptr;
   Piece* p = s ? s->GetPiece() : nullptr;
-  auto* c = dynamic_cast<IColored*>(p);
+  auto* c = p ? p->Colored() : nullptr;
   return p && p->IsMatchable() && c && c->GetColor() == color;
 }
 

@@ -34,6 +34,10 @@ class ReachManager : public foundation::SingletonBehaviour<ReachManager> {
   std::unique_ptr<Reach> DetectReach(Slot* targetSlot);
   bool IsExistReach();
   std::unique_ptr<Reach> GetReachPattern(Slot* centerSlot, int additiveSlotCount);
+  // The reach shapes of `info` around a swap target, for the initial pieces.
+  std::vector<ReachCandidate> GetReachPattern2(Slot* swapTargetSlot, const InitialReachInfo& info,
+                                               const std::vector<Slot*>& candidateSlots,
+                                               const std::vector<Vector2Int>& frontLayerCells);
 
   void UpdateWarningArea(Slot* slot, WarningArea& reachWarningArea, WarningArea& matchWarningArea);
   bool IsAttributeMatchable(ColorLabel baseColor, Vector2Int targetPos) const;

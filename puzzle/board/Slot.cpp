@@ -191,7 +191,7 @@ void Slot::OnPieceFitInSlot() {
 
 Piece* Slot::TryGetPieceGeneratorPiece() const {
   if (!m_piece || m_piece->TopFrontLayer()) return nullptr;
-  auto* g = dynamic_cast<IPieceGenerator*>(m_piece);
+  auto* g = m_piece->Generator();
   return g && !g->GeneratePieceList().empty() ? m_piece : nullptr;
 }
 
@@ -237,7 +237,7 @@ bool Slot::IsCanBeSwapTarget() const {
 }
 bool Slot::IsDetonatableBombBySwap() const {
   auto* board = BoardManager::Instance();
-  return dynamic_cast<IBomb*>(m_piece) && MayChangeTo(m_piece, PieceStateType::Swapping) && board &&
+  return m_piece && m_piece->Bomb() && MayChangeTo(m_piece, PieceStateType::Swapping) && board &&
          board->IsSlotInCurrentWave(this);
 }
 bool Slot::IsCanBeSupplied() const { return !m_piece && !IsEmptyWait && !Services::Play().IsSlotSwapping(this); }

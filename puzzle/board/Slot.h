@@ -57,6 +57,7 @@ class Slot : public BoardElement, public UnstableElementBase, public INeedToClea
   Vector2Int GetPosition() const override { return Position; }
   Piece* GetPiece() const override { return m_piece; }
   bool IsMatchable() const override;
+  bool IsPrediction() const override { return false; }
 
   void Initialize(const SlotData& slotData);
   // Puts a piece into the slot and subscribes to it; an earlier piece is released first.

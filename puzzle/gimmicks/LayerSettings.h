@@ -2,6 +2,7 @@
 // Tuning values of the obstacle layers and special pieces, what they need of the level's targets, and the
 // one-shot timer they share. The settings and the level hooks live in the engine's service registry, so each
 // test's engine starts from the defaults and the level flow plugs in its own targets without changes here.
+#include <memory>
 #include <optional>
 
 #include "engine/Engine.h"

@@ -2,6 +2,8 @@
 // The spiderweb: a durable front layer like the tape that also spreads. After every spent move in which
 // no web was hit, one new web with one hit point is put on a free piece next to an existing web; the
 // multiplier decides that at the board-stable moment, so help items, which spend no move, never spread.
+#include <algorithm>
+
 #include "engine/Disposable.h"
 #include "puzzle/gimmicks/FrontLayerState.h"
 

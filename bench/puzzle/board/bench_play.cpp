@@ -6,9 +6,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardPlay.h"
 #include "puzzle/board/BoardScene.h"
+#include "puzzle/board/DifficultyModulator.h"
 #include "puzzle/board/MatchManager.h"
 #include "puzzle/board/ReachManager.h"
 #include "puzzle/board/Slot.h"
@@ -85,12 +87,14 @@ void BM_AutoPlayMoves(benchmark::State& state) {
     }
     auto level = *ParseBoardText(text);
     std::erase_if(level.m_slotContentDatas, [](const PieceData&) { return true; });
+    play.difficulty->m_initialReachInfos = {{{{1, {{4, false}, {3, false}, {3, false}}}}}};
     scene.StartLevel(level);
-    play.stalemate->RelocatePiecesIfStalemate(false);
     scene.board->AutoPlayInterval = 0;
     scene.board->SetIsAutoPlay(true);
     state.ResumeTiming();
-    e.StepUntil([&] { return play.swap->ConsumedSwaps >= 100; }, 200000);
+    // The coarse fixed step of simulation runs (the headless autoplay uses the same).
+    engine::Time::Get().fixedDeltaTime = 0.05f;
+    e.StepUntil([&] { return play.swap->ConsumedSwaps >= 100; }, 200000, 0.05);
     moves += play.swap->ConsumedSwaps;
   }
   state.counters["moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);

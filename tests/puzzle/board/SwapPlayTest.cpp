@@ -235,6 +235,37 @@ TEST_F(PlayFixture, DifficultyLevelsAndBounds) {
   EXPECT_FLOAT_EQ(d.Record.PuzzleDifficulty, 50);
 }
 
+// The difficulty's planned reaches are laid out on a fresh board: no match stands, and a swap makes at
+// least the planned shape (a line of three, four or five, or a square).
+TEST_F(PlayFixture, InitialReachesArePlanted) {
+  struct Case {
+    InitialReachInfo plan;
+    int minPriority;
+  };
+  const Case cases[] = {{{3, false}, 10003}, {{4, false}, 20000}, {{4, true}, 30004}, {{5, false}, 40005}};
+  std::string text;
+  for (int r = 0; r < 7; ++r) {
+    for (int c = 0; c < 7; ++c) text += "? ";
+    text += "\n";
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plan.PieceCountInReach * 10 + c.plan.IsSquare);
+    play.difficulty->m_initialReachInfos = {{{{1, {c.plan}}}}};
+    play.difficulty->InitialPieceDifficultyLevel = 0;
+    auto parsed = ParseBoardText(text);
+    ASSERT_TRUE(parsed);
+    level = *parsed;
+    std::erase_if(level.m_slotContentDatas, [](const PieceData& p) { return p.m_color == ColorLabel::Random; });
+    ASSERT_TRUE(scene.StartLevel(level));
+    int best = 0;
+    for (Slot* s : Board().SlotList) {
+      EXPECT_FALSE(play.matches->SearchMatch(s, false, nullptr)) << BoardToText(Board());
+      if (auto r = play.reach->DetectReach(s)) best = std::max(best, r->Priority);
+    }
+    EXPECT_GE(best, c.minPriority) << BoardToText(Board());
+  }
+}
+
 // Auto play with a fixed seed plays the same game twice.
 TEST(AutoPlay, SameSeedSameGame) {
   auto run = [] {

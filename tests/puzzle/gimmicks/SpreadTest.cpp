@@ -65,26 +65,19 @@ TEST_P(SpreadTest, NoneSpreadsAfterAHelpItemHit) {
 INSTANTIATE_TEST_SUITE_P(WebAndWeed, SpreadTest, testing::Bool(),
                          [](const auto& info) { return info.param ? "Weed" : "Spiderweb"; });
 
-TEST(SpreadTargets, RefusedNeighbours) {
-  // Checked through a board: a covered piece, a slot with a back layer and no slot refuse both kinds.
-  class Probe : public LayerFixture {
-   public:
-    void TestBody() override {}
-    void Run() {
-      SetUp();
-      ASSERT_TRUE(BuildWith("R G .\nB Y R", R"({"m_frontLayerDatas":[{"m_type":2,"m_position":{"x":0,"y":1}}],
-        "m_backLayerDatas":[{"m_type":2,"m_position":{"x":1,"y":0}}]})"));
-      EXPECT_FALSE(SpiderwebMultiplyer::IsMultiplyable(At(0, 1)));
-      EXPECT_FALSE(WeedMultiplyer::IsMultiplyTarget(At(0, 1)));
-      EXPECT_FALSE(WeedMultiplyer::IsMultiplyTarget(At(1, 0)));
-      EXPECT_TRUE(SpiderwebMultiplyer::IsMultiplyable(At(1, 0)));  // a web goes on the piece, not the slot
-      EXPECT_FALSE(SpiderwebMultiplyer::IsMultiplyable(At(2, 1)));  // no piece
-      EXPECT_TRUE(WeedMultiplyer::IsMultiplyTarget(At(2, 1)));      // an empty slot takes weed
-      EXPECT_FALSE(WeedMultiplyer::IsMultiplyTarget(nullptr));
-      TearDown();
-    }
-  } probe;
-  probe.Run();
+class SpreadTargetTest : public LayerFixture {};
+
+TEST_F(SpreadTargetTest, RefusedNeighbours) {
+  // A covered piece, a slot with a back layer and an empty slot, for both kinds.
+  ASSERT_TRUE(BuildWith("R G .\nB Y R", R"({"m_frontLayerDatas":[{"m_type":2,"m_position":{"x":0,"y":1}}],
+    "m_backLayerDatas":[{"m_type":2,"m_position":{"x":1,"y":0}}]})"));
+  EXPECT_FALSE(SpiderwebMultiplyer::IsMultiplyable(At(0, 1)));
+  EXPECT_FALSE(WeedMultiplyer::IsMultiplyTarget(At(0, 1)));
+  EXPECT_FALSE(WeedMultiplyer::IsMultiplyTarget(At(1, 0)));
+  EXPECT_TRUE(SpiderwebMultiplyer::IsMultiplyable(At(1, 0)));  // a web goes on the piece, not the slot
+  EXPECT_FALSE(SpiderwebMultiplyer::IsMultiplyable(At(2, 1)));  // no piece
+  EXPECT_TRUE(WeedMultiplyer::IsMultiplyTarget(At(2, 1)));      // an empty slot takes weed
+  EXPECT_FALSE(WeedMultiplyer::IsMultiplyTarget(nullptr));
 }
 
 }  // namespace

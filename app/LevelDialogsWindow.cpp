@@ -1,0 +1,89 @@
+#include "app/LevelDialogsWindow.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "puzzle/flow/BackKeyListener.h"
+#include "puzzle/flow/LevelDialogPresenter.h"
+#include "ui/dialogs/DialogBuilder.h"
+#include "ui/dialogs/DialogTemplates.h"
+#include "ui/dialogs/GenericDialog.h"
+#include "ui/dialogs/ShieldScreen.h"
+#include "ui/dialogs/UIUtil.h"
+
+namespace app {
+namespace {
+
+using puzzle::flow::LevelDialogAnswer;
+using puzzle::flow::LevelDialogRequest;
+
+constexpr const char* kTemplate = "Puzzle/LevelDialog";
+constexpr int kLines = 4;
+constexpr int kButtons = 3;
+
+class WindowLevelDialogPresenter : public puzzle::flow::ILevelDialogPresenter {
+ public:
+  engine::Task<LevelDialogAnswer> Ask(LevelDialogRequest request, engine::CancellationToken token) override {
+    engine::GameObject* canvas = ui::ShieldScreen::systemCanvas();
+    auto* dialog = co_await ui::DialogTemplates::LoadTemplate<ui::GenericDialog>(kTemplate,
+                                                                                canvas ? canvas->transform() : nullptr);
+    std::vector<std::string> lines(request.lines.begin(),
+                                   request.lines.begin() + std::min<std::size_t>(request.lines.size(), kLines));
+    if (request.kind == puzzle::flow::LevelDialogKind::Message && lines.empty()) lines.push_back(request.messageId);
+    std::vector<std::string> labels;
+    std::vector<int> positions;
+    for (std::size_t i = 0; i < request.buttons.size() && labels.size() < kButtons; ++i) {
+      if (!request.buttons[i].shown) continue;
+      labels.push_back(request.buttons[i].caption);
+      positions.push_back(static_cast<int>(i));
+    }
+    int choice = -1;
+    try {
+      choice = co_await dialog->OpenMultifunctionTask(lines, labels, true, token);
+    } catch (...) {
+      ui::DialogTemplates::ReleaseTemplate(dialog);
+      throw;
+    }
+    ui::DialogTemplates::ReleaseTemplate(dialog);
+    LevelDialogAnswer answer;
+    answer.choice = choice >= 0 && choice < static_cast<int>(positions.size()) ? positions[static_cast<std::size_t>(choice)] : -1;
+    co_return answer;
+  }
+};
+
+class UiBackKeyArbiter : public puzzle::flow::IBackKeyArbiter {
+ public:
+  void AddOwner(const void* owner) override {
+    if (ui::UIUtil::IsBackKeyInitialized()) ui::UIUtil::BackKeyAddOwner(ui::BackKeyOwner(owner));
+  }
+  void RemoveOwner(const void* owner) override {
+    if (ui::UIUtil::IsBackKeyInitialized()) ui::UIUtil::BackKeyRemoveOwner(ui::BackKeyOwner(owner));
+  }
+  void AddIgnore(const void* owner) override {
+    if (ui::UIUtil::IsBackKeyInitialized()) ui::UIUtil::BackKeyAddIgnore(ui::BackKeyOwner(owner));
+  }
+  void RemoveIgnore(const void* owner) override {
+    if (ui::UIUtil::IsBackKeyInitialized()) ui::UIUtil::BackKeyRemoveIgnore(ui::BackKeyOwner(owner));
+  }
+  bool IsDown(const void* owner) override {
+    return ui::UIUtil::IsBackKeyInitialized() && ui::UIUtil::BackKeyIsDown(ui::BackKeyOwner(owner));
+  }
+};
+
+}  // namespace
+
+void InstallWindowLevelDialogs(engine::Engine& engine) {
+  ui::DialogBuilder::DialogLayout layout;
+  layout.size = {640, 400};
+  layout.messageSlots = kLines;
+  layout.buttonSlots = kButtons;
+  ui::DialogBuilder::RegisterGenericDialogTemplate(kTemplate, layout);
+  if (!ui::UIUtil::IsBackKeyInitialized()) ui::UIUtil::BackKeyInitialize();
+  engine.SetService<puzzle::flow::ILevelDialogPresenter>(std::make_shared<WindowLevelDialogPresenter>());
+  engine.SetService<puzzle::flow::IBackKeyArbiter>(std::make_shared<UiBackKeyArbiter>());
+}
+
+}  // namespace app

@@ -1,0 +1,293 @@
+#include "app/LevelView.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Renderers.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "puzzle/board/BoardGrid.h"
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/BoardPlay.h"
+#include "puzzle/board/BoardScene.h"
+#include "puzzle/board/NormalPiece.h"
+#include "puzzle/board/PlayerControl.h"
+#include "puzzle/board/Slot.h"
+#include "puzzle/flow/LevelFlow.h"
+#include "puzzle/gimmicks/BombComboManager.h"
+
+namespace app {
+namespace {
+
+using namespace engine;
+using puzzle::board::ColorLabel;
+using puzzle::board::ResultType;
+
+// The share of the screen's width the HUD takes on the left; the board is centred in the rest.
+constexpr float kHudShare = 0.27f;
+
+Color Tint(ColorLabel c) {
+  switch (c) {
+    case ColorLabel::White: return {0.95f, 0.95f, 0.95f, 1};
+    case ColorLabel::Black: return {0.35f, 0.25f, 0.5f, 1};
+    case ColorLabel::Red: return {0.9f, 0.2f, 0.2f, 1};
+    case ColorLabel::Blue: return {0.2f, 0.45f, 0.95f, 1};
+    case ColorLabel::Green: return {0.2f, 0.8f, 0.3f, 1};
+    case ColorLabel::Yellow: return {0.95f, 0.85f, 0.2f, 1};
+    default: return {0.75f, 0.7f, 0.6f, 1};
+  }
+}
+
+RectTransform* Rect(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos = {},
+                    Vector2 size = {}) {
+  auto* go = GameObject::Create<RectTransform>(name, parent);
+  auto* rt = static_cast<RectTransform*>(go->transform());
+  rt->SetAnchors(anchorMin, anchorMax);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(pos);
+  return rt;
+}
+
+Image* Panel(RectTransform* rt, Color c) {
+  auto* img = rt->gameObject()->AddComponent<Image>();
+  img->SetColor(c);
+  img->SetRaycastTarget(false);
+  return img;
+}
+
+Text* Label(RectTransform* rt, int size, TextAnchor align = TextAnchor::MiddleCenter, Color c = Color::white()) {
+  auto* t = rt->gameObject()->AddComponent<Text>();
+  t->SetFontSize(size);
+  t->SetAlignment(align);
+  t->SetColor(c);
+  t->SetRaycastTarget(false);
+  return t;
+}
+
+// One target row of the HUD or the start screen: the icon (tinted by the target's colour), its count, and a
+// check mark once reached.
+struct TargetRow {
+  GameObject* root = nullptr;
+  Image* icon = nullptr;
+  Text* count = nullptr;
+};
+
+TargetRow MakeTargetRow(Transform* parent, Vector2 pos) {
+  TargetRow row;
+  auto* rt = Rect("Target", parent, {0.5f, 1}, {0.5f, 1}, pos, {220, 56});
+  row.root = rt->gameObject();
+  row.icon = Panel(Rect("Icon", rt, {0, 0.5f}, {0, 0.5f}, {30, 0}, {48, 48}), Color::white());
+  row.count = Label(Rect("Count", rt, {0, 0}, {1, 1}, {40, 0}, {-80, 0}), 30, TextAnchor::MiddleLeft);
+  return row;
+}
+
+void ShowTarget(TargetRow& row, const puzzle::flow::MainTargetIcon& icon, std::map<std::string, std::shared_ptr<Sprite>>& sprites) {
+  row.root->SetActive(true);
+  auto& sprite = sprites[icon.IconImageAssetReference];
+  if (!sprite) sprite = Sprite::Create(icon.IconImageAssetReference, {100, 100});
+  row.icon->SetSprite(sprite);
+  row.icon->SetColor(Tint(icon.TargetColor));
+  if (icon.IsCheckMarkShown()) row.count->SetText("<color=#70e080>OK</color>");
+  else row.count->SetText(icon.IsNumberShown() ? fmt::format("x {}", icon.Number()) : "");
+}
+
+class LevelView : public Component {
+ public:
+  puzzle::flow::LevelFlow* flow = nullptr;
+  puzzle::board::BoardScene* scene = nullptr;
+  Camera* camera = nullptr;
+
+  void BuildHud() {
+    auto* canvasGo = GameObject::Create<RectTransform>("LevelHud", transform());
+    auto* canvas = canvasGo->AddComponent<Canvas>();
+    canvasGo->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
+    canvas->UpdateLayout();
+    Transform* root = canvasGo->transform();
+
+    auto* side = Rect("Side", root, {0, 0}, {kHudShare, 1});
+    Panel(side, Color::FromBytes(28, 32, 48, 235));
+    Label(Rect("MovesCaption", side, {0, 1}, {1, 1}, {0, -36}, {0, 30}), 20, TextAnchor::MiddleCenter,
+          Color::FromBytes(180, 190, 210))
+        ->SetText("Moves");
+    m_moves = Label(Rect("Moves", side, {0, 1}, {1, 1}, {0, -80}, {0, 60}), 52);
+    Label(Rect("TargetsCaption", side, {0, 1}, {1, 1}, {0, -130}, {0, 30}), 20, TextAnchor::MiddleCenter,
+          Color::FromBytes(180, 190, 210))
+        ->SetText("Targets");
+    for (int i = 0; i < 4; ++i) m_targets.push_back(MakeTargetRow(side, {0, -175.0f - 60.0f * static_cast<float>(i)}));
+
+    Label(Rect("GaugeCaption", side, {0, 0}, {1, 0}, {0, 196}, {0, 30}), 20, TextAnchor::MiddleCenter,
+          Color::FromBytes(180, 190, 210))
+        ->SetText("Special gauge");
+    auto* gaugeBack = Rect("Gauge", side, {0.5f, 0}, {0.5f, 0}, {0, 160}, {260, 28});
+    Panel(gaugeBack, Color::FromBytes(50, 56, 76));
+    m_gauge = Panel(Rect("Fill", gaugeBack, {0, 0}, {1, 1}, {}, {-6, -6}), Color::FromBytes(250, 170, 60));
+    m_gauge->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
+    m_gauge->SetType(Image::Type::Filled);
+    m_gauge->SetFillMethod(Image::FillMethod::Horizontal);
+    m_coins = Label(Rect("Coins", side, {0, 0}, {1, 0}, {0, 100}, {0, 40}), 28, TextAnchor::MiddleCenter,
+                    Color::FromBytes(250, 215, 90));
+    m_combo = Label(Rect("Combo", root, {kHudShare, 1}, {1, 1}, {0, -50}, {0, 70}), 48, TextAnchor::MiddleCenter,
+                    Color::FromBytes(255, 200, 80));
+
+    // The start screen: the main targets over a dim band, with the start balloon's caption.
+    auto* start = Rect("StartScreen", root, {0, 0.3f}, {1, 0.7f});
+    Panel(start, Color(0, 0, 0, 0.7f));
+    m_startScreen = start->gameObject();
+    auto* balloon = Rect("StartBalloon", start, {0.5f, 1}, {0.5f, 1}, {0, -40}, {520, 56});
+    Panel(balloon, Color::FromBytes(245, 240, 228));
+    Label(balloon, 28, TextAnchor::MiddleCenter, Color::FromBytes(40, 36, 30))->SetText("Reach the targets!");
+    for (int i = 0; i < 4; ++i)
+      m_startTargets.push_back(MakeTargetRow(start, {-360.0f + 240.0f * static_cast<float>(i), -150}));
+
+    // The plain end screen for a clear or a game over.
+    auto* end = Rect("EndScreen", root, {0, 0}, {1, 1});
+    Panel(end, Color(0, 0, 0, 0.6f));
+    m_endScreen = end->gameObject();
+    m_endText = Label(Rect("EndText", end, {0, 0.4f}, {1, 0.6f}), 64);
+    m_endScreen->SetActive(false);
+  }
+
+  void LateUpdate() override {
+    if (!flow || !scene || !scene->board) return;
+    UpdateBoard();
+    UpdateCamera();
+    UpdateHud();
+  }
+
+ private:
+  void UpdateBoard() {
+    auto* board = scene->board;
+    for (auto* s : board->SlotList) {
+      auto& r = m_tiles[s];
+      if (!r) {
+        auto* go = GameObject::Create("Tile", transform());
+        r = go->AddComponent<SpriteRenderer>();
+        r->SetSprite(m_tile);
+        r->SetSortingOrder(0);
+        go->transform()->SetLocalScale({0.95f, 0.95f, 1});
+        const bool dark = ((s->Position.x + s->Position.y) & 1) != 0;
+        r->SetColor(dark ? Color{0.22f, 0.24f, 0.32f, 1} : Color{0.28f, 0.3f, 0.4f, 1});
+      }
+      r->transform()->SetPosition(s->transform()->position());
+    }
+    for (auto* p : board->Pieces) {
+      auto& r = m_pieces[p];
+      if (!r) {
+        auto* go = GameObject::Create("Picture", p->transform());
+        r = go->AddComponent<SpriteRenderer>();
+        r->SetSortingOrder(puzzle::board::Piece::DefaultOrderInLayer);
+      }
+      auto* colored = dynamic_cast<puzzle::board::IColored*>(p);
+      const ColorLabel c = colored ? colored->GetColor() : ColorLabel::None;
+      auto& sprite = m_pieceSprites[c];
+      if (!sprite) sprite = Sprite::Create(std::string("Board/piece_") + puzzle::board::ColorLetter(c) + ".png", {100, 100});
+      r->SetSprite(sprite);
+      r->SetColor(Tint(c));
+      const float s = p->StateType() == puzzle::board::PieceStateType::Destroying ? 0.4f : 0.8f;
+      r->transform()->SetLocalScale({s, s, 1});
+    }
+  }
+
+  // Fits the current wave (or the whole board) into the part of the screen right of the HUD.
+  void UpdateCamera() {
+    if (!camera) return;
+    const auto& rect = scene->board->BoardRect;
+    int w = rect.width, h = rect.height;
+    if (auto* wave = dynamic_cast<puzzle::flow::MultiWave*>(flow->waves.CurrentWave)) {
+      w = wave->width;
+      h = wave->height;
+    }
+    Vector2 centre = flow->waves.CameraPosition;
+    if (!flow->waves.CurrentWave) {
+      const auto lo = scene->grid->GetTilemapPosition({rect.x, rect.y});
+      const auto hi = scene->grid->GetTilemapPosition({rect.x + rect.width - 1, rect.y + rect.height - 1});
+      centre = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
+    }
+    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
+    const float boardAspect = aspect * (1 - kHudShare);
+    camera->orthographicSize = std::max(h / 2.0f + 0.5f, (w / 2.0f + 0.5f) / boardAspect);
+    // Shift the view left so the board's centre lands in the middle of the area right of the HUD.
+    const float halfWidth = camera->orthographicSize * aspect;
+    camera->transform()->SetPosition({centre.x - halfWidth * kHudShare, centre.y, -10});
+  }
+
+  void UpdateHud() {
+    m_moves->SetText(fmt::format("{}", flow->moves.RemainMove()));
+    std::size_t i = 0;
+    for (const auto& icon : flow->waves.TargetIcons) {
+      if (i >= m_targets.size()) break;
+      ShowTarget(m_targets[i++], icon, m_iconSprites);
+    }
+    for (; i < m_targets.size(); ++i) m_targets[i].root->SetActive(false);
+    m_gauge->SetFillAmount(puzzle::flow::SpecialGauge::FillAmount(flow->gauge.VisualGauge()));
+    m_coins->SetText(fmt::format("Coins {}", flow->coins.CoinCount));
+
+    int combo = 0;
+    if (auto* combos = puzzle::gimmicks::BombComboManager::Instance())
+      for (const auto& [id, n] : combos->ComboTable) combo = std::max(combo, n);
+    m_combo->gameObject()->SetActive(combo >= 2);
+    if (combo >= 2) m_combo->SetText(fmt::format("{} Combo!", combo));
+
+    const bool start = flow->startScreen.IsShown;
+    m_startScreen->SetActive(start);
+    if (start) {
+      i = 0;
+      for (const auto& icon : flow->startScreen.MainTargetIcons) {
+        if (i >= m_startTargets.size()) break;
+        ShowTarget(m_startTargets[i++], icon, m_iconSprites);
+      }
+      for (; i < m_startTargets.size(); ++i) m_startTargets[i].root->SetActive(false);
+    }
+
+    const auto result = flow->result.ResultType;
+    const bool ended = result == ResultType::Clear ? !flow->bonusTime.IsActive : result == ResultType::Failed;
+    m_endScreen->SetActive(ended);
+    if (ended)
+      m_endText->SetText(result == ResultType::Clear ? "<color=#ffe070>Level clear!</color>" : "<color=#ff8070>Game over</color>");
+  }
+
+  std::shared_ptr<Sprite> m_tile = Sprite::Create("Board/slot_tile.png", {100, 100});
+  std::map<ColorLabel, std::shared_ptr<Sprite>> m_pieceSprites;
+  std::map<std::string, std::shared_ptr<Sprite>> m_iconSprites;
+  std::map<puzzle::board::Slot*, SpriteRenderer*> m_tiles;
+  std::map<puzzle::board::Piece*, SpriteRenderer*> m_pieces;
+  Text* m_moves = nullptr;
+  std::vector<TargetRow> m_targets;
+  Image* m_gauge = nullptr;
+  Text* m_coins = nullptr;
+  Text* m_combo = nullptr;
+  GameObject* m_startScreen = nullptr;
+  std::vector<TargetRow> m_startTargets;
+  GameObject* m_endScreen = nullptr;
+  Text* m_endText = nullptr;
+};
+
+}  // namespace
+
+void AddLevelView(puzzle::flow::LevelFlow& flow, puzzle::board::BoardScene& scene, puzzle::board::BoardPlayScene& play) {
+  auto* go = GameObject::Create("LevelView");
+  auto* camGo = GameObject::Create("BoardCamera");
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->orthographic = true;
+  cam->backgroundColor = {0.1f, 0.11f, 0.16f, 1};
+  if (play.control) play.control->m_mainCamera = cam;
+  auto* view = go->AddComponent<LevelView>();
+  view->flow = &flow;
+  view->scene = &scene;
+  view->camera = cam;
+  view->BuildHud();
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#include "puzzle/flow/FlowContext.h"
+
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/board/ObjectPool.h"
+#include "puzzle/board/Piece.h"
+#include "puzzle/board/PlayerControl.h"
+#include "puzzle/board/Slot.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace puzzle::flow {
+
+void FlowContext::LockControl() {
+  if (auto* c = board::PlayerControl::Instance()) c->LockControl();
+}
+void FlowContext::UnlockControl() {
+  if (auto* c = board::PlayerControl::Instance()) c->UnlockControl();
+}
+void FlowContext::PlaySe(const char* cue) { board::Services::Sound().PlaySeByName(cue, false, ""); }
+void FlowContext::SendScript(const std::string& line) { board::Services::Script().Send(line); }
+board::BoardManager* FlowContext::Board() { return board::BoardManager::Instance(); }
+
+bool FlowContext::CanGenerate(PieceType type) {
+  auto* pools = board::ObjectPoolManager::Instance();
+  return pools && pools->Pool(board::ObjectPoolManager::ConvertPieceType(type)) != nullptr;
+}
+
+board::Piece* FlowContext::ReplacePiece(board::Slot* slot, PieceType type) {
+  auto* b = Board();
+  if (!b || !slot || !CanGenerate(type)) return nullptr;
+  board::PieceInfo info;
+  info.pieceType = type;
+  info.pieceColor = ColorLabel::None;
+  board::Piece* fresh = b->GeneratePiece(info, false);
+  if (!fresh) return nullptr;
+  board::Piece* old = slot->GetPiece();
+  slot->ReleasePiece();
+  slot->SetPiece(fresh, false);
+  fresh->OnNeedCheckStableObserver().OnNext({});
+  if (old) b->RemoveBoardElement(old, false);
+  return fresh;
+}
+
+void ShuffleIndices(std::vector<int>& order) {
+  std::iota(order.begin(), order.end(), 0);
+  auto& random = engine::Engine::Current().random;
+  for (int i = static_cast<int>(order.size()) - 1; i > 0; --i) std::swap(order[i], order[random.Range(0, i + 1)]);
+}
+
+}  // namespace puzzle::flow

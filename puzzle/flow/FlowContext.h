@@ -1,0 +1,74 @@
+#pragma once
+// What every manager of the level flow reaches through: the settings, the app-state members the level
+// reads and writes, the analytics it reports, the player-input lock, sound, the script and the board.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "puzzle/flow/FlowSettings.h"
+
+namespace puzzle::board {
+class BoardManager;
+class Piece;
+class Slot;
+}  // namespace puzzle::board
+
+namespace puzzle::flow {
+
+// The application-state members the level flow touches; the app copies them to and from its saved data.
+struct FlowAppState {
+  int PuzzleLevel = 1;
+  bool PuzzleMoveCountConsumed = false;
+  double LastPuzzlePlay = 0;  // seconds on the game clock
+  int CurrentLevelPlay = 0;
+  int CurrentLevelHeartBettingHeart = 0;
+  bool IsHeartInvincible = false;
+  bool PuzzleSuccess = false;
+  int PuzzleSuccessDifficulty = 0;
+  int PuzzleClearTotal = 0;
+  int PuzzleFailTotal = 0;
+  int CurrentLevelContinue = 0;
+  long long NormalPieceDestroyTotal = 0;
+  std::vector<std::string> BoostItemBox;  // booster names chosen for this play
+};
+
+struct AnalyticsEvent {
+  std::string name;
+  int level = 0;
+  std::vector<std::pair<std::string, std::string>> data;
+};
+
+struct FlowContext {
+  FlowSettings settings = FlowSettings::Default();
+  FlowAppState app;
+  std::vector<AnalyticsEvent> analytics;
+
+  // Player input lock (counted); no-ops when no player control exists.
+  static void LockControl();
+  static void UnlockControl();
+  static void PlaySe(const char* cue);
+  static void SendScript(const std::string& line);
+  static board::BoardManager* Board();
+  // Whether the board can make a piece of the kind (its pool exists).
+  static bool CanGenerate(PieceType type);
+  // Puts a new piece of the kind into the slot in place of its piece, which leaves the board; null (and the
+  // old piece kept) when none can be made.
+  static board::Piece* ReplacePiece(board::Slot* slot, PieceType type);
+  // A random order of a list (a fresh key per element).
+  template <typename T>
+  static void Shuffle(std::vector<T>& list);
+};
+
+void ShuffleIndices(std::vector<int>& order);
+template <typename T>
+void FlowContext::Shuffle(std::vector<T>& list) {
+  std::vector<int> order(list.size());
+  ShuffleIndices(order);
+  std::vector<T> out;
+  out.reserve(list.size());
+  for (int i : order) out.push_back(list[static_cast<std::size_t>(i)]);
+  list = std::move(out);
+}
+
+}  // namespace puzzle::flow

@@ -1,0 +1,78 @@
+#include "puzzle/flow/FlowSettings.h"
+
+#include <charconv>
+
+namespace puzzle::flow {
+
+int FlowSettings::MaxLevel() const {
+  if (masterSetting) {
+    if (auto text = masterSetting("MaxLevel")) {
+      int value = 0;
+      const char* end = text->data() + text->size();
+      auto [ptr, ec] = std::from_chars(text->data(), end, value);
+      if (ec == std::errc() && ptr == end) return value;
+    }
+  }
+  return m_maxLevel;
+}
+
+FlowSettings FlowSettings::Default() {
+  FlowSettings s;
+  auto target = [&](TargetType type, TargetRoughType rough, ObjectType object, ColorLabel color, float priority,
+                    std::string icon) {
+    s.m_targetMasterData.push_back({type, rough, color, object, priority, "Puzzle/Target/" + icon});
+  };
+  const std::pair<ColorLabel, const char*> colors[] = {{ColorLabel::White, "white"}, {ColorLabel::Black, "black"},
+                                                       {ColorLabel::Red, "red"},     {ColorLabel::Blue, "blue"},
+                                                       {ColorLabel::Green, "green"}, {ColorLabel::Yellow, "yellow"}};
+  for (auto& [c, name] : colors)
+    target(TargetType::DestroyColoredPiece, TargetRoughType::DestroyPiece, ObjectType::NormalPiece, c, 1,
+           std::string("piece_") + name);
+  target(TargetType::DestroyTubPiece, TargetRoughType::DestroyPiece, ObjectType::TubPiece, ColorLabel::None, 3, "tub");
+  target(TargetType::CollectDiamond, TargetRoughType::CollectPiece, ObjectType::Diamond, ColorLabel::None, 2,
+         "diamond");
+  target(TargetType::DestroyBoxFrontLayer, TargetRoughType::DestroyFrontLayer, ObjectType::BoxFrontLayer,
+         ColorLabel::None, 4, "box");
+  target(TargetType::DestroyWeedBackLayer, TargetRoughType::DestroyBackLayer, ObjectType::WeedBackLayer,
+         ColorLabel::None, 4, "weed");
+  target(TargetType::RevealBeckoningCatBottomLayer, TargetRoughType::RevealBottomLayer,
+         ObjectType::BeckoningCatBottomLayer, ColorLabel::None, 5, "cat");
+  target(TargetType::DestroyTapeFrontLayer, TargetRoughType::DestroyFrontLayer, ObjectType::TapeFrontLayer,
+         ColorLabel::None, 4, "tape");
+  target(TargetType::DestroySpiderwebFrontLayer, TargetRoughType::DestroyFrontLayer, ObjectType::SpiderwebFrontLayer,
+         ColorLabel::None, 4, "spiderweb");
+  target(TargetType::DestroyDharma, TargetRoughType::DestroyPiece, ObjectType::DharmaPiece, ColorLabel::None, 3,
+         "dharma");
+  target(TargetType::CollectMixedJuice, TargetRoughType::CollectPiece, ObjectType::MixedJuice, ColorLabel::None, 2,
+         "juice");
+  target(TargetType::DestroyWindmill, TargetRoughType::DestroyPiece, ObjectType::Windmill, ColorLabel::None, 3,
+         "windmill");
+  target(TargetType::ConsumeMoves, TargetRoughType::Else, ObjectType::None, ColorLabel::None, 0, "moves");
+
+  s.m_subTargetRewardMasterData = {
+      {SubTargetRewardType::GainSpecialGauge, PieceType::None, "Puzzle/Reward/gauge"},
+      {SubTargetRewardType::GainMoveCount, PieceType::None, "Puzzle/Reward/moves"},
+      {SubTargetRewardType::GeneratePiece, PieceType::HorizontalBomb, "Puzzle/Reward/horizontal"},
+      {SubTargetRewardType::GeneratePiece, PieceType::VerticalBomb, "Puzzle/Reward/vertical"},
+      {SubTargetRewardType::GeneratePiece, PieceType::MiddleBomb, "Puzzle/Reward/middle"},
+      {SubTargetRewardType::GeneratePiece, PieceType::MiniCrossAndMissileBomb, "Puzzle/Reward/missile"},
+      {SubTargetRewardType::GeneratePiece, PieceType::ColorSweepBomb, "Puzzle/Reward/colorsweep"},
+  };
+  s.gaugeIncreaseDatas = {{PieceType::HorizontalBomb, 10},         {PieceType::VerticalBomb, 10},
+                          {PieceType::MiddleBomb, 15},             {PieceType::LargeBomb, 25},
+                          {PieceType::MiniCrossAndMissileBomb, 10}, {PieceType::TripleCrossLineBomb, 20}};
+  s.coinByLevelDifficulties = {{LevelDifficulty::Normal, 10}, {LevelDifficulty::Hard, 20},
+                               {LevelDifficulty::VeryHard, 30}};
+  s.bonusBombs = {{PieceType::HorizontalBomb, 3}, {PieceType::VerticalBomb, 3}, {PieceType::MiddleBomb, 2},
+                  {PieceType::MiniCrossAndMissileBomb, 2}};
+  s.skipBombData = {{PieceType::HorizontalBomb, {5, 8}, {6, 9}},
+                    {PieceType::VerticalBomb, {5, 8}, {6, 9}},
+                    {PieceType::MiddleBomb, {8, 12}, {9, 14}},
+                    {PieceType::LargeBomb, {14, 20}, {16, 24}},
+                    {PieceType::MiniCrossAndMissileBomb, {4, 6}, {5, 7}},
+                    {PieceType::TripleCrossLineBomb, {14, 20}, {16, 24}},
+                    {PieceType::ColorSweepBomb, {10, 16}, {8, 12}}};
+  return s;
+}
+
+}  // namespace puzzle::flow

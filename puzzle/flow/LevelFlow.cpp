@@ -1,0 +1,257 @@
+#include "puzzle/flow/LevelFlow.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/tween/Tween.h"
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/Capabilities.h"
+#include "puzzle/board/Piece.h"
+#include "puzzle/board/Slot.h"
+#include "puzzle/board/Suggester.h"
+#include "puzzle/flow/SoundName.h"
+#include "puzzle/flow/SpriteAssetLoader.h"
+
+namespace puzzle::flow {
+
+LevelFlow::LevelFlow() = default;
+LevelFlow::~LevelFlow() { m_sceneDisposer.Dispose(); }
+
+std::shared_ptr<LevelFlow> LevelFlow::Install() {
+  auto flow = std::make_shared<LevelFlow>();
+  auto& e = engine::Engine::Current();
+  e.SetService<board::ILevelFlow>(flow);
+#if MT_HAS_GIMMICKS
+  e.SetService<gimmicks::IGimmickLevel>(std::shared_ptr<gimmicks::IGimmickLevel>(flow, flow.get()));
+#endif
+  return flow;
+}
+
+void LevelFlow::SubscribeOnce() {
+  if (m_subscribed) return;
+  auto* board = FlowContext::Board();
+  if (!board) return;
+  m_subscribed = true;
+  moves.result = &result.ResultType;
+  result.Subscribe(waves, board->OnBoardStableObservable());
+  subTargets.SubscribeMoves();
+  m_sceneDisposer.Add(startScreen.OnExitObservable().Subscribe([this](const engine::Unit&) { m_onEnableControl.OnNext({}); }));
+}
+
+void LevelFlow::Begin(const board::LevelData* level, std::string mimletName) {
+  MimletName = std::move(mimletName);
+  FlowContext::SendScript("SceneStart({MimletName:\"" + EscapeScriptString(MimletName) + "\"})");
+  SubscribeOnce();
+  if (!level) {
+    engine::Log::Error("level scene: no level is loaded");
+    return;
+  }
+  auto ready = [this] { return !scriptReady || scriptReady(); };
+  if (ready()) {
+    StartLevel(*level);
+    return;
+  }
+  m_readyHook = engine::Engine::Current().AddFrameHook(engine::FramePhase::Update, [this, level, ready] {
+    if (!ready()) return;
+    m_readyHook.Dispose();
+    StartLevel(*level);
+  });
+}
+
+void LevelFlow::StartLevel(const board::LevelData& level) {
+  SubscribeOnce();
+  AnalyticsEvent e{"level_start", ctx.app.PuzzleLevel, {}};
+  std::string boosters;
+  for (const auto& b : ctx.app.BoostItemBox) boosters += (boosters.empty() ? "" : ",") + b;
+  e.data = {{"Mimlet", MimletName}, {"Booster", boosters}};
+  ctx.analytics.push_back(std::move(e));
+  CreateLevelFromLevelData(level);
+  waves.StartWaveCameraMove([this] { OnFinishStartPhaseWaveCameraMoves(); });
+}
+
+void LevelFlow::CreateLevelFromLevelData(const board::LevelData& level) {
+  m_level = &level;
+  // The flow's own managers reset in the order they rely on (the sub-target before the waves), then the
+  // board's managers through the stream, then the board is built.
+  moves.Initialize(level.m_moves);
+  result.Initialize(level);
+  subTargets.Initialize(level, &result.ResultType);
+  waves.Initialize(level, subTargets.CurrentSubTarget() != nullptr);
+  gauge.Initialize(level.m_specialGaugeIncreaseRate);
+  coins.Setup(level.m_difficulty);
+  startScreen.MainTargetIcons.clear();
+  m_levelInit.OnNext(&level);
+  if (auto* board = FlowContext::Board()) board->CreateBoard(level);
+  waves.SetWaveSlots();
+}
+
+void LevelFlow::OnFinishStartPhaseWaveCameraMoves() { startScreen.Activate(); }
+
+void LevelFlow::Retry() {
+  if (!m_level) return;
+  FlowContext::LockControl();
+  FlowContext::SendScript(TriggerLine("retry"));
+  engine::tween::DelayedCall(1.0f, [this] {
+    m_onRetry.OnNext({});
+    StartLevel(*m_level);
+    FlowContext::UnlockControl();
+  });
+}
+
+void LevelFlow::TryReturnToHomeScene() {
+  if (IsReturningToField) return;
+  IsReturningToField = true;
+  SpriteAssetLoader::Instance().Clear();
+  ctx.app.PuzzleMoveCountConsumed = false;
+  if (onReturnToHome) onReturnToHome();
+}
+
+const std::vector<board::Slot*>* LevelFlow::CurrentWaveSlots() const {
+  return waves.CurrentWave ? &waves.CurrentWave->Slots : nullptr;
+}
+
+void LevelFlow::SendGenerateBombTrigger() {
+  if (waves.CurrentWave) triggers.SendGenerateBombTrigger(waves.CurrentWave->Slots);
+  else if (auto* b = FlowContext::Board()) triggers.SendGenerateBombTrigger(b->SlotList);
+}
+
+#if MT_HAS_GIMMICKS
+void LevelFlow::IncreaseSpecialGauge(board::Piece* bomb) {
+  auto* b = FlowContext::Board();
+  auto* asBomb = dynamic_cast<board::IBomb*>(bomb);
+  if (!b || !bomb) return;
+  const PieceType type = bomb->GetPieceType();
+  const int combo = asBomb ? asBomb->GetComboID() : 0;
+  // The fly-in keeps the board unstable until its points have arrived and it has gone.
+  b->OnElementUnstable();
+  engine::tween::DelayedCall(ctx.settings.bombToGaugeMoveDuration, [this, type, combo] {
+    gauge.AddGauge(type, combo);
+    engine::tween::DelayedCall(ctx.settings.bombToGaugeStayDuration, [] {
+      if (auto* board = FlowContext::Board()) board->OnElementStable();
+    });
+  });
+}
+
+namespace {
+gimmicks::MissileTargetData ToMissile(const TargetMasterData& row) {
+  gimmicks::MissileTargetData d;
+  d.TargetType = static_cast<int>(row.m_targetType);
+  d.RoughType = static_cast<gimmicks::TargetRoughType>(row.m_targetRoughType);
+  d.TargetObjectType = row.m_targetObjectType;
+  d.TargetColor = row.m_targetColor;
+  d.MissilePriority = row.m_missilePriority;
+  return d;
+}
+}  // namespace
+
+std::vector<gimmicks::MissileTargetData> LevelFlow::OpenMainTargets() const {
+  std::vector<gimmicks::MissileTargetData> out;
+  if (!waves.CurrentWave) return out;
+  for (const auto& t : waves.CurrentWave->MainTargets)
+    if (!t->IsAchieved && !t->IsPromisedToAchieve() && t->TargetData) out.push_back(ToMissile(*t->TargetData));
+  return out;
+}
+
+std::optional<gimmicks::MissileTargetData> LevelFlow::CurrentSubTarget() const {
+  auto* sub = subTargets.CurrentSubTarget();
+  if (!sub || !sub->TargetData) return std::nullopt;
+  return ToMissile(*sub->TargetData);
+}
+
+bool LevelFlow::IsMainTargetPiece(const board::Piece* piece) const {
+  if (!waves.CurrentWave) return false;
+  for (const auto& t : waves.CurrentWave->MainTargets)
+    if (!t->IsAchieved && ElementMatches(t->TargetData, piece)) return true;
+  return false;
+}
+#endif
+
+// --- screens ---
+
+void StartScreen::Activate() {
+  IsShown = true;
+  FlowContext::LockControl();
+  if (auto* s = board::Suggester::Instance()) {
+    s->ExitSuggest();
+    s->SetIsSuggestable(false);
+  }
+  MainTargetIcons.clear();
+  for (const auto& icon : m_flow.waves.TargetIcons) {
+    auto& copy = MainTargetIcons.emplace_back();
+    copy.Initialize(icon.MainTargetType, icon.TargetColor, icon.Number(), icon.IconImageAssetReference);
+  }
+  FlowContext::PlaySe(SoundName::PuzzleStart);
+  FlowContext::SendScript(TriggerLine("preStart"));
+}
+
+void StartScreen::Exit() {
+  if (!IsShown) return;
+  FlowContext::UnlockControl();
+  if (auto* s = board::Suggester::Instance()) {
+    s->SetIsSuggestable(true);
+    s->StartSuggestCountdown();
+  }
+  MainTargetIcons.clear();
+  IsShown = false;
+  m_onExit.OnNext({});
+}
+
+void ClearScreen::Activate() {
+  if (IsActive) return;
+  IsActive = true;
+  FlowContext::LockControl();
+  m_flow.gauge.IsGaugeIncreasable = false;
+  FlowContext::PlaySe(SoundName::ClearTelopPop);
+  m_exit = m_flow.bonusTime.OnExitObservable().Subscribe([this](const engine::Unit&) {
+    IsFinished = true;
+    if (m_flow.onSendTalkTrigger) m_flow.onSendTalkTrigger();
+    else FlowContext::SendScript(TriggerLine("talk"));
+    m_flow.TryReturnToHomeScene();
+  });
+  // The truck's arrival is where the script starts bonus time; without a truck it starts at once.
+  FlowContext::SendScript(TriggerLine("truckIn"));
+  if (!m_flow.bonusTime.HasRun) m_flow.bonusTime.Activate();
+}
+
+void GameOverScreen::Activate(GameoverType) {
+  if (IsActive) return;
+  IsActive = true;
+  FlowContext::LockControl();
+  FlowContext::PlaySe(SoundName::GameOverWindowPop);
+}
+
+void GameOverScreen::Continue(int addMoves) {
+  if (!IsActive) return;
+  IsActive = false;
+  ++m_flow.ctx.app.CurrentLevelContinue;
+  m_flow.moves.SetRemainMove(m_flow.moves.RemainMove() + addMoves);
+  m_flow.result.ResultType = board::ResultType::Undecided;
+  FlowContext::SendScript(TriggerLine("continue"));
+  FlowContext::UnlockControl();
+}
+
+void GameOverScreen::GiveUp() {
+  if (!IsActive) return;
+  IsActive = false;
+  IsFinished = true;
+  auto& app = m_flow.ctx.app;
+  ++app.PuzzleFailTotal;
+  m_flow.ctx.analytics.push_back({"level_fail", app.PuzzleLevel, {}});
+  FlowContext::UnlockControl();
+}
+
+// --- the default script ---
+
+void DefaultLevelScript::Send(const std::string& line) {
+  sent.push_back(line);
+  if (!answer || !flow) return;
+  LevelFlow* f = flow;
+  if (line == "onTrigger(\"preStart\")") {
+    engine::tween::DelayedCall(balloonSeconds, [f] { f->startScreen.Exit(); });
+  } else if (line == "onTrigger(\"clear\")") {
+    f->ActivateClearScreen();
+  } else if (line == "onTrigger(\"gameover\")") {
+    f->ActivateGameoverScreen();
+  }
+}
+
+}  // namespace puzzle::flow

@@ -1,0 +1,47 @@
+#include "puzzle/flow/LevelPlayerSide.h"
+
+#include "puzzle/flow/ClearSequence.h"
+#include "puzzle/flow/LevelFlow.h"
+
+namespace puzzle::flow {
+
+LevelPlayerSide::LevelPlayerSide(LevelFlow& f)
+    : flow(f), boosters(f), gameOver(f, boosters), giveupConfirmation(f, gameOver), settings(f, giveupConfirmation),
+      suggester(f), helpItems(f), backKey(f, settings, gameOver) {}
+
+LevelPlayerSide::~LevelPlayerSide() {
+  m_disposer.Dispose();
+  if (m_wired) {
+    flow.onActivateGameoverScreen = nullptr;
+    flow.onSendTalkTrigger = nullptr;
+    flow.isHelpItemWindowActive = nullptr;
+    flow.deactivateHelpItemWindow = nullptr;
+  }
+}
+
+void LevelPlayerSide::Wire() {
+  if (m_wired) return;
+  m_wired = true;
+  suggester.Subscribe();
+  helpItems.Subscribe();
+  backKey.Start();
+  suggester.isWindowButtonInteractable = [this] { return helpItems.IsWindowButtonInteractable; };
+  // The boosters go on the board when the start screen closes.
+  m_disposer.Add(flow.startScreen.OnExitObservable().Subscribe([this](const engine::Unit&) { boosters.ApplyBoosts(); }));
+  m_disposer.Add(gameOver.OnContinueObservable().Subscribe([this](const engine::Unit&) {
+    if (suggester.IsSuggest()) suggester.ActivateEffect();
+  }));
+  m_disposer.Add(flow.result.OnClearObservable().Subscribe([this](const engine::Unit&) { settings.OnLevelClear(); }));
+  flow.onActivateGameoverScreen = [this] { ActivateGameoverScreen(); };
+  flow.isHelpItemWindowActive = [this] { return helpItems.IsWindowActive; };
+  flow.deactivateHelpItemWindow = [this] { helpItems.DeactivateWindow(); };
+  flow.onSendTalkTrigger = [this] { ClearSequence::SendTalkTrigger(flow, ClearSequence::LocalSecondsNow()); };
+}
+
+void LevelPlayerSide::ActivateGameoverScreen() {
+  // One continue dialog at a time, however often the script asks.
+  if (gameOver.IsDialogOpen()) return;
+  gameOver.Activate(gameover::GameoverType::MoveCount0).Forget();
+}
+
+}  // namespace puzzle::flow

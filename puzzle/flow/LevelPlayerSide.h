@@ -1,0 +1,44 @@
+#pragma once
+// The player's side of one level scene: boosters, the failure path with its dialogs, the settings window's
+// give-up decision and the scissors hint, wired to the level flow's game cycle. The level flow owns the
+// level; this object owns what the player spends and decides.
+#include <memory>
+
+#include "engine/Disposable.h"
+#include "puzzle/flow/BackKeyListener.h"
+#include "puzzle/flow/BoosterItemManager.h"
+#include "puzzle/flow/GameOverScreen.h"
+#include "puzzle/flow/GiveupConfirmationDialog.h"
+#include "puzzle/flow/HelpItemManager.h"
+#include "puzzle/flow/HelpItemSuggester.h"
+#include "puzzle/flow/SettingsWindow.h"
+
+namespace puzzle::flow {
+
+class LevelFlow;
+
+class LevelPlayerSide {
+ public:
+  explicit LevelPlayerSide(LevelFlow& flow);
+  ~LevelPlayerSide();
+
+  // Subscribes to the flow's streams once the board exists (call after the scene's first frame).
+  void Wire();
+  // The game cycle's game-over activation (moves used up).
+  void ActivateGameoverScreen();
+
+  LevelFlow& flow;
+  BoosterItemManager boosters;
+  gameover::GameOverScreen gameOver;
+  gameover::GiveupConfirmationDialog giveupConfirmation;
+  SettingsWindow settings;
+  HelpItemSuggester suggester;
+  HelpItemManager helpItems;
+  BackKeyListener backKey;
+
+ private:
+  engine::CompositeDisposable m_disposer;
+  bool m_wired = false;
+};
+
+}  // namespace puzzle::flow

@@ -1,0 +1,139 @@
+#include "puzzle/flow/SpecialGauge.h"
+
+#include <algorithm>
+
+#include "engine/tween/Tween.h"
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/board/NormalPiece.h"
+#include "puzzle/board/Piece.h"
+#include "puzzle/board/Slot.h"
+#include "puzzle/flow/SoundName.h"
+#include "puzzle/flow/Waves.h"
+
+#if MT_HAS_GIMMICKS
+#include "puzzle/gimmicks/GimmickServices.h"
+#endif
+
+namespace puzzle::flow {
+
+using board::Slot;
+
+namespace {
+void FilterActivate(float seconds) {
+#if MT_HAS_GIMMICKS
+  gimmicks::GimmickServices::BlackFilter().Activate(seconds);
+#else
+  (void)seconds;
+#endif
+}
+void FilterRelease(float seconds) {
+#if MT_HAS_GIMMICKS
+  gimmicks::GimmickServices::BlackFilter().Release(seconds);
+#else
+  (void)seconds;
+#endif
+}
+}  // namespace
+
+void SpecialGauge::Initialize(float rate) {
+  Gauge = 0;
+  m_visualGauge = 0;
+  engine::tween::Kill(this);
+  GaugeIncreaseDatasByBomb.clear();
+  for (const auto& row : m_ctx.settings.gaugeIncreaseDatas) GaugeIncreaseDatasByBomb[row.m_pieceType] = row.SpcialGaugeIncrease();
+  GaugeIncreaseRate = rate;
+  IsReadyReward = false;
+  IsShown = rate > 0;
+  AnimatorState.clear();
+}
+
+void SpecialGauge::TweenVisual(float to) {
+  engine::tween::Kill(this);
+  engine::tween::Value(m_visualGauge, to, m_ctx.settings.gaugeIncreaseDuration, [this](float v) { m_visualGauge = v; })
+      .SetTarget(this);
+}
+
+void SpecialGauge::AddGauge(PieceType pieceType, int comboID) {
+  if (!IsGaugeIncreasable || GaugeIncreaseRate <= 0) return;
+  auto it = GaugeIncreaseDatasByBomb.find(pieceType);
+  if (it == GaugeIncreaseDatasByBomb.end()) return;
+  float add = GaugeIncreaseRate * static_cast<float>(it->second);
+  const int combo = comboCount ? comboCount(comboID) : 0;
+  if (combo >= m_ctx.settings.gaugeBonusMiniCombo) add *= m_ctx.settings.gaugeComboBonusRate;
+  AddGauge(add);
+  FlowContext::PlaySe(SoundName::SpecialGaugeIncrease);
+}
+
+void SpecialGauge::AddGauge(float add) {
+  if (GaugeIncreaseRate <= 0) return;
+  Gauge += add;
+  if (Gauge >= GaugeMax) {
+    TweenVisual(GaugeMax);
+    if (!IsReadyReward) {
+      IsReadyReward = true;
+      FlowContext::LockControl();
+    }
+    AnimatorState = "SP_fullcharge";
+  } else {
+    TweenVisual(Gauge);
+    AnimatorState = "SP_charge";
+  }
+}
+
+void SpecialGauge::EndReadyReward() {
+  if (!IsReadyReward) return;
+  IsReadyReward = false;
+  FlowContext::UnlockControl();
+}
+
+void SpecialGauge::GenerateSpecialBombIfExist() {
+  if (GaugeIncreaseRate <= 0 || Gauge < GaugeMax) return;
+  auto* board = FlowContext::Board();
+  std::vector<Slot*> wave = m_waves.CurrentWave ? m_waves.CurrentWave->Slots
+                                                : (board ? board->SlotList : std::vector<Slot*>{});
+  std::vector<Slot*> targets;
+  if (IsLockGeneratePosition) {
+    // A locked position whose slot holds no piece has nothing to turn into a bomb.
+    for (Slot* s : wave)
+      if (s->Position == GeneratePosition && s->GetPiece()) {
+        targets.push_back(s);
+        break;
+      }
+  } else {
+    const int wanted = static_cast<int>(Gauge) / 100;
+    std::vector<Slot*> candidates;
+    for (Slot* s : wave) {
+      auto* p = s->GetPiece();
+      if (p && dynamic_cast<board::NormalPiece*>(p) && p->FrontLayers().empty() && p->IsChangeableToOtherPiece())
+        candidates.push_back(s);
+    }
+    FlowContext::Shuffle(candidates);
+    candidates.resize(std::min<std::size_t>(candidates.size(), static_cast<std::size_t>(wanted)));
+    targets = candidates;
+  }
+  if (!FlowContext::CanGenerate(PieceType::ColorSweepBomb)) targets.clear();
+  while (Gauge >= GaugeMax) Gauge -= GaugeMax;
+  if (targets.empty()) {
+    EndReadyReward();
+    return;
+  }
+  TweenVisual(Gauge);
+  AnimatorState = "SP_idol";
+  FilterActivate(0.1f);
+  const float duration = m_ctx.settings.gaugeCometDuration;
+  for (Slot* slot : targets) {
+    board::Piece* old = slot->GetPiece();
+    old->State().TryChangeState(board::PieceStateType::ChangingToOtherPiece);
+    FlowContext::PlaySe(SoundName::SpecialGaugeToColorSweepBombEffectGenerate);
+    engine::tween::DelayedCall(duration, [this, slot, old] {
+      if (slot->GetPiece() == old && FlowContext::ReplacePiece(slot, PieceType::ColorSweepBomb)) ++BombsPlaced;
+      FlowContext::PlaySe(SoundName::ColorSweepBombGenerate);
+    });
+  }
+  engine::tween::DelayedCall(duration + 0.2f, [this] {
+    FilterRelease(0.1f);
+    EndReadyReward();
+  });
+}
+
+}  // namespace puzzle::flow

@@ -1,0 +1,76 @@
+#pragma once
+// The level's one sub-target: counts destroyed elements (or spent moves) and, each time its count runs out,
+// stacks a reward that is paid at the next stable board: special-gauge points, extra moves, or plain
+// pieces replaced by a chosen bomb, each carried by a comet while the input is locked.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/Disposable.h"
+#include "puzzle/board/BoardServices.h"
+#include "puzzle/board/LevelData.h"
+#include "puzzle/flow/FlowContext.h"
+#include "puzzle/flow/Targets.h"
+
+namespace puzzle::board {
+class BoardElement;
+class Slot;
+}  // namespace puzzle::board
+
+namespace puzzle::flow {
+
+class MoveCountManager;
+class SpecialGauge;
+class WaveManager;
+
+// What the sub-target window shows.
+struct SubTargetWindowState {
+  bool IsActive = false;
+  int TargetCount = 0;
+  std::string RewardHead;
+  int RewardNumber = 0;
+  std::string AnimatorState = "SubTargetWindow_idol";
+};
+
+class SubTargetManager {
+ public:
+  SubTargetManager(FlowContext& ctx, MoveCountManager& moves, SpecialGauge& gauge, WaveManager& waves)
+      : m_ctx(ctx), m_moves(moves), m_gauge(gauge), m_waves(waves) {}
+
+  // Once per scene: the consumed-move stream (it lives across retries).
+  void SubscribeMoves();
+  void Initialize(const board::LevelData& level, const board::ResultType* result);
+  void SetSubTarget(std::unique_ptr<SubTarget> subTarget);
+  void OnConsumeMove();
+  void OnDestroyedElement(const board::BoardElement* element);
+  void TryIncreaseTargetCount();
+  void TryApplyReward();
+
+  bool IsReplacable(const board::Slot* slot) const;
+  bool IsReplacableToColorSweepBomb(const board::Slot* slot) const;
+  // Up to n distinct replaceable slots, preferred positions first.
+  std::vector<board::Slot*> ChooseRewardSlots(int n);
+
+  SubTarget* CurrentSubTarget() const { return m_current.get(); }
+  bool IsReadyReward = false;
+  SubTargetWindowState Window;
+  int CometsInFlight() const { return m_comets; }
+
+ private:
+  bool IsDecided() const { return m_result && *m_result != board::ResultType::Undecided; }
+  void Proceed();
+  void EndReadyReward();
+
+  FlowContext& m_ctx;
+  MoveCountManager& m_moves;
+  SpecialGauge& m_gauge;
+  WaveManager& m_waves;
+  const board::LevelData* m_level = nullptr;
+  const board::ResultType* m_result = nullptr;
+  std::unique_ptr<SubTarget> m_current;
+  engine::CompositeDisposable m_disposer;
+  engine::CompositeDisposable m_moveDisposer;
+  int m_comets = 0;
+};
+
+}  // namespace puzzle::flow
