@@ -400,8 +400,38 @@ void BoardManager::GenerateAndSetPiece(Vector2Int position, PieceInfo info, bool
   GenerateAndSetPiece(GetSlot(position), std::move(info), sprite);
 }
 
+namespace {
+// The colour of the plain piece standing at `p`, or None.
+ColorLabel StandingColor(const BoardManager& board, Vector2Int p) {
+  const Slot* slot = board.GetSlot(p);
+  const Piece* piece = slot ? slot->GetPiece() : nullptr;
+  const auto* colored = dynamic_cast<const IColored*>(piece);
+  return colored ? colored->GetColor() : ColorLabel::None;
+}
+
+// True when `color` at `p` would complete a line of three with pieces already standing around it.
+bool CompletesLine(const BoardManager& board, Vector2Int p, ColorLabel color) {
+  const Vector2Int axes[2] = {{1, 0}, {0, 1}};
+  for (Vector2Int a : axes) {
+    int run = 1;
+    for (int s = 1; s <= 2 && StandingColor(board, p + a * s) == color; ++s) ++run;
+    for (int s = 1; s <= 2 && StandingColor(board, p - a * s) == color; ++s) ++run;
+    if (run >= 3) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void BoardManager::GenerateAndSetPiece(Slot* slot, PieceInfo info, bool sprite) {
   if (!slot || slot->GetPiece()) return;
+  // A listed plain piece of random colour must not stand ready-matched when the level starts: such a
+  // line is never cleared and blocks every swap that would extend it.
+  if (info.pieceType == PieceType::NormalPiece && info.pieceColor == ColorLabel::Random)
+    if (auto* rates = PieceColorRateManager::Instance()) {
+      ColorLabel color = rates->GetColor();
+      for (int tries = 0; tries < 16 && CompletesLine(*this, slot->Position, color); ++tries) color = rates->GetColor();
+      info.pieceColor = color;
+    }
   Piece* piece = GeneratePiece(info, sprite);
   if (!piece) return;
   auto* large = dynamic_cast<ILarge*>(piece);

@@ -44,20 +44,7 @@ TEST_P(ContentLevel, LoadsAndPlaysToAResult) {
   Flow().ctx.app.PuzzleLevel = levelNo;
   Start();
   EXPECT_FALSE(Board().SlotList.empty());
-  auto outcome = session->PlayToEnd(true, 30 * 60);
-  if (outcome.movesUsed == 0 && !outcome.finished)
-    GTEST_SKIP() << "level " << levelNo << ": the board's automatic player found no move that the swap accepts";
-  outcome = session->PlayToEnd(true, 30 * 60 * 20);
-  if (!outcome.finished) {
-    // A known board fault (open): on the three-wave level a swap can stop with its two pieces still in the
-    // swapping state, so the board never rests. Any other hang still fails here.
-    int stuckSwapping = 0;
-    for (auto* slot : Board().SlotList)
-      if (auto* p = slot->GetPiece(); p && p->StateType() == board::PieceStateType::Swapping) ++stuckSwapping;
-    if (stuckSwapping > 0)
-      GTEST_SKIP() << "level " << levelNo << ": known fault, " << stuckSwapping
-                   << " pieces left in the swapping state after their swap ended";
-  }
+  const auto outcome = session->PlayToEnd(true, 30 * 60 * 21);
   EXPECT_TRUE(outcome.finished) << "level " << levelNo << " did not end: " << DescribeOutcome(outcome);
   EXPECT_NE(outcome.result, board::ResultType::Undecided);
   std::printf("level %d: %s\n", levelNo, DescribeOutcome(outcome).c_str());
