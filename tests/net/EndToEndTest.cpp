@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "NetTestSupport.h"
+#include "ServerProcess.h"
 #include "foundation/persistence/CryptPlayerPrefs.h"
 
 namespace test {
@@ -22,72 +23,6 @@ using net::NetException;
 using net::NetManager;
 using net::NetTransportError;
 
-// The server process, started by id and stopped by id.
-class ServerProcess {
- public:
-  explicit ServerProcess(const std::filesystem::path& dataDir) {
-#ifdef MT_SERVER_BINARY
-    int out[2];
-    if (::pipe(out) != 0) return;
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::close(out[0]);
-      ::close(out[1]);
-      const std::string data = dataDir.string();
-      std::filesystem::create_directories(dataDir);
-      const std::string logFile = (dataDir / "server.log").string();
-      if (FILE* log = std::fopen(logFile.c_str(), "w")) ::dup2(::fileno(log), STDERR_FILENO);
-      ::execl(MT_SERVER_BINARY, MT_SERVER_BINARY, "--listen", "127.0.0.1", "--port", "0", "--data", data.c_str(),
-              "--threads", "2", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    ReadStartLines(out[0]);
-    ::close(out[0]);
-#else
-    (void)dataDir;
-#endif
-  }
-  ~ServerProcess() {
-    if (m_pid <= 0) return;
-    ::kill(m_pid, SIGTERM);
-    for (int i = 0; i < 500; ++i) {
-      if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(m_pid, SIGKILL);
-    ::waitpid(m_pid, nullptr, 0);
-  }
-  int port() const { return m_port; }
-  const std::string& caFile() const { return m_caFile; }
-
- private:
-  // Reads "ca file: PATH" and "listening on 127.0.0.1:PORT", waiting at most 15 s.
-  void ReadStartLines(int fd) {
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (m_port == 0 && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char buffer[512];
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n <= 0) break;
-      text.append(buffer, static_cast<std::size_t>(n));
-      std::size_t at = 0;
-      while ((at = text.find('\n')) != std::string::npos) {
-        std::string line = text.substr(0, at);
-        text.erase(0, at + 1);
-        if (line.rfind("ca file: ", 0) == 0) m_caFile = line.substr(9);
-        const std::string prefix = "listening on 127.0.0.1:";
-        if (line.rfind(prefix, 0) == 0) m_port = std::stoi(line.substr(prefix.size()));
-      }
-    }
-  }
-  pid_t m_pid = -1;
-  int m_port = 0;
-  std::string m_caFile;
-};
 
 std::string Receipt(const std::string& productId, const std::string& transactionId) {
   const std::string key = "matchtale-local-store-receipt-key";
@@ -114,7 +49,10 @@ class EndToEndTest : public ::testing::Test {
     GTEST_SKIP() << "this build has no game server";
 #endif
     m_dir = FreshTempDir("e2e");
-    m_server = std::make_unique<ServerProcess>(m_dir / "server");
+    m_server = std::make_unique<ServerProcess>(
+        std::vector<std::string>{"--listen", "127.0.0.1", "--port", "0", "--data", (m_dir / "server").string(),
+                                 "--threads", "2"},
+        m_dir / "server" / "server.log");
     ASSERT_GT(m_server->port(), 0) << "the server did not start";
     ASSERT_FALSE(m_server->caFile().empty());
     m_engine = std::make_unique<engine::Engine>();

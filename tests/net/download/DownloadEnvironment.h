@@ -23,6 +23,7 @@
 
 #include <fmt/format.h>
 
+#include "../ServerProcess.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
@@ -45,6 +46,7 @@
 namespace dltest {
 
 namespace fs = std::filesystem;
+using test::ServerProcess;
 
 inline void Write(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -66,58 +68,6 @@ inline void WriteZip(const fs::path& path, const std::vector<std::pair<std::stri
   if (zip_close(z) != 0) throw std::runtime_error("cannot write " + path.string());
 }
 
-// The server process, started and stopped by its id.
-class ServerProcess {
- public:
-  explicit ServerProcess(std::vector<std::string> args) {
-#ifdef MT_SERVER_BINARY
-    int out[2];
-    if (::pipe(out) != 0) return;
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::close(out[0]);
-      ::close(out[1]);
-      std::vector<char*> argv{const_cast<char*>(MT_SERVER_BINARY)};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(MT_SERVER_BINARY, argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (m_port == 0 && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out[0], POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char buffer[512];
-      ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      text.append(buffer, static_cast<std::size_t>(n));
-      for (std::size_t at; (at = text.find('\n')) != std::string::npos; text.erase(0, at + 1)) {
-        std::string line = text.substr(0, at);
-        if (line.rfind("ca file: ", 0) == 0) m_caFile = line.substr(9);
-        if (line.rfind("listening on 127.0.0.1:", 0) == 0) m_port = std::stoi(line.substr(23));
-      }
-    }
-    ::close(out[0]);
-#else
-    (void)args;
-#endif
-  }
-  ~ServerProcess() {
-    if (m_pid <= 0) return;
-    ::kill(m_pid, SIGTERM);
-    ::waitpid(m_pid, nullptr, 0);
-  }
-  int port() const { return m_port; }
-  const std::string& caFile() const { return m_caFile; }
-
- private:
-  pid_t m_pid = -1;
-  int m_port = 0;
-  std::string m_caFile;
-};
 
 // The scene flow's part, recorded. `failLoadSettings` makes the settings reload fail.
 class RecordingStage : public net::IDownloadStage {

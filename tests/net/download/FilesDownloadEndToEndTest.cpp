@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "../ServerProcess.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
@@ -29,61 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The server process, started and stopped by its id.
-class Server {
- public:
-  Server(const fs::path& dataDir, const fs::path& filesDir) {
-#ifdef MT_SERVER_BINARY
-    int out[2];
-    if (::pipe(out) != 0) return;
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::close(out[0]);
-      ::close(out[1]);
-      fs::create_directories(dataDir);
-      if (FILE* log = std::fopen((dataDir / "server.log").c_str(), "w")) ::dup2(::fileno(log), STDERR_FILENO);
-      ::execl(MT_SERVER_BINARY, MT_SERVER_BINARY, "--listen", "127.0.0.1", "--port", "0", "--data", dataDir.c_str(),
-              "--files", filesDir.c_str(), "--threads", "2", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (m_port == 0 && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out[0], POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char buffer[512];
-      ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      text.append(buffer, static_cast<std::size_t>(n));
-      for (std::size_t at; (at = text.find('\n')) != std::string::npos; text.erase(0, at + 1)) {
-        std::string line = text.substr(0, at);
-        if (line.rfind("ca file: ", 0) == 0) m_caFile = line.substr(9);
-        if (line.rfind("listening on 127.0.0.1:", 0) == 0) m_port = std::stoi(line.substr(23));
-      }
-    }
-    ::close(out[0]);
-#else
-    (void)dataDir;
-    (void)filesDir;
-#endif
-  }
-  ~Server() { Kill(SIGTERM); }
-  void Kill(int signal) {
-    if (m_pid <= 0) return;
-    ::kill(m_pid, signal);
-    ::waitpid(m_pid, nullptr, 0);
-    m_pid = -1;
-  }
-  int port() const { return m_port; }
-  const std::string& caFile() const { return m_caFile; }
-
- private:
-  pid_t m_pid = -1;
-  int m_port = 0;
-  std::string m_caFile;
-};
 
 void Write(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -120,7 +66,10 @@ class FilesDownloadTest : public ::testing::Test {
     if (!m_dir.empty()) fs::remove_all(m_dir);
   }
   void StartServer() {
-    m_server = std::make_unique<Server>(m_dir / "server", served);
+    m_server = std::make_unique<test::ServerProcess>(
+        std::vector<std::string>{"--listen", "127.0.0.1", "--port", "0", "--data", (m_dir / "server").string(),
+                                 "--files", served.string(), "--threads", "2"},
+        m_dir / "server" / "server.log");
     ASSERT_GT(m_server->port(), 0);
     net::NetSettings s;
     s.apiServer = s.staticServer = fmt::format("https://127.0.0.1:{}", m_server->port());
@@ -174,7 +123,7 @@ class FilesDownloadTest : public ::testing::Test {
   fs::path m_dir, served;
   std::set<std::string> names;
   net::NetSettings m_settings;
-  std::unique_ptr<Server> m_server;
+  std::unique_ptr<test::ServerProcess> m_server;
   std::unique_ptr<engine::Engine> m_engine;
   net::NetManager* nm = nullptr;
 };
