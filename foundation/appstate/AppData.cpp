@@ -444,13 +444,8 @@ void AppData::AwakeChild() {
 void AppData::Start() { StartTask(GetCancellationTokenOnDestroy()).Forget(); }
 
 engine::Task<void> AppData::StartTask(engine::CancellationToken token) {
-  std::function<bool()> initialized = [] {
-    auto* status = FindService<IStartupStatus>();
-    return !status || status->IsInitialized();
-  };
-  co_await engine::WaitUntil(initialized, token);
-  std::function<bool()> loaded = [] { return SaveData::Instance().IsLoaded; };
-  co_await engine::WaitUntil(loaded, token);
+  co_await WaitForStartup(token);
+  co_await SaveData::WaitForLoaded(token);
   if (auto* registry = FindService<IScriptTargetRegistry>()) registry->AddTarget(this, "AppData");
   if (PuzzleMoveCountConsumed()) {
     SetPuzzleMoveCountConsumed(false);

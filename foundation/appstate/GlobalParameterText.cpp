@@ -108,11 +108,7 @@ void GlobalParameterText::Awake() { m_text = gameObject()->GetComponent<engine::
 void GlobalParameterText::Start() { StartTask(GetCancellationTokenOnDestroy()).Forget(); }
 
 engine::Task<void> GlobalParameterText::StartTask(engine::CancellationToken token) {
-  std::function<bool()> initialized = [] {
-    auto* status = FindService<IStartupStatus>();
-    return !status || status->IsInitialized();
-  };
-  co_await engine::WaitUntil(initialized, token);
+  co_await WaitForStartup(token);
   updateText();
   while (true) {
     co_await engine::DelayUnscaled(1.0, token);

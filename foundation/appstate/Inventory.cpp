@@ -302,13 +302,8 @@ JsonValue Inventory::Invoke(const std::string& operation, const std::vector<Json
 void Inventory::Start() { StartTask(GetCancellationTokenOnDestroy()).Forget(); }
 
 engine::Task<void> Inventory::StartTask(engine::CancellationToken token) {
-  std::function<bool()> initialized = [] {
-    auto* status = FindService<IStartupStatus>();
-    return !status || status->IsInitialized();
-  };
-  co_await engine::WaitUntil(initialized, token);
-  std::function<bool()> loaded = [] { return SaveData::Instance().IsLoaded; };
-  co_await engine::WaitUntil(loaded, token);
+  co_await WaitForStartup(token);
+  co_await SaveData::WaitForLoaded(token);
   if (auto* registry = FindService<IScriptTargetRegistry>()) registry->AddTarget(this, "Inventory");
   m_started = true;
   if (Items().HasUploadItem()) Items().Touch();

@@ -3,6 +3,7 @@
 // (start-up, script engine, master data, wallet, analytics, network) register themselves as engine
 // services; where one is missing the app state does without it as noted.
 #include <any>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -97,6 +98,15 @@ class IInformationHost {
 template <class T>
 T* FindService() {
   return engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<T>() : nullptr;
+}
+
+// Completes once the start-up reports all set-up steps done (at once when no start-up is registered).
+inline engine::Task<void> WaitForStartup(engine::CancellationToken token = {}) {
+  std::function<bool()> initialized = [] {
+    auto* status = FindService<IStartupStatus>();
+    return !status || status->IsInitialized();
+  };
+  co_await engine::WaitUntil(initialized, token);
 }
 
 }  // namespace foundation

@@ -239,13 +239,8 @@ JsonValue UserDic::Invoke(const std::string& operation, const std::vector<JsonNo
 void UserDic::Start() { StartTask(GetCancellationTokenOnDestroy()).Forget(); }
 
 engine::Task<void> UserDic::StartTask(engine::CancellationToken token) {
-  std::function<bool()> initialized = [] {
-    auto* status = FindService<IStartupStatus>();
-    return !status || status->IsInitialized();
-  };
-  co_await engine::WaitUntil(initialized, token);
-  std::function<bool()> loaded = [] { return SaveData::Instance().IsLoaded; };
-  co_await engine::WaitUntil(loaded, token);
+  co_await WaitForStartup(token);
+  co_await SaveData::WaitForLoaded(token);
   if (auto* registry = FindService<IScriptTargetRegistry>()) registry->AddTarget(this, "userdic2");
   m_started = true;
   if (Words().HasUploadItem()) Words().Touch();

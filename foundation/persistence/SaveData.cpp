@@ -136,9 +136,9 @@ void SaveData::LoadSaveData() {
   RegisterUploadTask();
 }
 
-engine::Task<void> SaveData::WaitForLoaded() {
+engine::Task<void> SaveData::WaitForLoaded(engine::CancellationToken token) {
   std::function<bool()> loaded = [] { return SaveData::Instance().IsLoaded; };
-  co_await engine::WaitUntil(loaded);
+  co_await engine::WaitUntil(loaded, token);
 }
 
 void SaveData::SaveDataClear() {

@@ -73,7 +73,8 @@ class SaveData : public Singleton<SaveData> {
   void SaveText(const std::string& key, const std::string& text, bool localStorageOnly);
 
   void LoadSaveData();
-  static engine::Task<void> WaitForLoaded();
+  // Completes once the stored entries are loaded.
+  static engine::Task<void> WaitForLoaded(engine::CancellationToken token = {});
   // Deletes every preference and every live entry, then notifies OnSaveDataCleared.
   void SaveDataClear();
   // Replaces the stored texts by those the server sent and loads them. The login token and the public
