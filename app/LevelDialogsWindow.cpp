@@ -6,6 +6,10 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/services/WebView.h"
+#include "net/masterdata/MstSettings.h"
+#include "puzzle/flow/ContinueOfferSource.h"
 #include "puzzle/flow/BackKeyListener.h"
 #include "puzzle/flow/LevelDialogPresenter.h"
 #include "ui/dialogs/DialogBuilder.h"
@@ -73,7 +77,29 @@ class UiBackKeyArbiter : public puzzle::flow::IBackKeyArbiter {
   }
 };
 
+// The offers of the master setting in force now; none (the scene's offers stay) when the setting is missing
+// or unreadable.
+class MasterContinueOffers : public puzzle::flow::gameover::IContinueOfferSource {
+ public:
+  std::vector<puzzle::flow::gameover::ContinueMaster> ContinueOffers() override {
+    std::string text;
+    try {
+      text = net::MstSettings::GetValue<std::string>(kContinueOffersSetting, "");
+    } catch (const std::exception& e) {
+      engine::Log::Warn("continue offers: master settings unreadable: {}", e.what());
+      return {};
+    }
+    if (text.empty()) return {};
+    return puzzle::flow::gameover::ParseContinueOffers(text).value_or(
+        std::vector<puzzle::flow::gameover::ContinueMaster>{});
+  }
+};
+
 }  // namespace
+
+void InstallMasterContinueOffers(engine::Engine& engine) {
+  engine.SetService<puzzle::flow::gameover::IContinueOfferSource>(std::make_shared<MasterContinueOffers>());
+}
 
 void InstallWindowLevelDialogs(engine::Engine& engine) {
   ui::DialogBuilder::DialogLayout layout;
@@ -84,6 +110,8 @@ void InstallWindowLevelDialogs(engine::Engine& engine) {
   if (!ui::UIUtil::IsBackKeyInitialized()) ui::UIUtil::BackKeyInitialize();
   engine.SetService<puzzle::flow::ILevelDialogPresenter>(std::make_shared<WindowLevelDialogPresenter>());
   engine.SetService<puzzle::flow::IBackKeyArbiter>(std::make_shared<UiBackKeyArbiter>());
+  if (!engine.GetService<engine::IWebView>()) engine.SetService<engine::IWebView>(std::make_shared<engine::DesktopWebView>());
+  InstallMasterContinueOffers(engine);
 }
 
 }  // namespace app

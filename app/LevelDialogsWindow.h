@@ -1,14 +1,21 @@
 #pragma once
 // The level's dialogs in the window: each request of the failure path becomes a generic dialog (its lines,
 // the buttons it shows and a close button), so every one works by mouse and by Escape; the level's back-key
-// listener goes through the interface's back-key arbitration.
+// listener goes through the interface's back-key arbitration. The help page opens in the desktop browser,
+// and the continue offers come from the master settings.
 namespace engine {
 class Engine;
 }
 
 namespace app {
 
-// Registers the dialog template, the presenter and the back-key arbiter as the engine's services.
+// Registers the dialog template, the presenter, the back-key arbiter, the desktop web view (unless one is
+// registered) and the master-data continue offers as the engine's services.
 void InstallWindowLevelDialogs(engine::Engine& engine);
+
+// The master setting that holds the continue offers as a JSON list (see ParseContinueOffers).
+inline constexpr const char* kContinueOffersSetting = "ContinueOffers";
+// Registers the continue-offer source over the master settings (also for a run without a window).
+void InstallMasterContinueOffers(engine::Engine& engine);
 
 }  // namespace app

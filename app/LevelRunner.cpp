@@ -12,6 +12,7 @@
 #include "net/masterdata/MstSettings.h"
 #include "app/LevelView.h"
 #include "puzzle/board/BoardManager.h"
+#include "puzzle/flow/AppStateBridge.h"
 #include "puzzle/flow/LevelDataManager.h"
 #include "puzzle/flow/LevelDialogPresenter.h"
 #include "puzzle/flow/LevelPlayerSide.h"
@@ -71,7 +72,11 @@ LevelSceneHolder* Build(const LevelRunOptions& o) {
   const auto boardDir = std::filesystem::path(o.contentDir) / "board";
   holder->session = std::make_unique<LevelSession>((boardDir / "bomb_rules.json").string(),
                                                    (boardDir / "bomb_settings.json").string());
-  holder->session->flow->ctx.app.PuzzleLevel = o.level;
+  // The player's counters come from the app data and go back to it when the level is left.
+  auto* flow = holder->session->flow.get();
+  puzzle::flow::LoadFromAppData(flow->ctx.app);
+  flow->ctx.app.PuzzleLevel = o.level;
+  flow->onReturnToHome = [flow] { puzzle::flow::SaveToAppData(flow->ctx.app); };
   // The player side answers the failure path's dialogs like the automatic player: one coin continue, no retry.
   auto& e = engine::Engine::Current();
   if (!e.GetService<puzzle::flow::ILevelDialogPresenter>()) {
@@ -102,6 +107,8 @@ int RunLevelHeadless(engine::Engine&, const LevelRunOptions& options) {
   if (!holder) return 1;
   auto outcome = holder->session->PlayToEnd(options.autoplay, 30LL * 60 * 30);
   std::printf("level %d: %s\n", options.level, puzzle::flow::DescribeOutcome(outcome).c_str());
+  if (!outcome.finished) std::printf("held: %s\n", puzzle::flow::DescribeHold(*holder->session).c_str());
+  puzzle::flow::SaveToAppData(holder->session->flow->ctx.app);
   return outcome.finished ? 0 : 3;
 }
 

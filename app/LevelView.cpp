@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Handle.h"
 #include "engine/Transform.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Camera.h"
@@ -27,6 +28,8 @@
 #include "puzzle/board/Slot.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/gimmicks/BombComboManager.h"
+#include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
+#include "puzzle/gimmicks/LayerGimmicks.h"
 
 namespace app {
 namespace {
@@ -47,6 +50,25 @@ Color Tint(ColorLabel c) {
     case ColorLabel::Green: return {0.2f, 0.8f, 0.3f, 1};
     case ColorLabel::Yellow: return {0.95f, 0.85f, 0.2f, 1};
     default: return {0.75f, 0.7f, 0.6f, 1};
+  }
+}
+
+// Layers and colourless pieces are drawn by kind: a placeholder named after the kind, tinted.
+Color KindTint(puzzle::board::ObjectType t) {
+  using O = puzzle::board::ObjectType;
+  switch (t) {
+    case O::BoxFrontLayer: return {0.7f, 0.5f, 0.3f, 0.9f};
+    case O::TapeFrontLayer: return {0.95f, 0.9f, 0.6f, 0.8f};
+    case O::SpiderwebFrontLayer: return {0.92f, 0.92f, 0.95f, 0.55f};
+    case O::WeedBackLayer: return {0.3f, 0.6f, 0.25f, 1};
+    case O::NewspaperBackLayer: return {0.7f, 0.7f, 0.65f, 1};
+    case O::BeckoningCatBottomLayer: return {0.95f, 0.75f, 0.4f, 1};
+    case O::TubPiece: return {0.55f, 0.75f, 0.9f, 1};
+    case O::DharmaPiece: return {0.85f, 0.25f, 0.2f, 1};
+    case O::Windmill: return {0.9f, 0.9f, 0.8f, 1};
+    case O::MixerPiece: return {0.6f, 0.5f, 0.8f, 1};
+    case O::Diamond: return {0.6f, 0.95f, 1, 1};
+    default: return {1, 1, 1, 1};
   }
 }
 
@@ -157,6 +179,10 @@ class LevelView : public Component {
     m_endScreen = end->gameObject();
     m_endText = Label(Rect("EndText", end, {0, 0.4f}, {1, 0.6f}), 64);
     m_endScreen->SetActive(false);
+
+    // The dim filter over the board, under the start and end screens.
+    m_filter = Panel(Rect("BlackFilter", root, {0, 0}, {1, 1}), Color(0, 0, 0, 0));
+    m_filter->transform()->SetSiblingIndex(1);
   }
 
   void LateUpdate() override {
@@ -167,8 +193,38 @@ class LevelView : public Component {
   }
 
  private:
+  engine::SpriteRenderer* Picture(puzzle::board::BoardElement* element, int order) {
+    auto& r = m_layers[element];
+    if (!r) {
+      auto* go = GameObject::Create("Picture", element->transform());
+      r = go->AddComponent<SpriteRenderer>();
+      r->SetSortingOrder(order);
+      const auto kind = element->GetObjectType();
+      auto& sprite = m_kindSprites[kind];
+      if (!sprite) sprite = Sprite::Create("Board/kind_" + std::to_string(static_cast<int>(kind)) + ".png", {100, 100});
+      r->SetSprite(sprite);
+      r->SetColor(KindTint(kind));
+    }
+    return r.Get();
+  }
+
   void UpdateBoard() {
     auto* board = scene->board;
+    if (!m_background) {
+      auto* go = GameObject::Create("Background", transform());
+      m_background = go->AddComponent<SpriteRenderer>();
+      m_background->SetSortingOrder(-10);
+      m_background->SetColor({0.35f, 0.4f, 0.35f, 1});
+    }
+    if (m_backgroundAddress != flow->background.ImageAddress) {
+      m_backgroundAddress = flow->background.ImageAddress;
+      m_background->SetSprite(Sprite::Create(m_backgroundAddress, {400, 300}));
+    }
+    const auto& rect = board->BoardRect;
+    const auto lo = scene->grid->GetTilemapPosition({rect.x, rect.y});
+    const auto hi = scene->grid->GetTilemapPosition({rect.x + rect.width - 1, rect.y + rect.height - 1});
+    m_background->transform()->SetPosition({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 1});
+    m_background->transform()->SetLocalScale({(hi.x - lo.x + 3) / 4.0f, (hi.y - lo.y + 3) / 3.0f, 1});
     for (auto* s : board->SlotList) {
       auto& r = m_tiles[s];
       if (!r) {
@@ -181,7 +237,10 @@ class LevelView : public Component {
         r->SetColor(dark ? Color{0.22f, 0.24f, 0.32f, 1} : Color{0.28f, 0.3f, 0.4f, 1});
       }
       r->transform()->SetPosition(s->transform()->position());
+      if (s->m_backLayer) Picture(s->m_backLayer, 1)->transform()->SetLocalScale({0.9f, 0.9f, 1});
     }
+    if (auto* layers = puzzle::gimmicks::LayerGimmicks::Instance())
+      for (auto* bottom : layers->BottomLayers) Picture(bottom, 0)->transform()->SetLocalScale({0.6f, 0.6f, 1});
     for (auto* p : board->Pieces) {
       auto& r = m_pieces[p];
       if (!r) {
@@ -189,12 +248,22 @@ class LevelView : public Component {
         r = go->AddComponent<SpriteRenderer>();
         r->SetSortingOrder(puzzle::board::Piece::DefaultOrderInLayer);
       }
-      auto* colored = dynamic_cast<puzzle::board::IColored*>(p);
+      auto* colored = p->Colored();
       const ColorLabel c = colored ? colored->GetColor() : ColorLabel::None;
-      auto& sprite = m_pieceSprites[c];
-      if (!sprite) sprite = Sprite::Create(std::string("Board/piece_") + puzzle::board::ColorLetter(c) + ".png", {100, 100});
-      r->SetSprite(sprite);
-      r->SetColor(Tint(c));
+      if (colored) {
+        auto& sprite = m_pieceSprites[c];
+        if (!sprite) sprite = Sprite::Create(std::string("Board/piece_") + puzzle::board::ColorLetter(c) + ".png", {100, 100});
+        r->SetSprite(sprite);
+        r->SetColor(Tint(c));
+      } else {
+        const auto kind = p->GetObjectType();
+        auto& sprite = m_kindSprites[kind];
+        if (!sprite) sprite = Sprite::Create("Board/kind_" + std::to_string(static_cast<int>(kind)) + ".png", {100, 100});
+        r->SetSprite(sprite);
+        r->SetColor(KindTint(kind));
+      }
+      int order = puzzle::board::Piece::DefaultOrderInLayer + 1;
+      for (auto* layer : p->FrontLayers()) Picture(layer, ++order);
       const float s = p->StateType() == puzzle::board::PieceStateType::Destroying ? 0.4f : 0.8f;
       r->transform()->SetLocalScale({s, s, 1});
     }
@@ -233,6 +302,9 @@ class LevelView : public Component {
     for (; i < m_targets.size(); ++i) m_targets[i].root->SetActive(false);
     m_gauge->SetFillAmount(puzzle::flow::SpecialGauge::FillAmount(flow->gauge.VisualGauge()));
     m_coins->SetText(fmt::format("Coins {}", flow->coins.CoinCount));
+    const auto& filter = flow->blackFilter;
+    m_filter->gameObject()->SetActive(filter.IsShown && filter.Alpha > 0);
+    m_filter->SetColor(Color(0, 0, 0, filter.Alpha));
 
     int combo = 0;
     if (auto* combos = puzzle::gimmicks::BombComboManager::Instance())
@@ -261,8 +333,14 @@ class LevelView : public Component {
   std::shared_ptr<Sprite> m_tile = Sprite::Create("Board/slot_tile.png", {100, 100});
   std::map<ColorLabel, std::shared_ptr<Sprite>> m_pieceSprites;
   std::map<std::string, std::shared_ptr<Sprite>> m_iconSprites;
-  std::map<puzzle::board::Slot*, SpriteRenderer*> m_tiles;
-  std::map<puzzle::board::Piece*, SpriteRenderer*> m_pieces;
+  // Handles: a picture dies with its element, and an address may come back for another element.
+  std::map<puzzle::board::Slot*, Handle<SpriteRenderer>> m_tiles;
+  std::map<puzzle::board::Piece*, Handle<SpriteRenderer>> m_pieces;
+  std::map<puzzle::board::BoardElement*, Handle<SpriteRenderer>> m_layers;
+  std::map<puzzle::board::ObjectType, std::shared_ptr<Sprite>> m_kindSprites;
+  SpriteRenderer* m_background = nullptr;
+  std::string m_backgroundAddress;
+  Image* m_filter = nullptr;
   Text* m_moves = nullptr;
   std::vector<TargetRow> m_targets;
   Image* m_gauge = nullptr;
@@ -283,6 +361,10 @@ void AddLevelView(puzzle::flow::LevelFlow& flow, puzzle::board::BoardScene& scen
   cam->orthographic = true;
   cam->backgroundColor = {0.1f, 0.11f, 0.16f, 1};
   if (play.control) play.control->m_mainCamera = cam;
+  // The board camera is the scene's main camera; the other cameras of the scene follow it.
+  flow.mainCamera.m_mainCamera = cam;
+  flow.mainCamera.m_systemCanvasSize = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  flow.mainCamera.StartCameraLink();
   auto* view = go->AddComponent<LevelView>();
   view->flow = &flow;
   view->scene = &scene;

@@ -1,5 +1,6 @@
 #include "engine/Component.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 
 namespace engine {
@@ -16,14 +17,22 @@ void Component::SetEnabled(bool value) {
   RefreshEnabledState();
 }
 
-bool Component::isActiveAndEnabled() const { return enabledCalled_; }
-
 CancellationToken Component::GetCancellationTokenOnDestroy() {
   if (!destroyCts_) {
     destroyCts_ = std::make_unique<CancellationTokenSource>();
     if (IsDestroyed()) destroyCts_->Cancel();
   }
   return destroyCts_->Token();
+}
+
+void Component::ChangeResting(bool value) {
+  resting_ = value;
+  SyncRunnable();
+}
+
+void Component::SyncRunnable() {
+  if ((phaseIndex_[0] & phaseIndex_[1] & phaseIndex_[2]) < 0 || !Engine::HasCurrent()) return;  // in no list
+  Engine::Current().SyncRunnable(this);
 }
 
 void Component::RefreshEnabledState() {
@@ -35,9 +44,11 @@ void Component::RefreshEnabledState() {
   }
   if (should && !enabledCalled_) {
     enabledCalled_ = true;
+    SyncRunnable();
     OnEnable();
   } else if (!should && enabledCalled_) {
     enabledCalled_ = false;
+    SyncRunnable();
     OnDisable();
   }
 }

@@ -4,6 +4,7 @@
 // LateUpdate each frame while enabled and active, and OnDestroy at the end of the frame it was destroyed in.
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/Cancellation.h"
 #include "engine/Handle.h"
@@ -28,8 +29,14 @@ class Component {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);
   // Enabled and its object active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return enabledCalled_; }
   bool IsDestroyed() const { return !life_->alive || destroying_; }
+  // A component with nothing to do for a while may rest: the loop then skips its FixedUpdate, Update and
+  // LateUpdate, keeping its place in the lists, until it is woken. Nothing else about it changes.
+  void SetResting(bool value) {
+    if (resting_ != value) ChangeResting(value);
+  }
+  bool IsResting() const { return resting_; }
 
   const std::shared_ptr<LifeToken>& Life() const { return life_; }
   // Cancelled when this component (or its object) is destroyed: tasks it starts await with it.
@@ -51,11 +58,29 @@ class Component {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Whether FixedUpdate (Update) is the only per-frame hook this type overrides, so resting skips nothing else.
+  bool HasOnlyFixedUpdateHook() const { return phases_ == kFixedUpdatePhase; }
+  bool HasOnlyUpdateHook() const { return phases_ == kUpdatePhase; }
 
  private:
   friend class GameObject;
   friend class Engine;
   friend void Destroy(Component*);
+
+  // The per-frame hooks the loop calls, as bits; a type that keeps the empty base hook is left out of that
+  // phase's list. A hook overridden in any class between T and Component counts as overridden.
+  enum : unsigned char { kFixedUpdatePhase = 1, kUpdatePhase = 2, kLateUpdatePhase = 4, kAllPhases = 7 };
+  template <typename T>
+  static constexpr unsigned char PhasesOf() {
+    using Hook = void (Component::*)();
+    unsigned char phases = 0;
+    // An override is either not accessible from here or has another class in its type.
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Hook>; }) phases |= kFixedUpdatePhase;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Hook>; }) phases |= kUpdatePhase;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Hook>; }) phases |= kLateUpdatePhase;
+    return phases;
+  }
+
   GameObject* gameObject_ = nullptr;
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
   std::unique_ptr<CancellationTokenSource> destroyCts_;
@@ -64,8 +89,14 @@ class Component {
   bool awoken_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroying_ = false;
-  int updateIndex_ = -1;        // slot in the engine's update list
+  bool resting_ = false;
+  unsigned char phases_ = kAllPhases;
+  int phaseIndex_[3] = {-1, -1, -1};  // slots in the engine's per-phase update lists
   void RefreshEnabledState();   // calls OnEnable/OnDisable when the effective state changed
+  void ChangeResting(bool value);
+  // Whether the loop calls the per-frame hooks now.
+  bool Runnable() const { return started_ && enabledCalled_ && !destroying_ && !resting_; }
+  void SyncRunnable();  // mirrors Runnable() into the engine's lists
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/Log.h"
@@ -22,7 +23,10 @@ Engine::~Engine() {
   scheduler_.CancelAll();
   DestroyAll();
   scheduler_.CancelAll();
+  servicesClearing_ = true;  // teardown may look services up while the table empties
   services_.clear();
+  serviceIndex_.clear();
+  servicesClearing_ = false;
   scheduler_.CancelAll();
   g_current = previous_;
 }
@@ -34,12 +38,42 @@ Engine& Engine::Current() {
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
+std::size_t Engine::NextServiceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
 void Engine::Adopt(std::unique_ptr<GameObject> go) { objects_.push_back(std::move(go)); }
 
 void Engine::RegisterComponent(Component* c) {
-  c->updateIndex_ = static_cast<int>(components_.size());
-  components_.push_back(c);
+  for (int k = 0; k < 3; ++k) {
+    if (!(c->phases_ & (1u << k))) continue;
+    c->phaseIndex_[k] = static_cast<int>(phaseLists_[k].items.size());
+    phaseLists_[k].items.push_back(c);
+    phaseLists_[k].run.push_back(c->Runnable() ? 1 : 0);
+  }
   pendingStart_.push_back(c);
+}
+
+void Engine::UnregisterComponent(Component* c) {
+  for (int k = 0; k < 3; ++k) {
+    if (c->phaseIndex_[k] < 0) continue;
+    phaseLists_[k].items[static_cast<std::size_t>(c->phaseIndex_[k])] = nullptr;
+    phaseLists_[k].run[static_cast<std::size_t>(c->phaseIndex_[k])] = 0;
+    ++phaseLists_[k].dead;
+    c->phaseIndex_[k] = -1;
+  }
+}
+
+void Engine::SyncRunnable(Component* c) {
+  const unsigned char run = c->Runnable() ? 1 : 0;
+  for (int k = 0; k < 3; ++k) {
+    const int i = c->phaseIndex_[k];
+    auto& list = phaseLists_[k];
+    // A component of another engine (tests nest them) is not in these lists.
+    if (i >= 0 && static_cast<std::size_t>(i) < list.items.size() && list.items[static_cast<std::size_t>(i)] == c)
+      list.run[static_cast<std::size_t>(i)] = run;
+  }
 }
 
 void Engine::QueueDestroy(GameObject* go) { destroyQueue_.push_back(go); }
@@ -68,10 +102,13 @@ void Engine::RunHooks(FramePhase phase) {
 }
 
 template <typename F>
-void Engine::ForEachActive(F&& f) {
-  const std::size_t n = components_.size();
+void Engine::ForEachActive(int phase, F&& f) {
+  auto& items = phaseLists_[phase].items;
+  auto& run = phaseLists_[phase].run;
+  const std::size_t n = items.size();  // components registered during the phase wait for the next one
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    if (!run[i]) continue;
+    Component* c = items[i];
     if (c && c->started_ && c->enabledCalled_ && !c->destroying_) f(c);
   }
 }
@@ -88,6 +125,7 @@ void Engine::RunStarts() {
       continue;
     }
     c->started_ = true;
+    c->SyncRunnable();
     c->Start();
   }
   pendingStart_.insert(pendingStart_.begin(), keep.begin(), keep.end());
@@ -117,7 +155,7 @@ void Engine::Step(double seconds) {
     time.fixedTime += time.fixedDeltaTime;
     time.inFixedTimeStep = true;
     time.deltaTime = time.fixedDeltaTime;
-    ForEachActive([](Component* c) { c->FixedUpdate(); });
+    ForEachActive(0, [](Component* c) { c->FixedUpdate(); });
     RunHooks(FramePhase::FixedUpdate);
     scheduler_.Run(LoopPhase::FixedUpdate);
     time.inFixedTimeStep = false;
@@ -125,11 +163,11 @@ void Engine::Step(double seconds) {
     ++fixedSteps;
   }
 
-  ForEachActive([](Component* c) { c->Update(); });
+  ForEachActive(1, [](Component* c) { c->Update(); });
   RunHooks(FramePhase::Update);
   scheduler_.Run(LoopPhase::Update);
   RunHooks(FramePhase::PreLateUpdate);
-  ForEachActive([](Component* c) { c->LateUpdate(); });
+  ForEachActive(2, [](Component* c) { c->LateUpdate(); });
   RunHooks(FramePhase::LateUpdate);
   scheduler_.Run(LoopPhase::LateUpdate);
   RunHooks(FramePhase::PostLateUpdate);
@@ -165,7 +203,7 @@ void Engine::FlushDestroyed() {
       }
       if (c->awoken_) c->OnDestroy();
       c->life_->alive = false;
-      if (c->updateIndex_ >= 0) components_[static_cast<std::size_t>(c->updateIndex_)] = nullptr, ++deadComponents_;
+      UnregisterComponent(c);
       std::erase_if(pendingStart_, [c](Component* p) { return p == c; });
       for (auto it = go->components_.begin(); it != go->components_.end(); ++it)
         if (it->get() == c) {
@@ -203,11 +241,7 @@ void Engine::FlushDestroyed() {
         g->life_->alive = false;
         for (auto& c : g->components_) {
           c->life_->alive = false;
-          if (c->updateIndex_ >= 0) {
-            components_[static_cast<std::size_t>(c->updateIndex_)] = nullptr;
-            ++deadComponents_;
-            c->updateIndex_ = -1;
-          }
+          UnregisterComponent(c.get());
         }
         doomed.push_back(g);
       }
@@ -219,10 +253,16 @@ void Engine::FlushDestroyed() {
       std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g->life_->alive; });
     }
   }
-  if (deadComponents_ > 256 && deadComponents_ * 2 > components_.size()) {
-    std::erase(components_, nullptr);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->updateIndex_ = static_cast<int>(i);
-    deadComponents_ = 0;
+  for (int k = 0; k < 3; ++k) {
+    auto& list = phaseLists_[k];
+    if (list.dead <= 256 || list.dead * 2 <= list.items.size()) continue;
+    std::erase(list.items, nullptr);
+    list.run.assign(list.items.size(), 0);
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+      list.items[i]->phaseIndex_[k] = static_cast<int>(i);
+      list.run[i] = list.items[i]->Runnable() ? 1 : 0;
+    }
+    list.dead = 0;
   }
 }
 

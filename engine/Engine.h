@@ -62,20 +62,27 @@ class Engine {
   // The new object, or null (logged once per name) when no template has that name.
   GameObject* Instantiate(const std::string& name, Transform* parent = nullptr);
 
-  // Services: one instance per type, owned by the engine.
+  // Services: one instance per type, owned by the engine. Lookups go through a small index per type, so
+  // code on hot paths may look a service up every call.
   template <typename T>
   T* GetService() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    if (servicesClearing_) {
+      auto it = services_.find(std::type_index(typeid(T)));
+      return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    const std::size_t id = ServiceSlot<T>();
+    return id < serviceIndex_.size() ? static_cast<T*>(serviceIndex_[id]) : nullptr;
   }
   template <typename T>
   T* SetService(std::shared_ptr<T> service) {
     T* raw = service.get();
+    IndexService(ServiceSlot<T>(), raw);  // first, so the replaced service's teardown already sees the new one
     services_[std::type_index(typeid(T))] = std::move(service);
     return raw;
   }
   template <typename T>
   void RemoveService() {
+    IndexService(ServiceSlot<T>(), nullptr);
     services_.erase(std::type_index(typeid(T)));
   }
 
@@ -114,17 +121,38 @@ class Engine {
   friend void Destroy(Component*);
   void Adopt(std::unique_ptr<GameObject> go);
   void RegisterComponent(Component* c);
+  void UnregisterComponent(Component* c);
+  void SyncRunnable(Component* c);
   void QueueDestroy(GameObject* go);
   void QueueDestroy(Component* c);
   void FlushDestroyed();
   void RunHooks(FramePhase phase);
   void RunStarts();
+  static std::size_t NextServiceSlot();
+  // A function-local static, so a lookup made while other statics are still being set up gets its id too.
+  template <typename T>
+  static std::size_t ServiceSlot() {
+    static const std::size_t id = NextServiceSlot();
+    return id;
+  }
+  void IndexService(std::size_t id, void* service) {
+    if (id >= serviceIndex_.size()) serviceIndex_.resize(id + 1, nullptr);
+    serviceIndex_[id] = service;
+  }
   template <typename F>
-  void ForEachActive(F&& f);
+  void ForEachActive(int phase, F&& f);
 
   Scheduler scheduler_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;
+  // Per phase (FixedUpdate, Update, LateUpdate) the components whose type overrides that hook, in
+  // registration order; destroyed ones leave a null until the list is compacted at the end of a frame.
+  // `run` mirrors which of them the loop calls now, so resting and inactive ones cost a byte each.
+  struct PhaseList {
+    std::vector<Component*> items;
+    std::vector<unsigned char> run;
+    std::size_t dead = 0;
+  };
+  PhaseList phaseLists_[3];
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
@@ -142,11 +170,12 @@ class Engine {
   std::unordered_map<std::string, TemplateFactory> templates_;
   std::unordered_map<std::string, bool> missingTemplatesLogged_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<void*> serviceIndex_;  // by ServiceSlot<T>(), mirrors services_
+  bool servicesClearing_ = false;
   Engine* previous_ = nullptr;
   bool destroyingAll_ = false;
   bool inFrame_ = false;
   std::string pendingScene_;
-  std::size_t deadComponents_ = 0;
 };
 
 }  // namespace engine

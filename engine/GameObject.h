@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/Cast.h"
 #include "engine/Component.h"
 #include "engine/Disposable.h"
 #include "engine/Transform.h"
@@ -55,20 +56,21 @@ class GameObject {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    static_cast<Component*>(raw)->phases_ = Component::PhasesOf<T>();
     AddComponentOwned(std::move(c));
     return raw;
   }
   template <typename T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+      if (auto* t = CachedCast<T>(c.get()); t && !c->destroying_) return t;
     return nullptr;
   }
   template <typename T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+      if (auto* t = CachedCast<T>(c.get()); t && !c->destroying_) out.push_back(t);
     return out;
   }
   template <typename T>
@@ -118,7 +120,7 @@ class GameObject {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+      if (auto* t = CachedCast<T>(c.get()); t && !c->destroying_) out.push_back(t);
     for (auto* child : transform_->children()) child->gameObject()->CollectInChildren(out, includeInactive);
   }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/Disposable.h"
@@ -31,6 +32,9 @@ template <typename T>
 Task<T> AwaitFirst(Observable<T> source, CancellationToken ct);
 }  // namespace detail
 
+template <typename T>
+class Listener;
+
 namespace detail {
 template <typename T>
 struct SubjectState {
@@ -39,14 +43,26 @@ struct SubjectState {
     std::function<void()> onCompleted;
     bool active = true;
   };
-  std::vector<std::shared_ptr<Node>> nodes;
+  // A subscriber is either a node of its own or a Listener its owner keeps; both in one list, so pushes
+  // reach them in the order they subscribed.
+  struct Entry {
+    std::shared_ptr<Node> node;
+    Listener<T>* listener = nullptr;
+    bool Active() const { return node ? node->active : listener != nullptr; }
+  };
+  std::vector<Entry> nodes;
   int depth = 0;
   bool completed = false;
   bool dirty = false;
 
+  SubjectState() = default;
+  SubjectState(const SubjectState&) = delete;
+  SubjectState& operator=(const SubjectState&) = delete;
+  ~SubjectState();
+
   void Compact() {
     if (depth == 0 && dirty) {
-      std::erase_if(nodes, [](auto& n) { return !n->active; });
+      std::erase_if(nodes, [](const Entry& e) { return !e.Active(); });
       dirty = false;
     }
   }
@@ -70,9 +86,9 @@ class Subject {
     auto node = std::make_shared<Node>();
     node->onNext = std::move(onNext);
     node->onCompleted = std::move(onCompleted);
-    state_->nodes.push_back(node);
     std::weak_ptr<State> weakState = state_;
     std::weak_ptr<Node> weakNode = node;
+    state_->nodes.push_back({std::move(node), nullptr});
     return Subscription([weakState, weakNode] {
       auto n = weakNode.lock();
       if (!n || !n->active) return;
@@ -90,8 +106,13 @@ class Subject {
     ++s->depth;
     const std::size_t n = s->nodes.size();
     for (std::size_t i = 0; i < n; ++i) {
-      auto node = s->nodes[i];
-      if (node->active) node->onNext(value);
+      // Borrowed: entries leave the list only in Compact, which waits until no push is running.
+      const auto& e = s->nodes[i];
+      if (Node* node = e.node.get()) {
+        if (node->active) node->onNext(value);
+      } else if (Listener<T>* l = e.listener) {
+        l->onNext_(value);
+      }
     }
     --s->depth;
     s->Compact();
@@ -102,7 +123,12 @@ class Subject {
     s->completed = true;
     ++s->depth;
     for (std::size_t i = 0; i < s->nodes.size(); ++i) {
-      auto node = s->nodes[i];
+      if (Listener<T>* l = s->nodes[i].listener) {
+        l->state_ = nullptr;
+        s->nodes[i].listener = nullptr;
+        continue;
+      }
+      auto node = s->nodes[i].node;
       if (node->active && node->onCompleted) node->onCompleted();
       node->active = false;
     }
@@ -112,10 +138,12 @@ class Subject {
   }
   bool HasObservers() const {
     for (auto& n : state_->nodes)
-      if (n->active) return true;
+      if (n.Active()) return true;
     return false;
   }
   bool IsCompleted() const { return state_->completed; }
+  // Links `listener` (unlinking it from any earlier subject); a completed subject links nothing.
+  void Link(Listener<T>& listener);
 
   Observable<T> AsObservable() const;
 
@@ -125,6 +153,48 @@ class Subject {
   explicit Subject(std::shared_ptr<State> s) : state_(std::move(s)) {}
   std::shared_ptr<State> state_;
 };
+
+// A subscriber its owner keeps, for code that subscribes and unsubscribes very often (a board slot follows
+// each piece that lands in it): linking and unlinking allocate nothing. It is in one subject at a time,
+// is unlinked when it or the subject goes, and is neither copied nor moved (the subject knows its address).
+template <typename T>
+class Listener {
+ public:
+  explicit Listener(std::function<void(const T&)> onNext) : onNext_(std::move(onNext)) {}
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  ~Listener() { Unlink(); }
+
+  bool IsLinked() const { return state_ != nullptr; }
+  void Unlink() {
+    auto* s = std::exchange(state_, nullptr);
+    if (!s) return;
+    for (auto& e : s->nodes)
+      if (e.listener == this) e.listener = nullptr;
+    s->dirty = true;
+    s->Compact();
+  }
+
+ private:
+  friend class Subject<T>;
+  friend struct detail::SubjectState<T>;
+  std::function<void(const T&)> onNext_;
+  detail::SubjectState<T>* state_ = nullptr;
+};
+
+template <typename T>
+void Subject<T>::Link(Listener<T>& listener) {
+  listener.Unlink();
+  if (state_->completed) return;
+  state_->nodes.push_back({nullptr, &listener});
+  listener.state_ = state_.get();
+}
+
+template <typename T>
+detail::SubjectState<T>::~SubjectState() {
+  for (auto& e : nodes)
+    if (e.listener) e.listener->state_ = nullptr;
+}
 
 template <typename T>
 class Observable {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Cast.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -18,6 +19,8 @@ void Animator::Awake() {
   if (Engine::HasCurrent()) AnimatorSystem::Of(Engine::Current()).Add(this);
 }
 
+void Animator::OnDisable() { Wake(); }
+
 void Animator::OnDestroy() {
   *alive_ = false;
   if (Engine::HasCurrent())
@@ -27,13 +30,16 @@ void Animator::OnDestroy() {
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
   override_.reset();
+  clipCache_.controller = nullptr;
   Rebind();
 }
 
 void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrides> overrides) {
   if (!overrides) return;
+  Wake();
   const bool same = overrides->base() == controller_;
   override_ = std::move(overrides);
+  clipCache_.controller = nullptr;
   if (!same) {
     controller_ = override_->base();
     Rebind();
@@ -41,6 +47,7 @@ void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrides> override
 }
 
 void Animator::Rebind() {
+  Wake();
   for (int l = 0; l < layerCount(); ++l) {
     if (layers_[static_cast<std::size_t>(l)].current.state >= 0) Emit(stateExited_, l, layers_[static_cast<std::size_t>(l)].current);
   }
@@ -121,10 +128,54 @@ const AnimatorStateDef* Animator::StateDef(int layer, int state) const {
   return state < static_cast<int>(states.size()) ? &states[static_cast<std::size_t>(state)] : nullptr;
 }
 
+void Animator::RefreshCache() const {
+  auto& cache = clipCache_;
+  const unsigned version = override_ ? override_->version() : 0;
+  if (cache.controller == controller_.get() && cache.overrides == override_.get() && cache.version == version) return;
+  cache.controller = controller_.get();
+  cache.overrides = override_.get();
+  cache.version = version;
+  cache.anyCurves = false;
+  cache.states.clear();
+  if (!controller_) return;
+  cache.states.resize(controller_->layers.size());
+  for (std::size_t l = 0; l < cache.states.size(); ++l) {
+    const auto& def = controller_->layers[l];
+    auto& row = cache.states[l];
+    row.resize(def.states.size());
+    for (std::size_t i = 0; i < def.states.size(); ++i) {
+      auto& sc = row[i];
+      const auto& state = def.states[i];
+      sc.clip = override_ ? override_->Resolve(state.clip) : controller_->FindClip(state.clip);
+      sc.speed = state.speed;
+      // Any-state transitions first, then the state's own, each in data order.
+      const int self = static_cast<int>(i);
+      for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t k = 0; k < def.transitions.size(); ++k) {
+          const auto& t = def.transitions[k];
+          const bool any = t.fromIndex < 0;
+          if (t.toIndex < 0 || (pass == 0 ? !any : (any || t.fromIndex != self))) continue;
+          if (any && !t.canTransitionToSelf && t.toIndex == self) continue;
+          if (!t.hasExitTime && t.conditions.empty()) continue;  // would fire every frame
+          sc.transitions.push_back(static_cast<int>(k));
+        }
+      sc.passive = (!sc.clip || sc.clip->events.empty()) && sc.transitions.empty() && state.speedParameter.empty();
+      if (sc.clip && !sc.clip->curves.empty()) cache.anyCurves = true;
+    }
+  }
+}
+
+const Animator::StateCache* Animator::CachedState(int layer, int state) const {
+  if (!controller_ || layer < 0 || layer >= layerCount() || state < 0) return nullptr;
+  RefreshCache();
+  if (static_cast<std::size_t>(layer) >= clipCache_.states.size()) return nullptr;
+  const auto& row = clipCache_.states[static_cast<std::size_t>(layer)];
+  return static_cast<std::size_t>(state) < row.size() ? &row[static_cast<std::size_t>(state)] : nullptr;
+}
+
 const AnimationClip* Animator::ClipOf(int layer, int state) const {
-  const auto* def = StateDef(layer, state);
-  if (!def) return nullptr;
-  return override_ ? override_->Resolve(def->clip) : controller_->FindClip(def->clip);
+  const StateCache* sc = CachedState(layer, state);
+  return sc ? sc->clip : nullptr;
 }
 
 float Animator::StateSpeed(int layer, int state) const {
@@ -149,7 +200,10 @@ AnimatorStateInfo Animator::InfoOf(int layer, const Slot& slot) const {
   info.length = clip ? clip->length : 0;
   info.loop = clip && clip->loop;
   info.speed = StateSpeed(layer, slot.state);
-  info.normalizedTime = info.length > 0 ? slot.time / info.length : 0;
+  float time = slot.time;
+  if (asleep_ && &slot == &layers_[static_cast<std::size_t>(layer)].current)
+    time = std::max(0.0f, time + SleptSeconds() * info.speed);
+  info.normalizedTime = info.length > 0 ? time / info.length : 0;
   return info;
 }
 
@@ -202,6 +256,7 @@ void Animator::Emit(Subject<AnimatorStateEvent>& subject, int layer, const Slot&
 }
 
 void Animator::SwitchTo(int layer, int state, float clipSeconds) {
+  Wake();
   Layer& L = layers_[static_cast<std::size_t>(layer)];
   ++L.generation;
   const Slot oldCurrent = L.current, oldNext = L.next;
@@ -214,6 +269,7 @@ void Animator::SwitchTo(int layer, int state, float clipSeconds) {
 }
 
 void Animator::BeginFade(int layer, int state, float seconds, float clipOffset) {
+  Wake();
   Layer& L = layers_[static_cast<std::size_t>(layer)];
   if (seconds <= 0 || L.current.state < 0) {
     SwitchTo(layer, state, clipOffset);
@@ -310,37 +366,33 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) {
 bool Animator::TryTransitions(int layer) {
   Layer& L = layers_[static_cast<std::size_t>(layer)];
   if (L.current.state < 0 || L.next.state >= 0) return false;
+  const StateCache* sc = CachedState(layer, L.current.state);
+  if (!sc || sc->transitions.empty()) return false;
   const auto& def = controller_->layers[static_cast<std::size_t>(layer)];
-  auto clip = ClipOf(layer, L.current.state);
+  const AnimationClip* clip = sc->clip;
   const float length = clip && clip->length > 0 ? clip->length : 1;
   const float nt = L.current.time / length;
-  // Any-state transitions are checked first, then the current state's own, each in data order.
-  for (int pass = 0; pass < 2; ++pass)
-    for (auto& t : def.transitions) {
-      const bool any = t.fromIndex < 0;
-      if (t.toIndex < 0 || (pass == 0 ? !any : (any || t.fromIndex != L.current.state))) continue;
-      if (any && !t.canTransitionToSelf && t.toIndex == L.current.state) continue;
-      if (t.hasExitTime) {
-        if (clip && clip->loop) {
-          // A looping state passes its exit point once a loop: only a frame that crossed it may leave.
-          const float prev = L.current.lastTime / length;
-          const float k = std::max(0.0f, std::floor(prev - t.exitTime) + 1);
-          if (t.exitTime + k > nt + 1e-5f) continue;
-        } else if (nt + 1e-5f < t.exitTime) {
-          continue;
-        }
-      } else if (t.conditions.empty()) {
-        continue;  // would fire every frame
+  for (int index : sc->transitions) {
+    const auto& t = def.transitions[static_cast<std::size_t>(index)];
+    if (t.hasExitTime) {
+      if (clip && clip->loop) {
+        // A looping state passes its exit point once a loop: only a frame that crossed it may leave.
+        const float prev = L.current.lastTime / length;
+        const float k = std::max(0.0f, std::floor(prev - t.exitTime) + 1);
+        if (t.exitTime + k > nt + 1e-5f) continue;
+      } else if (nt + 1e-5f < t.exitTime) {
+        continue;
       }
-      if (!ConditionsHold(t)) continue;
-      for (auto& c : t.conditions)
-        if (auto* p = FindParam(c.parameter); p && p->type == AnimatorParameterType::Trigger) p->b = false;
-      const int to = t.toIndex;
-      auto toClip = ClipOf(layer, to);
-      const float seconds = t.fixedDuration ? t.duration : t.duration * length;
-      BeginFade(layer, to, seconds, t.offset * (toClip ? toClip->length : 0));
-      return true;
     }
+    if (!ConditionsHold(t)) continue;
+    for (auto& c : t.conditions)
+      if (auto* p = FindParam(c.parameter); p && p->type == AnimatorParameterType::Trigger) p->b = false;
+    const int to = t.toIndex;
+    auto toClip = ClipOf(layer, to);
+    const float seconds = t.fixedDuration ? t.duration : t.duration * length;
+    BeginFade(layer, to, seconds, t.offset * (toClip ? toClip->length : 0));
+    return true;
+  }
   return false;
 }
 
@@ -363,12 +415,21 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
 }
 
 void Animator::Dispatch(const AnimationEvent& e) {
-  auto handlers = handlers_;  // a handler may add or remove handlers
-  for (auto& h : handlers)
-    if (h->fn && h->function == e.functionName) h->fn(e);
+  // A handler may add or remove handlers: the ones present now are called (a few without a heap copy).
+  if (handlers_.size() <= 4) {
+    std::shared_ptr<Handler> handlers[4];
+    const std::size_t n = handlers_.size();
+    std::copy(handlers_.begin(), handlers_.end(), handlers);
+    for (std::size_t i = 0; i < n; ++i)
+      if (handlers[i]->fn && handlers[i]->function == e.functionName) handlers[i]->fn(e);
+  } else {
+    auto handlers = handlers_;
+    for (auto& h : handlers)
+      if (h->fn && h->function == e.functionName) h->fn(e);
+  }
   if (!gameObject()) return;
   for (auto& c : gameObject()->components())
-    if (auto* r = dynamic_cast<IAnimationEventReceiver*>(c.get()); r && !c->IsDestroyed()) r->OnAnimationEvent(e);
+    if (auto* r = CachedCast<IAnimationEventReceiver>(c.get()); r && !c->IsDestroyed()) r->OnAnimationEvent(e);
 }
 
 void Animator::Advance(int layer, Slot& slot, float dt) {
@@ -397,25 +458,71 @@ Subscription Animator::AddEventHandler(std::string functionName, std::function<v
   });
 }
 
+bool Animator::CanSleep() const {
+  if (!controller_ || override_ || updateMode == AnimatorUpdateMode::Manual) return false;
+  for (int l = 0; l < layerCount(); ++l) {
+    const Layer& L = layers_[static_cast<std::size_t>(l)];
+    if (L.next.state >= 0) return false;
+    if (L.current.state < 0) continue;
+    const StateCache* sc = CachedState(l, L.current.state);
+    if (!sc || !sc->passive || (sc->clip && !sc->clip->curves.empty())) return false;
+  }
+  return true;
+}
+
+float Animator::SleptSeconds() const {
+  if (!asleep_ || !Engine::HasCurrent()) return 0;
+  const auto* system = Engine::Current().GetService<AnimatorSystem>();
+  return system ? static_cast<float>(system->Clock(updateMode) - sleepClock_) * speed : 0;
+}
+
+void Animator::Wake() {
+  if (!asleep_) return;
+  const float slept = SleptSeconds();
+  asleep_ = false;
+  for (int l = 0; l < layerCount(); ++l) {
+    Slot& slot = layers_[static_cast<std::size_t>(l)].current;
+    if (slot.state < 0) continue;
+    const StateCache* sc = CachedState(l, slot.state);
+    slot.lastTime = slot.time;
+    slot.time = std::max(0.0f, slot.time + slept * (sc ? sc->speed : 1));
+  }
+  if (Engine::HasCurrent())
+    if (auto* system = Engine::Current().GetService<AnimatorSystem>()) system->Add(this);
+}
+
 void Animator::Evaluate(float deltaSeconds) {
   if (!controller_) return;
+  Wake();
   const float dt = deltaSeconds * speed;
-  std::weak_ptr<bool> alive = alive_;
   for (int l = 0; l < layerCount(); ++l) {
     Layer& L = layers_[static_cast<std::size_t>(l)];
+    if (L.next.state < 0 && L.current.state >= 0) {
+      const StateCache* sc = CachedState(l, L.current.state);
+      if (sc && sc->passive) {  // what Advance and TryTransitions would do here
+        Slot& slot = L.current;
+        slot.lastTime = slot.time;
+        slot.time = std::max(0.0f, slot.time + dt * sc->speed);
+        slot.fresh = false;
+        continue;
+      }
+    }
     const unsigned gen = L.generation;
     pendingEvents_.clear();
     if (L.current.state >= 0) Advance(l, L.current, dt);
     if (L.next.state >= 0) Advance(l, L.next, dt);
-    auto events = std::move(pendingEvents_);
-    pendingEvents_.clear();
-    for (auto& e : events) {
-      Dispatch(e);
-      if (alive.expired() || !*alive.lock()) return;
-      if (layers_.size() <= static_cast<std::size_t>(l)) return;
+    if (!pendingEvents_.empty()) {
+      std::weak_ptr<bool> alive = alive_;  // a handler may destroy this animator
+      auto events = std::move(pendingEvents_);
+      pendingEvents_.clear();
+      for (auto& e : events) {
+        Dispatch(e);
+        if (alive.expired() || !*alive.lock()) return;
+        if (layers_.size() <= static_cast<std::size_t>(l)) return;
+      }
+      events.clear();
+      if (pendingEvents_.capacity() == 0) pendingEvents_ = std::move(events);  // keep the buffer
     }
-    events.clear();
-    if (pendingEvents_.capacity() == 0) pendingEvents_ = std::move(events);  // keep the buffer
     Layer& L2 = layers_[static_cast<std::size_t>(l)];
     if (L2.generation != gen) continue;  // a callback switched the state: leave the rest to the next frame
     if (L2.next.state >= 0) {
@@ -429,6 +536,8 @@ void Animator::Evaluate(float deltaSeconds) {
 }
 
 void Animator::ApplyCurves() {
+  RefreshCache();
+  if (!clipCache_.anyCurves) return;
   Transform* root = gameObject() ? gameObject()->transform() : nullptr;
   if (!root) return;
   for (int l = 0; l < layerCount(); ++l) {
@@ -465,7 +574,7 @@ void Animator::ApplyCurves() {
           tr->SetLocalEulerAngles(e);
         } else if (p == "alpha") {
           for (auto& c : tr->gameObject()->components())
-            if (auto* at = dynamic_cast<IAlphaTarget*>(c.get())) at->SetAlpha(blend(at->alpha()));
+            if (auto* at = CachedCast<IAlphaTarget>(c.get())) at->SetAlpha(blend(at->alpha()));
         }
       }
     }
@@ -499,11 +608,19 @@ void AnimatorSystem::Remove(Animator* a) {
 }
 
 void AnimatorSystem::Update(float scaledDelta, float unscaledDelta) {
+  scaledClock_ += scaledDelta;
+  unscaledClock_ += unscaledDelta;
   const std::size_t n = animators_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Animator* a = animators_[i];
     if (!a || a->updateMode == AnimatorUpdateMode::Manual || !a->isActiveAndEnabled()) continue;
     a->Evaluate(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDelta : scaledDelta);
+    // An event handler may have destroyed or disabled it; a resting one leaves the list until it wakes.
+    if (animators_[i] != a || !a->isActiveAndEnabled() || !a->CanSleep()) continue;
+    a->asleep_ = true;
+    a->sleepClock_ = Clock(a->updateMode);
+    animators_[i] = nullptr;
+    ++holes_;
   }
   if (holes_ > 0) {
     std::erase(animators_, nullptr);

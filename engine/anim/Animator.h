@@ -117,6 +117,7 @@ class Animator : public Component {
 
  protected:
   void Awake() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -160,6 +161,36 @@ class Animator : public Component {
 
   std::shared_ptr<const AnimatorController> controller_;
   std::shared_ptr<AnimatorOverrides> override_;
+  // Per layer and state: the resolved clip and the transitions that may leave it, in the order they are
+  // tried. Rebuilt only when the controller or the overrides change, so a frame looks nothing up by name.
+  struct StateCache {
+    const AnimationClip* clip = nullptr;
+    std::vector<int> transitions;
+    float speed = 1;
+    // Only its time moves: no events, no way out, no speed parameter (curves are applied apart).
+    bool passive = false;
+  };
+  struct ClipCache {
+    const AnimatorController* controller = nullptr;
+    const AnimatorOverrides* overrides = nullptr;
+    unsigned version = 0;
+    bool anyCurves = false;
+    std::vector<std::vector<StateCache>> states;
+  };
+  void RefreshCache() const;
+  const StateCache* CachedState(int layer, int state) const;
+
+  // Asleep: every layer rests in a passive state without curves and no clip override is set, so there is
+  // nothing to do but count time. The system then stops visiting the animator; the time it slept is read
+  // from the system's clock and added when it wakes (at any switch, controller change, manual Evaluate or
+  // disable). `speed` is read on waking.
+  friend class AnimatorSystem;
+  bool CanSleep() const;
+  float SleptSeconds() const;  // animator seconds since it fell asleep; 0 while awake
+  void Wake();
+  bool asleep_ = false;
+  double sleepClock_ = 0;
+  mutable ClipCache clipCache_;
   std::vector<Layer> layers_;
   struct NameHash {
     using is_transparent = void;
@@ -188,9 +219,13 @@ class AnimatorSystem {
   void Add(Animator* a);
   void Remove(Animator* a);
   void Update(float scaledDelta, float unscaledDelta);
+  // The animators visited every frame (the asleep ones are not).
   std::size_t Count() const { return animators_.size() - holes_; }
+  // Seconds of the deltas passed to Update, scaled and unscaled.
+  double Clock(AnimatorUpdateMode mode) const { return mode == AnimatorUpdateMode::UnscaledTime ? unscaledClock_ : scaledClock_; }
 
  private:
+  double scaledClock_ = 0, unscaledClock_ = 0;
   Subscription hook_;
   std::vector<Animator*> animators_;
   std::size_t holes_ = 0;

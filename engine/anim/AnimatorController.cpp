@@ -235,6 +235,7 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::stri
 }
 
 void AnimatorOverrides::Set(const std::string& original, std::shared_ptr<const AnimationClip> clip) {
+  ++version_;
   if (clip) overrides_[original] = std::move(clip);
   else overrides_.erase(original);
 }

@@ -136,9 +136,12 @@ class AnimatorOverrides {
   void Set(const std::string& original, std::shared_ptr<const AnimationClip> clip);
   const AnimationClip* Resolve(const std::string& original) const;
   std::shared_ptr<const AnimationClip> Get(const std::string& original) const;
+  // Bumped by every Set, so an animator knows when its resolved clips went stale.
+  unsigned version() const { return version_; }
 
  private:
   std::shared_ptr<const AnimatorController> base_;
+  unsigned version_ = 0;
   std::unordered_map<std::string, std::shared_ptr<const AnimationClip>> overrides_;
 };
 

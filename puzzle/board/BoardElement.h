@@ -62,6 +62,8 @@ class ISlot {
   virtual bool IsMatchable() const = 0;
   // A board slot or the prediction shadow of one.
   virtual bool IsPrediction() const = 0;
+  // The skip shadow of a slot (the end-of-level skip's replay board).
+  virtual bool IsSkip() const { return false; }
 };
 
 class BoardElement : public engine::Component, public IPoolable {

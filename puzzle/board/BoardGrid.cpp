@@ -1,9 +1,13 @@
 #include "puzzle/board/BoardGrid.h"
 
 #include <cmath>
+#include <optional>
 
+#include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/Direction.h"
+#include "puzzle/board/Piece.h"
+#include "puzzle/board/Slot.h"
 
 namespace puzzle::board {
 
@@ -52,6 +56,50 @@ void BoardGrid::SetSlotOutlineTile(Vector2Int p, SlotOutlineType type, int direc
 const Tile* BoardGrid::GetTile(Vector2Int p, int layer) const {
   auto it = m_tiles.find({p.x, p.y, layer});
   return it == m_tiles.end() ? nullptr : &it->second;
+}
+
+void BoardGrid::TestUpdateSupplyInfoTiles() {
+  auto* board = BoardManager::Instance();
+  if (!board) return;
+  for (Slot* slot : board->SlotList) {
+    TileKind kind = TileKind::SlotTile;
+    if (slot->IsOnSupplyPath && slot->SupplySourcePriority == 1) kind = TileKind::TestRed;
+    else if (slot->IsOnSupplyPath && slot->SupplySourcePriority > 1) kind = TileKind::TestBlue;
+    SetTile(slot->Position, 0, kind);
+  }
+}
+
+namespace {
+std::optional<TileKind> PredictedPieceTile(const Piece* piece) {
+  if (!piece) return std::nullopt;
+  if (piece->GetPieceType() != PieceType::NormalPiece || !piece->Colored()) return TileKind::TestUnknownPiece;
+  switch (piece->Colored()->GetColor()) {
+    case ColorLabel::White: return TileKind::TestWhitePiece;
+    case ColorLabel::Black: return TileKind::TestBlackPiece;
+    case ColorLabel::Red: return TileKind::TestRedPiece;
+    case ColorLabel::Blue: return TileKind::TestBluePiece;
+    case ColorLabel::Green: return TileKind::TestGreenPiece;
+    case ColorLabel::Yellow: return TileKind::TestYellowPiece;
+    default: return std::nullopt;
+  }
+}
+}  // namespace
+
+void BoardGrid::TestUpdatePredictionBoardTile() {
+  if (!IsEnablePredictionBoardTile) return;
+  auto* board = BoardManager::Instance();
+  if (!board) return;
+  for (Slot* slot : board->SlotList) {
+    const Vector2Int cell{slot->Position.x, slot->Position.y - 10};
+    SetTile(cell, 5, TileKind::TestBlue);
+    if (auto kind = PredictedPieceTile(slot->Prediction().GetPiece())) SetTile(cell, 1, *kind);
+    else RemoveTile(cell, 1);
+  }
+}
+
+void BoardGrid::TestChangeSlotTile(Vector2Int pos, const std::string& color) {
+  if (color == "blue") SetTile(pos, 0, TileKind::TestBlue);
+  else if (color == "red") SetTile(pos, 0, TileKind::TestRed);
 }
 
 }  // namespace puzzle::board

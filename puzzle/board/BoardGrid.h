@@ -1,8 +1,10 @@
 #pragma once
 // Ties grid positions to the scene: the board's tile map (stacked layers of tiles, a rotation per cell),
 // the world centre of a cell, the checkered slot tiles and the outline tiles drawn around the board. The
-// tile map is kept as data so a headless run and a renderer see the same cells.
+// tile map is kept as data so a headless run and a renderer see the same cells. Developer overlays paint
+// the supply paths over the slot tiles and the predicted board below the board (y - 10).
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "engine/Disposable.h"
@@ -16,7 +18,25 @@ using engine::Vector3;
 
 enum class SlotOutlineType : int { Point = 0, Line1 = 1, Line2 = 2, Line3 = 3, Line4 = 4 };
 
-enum class TileKind : int { SlotTile, DarkSlotTile, Outline0, Outline1, Outline2, Outline3, Outline4, TestRed, TestBlue };
+enum class TileKind : int {
+  SlotTile,
+  DarkSlotTile,
+  Outline0,
+  Outline1,
+  Outline2,
+  Outline3,
+  Outline4,
+  TestRed,
+  TestBlue,
+  // The developer overlay of the predicted board, one tile per piece colour and one for other kinds.
+  TestWhitePiece,
+  TestBlackPiece,
+  TestRedPiece,
+  TestBluePiece,
+  TestYellowPiece,
+  TestGreenPiece,
+  TestUnknownPiece,
+};
 
 struct Tile {
   TileKind kind = TileKind::SlotTile;
@@ -40,6 +60,17 @@ class BoardGrid : public foundation::SingletonBehaviour<BoardGrid> {
   void SetSlotOutlineTile(Vector2Int position, SlotOutlineType type, int outlineDirection);
   void Clear() { m_tiles.clear(); }
 
+  // Developer overlays. Supply paths: red where the slot's supply source priority is 1, blue where it is
+  // higher, the plain slot tile elsewhere.
+  void TestUpdateSupplyInfoTiles();
+  // The predicted board at (x, y - 10): a blue frame on layer 5 and the predicted piece on layer 1; draws
+  // nothing while IsEnablePredictionBoardTile is false.
+  void TestUpdatePredictionBoardTile();
+  // "blue" or "red" paints the slot cell; any other text does nothing.
+  void TestChangeSlotTile(Vector2Int _pos, const std::string& _tileColor);
+  void TestTogglePredictionBoardTile() { IsEnablePredictionBoardTile = !IsEnablePredictionBoardTile; }
+  bool IsEnablePredictionBoardTile = false;
+
   // The tile at (x, y, layer), or null.
   const Tile* GetTile(Vector2Int position, int layer) const;
   std::size_t TileCount() const { return m_tiles.size(); }
@@ -48,6 +79,9 @@ class BoardGrid : public foundation::SingletonBehaviour<BoardGrid> {
   void AwakeChild() override;
 
  private:
+  void SetTile(Vector2Int position, int layer, TileKind kind) { m_tiles[{position.x, position.y, layer}] = Tile{kind, 0}; }
+  void RemoveTile(Vector2Int position, int layer) { m_tiles.erase({position.x, position.y, layer}); }
+
   float m_tileSize = 1.0f;
   std::map<std::tuple<int, int, int>, Tile> m_tiles;
   engine::Subscription m_levelInit;

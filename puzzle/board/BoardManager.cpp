@@ -4,12 +4,16 @@
 #include <climits>
 #include <set>
 
+#include "engine/Cast.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/ui/Screen.h"
 #include "puzzle/board/BoardGrid.h"
+#include "puzzle/board/FallDirectionIndicator.h"
 #include "puzzle/board/FallPathManager.h"
 #include "puzzle/board/ListHelpers.h"
+#include "puzzle/board/MatchManager.h"
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/ObjectPool.h"
 #include "puzzle/board/PieceColorRateManager.h"
@@ -42,6 +46,9 @@ void BoardManager::AwakeChild() {
     Clear();
     Initialize();
   });
+  // Wide screens show the board a little smaller; narrower ones keep the scene's scale.
+  if (engine::Screen::width() >= ConstantValue::IPhoneXScreenHeight)
+    m_boardElementParent->SetLocalScale({ConstantValue::IPhoneXSlotSize, ConstantValue::IPhoneXSlotSize, 1});
 }
 
 void BoardManager::OnDestroy() {
@@ -55,7 +62,7 @@ void BoardManager::OnDestroy() {
 // --- stability and destruction ---
 
 void BoardManager::Track(BoardElement* element) {
-  auto* u = dynamic_cast<IUnstableBoardElement*>(element);
+  auto* u = engine::CachedCast<IUnstableBoardElement>(element);
   if (!u) return;
   auto& bundle = m_unstableDisposers[element];
   if (!bundle) bundle = std::make_unique<engine::CompositeDisposable>();
@@ -72,12 +79,12 @@ void BoardManager::Track(BoardElement* element) {
 }
 
 void BoardManager::Relay(BoardElement* element) {
-  auto* d = dynamic_cast<IDestroyable*>(element);
+  auto* d = engine::CachedCast<IDestroyable>(element);
   if (!d) return;
   auto& bundle = m_destroyableDisposers[element];
   if (!bundle) bundle = std::make_unique<engine::CompositeDisposable>();
   bundle->Add(d->OnStartDestroyObserver().Subscribe([this, element](const Unit&) {
-    if (dynamic_cast<NormalPiece*>(element)) ++NormalPieceDestroyCount;
+    if (engine::CachedCast<NormalPiece>(element)) ++NormalPieceDestroyCount;
     m_onDestroyStart.OnNext(element);
   }));
   bundle->Add(d->OnDestroyEndObserver().Subscribe([this, element](const Unit&) { m_onDestroyEnd.OnNext(element); }));
@@ -128,12 +135,7 @@ void BoardManager::RunBoardStableCascade() {
 
 // --- lookups ---
 
-Slot* BoardManager::GetSlot(Vector2Int position) const {
-  if (m_slotGridCount == Slots.size()) {
-    const int x = position.x - m_slotGridOrigin.x, y = position.y - m_slotGridOrigin.y;
-    if (x < 0 || y < 0 || x >= m_slotGridWidth || y >= m_slotGridHeight) return nullptr;
-    return m_slotGrid[static_cast<std::size_t>(y * m_slotGridWidth + x)];
-  }
+Slot* BoardManager::FindSlot(Vector2Int position) const {
   auto it = Slots.find(position);
   return it == Slots.end() ? nullptr : it->second;
 }
@@ -141,7 +143,13 @@ Slot* BoardManager::GetSlot(Vector2Int position) const {
 ISlot* BoardManager::GetSameTypeSlot(ISlot* slot, Vector2Int position) const {
   if (!slot) return nullptr;
   if (slot->IsPrediction()) return GetPredictionSlot(position);
+  if (slot->IsSkip()) return GetSkipSlot(position);
   return GetSlot(position);
+}
+
+SkipSlot* BoardManager::GetSkipSlot(Vector2Int position) const {
+  Slot* s = GetSlot(position);
+  return s ? &s->Skip() : nullptr;
 }
 
 PredictionSlot* BoardManager::GetPredictionSlot(Vector2Int position) const {
@@ -205,6 +213,7 @@ bool BoardManager::AutoPlayStep() {
     if (now - m_autoPlayUnstableSince < AutoPlayStableWait) return false;
   }
   std::unique_ptr<Reach> best;
+  ColorSnapshotScope snapshot(MatchManager::Instance());
   for (Slot* s : CurrentWaveSlots()) {
     auto r = reach->DetectReach(s);
     if (r && (!best || r->Priority > best->Priority)) best = std::move(r);
@@ -224,6 +233,9 @@ const std::vector<Slot*>& BoardManager::CurrentWaveSlots() const {
 
 bool BoardManager::IsSlotInCurrentWave(const Slot* slot) const {
   const auto& wave = CurrentWaveSlots();
+  // The whole board is the wave: the slot is in it when it is this board's slot at its position.
+  if (&wave == &SlotList && SlotList.size() == Slots.size() && m_slotGridCount == Slots.size())
+    return slot && GetSlot(slot->Position) == slot;
   return std::find(wave.begin(), wave.end(), slot) != wave.end();
 }
 
@@ -288,6 +300,11 @@ bool BoardManager::CreateBoard(const LevelData& level) {
   m_currentLevel = &level;
 
   Vector2Int lo{INT_MAX, INT_MAX}, hi{INT_MIN, INT_MIN};
+  const bool indicatable = std::any_of(level.SlotDatas().begin(), level.SlotDatas().end(), [](const SlotData& s) {
+    return s.m_supplySourceDirection != static_cast<int>(Direction::Type::Top);
+  });
+  if (indicatable)
+    if (auto* indicator = FallDirectionIndicator::Instance()) indicator->IsIndicatableLevel = true;
   for (const auto& s : level.SlotDatas()) {
     GenerateSlot(s);
     lo = {std::min(lo.x, s.m_position.x), std::min(lo.y, s.m_position.y)};
@@ -316,7 +333,7 @@ bool BoardManager::CreateBoard(const LevelData& level) {
     Slot* slot = GetSlot(data.m_position);
     std::erase(candidates, slot);
     if (slot)
-      if (auto* gen = dynamic_cast<IPieceGenerator*>(slot->GetPiece())) gen->InitializePieceList(data.m_generatePieceDatas, &level);
+      if (auto* gen = engine::CachedCast<IPieceGenerator>(slot->GetPiece())) gen->InitializePieceList(data.m_generatePieceDatas, &level);
   }
 
   for (const auto& p : level.SlotPartitionDatas())
@@ -327,7 +344,7 @@ bool BoardManager::CreateBoard(const LevelData& level) {
   std::map<ColorLabel, int> normalPieceCount;
   for (Slot* slot : SlotList) {
     if (!slot->IsMatchable()) continue;
-    auto* colored = dynamic_cast<IColored*>(slot->GetPiece());
+    auto* colored = engine::CachedCast<IColored>(slot->GetPiece());
     if (!colored || colored->GetColor() == ColorLabel::None) continue;
     ++normalPieceCount[colored->GetColor()];
     Services::Play().UpdateWarningArea(slot, reachWarning, matchWarning);
@@ -337,7 +354,7 @@ bool BoardManager::CreateBoard(const LevelData& level) {
   GenerateInitialPieces(candidates, normalPieceCount, reachWarning, matchWarning, frontLayerCells);
 
   for (Piece* p : Pieces)
-    if (auto* n = dynamic_cast<NormalPiece*>(p)) n->ChangeSprite();
+    if (auto* n = engine::CachedCast<NormalPiece>(p)) n->ChangeSprite();
 
   Services::Gimmicks().CreateLayers(level);
   FallPathManager::AttachFallDestinationToSlots();
@@ -377,18 +394,18 @@ Piece* BoardManager::GeneratePiece(PieceInfo& info, bool isChangeNormalPieceSpri
   }
   piece->transform()->SetParent(m_pieceParent, false);
   ListExtension::AddToNotDuplicate(Pieces, piece);
-  if (auto* d = dynamic_cast<IDurable*>(piece)) {
+  if (auto* d = engine::CachedCast<IDurable>(piece)) {
     d->SetDurability(info.durability);
     d->SetIsDecreasingDurability(false);
   }
-  if (auto* c = dynamic_cast<IColored*>(piece)) c->SetColor(info.pieceColor);
-  if (auto* l = dynamic_cast<ILarge*>(piece)) l->SetSize(info.width, info.height);
+  if (auto* c = engine::CachedCast<IColored>(piece)) c->SetColor(info.pieceColor);
+  if (auto* l = engine::CachedCast<ILarge>(piece)) l->SetSize(info.width, info.height);
   Services::Gimmicks().OnPieceGenerated(piece, info);
-  if (auto* g = dynamic_cast<PieceGeneratorPiece*>(piece)) g->ChangeSprite(info.pieceColor);
+  if (auto* g = engine::CachedCast<PieceGeneratorPiece>(piece)) g->ChangeSprite(info.pieceColor);
   Relay(piece);
   piece->Initialize();
   if (isChangeNormalPieceSprite)
-    if (auto* n = dynamic_cast<NormalPiece*>(piece)) n->ChangeSprite();
+    if (auto* n = engine::CachedCast<NormalPiece>(piece)) n->ChangeSprite();
   Track(piece);
   auto& flow = Services::LevelFlow();
   if (flow.IsSendGeneratingBombTrigger()) flow.SendGeneratingBombTrigger(info.pieceType);
@@ -405,7 +422,7 @@ namespace {
 ColorLabel StandingColor(const BoardManager& board, Vector2Int p) {
   const Slot* slot = board.GetSlot(p);
   const Piece* piece = slot ? slot->GetPiece() : nullptr;
-  const auto* colored = dynamic_cast<const IColored*>(piece);
+  const auto* colored = engine::CachedCast<const IColored>(piece);
   return colored ? colored->GetColor() : ColorLabel::None;
 }
 
@@ -434,7 +451,7 @@ void BoardManager::GenerateAndSetPiece(Slot* slot, PieceInfo info, bool sprite) 
     }
   Piece* piece = GeneratePiece(info, sprite);
   if (!piece) return;
-  auto* large = dynamic_cast<ILarge*>(piece);
+  auto* large = engine::CachedCast<ILarge>(piece);
   if (!large) {
     slot->SetPiece(piece, false);
     return;
@@ -456,10 +473,13 @@ Piece* BoardManager::CopyPiece(Piece* piece) {
   if (!piece) return nullptr;
   PieceInfo info;
   info.pieceType = piece->GetPieceType();
-  if (auto* c = dynamic_cast<IColored*>(piece)) info.pieceColor = c->GetColor();
-  if (auto* d = dynamic_cast<IDurable*>(piece)) info.durability = d->GetDurability();
+  if (auto* c = engine::CachedCast<IColored>(piece)) info.pieceColor = c->GetColor();
+  if (auto* d = engine::CachedCast<IDurable>(piece)) info.durability = d->GetDurability();
   Piece* copy = GeneratePiece(info, true);
-  if (copy && copy->Fallable() && piece->Fallable()) copy->Fallable()->SetFallSpeed(piece->Fallable()->GetFallSpeed());
+  if (copy && copy->Fallable() && piece->Fallable()) {
+    copy->Fallable()->SetFallSpeed(piece->Fallable()->GetFallSpeed());
+    copy->WakeStep();
+  }
   return copy;
 }
 
@@ -467,7 +487,7 @@ SlotPartition* BoardManager::GenerateSlotPartition(SlotPartitionType type, bool 
                                                    Direction::Type direction, int id) {
   auto* pools = ObjectPoolManager::Instance();
   engine::Component* rented = pools ? pools->Rent(ObjectPoolManager::ConvertPartitionType(type)) : nullptr;
-  auto* partition = dynamic_cast<SlotPartition*>(rented);
+  auto* partition = engine::CachedCast<SlotPartition>(rented);
   if (!partition) {
     if (rented) pools->Return(rented);
     engine::Log::Error("board: partition kind {} yields no slot partition", static_cast<int>(type));
@@ -480,8 +500,8 @@ SlotPartition* BoardManager::GenerateSlotPartition(SlotPartitionType type, bool 
   bundle->Add(partition->OnRemoveRequestObserver().Subscribe([this, partition](const Unit&) {
     RemoveBoardElement(partition, false);
   }));
-  if (auto* i = dynamic_cast<IInterceptor*>(partition)) i->SetIsInterceptEnable(true);
-  if (auto* gate = dynamic_cast<WarpGateSlotPartition*>(partition)) {
+  if (auto* i = engine::CachedCast<IInterceptor>(partition)) i->SetIsInterceptEnable(true);
+  if (auto* gate = engine::CachedCast<WarpGateSlotPartition>(partition)) {
     gate->ID = id;
     gate->PortalDirection = direction;
     gate->OtherGate = nullptr;
@@ -507,7 +527,7 @@ void BoardManager::RegisterBoardElement(BoardElement* element) {
 
 void BoardManager::ConnectWarpGates() {
   for (SlotPartition* p : SlotPartitions)
-    if (auto* gate = dynamic_cast<WarpGateSlotPartition*>(p)) gate->FindOtherGate();
+    if (auto* gate = engine::CachedCast<WarpGateSlotPartition>(p)) gate->FindOtherGate();
 }
 
 void BoardManager::RemoveBoardElement(BoardElement* element, bool /*isDummyPiece*/) {
@@ -523,17 +543,17 @@ void BoardManager::RemoveBoardElement(BoardElement* element, bool /*isDummyPiece
     m_removeDisposers.erase(it);
     owned->Dispose();
   }
-  if (auto* c = dynamic_cast<INeedToClear*>(element)) c->Clear();
-  if (auto* piece = dynamic_cast<Piece*>(element)) {
+  if (auto* c = engine::CachedCast<INeedToClear>(element)) c->Clear();
+  if (auto* piece = engine::CachedCast<Piece>(element)) {
     std::erase(Pieces, piece);
     piece->transform()->SetParent(m_pieceParent, false);
   }
-  if (auto* partition = dynamic_cast<SlotPartition*>(element)) std::erase(SlotPartitions, partition);
-  if (dynamic_cast<FrontLayer*>(element)) element->transform()->SetParent(m_frontLayerParent, false);
+  if (auto* partition = engine::CachedCast<SlotPartition>(element)) std::erase(SlotPartitions, partition);
+  if (engine::CachedCast<FrontLayer>(element)) element->transform()->SetParent(m_frontLayerParent, false);
   std::erase(OtherBoardElements, element);
   element->OnRemoveObserver().OnNext({});
   if (auto* pools = ObjectPoolManager::Instance()) pools->Return(element);
-  if (auto* u = dynamic_cast<IUnstableBoardElement*>(element)) {
+  if (auto* u = engine::CachedCast<IUnstableBoardElement>(element)) {
     u->OnBecomeStableObserver().OnNext({});
     if (auto it = m_unstableDisposers.find(element); it != m_unstableDisposers.end()) {
       auto owned = std::move(it->second);
@@ -567,7 +587,7 @@ void BoardManager::GenerateInitialReach(const InitialReachInfo& info, std::vecto
   const std::vector<ColorLabel> colors = GetSmallColor(counts);
   // True when no match stands at the slot once it holds `color`.
   auto setInReach = [&](Slot* slot, ColorLabel color) {
-    if (auto* c = dynamic_cast<IColored*>(slot->GetPiece())) {
+    if (auto* c = engine::CachedCast<IColored>(slot->GetPiece())) {
       c->SetColor(color);
     } else {
       PieceInfo p;
@@ -605,7 +625,7 @@ void BoardManager::GenerateInitialReach(const InitialReachInfo& info, std::vecto
     const auto shapes = play.GetReachPattern2(target, info, candidates, frontLayerCells);
     for (const auto& c : shapes) {
       if (!tryReach(c)) continue;
-      if (auto* colored = dynamic_cast<IColored*>(c.StaticSlots.front()->GetPiece()))
+      if (auto* colored = engine::CachedCast<IColored>(c.StaticSlots.front()->GetPiece()))
         counts[colored->GetColor()] += static_cast<int>(c.StaticSlots.size()) + 1;
       for (Slot* s : c.StaticSlots) {
         play.UpdateWarningArea(s, reachWarning, matchWarning);
@@ -734,7 +754,7 @@ SlotPartition* BoardManager::GetSlotPartition(Vector2Int base, Direction::Type d
 }
 
 bool BoardManager::IsSideBlocked(Vector2Int position, Direction::Type d) const {
-  auto* i = dynamic_cast<IInterceptor*>(GetSlotPartition(position, d));
+  auto* i = engine::CachedCast<IInterceptor>(GetSlotPartition(position, d));
   return i && i->IsInterceptEnable();
 }
 
@@ -750,17 +770,17 @@ bool BoardManager::IsBanPieceMoveByPartition(Vector2Int base, Direction::Type d)
 }
 
 Slot* BoardManager::GetAdjacentSlot(Vector2Int position, Direction::Type d) const {
-  if (auto* gate = dynamic_cast<WarpGateSlotPartition*>(GetSlotPartition(position, d))) return gate->GetWarpDestinationSlot();
+  if (auto* gate = engine::CachedCast<WarpGateSlotPartition>(GetSlotPartition(position, d))) return gate->GetWarpDestinationSlot();
   return GetSlot(position + Direction::GetVector(d));
 }
 
 void BoardManager::DamageToSlotSurface(Slot* slot) {
   if (!slot) return;
   auto damage = [](BoardElement* e) {
-    if (auto* d = dynamic_cast<IDamageable*>(e); d && d->IsDamageable()) d->Damage();
+    if (auto* d = engine::CachedCast<IDamageable>(e); d && d->IsDamageable()) d->Damage();
   };
   if (Piece* piece = slot->GetPiece()) {
-    if (!piece->TopFrontLayer() && dynamic_cast<IDamageableToBackLayer*>(piece)) damage(slot->m_backLayer);
+    if (!piece->TopFrontLayer() && engine::CachedCast<IDamageableToBackLayer>(piece)) damage(slot->m_backLayer);
     if (FrontLayer* top = piece->TopFrontLayer())
       damage(top);
     else
@@ -774,7 +794,7 @@ ColorLabel BoardManager::GetBiggestPieceColorInWave() const {
   std::vector<std::pair<ColorLabel, int>> tally;
   for (Slot* s : CurrentWaveSlots()) {
     Piece* p = s->GetPiece();
-    auto* c = dynamic_cast<IColored*>(p);
+    auto* c = engine::CachedCast<IColored>(p);
     if (!p || !c || !p->Damageable()) continue;
     auto it = std::find_if(tally.begin(), tally.end(), [&](auto& e) { return e.first == c->GetColor(); });
     if (it == tally.end())

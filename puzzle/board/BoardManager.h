@@ -28,6 +28,7 @@ class SlotPartition;
 class FrontLayer;
 class BackLayer;
 class PredictionSlot;
+class SkipSlot;
 
 struct RectInt {
   int x = 0, y = 0, width = 0, height = 0;
@@ -69,8 +70,16 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   // A stable report with nothing counted unstable (a late report after Clear) is ignored.
   void OnElementStable();
 
-  Slot* GetSlot(Vector2Int position) const;
+  Slot* GetSlot(Vector2Int position) const {
+    if (m_slotGridCount != Slots.size()) return FindSlot(position);
+    // Every slot sits in the grid: a bounds check and an index (match and reach searches call this a lot).
+    const int x = position.x - m_slotGridOrigin.x, y = position.y - m_slotGridOrigin.y;
+    if (x < 0 || y < 0 || x >= m_slotGridWidth || y >= m_slotGridHeight) return nullptr;
+    return m_slotGrid[static_cast<std::size_t>(y * m_slotGridWidth + x)];
+  }
   ISlot* GetSameTypeSlot(ISlot* slot, Vector2Int position) const;
+  // The skip view of the slot at the position; none without a slot.
+  SkipSlot* GetSkipSlot(Vector2Int position) const;
   // The prediction view of the slot at the position; none without a slot.
   PredictionSlot* GetPredictionSlot(Vector2Int position) const;
   bool IsSlotInCurrentWave(const Slot* slot) const;
@@ -161,6 +170,7 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   // A dense copy of Slots over the board's bounding box, for the lookups of the match and reach search;
   // used while it holds as many slots as the map.
   void IndexSlot(Slot* slot);
+  Slot* FindSlot(Vector2Int position) const;
   std::vector<Slot*> m_slotGrid;
   Vector2Int m_slotGridOrigin;
   int m_slotGridWidth = 0, m_slotGridHeight = 0;

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "puzzle/board/BoardGrid.h"
 #include "puzzle/board/BoardManager.h"
+#include "puzzle/board/FallDirectionIndicator.h"
 #include "puzzle/board/FallPathManager.h"
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/ObjectPool.h"
@@ -24,6 +25,7 @@ BoardScene BoardScene::Create() {
   s.colorRates = s.root->AddComponent<PieceColorRateManager>();
   s.fallPaths = s.root->AddComponent<FallPathManager>();
   s.board = s.root->AddComponent<BoardManager>();
+  s.fallDirections = s.root->AddComponent<FallDirectionIndicator>();
   return s;
 }
 

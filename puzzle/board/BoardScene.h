@@ -12,6 +12,7 @@ namespace puzzle::board {
 
 class BoardGrid;
 class BoardManager;
+class FallDirectionIndicator;
 class FallPathManager;
 class ObjectPoolManager;
 class PieceColorRateManager;
@@ -23,6 +24,7 @@ struct BoardScene {
   PieceColorRateManager* colorRates = nullptr;
   FallPathManager* fallPaths = nullptr;
   BoardManager* board = nullptr;
+  FallDirectionIndicator* fallDirections = nullptr;
 
   static BoardScene Create();
   // Raises the level-initialise stream (when the level flow is the null one) and builds the board.

@@ -4,20 +4,6 @@
 
 namespace puzzle::board {
 
-Vector2Int Direction::GetVector(Type d) {
-  switch (d) {
-    case Type::BottomLeft: return {-1, -1};
-    case Type::Bottom: return {0, -1};
-    case Type::BottomRight: return {1, -1};
-    case Type::Left: return {-1, 0};
-    case Type::Right: return {1, 0};
-    case Type::TopLeft: return {-1, 1};
-    case Type::Top: return {0, 1};
-    case Type::TopRight: return {1, 1};
-    default: return {0, 0};
-  }
-}
-
 Direction::Type Direction::GetDirection(Vector2Int v) {
   if (v.x == 0) return v.y == 0 ? Type::Center : (v.y < 0 ? Type::Bottom : Type::Top);
   if (v.x < 0) return v.y == 0 ? Type::Left : (v.y < 0 ? Type::BottomLeft : Type::TopLeft);
@@ -50,12 +36,6 @@ void Direction::Rotate(int level) {
   for (int i = 0; i < level; ++i) m_type = StepClockwise(m_type);
 }
 
-Direction::Type Direction::GetRotated(Type type, int level) {
-  Direction d(type);
-  d.Rotate(level);
-  return d.m_type;
-}
-
 std::vector<Direction::Type> Direction::GetDirectionList() {
   return {Type::Right, Type::TopRight, Type::Top, Type::TopLeft, Type::Left, Type::BottomLeft, Type::Bottom,
           Type::BottomRight};
@@ -69,6 +49,11 @@ std::vector<Direction::Type> Direction::GetShuffledCrossDirection() { return Lis
 std::vector<Direction::Type> Direction::GetShuffledSlotpedDirectionList() {
   return ListExtension::RandomOrder(GetSlopedDirectionList());
 }
+void Direction::ShuffledSlopedDirections(Type (&out)[4]) {
+  const Type sloped[4] = {Type::TopLeft, Type::TopRight, Type::BottomLeft, Type::BottomRight};
+  ListExtension::RandomOrderInto(sloped, out);
+}
+
 std::vector<Vector2Int> Direction::GetVectorList() {
   std::vector<Vector2Int> out;
   for (auto d : GetDirectionList()) out.push_back(GetVector(d));

@@ -29,7 +29,10 @@ class Direction {
   explicit Direction(Type t) : m_type(t) {}
   Type m_type = Type::Null;
 
-  static Vector2Int GetVector(Type direction);
+  static constexpr Vector2Int GetVector(Type direction) {
+    const int i = static_cast<int>(direction);
+    return i >= 1 && i <= 9 ? Vector2Int{(i - 1) % 3 - 1, (i - 1) / 3 - 1} : Vector2Int{0, 0};
+  }
   // Only the signs of x and y count.
   static Type GetDirection(Vector2Int vector);
   // The number taken as it is, unchecked (level files store directions as these numbers).
@@ -38,13 +41,24 @@ class Direction {
   static bool IsInCross(Type direction);
   static Type Reverse(Type direction) { return GetRotated(direction, 4); }
   // Positive levels turn clockwise by 45 degrees a step; a negative level has 8 added once.
-  static Type GetRotated(Type type, int level);
+  static constexpr Type GetRotated(Type type, int level) {
+    // The ring clockwise from Top, and each keypad value's place on it (-1: not on the ring).
+    constexpr Type ring[8] = {Type::Top, Type::TopRight, Type::Right, Type::BottomRight,
+                              Type::Bottom, Type::BottomLeft, Type::Left, Type::TopLeft};
+    constexpr int place[10] = {-1, 5, 4, 3, 6, -1, 2, 7, 0, 1};
+    if (level < 0) level += 8;
+    const int i = static_cast<int>(type);
+    if (level <= 0 || i < 0 || i > 9 || place[i] < 0) return type;
+    return ring[(place[i] + level) % 8];
+  }
   static std::vector<Type> GetDirectionList();
   static std::vector<Type> GetCrossDirectionList();
   static std::vector<Type> GetSlopedDirectionList();
   static std::vector<Type> GetShuffledDirectionList();
   static std::vector<Type> GetShuffledCrossDirection();
   static std::vector<Type> GetShuffledSlotpedDirectionList();
+  // The same order and the same draws as GetShuffledSlotpedDirectionList, without a heap list.
+  static void ShuffledSlopedDirections(Type (&out)[4]);
   static std::vector<Vector2Int> GetVectorList();
 
   Vector2Int GetVector() const { return GetVector(m_type); }

@@ -140,7 +140,7 @@ bool FallPathManager::TryFall(Slot* slot) {
   auto* board = BoardManager::Instance();
   if (!slot || !board) return false;
   Piece* piece = slot->GetPiece();
-  if (auto* gen = dynamic_cast<IPieceGenerator*>(piece)) {
+  if (auto* gen = piece ? piece->Generator() : nullptr) {
     if (!gen->IsGeneratable()) return false;
     const FallDestination* d = FirstAcceptable(*board, slot);
     if (!d) return false;

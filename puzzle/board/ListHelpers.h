@@ -52,21 +52,45 @@ std::vector<T>& Shuffle(std::vector<T>& list) {
   return list;
 }
 
+// The order of `n` (at most 16) items by one draw each, ties kept in place: the permutation both forms
+// of RandomOrder use for short lists.
+inline void RandomPermutation(std::size_t n, std::size_t* order) {
+  // Left uninitialised: filled before read (this runs on every match search).
+  std::uint64_t keys[16];
+  auto& random = BoardRandom();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint64_t key = random.NextUInt64();
+    std::size_t j = i;
+    for (; j > 0 && key < keys[j - 1]; --j) {
+      keys[j] = keys[j - 1];
+      order[j] = order[j - 1];
+    }
+    keys[j] = key;
+    order[j] = i;
+  }
+}
+
+// RandomOrder of a fixed short list into a caller's array (no heap; the same draws and order).
+template <typename T, std::size_t N>
+void RandomOrderInto(const T (&list)[N], T (&out)[N]) {
+  static_assert(N <= 16);
+  std::size_t order[N];
+  RandomPermutation(N, order);
+  for (std::size_t i = 0; i < N; ++i) out[i] = list[order[i]];
+}
+
 // A copy ordered by a fresh random key per element (every order equally likely).
 template <typename T>
 std::vector<T> RandomOrder(std::vector<T> list) {
   if (list.size() <= 16) {
     // Short lists (the direction lists, every search step) sort in place without a heap buffer; the same
     // keys in the same stable order.
-    std::pair<std::uint64_t, std::size_t> small[16];
+    std::size_t order[16];
     const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      small[i] = {BoardRandom().NextUInt64(), i};
-      for (std::size_t j = i; j > 0 && small[j].first < small[j - 1].first; --j) std::swap(small[j], small[j - 1]);
-    }
+    RandomPermutation(n, order);
     std::vector<T> out;
     out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) out.push_back(std::move(list[small[i].second]));
+    for (std::size_t i = 0; i < n; ++i) out.push_back(std::move(list[order[i]]));
     return out;
   }
   std::vector<std::pair<std::uint64_t, std::size_t>> keys;

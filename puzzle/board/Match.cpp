@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/Cast.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
@@ -167,7 +168,7 @@ bool Match::ActivateMatch(bool isIgnoreDelay) {
           if (!n || !board->IsSlotInCurrentWave(n) || !n->GetPiece()) continue;
           BoardElement* target = n->GetPiece()->TopFrontLayer();
           if (!target) target = n->GetPiece();
-          if (auto* r = dynamic_cast<IReactiveToNearMatch*>(target)) r->ReactToNearMatch(this);
+          if (auto* r = engine::CachedCast<IReactiveToNearMatch>(target)) r->ReactToNearMatch(this);
         }
       }
       if (GeneratePieceType == PieceType::None || piece->TopFrontLayer() || !baseSlot || !manager) {

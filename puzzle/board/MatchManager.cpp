@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Cast.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "puzzle/board/BoardManager.h"
@@ -21,6 +22,115 @@ void AddUnique(std::vector<Vector2Int>& list, Vector2Int p) {
 }
 bool Contains(const std::vector<MatchShape>& shapes, MatchShape s) {
   return std::find(shapes.begin(), shapes.end(), s) != shapes.end();
+}
+
+// IsValidMatchTarget with the base read once: its colour and whether it is a prediction slot. A base
+// without a coloured piece matches nothing.
+class TargetTest {
+ public:
+  TargetTest(ISlot* base, const BoardManager* board, const MatchManager::Bans* bans,
+             const MatchManager::ColorSnapshot* snapshot)
+      : m_board(board), m_bans(bans), m_snapshot(snapshot) {
+    Piece* bp = base ? base->GetPiece() : nullptr;
+    auto* colored = bp ? bp->Colored() : nullptr;
+    m_valid = colored != nullptr && board != nullptr;
+    if (m_valid) {
+      m_color = colored->GetColor();
+      m_prediction = base->IsPrediction();
+      m_skip = base->IsSkip();
+    }
+    m_fast = m_valid && !m_prediction && !m_skip && m_snapshot;
+  }
+  bool operator()(Vector2Int p) const {
+    if (m_fast) return m_snapshot->At(p) == static_cast<int>(m_color) && !(m_bans && Has(*m_bans, p));
+    return Ask(p);
+  }
+
+ private:
+  const BoardManager* m_board;
+  const MatchManager::Bans* m_bans;
+  const MatchManager::ColorSnapshot* m_snapshot;
+  bool Ask(Vector2Int p) const;
+  bool m_valid = false;
+  bool m_fast = false;  // a board slot's test read off the snapshot
+  bool m_prediction = false;
+  bool m_skip = false;
+  ColorLabel m_color{};
+};
+
+bool TargetTest::Ask(Vector2Int p) const {
+  if (!m_valid) return false;
+  if (!m_prediction && !m_skip) {
+    // A board slot: the same tests called directly (no class derives from Slot).
+    Slot* slot = m_board->GetSlot(p);
+    Piece* tp = slot ? slot->Slot::GetPiece() : nullptr;
+    auto* targetColor = tp ? tp->Colored() : nullptr;
+    if (!targetColor || targetColor->GetColor() != m_color) return false;
+    if (!slot->Slot::IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) return false;
+    return !(m_bans && Has(*m_bans, p));
+  }
+  ISlot* target = m_prediction ? static_cast<ISlot*>(m_board->GetPredictionSlot(p))
+                  : m_skip     ? static_cast<ISlot*>(m_board->GetSkipSlot(p))
+                               : m_board->GetSlot(p);
+  if (!target) return false;
+  // The colour first: it turns most neighbours away, and every test here only reads.
+  Piece* tp = target->GetPiece();
+  auto* targetColor = tp ? tp->Colored() : nullptr;
+  if (!targetColor || targetColor->GetColor() != m_color) return false;
+  if (!target->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) return false;
+  return !(m_bans && Has(*m_bans, p));
+}
+
+// The line through `base` along one axis, added to `match` when three or more long.
+void StraightInto(const TargetTest& valid, Vector2Int base, Match* match, bool isVertical) {
+  // The run is the base, then `reach[0]` cells back and `reach[1]` forward (64 cells at most).
+  const Vector2Int steps[2] = {isVertical ? Vector2Int{0, -1} : Vector2Int{-1, 0}, isVertical ? Vector2Int{0, 1} : Vector2Int{1, 0}};
+  int reach[2] = {0, 0};
+  int n = 1;
+  for (int k = 0; k < 2; ++k) {
+    Vector2Int p = base + steps[k];
+    while (n < 64 && valid(p)) {
+      ++reach[k];
+      ++n;
+      p = p + steps[k];
+    }
+  }
+  if (n < MatchManager::StraightMatchMini) return;
+  auto& axis = isVertical ? match->VerticalSlotPositions : match->HorizontalSlotPositions;
+  match->SlotPositions.reserve(match->SlotPositions.size() + static_cast<std::size_t>(n));
+  axis.reserve(axis.size() + static_cast<std::size_t>(n));
+  auto add = [&](Vector2Int p) {
+    AddUnique(match->SlotPositions, p);
+    AddUnique(axis, p);
+  };
+  add(base);
+  for (int k = 0; k < 2; ++k)
+    for (int i = 1; i <= reach[k]; ++i) add(base + steps[k] * i);
+}
+
+// The 2x2 square of `b` towards the sloped direction `d`, with one more cell in line if there is one.
+std::shared_ptr<Match> SquareAt(const TargetTest& valid, Vector2Int b, Direction::Type d) {
+  const Vector2Int cells[3] = {b + Direction::GetVector(d), b + Direction::GetVector(Direction::GetRotated(d, -1)),
+                               b + Direction::GetVector(Direction::GetRotated(d, 1))};
+  for (auto c : cells)
+    if (!valid(c)) return nullptr;
+  auto match = std::make_shared<Match>();
+  match->IsSquare = true;
+  match->SearchBasePosition = b;
+  match->SlotPositions = {b, cells[0], cells[1], cells[2]};
+  for (auto cross : Direction::GetShuffledCrossDirection()) {
+    const Vector2Int u = Direction::GetVector(cross);
+    Vector2Int look = b + u;
+    if (match->Contains(look)) {
+      look = b + u + u;
+      if (match->Contains(look)) continue;
+    }
+    if (valid(look)) {
+      match->SlotPositions.push_back(look);
+      break;
+    }
+  }
+  return match;
 }
 }  // namespace
 
@@ -43,70 +153,85 @@ bool MatchManager::IsValidMatchTarget(ISlot* base, ISlot* target, const Bans* ba
   if (!base) return false;
   Piece* bp = base->GetPiece();
   auto* baseColor = bp ? bp->Colored() : nullptr;
-  if (!baseColor || !target || !target->IsMatchable()) return false;
+  if (!baseColor || !target) return false;
   Piece* tp = target->GetPiece();
   auto* targetColor = tp ? tp->Colored() : nullptr;
   if (!targetColor || targetColor->GetColor() != baseColor->GetColor()) return false;
-  if (tp->StateType() == PieceStateType::SwapMoveEnd) return false;
+  if (!target->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) return false;
   return !(bans && Has(*bans, target->GetPosition()));
+}
+
+void MatchManager::HoldColorSnapshot() {
+  if (m_snapshotHolds++ > 0) return;
+  auto& snap = m_snapshot;
+  snap.keys.clear();
+  snap.width = snap.height = 0;
+  auto* board = BoardManager::Instance();
+  if (!board || board->SlotList.empty()) return;
+  Vector2Int lo = board->SlotList.front()->Position, hi = lo;
+  for (const Slot* s : board->SlotList) {
+    lo = {std::min(lo.x, s->Position.x), std::min(lo.y, s->Position.y)};
+    hi = {std::max(hi.x, s->Position.x), std::max(hi.y, s->Position.y)};
+  }
+  snap.origin = lo;
+  snap.width = hi.x - lo.x + 1;
+  snap.height = hi.y - lo.y + 1;
+  snap.keys.assign(static_cast<std::size_t>(snap.width * snap.height), -1);
+  for (Slot* s : board->SlotList) {
+    if (board->GetSlot(s->Position) != s) continue;  // the one a lookup finds
+    Piece* tp = s->GetPiece();
+    auto* colored = tp ? tp->Colored() : nullptr;
+    if (!colored || !s->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) continue;
+    snap.keys[static_cast<std::size_t>((s->Position.y - lo.y) * snap.width + (s->Position.x - lo.x))] =
+        static_cast<int>(colored->GetColor());
+  }
+}
+
+void MatchManager::ReleaseColorSnapshot() {
+  if (m_snapshotHolds > 0) --m_snapshotHolds;
+}
+
+void MatchManager::SwapSnapshotCells(Vector2Int a, Vector2Int b) {
+  if (m_snapshotHolds <= 0) return;
+  auto& snap = m_snapshot;
+  auto index = [&](Vector2Int p) -> int {
+    const int x = p.x - snap.origin.x, y = p.y - snap.origin.y;
+    return x < 0 || y < 0 || x >= snap.width || y >= snap.height ? -1 : y * snap.width + x;
+  };
+  const int i = index(a), j = index(b);
+  if (i >= 0 && j >= 0) std::swap(snap.keys[static_cast<std::size_t>(i)], snap.keys[static_cast<std::size_t>(j)]);
+}
+
+bool MatchManager::HasMatchingSide(ISlot* base) const {
+  auto* board = BoardManager::Instance();
+  if (!base || !board) return false;
+  const TargetTest valid(base, board, nullptr, Snapshot());
+  static constexpr Vector2Int kSides[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  const Vector2Int b = base->GetPosition();
+  for (auto v : kSides)
+    if (valid(b + v)) return true;
+  return false;
 }
 
 void MatchManager::SearchStraightMatch(ISlot* base, Match* match, bool isVertical, const Bans* bans) {
   if (!match || !base) return;
   auto* board = BoardManager::Instance();
   if (!board) return;
-  Vector2Int run[64];
-  int n = 0;
-  run[n++] = base->GetPosition();
-  const Vector2Int steps[2] = {isVertical ? Vector2Int{0, -1} : Vector2Int{-1, 0}, isVertical ? Vector2Int{0, 1} : Vector2Int{1, 0}};
-  for (auto step : steps) {
-    Vector2Int p = base->GetPosition() + step;
-    while (n < 64) {
-      ISlot* t = board->GetSameTypeSlot(base, p);
-      if (!IsValidMatchTarget(base, t, bans)) break;
-      run[n++] = p;
-      p = p + step;
-    }
-  }
-  if (n < StraightMatchMini) return;
-  auto& axis = isVertical ? match->VerticalSlotPositions : match->HorizontalSlotPositions;
-  for (int i = 0; i < n; ++i) {
-    AddUnique(match->SlotPositions, run[i]);
-    AddUnique(axis, run[i]);
-  }
+  StraightInto(TargetTest(base, board, bans, Snapshot()), base->GetPosition(), match, isVertical);
 }
 
 std::shared_ptr<Match> MatchManager::SearchSquareMatch(ISlot* base, Direction::Type d, const Bans* bans) {
   auto* board = BoardManager::Instance();
   if (!base || !board) return nullptr;
-  const Vector2Int b = base->GetPosition();
-  const Vector2Int cells[3] = {b + Direction::GetVector(d), b + Direction::GetVector(Direction::GetRotated(d, -1)),
-                               b + Direction::GetVector(Direction::GetRotated(d, 1))};
-  for (auto c : cells)
-    if (!IsValidMatchTarget(base, board->GetSameTypeSlot(base, c), bans)) return nullptr;
-  auto match = std::make_shared<Match>();
-  match->IsSquare = true;
-  match->SearchBasePosition = b;
-  match->SlotPositions = {b, cells[0], cells[1], cells[2]};
-  for (auto cross : Direction::GetShuffledCrossDirection()) {
-    const Vector2Int u = Direction::GetVector(cross);
-    Vector2Int look = b + u;
-    if (match->Contains(look)) {
-      look = b + u + u;
-      if (match->Contains(look)) continue;
-    }
-    if (IsValidMatchTarget(base, board->GetSameTypeSlot(base, look), bans)) {
-      match->SlotPositions.push_back(look);
-      break;
-    }
-  }
-  return match;
+  return SquareAt(TargetTest(base, board, bans, Snapshot()), base->GetPosition(), d);
 }
 
 std::shared_ptr<Match> MatchManager::SearchMatch(ISlot* base, bool isUpdateInfo, const Bans* banSlots) {
   if (!base || !base->IsMatchable()) return nullptr;
   auto* board = BoardManager::Instance();
-  auto match = std::make_shared<Match>();
+  // Most searches find nothing: the lines gather on the stack and go to the heap only when they match.
+  Match lines;
+  Match* match = &lines;
   match->SearchBasePosition = base->GetPosition();
   Bans excluded;
   if (base->GetPiece()->StateType() == PieceStateType::SwapMoveEnd) {
@@ -121,18 +246,28 @@ std::shared_ptr<Match> MatchManager::SearchMatch(ISlot* base, bool isUpdateInfo,
   if (banSlots)
     for (auto p : *banSlots) AddUnique(excluded, p);
   const Bans* bans = excluded.empty() ? nullptr : &excluded;
-  SearchStraightMatch(base, match.get(), true, bans);
-  SearchStraightMatch(base, match.get(), false, bans);
-  if (static_cast<int>(match->SlotPositions.size()) <= 2 * SquareMatchMini)
-    for (auto d : Direction::GetShuffledSlotpedDirectionList())
-      if (auto sq = SearchSquareMatch(base, d, bans)) {
-        match = sq;
+  std::shared_ptr<Match> found;
+  // One test for all the lines and squares: the base is read once.
+  const TargetTest valid(base, board, bans, Snapshot());
+  const Vector2Int b = base->GetPosition();
+  StraightInto(valid, b, match, true);
+  StraightInto(valid, b, match, false);
+  if (static_cast<int>(match->SlotPositions.size()) <= 2 * SquareMatchMini) {
+    Direction::Type sloped[4];
+    Direction::ShuffledSlopedDirections(sloped);
+    for (auto d : sloped)
+      if (auto sq = SquareAt(valid, b, d)) {
+        found = std::move(sq);
         break;
       }
-  if (match->SlotPositions.empty()) return nullptr;
-  match->GeneratePieceType = GudgeBombType(*match);
-  if (isUpdateInfo) Matches.push_back(match);
-  return match;
+  }
+  if (!found) {
+    if (lines.SlotPositions.empty()) return nullptr;
+    found = std::make_shared<Match>(std::move(lines));
+  }
+  found->GeneratePieceType = GudgeBombType(*found);
+  if (isUpdateInfo) Matches.push_back(found);
+  return found;
 }
 
 std::shared_ptr<Match> MatchManager::SearchPredictionMatch(PredictionSlot* base) {
@@ -275,7 +410,7 @@ bool MatchManager::IsInMatch(Vector2Int position) const {
 }
 
 bool MatchManager::IsInMatch(const ISlot* slot) const {
-  auto* s = dynamic_cast<const Slot*>(slot);
+  auto* s = engine::CachedCast<const Slot>(slot);
   return s && IsInMatch(s->Position);
 }
 

@@ -62,6 +62,27 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   // Activations of all moves so far (for summaries).
   long long TotalActivations = 0;
 
+  // A colour snapshot of the board slots: while one is held, the match tests of board slots read each cell's
+  // colour and matchability from a flat array instead of asking its piece. For scans that try many swaps
+  // of a board that does not change meanwhile; a trial exchange swaps the two cells with SwapSnapshotCells.
+  // Holds nest; the outermost takes the snapshot.
+  void HoldColorSnapshot();
+  void ReleaseColorSnapshot();
+  void SwapSnapshotCells(Vector2Int a, Vector2Int b);
+  // Whether one of the four side neighbours of a board slot is a valid match target for it.
+  bool HasMatchingSide(ISlot* base) const;
+  struct ColorSnapshot {
+    Vector2Int origin;
+    int width = 0, height = 0;
+    // The colour of a matchable piece that is not ending a swap, else -1.
+    std::vector<int> keys;
+    int At(Vector2Int p) const {
+      const int x = p.x - origin.x, y = p.y - origin.y;
+      if (x < 0 || y < 0 || x >= width || y >= height) return -1;
+      return keys[static_cast<std::size_t>(y * width + x)];
+    }
+  };
+
  protected:
   void AwakeChild() override;
   void OnDestroy() override;
@@ -79,6 +100,25 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   };
   std::vector<Gathering> m_gatherings;
   engine::Subscription m_levelInit;
+  ColorSnapshot m_snapshot;
+  int m_snapshotHolds = 0;
+  const ColorSnapshot* Snapshot() const { return m_snapshotHolds > 0 ? &m_snapshot : nullptr; }
+};
+
+// Holds the match manager's colour snapshot for a scope (none without a match manager).
+class ColorSnapshotScope {
+ public:
+  explicit ColorSnapshotScope(MatchManager* matches) : m_matches(matches) {
+    if (m_matches) m_matches->HoldColorSnapshot();
+  }
+  ~ColorSnapshotScope() {
+    if (m_matches) m_matches->ReleaseColorSnapshot();
+  }
+  ColorSnapshotScope(const ColorSnapshotScope&) = delete;
+  ColorSnapshotScope& operator=(const ColorSnapshotScope&) = delete;
+
+ private:
+  MatchManager* m_matches;
 };
 
 }  // namespace puzzle::board

@@ -45,7 +45,7 @@ void NormalPiece::StartDestroy() {
   if (m_movingToTargetIcon) {
     State().TryChangeState(PieceStateType::ToTargetIcon);
   } else if (StateType() != PieceStateType::MovingToCargo && Animator()) {
-    Animator()->CrossFade(AnimationState::PieceDestroy, Services::Settings().m_pieceDestroyAnimationFixedDuration);
+    Animator()->CrossFadeInFixedTime(AnimationState::PieceDestroy, Services::Settings().m_pieceDestroyAnimationFixedDuration);
   }
 }
 

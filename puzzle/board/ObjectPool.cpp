@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "puzzle/board/BoardElement.h"
+#include "puzzle/board/FallDirectionIndicator.h"
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/PieceGenerator.h"
 #include "puzzle/board/Slot.h"
@@ -78,9 +79,10 @@ void ObjectPoolManager::CreateBoardPools() {
   RegisterDefault<WarpGateSlotPartition>(ObjectType::WarpGateSlotPartition);
   RegisterDefault<InterceptorSlotPartition>(ObjectType::DestroyableInterceptor, SlotPartitionType::DestroyableInterceptor);
   RegisterDefault<InterceptorSlotPartition>(ObjectType::UndestroyableInterceptor, SlotPartitionType::UndestroyableInterceptor);
+  RegisterDefault<FallDirectionEffect>(ObjectType::FallDirectionEffect);
   for (ObjectType t : {ObjectType::Slot, ObjectType::NormalPiece, ObjectType::EmptyPiece, ObjectType::PieceGeneratorPiece,
                        ObjectType::WarpGateSlotPartition, ObjectType::DestroyableInterceptor,
-                       ObjectType::UndestroyableInterceptor})
+                       ObjectType::UndestroyableInterceptor, ObjectType::FallDirectionEffect})
     if (!Pool(t)) CreatePoolNow({t, BoardTemplateName(t)});
 }
 

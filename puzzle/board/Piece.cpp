@@ -27,18 +27,21 @@ void Piece::Awake() {
   m_swappableKind = dynamic_cast<ISwappable*>(this) != nullptr;
   m_destroyableKind = dynamic_cast<IDestroyable*>(this) != nullptr;
   m_shufflableKind = dynamic_cast<IShufflable*>(this) != nullptr;
-  m_animator = gameObject()->GetOrAddComponent<ClipAnimator>();
-  m_animator->SetClips(&AnimationClipTable::PieceDefaults());
-  m_animator->onClipEnd = [this](const std::string& state) {
-    if (state == AnimationState::PieceDestroy) OnExitDestroyAnimation();
-  };
+  m_animator = gameObject()->GetOrAddComponent<PieceAnimator>();
+}
+
+void Piece::OnAnimationEvent(const engine::AnimationEvent& e) {
+  if (e.functionName == "OnExitDestroyAnimation") OnExitDestroyAnimation();
 }
 
 void Piece::InstallState(std::unique_ptr<PieceState> state) {
   state->piece = this;
   m_retiredStates.push_back(std::move(m_state));
   m_state = std::move(state);
+  SetResting(false);
 }
+
+void Piece::WakeStep() { SetResting(false); }
 
 void Piece::Initialize() {
   sortingOrder = DefaultOrderInLayer;
@@ -51,7 +54,7 @@ void Piece::Initialize() {
   if (m_fallable) m_fallable->SetFallSpeed(FallPathManager::Speeds()->FallInitialSpeed());
   visibleOutsideMaskOnly = false;
   ChangeLayerSettings(true);
-  if (m_animator) m_animator->Play(AnimationState::PieceIdle);
+  if (m_animator) m_animator->Play(AnimationState::PieceIdle, -1, 0);
 }
 
 void Piece::Clear() {
@@ -130,7 +133,7 @@ void Piece::StartSuggestAnimation() {
   if (m_animator) m_animator->Play(AnimationState::PieceSuggestReach);
 }
 void Piece::ExitSuggestAnimation() {
-  if (m_animator) m_animator->CrossFade(AnimationState::PieceIdle, 0.1f);
+  if (m_animator) m_animator->CrossFadeInFixedTime(AnimationState::PieceIdle, 0.1f);
 }
 
 Vector2Int Piece::GetIntPosition() const {
@@ -168,8 +171,11 @@ void Piece::OnLandingEnd() {
 }
 
 void Piece::FixedUpdate() {
-  m_state->Update(engine::Time::Get().fixedDeltaTime);
+  const float dt = engine::Time::Get().fixedDeltaTime;
+  m_state->Update(dt);
   m_retiredStates.clear();
+  // Most pieces lie still most of the time: they leave the loop until a state change wakes them.
+  if (HasOnlyFixedUpdateHook() && RestsWhenSettled() && m_state->IsSettled(dt)) SetResting(true);
 }
 
 }  // namespace puzzle::board

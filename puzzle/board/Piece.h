@@ -12,7 +12,8 @@
 #include "engine/GameObject.h"
 #include "puzzle/board/BoardElement.h"
 #include "puzzle/board/Capabilities.h"
-#include "puzzle/board/ClipAnimator.h"
+#include "engine/anim/Animator.h"
+#include "puzzle/board/PieceAnimator.h"
 #include "puzzle/board/Layers.h"
 #include "puzzle/board/PieceState.h"
 
@@ -20,7 +21,7 @@ namespace puzzle::board {
 
 class IPieceGenerator;
 
-class Piece : public BoardElement, public UnstableElementBase, public INeedToClear {
+class Piece : public BoardElement, public UnstableElementBase, public INeedToClear, public engine::IAnimationEventReceiver {
  public:
   static constexpr int DefaultOrderInLayer = 210;
   static constexpr int PickedUpOrderInLayer = 310;
@@ -61,6 +62,9 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   void CommonStartLanding();
   // Called by the landing state when its time is up.
   void OnLandingEnd();
+  // A settled piece skips its fixed step until its state changes; whoever changes what the step reads
+  // (the fall speed) from outside wakes it.
+  void WakeStep();
 
   UnitSubject& OnNeedCheckStableObserver() { return m_onNeedCheckStable; }
   UnitStream OnNeedCheckStableObservable() { return m_onNeedCheckStable.AsObservable(); }
@@ -69,7 +73,9 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   UnitSubject& OnSlideMoveEndObserver() { return m_onSlideMoveEnd; }
   UnitStream OnSlideMoveEndObservable() { return m_onSlideMoveEnd.AsObservable(); }
 
-  ClipAnimator* Animator() const { return m_animator; }
+  PieceAnimator* Animator() const { return m_animator; }
+  // The destroy clip's end event ("OnExitDestroyAnimation") calls OnExitDestroyAnimation.
+  void OnAnimationEvent(const engine::AnimationEvent& e) override;
   int sortingOrder = DefaultOrderInLayer;
   // Pictures hidden while a match-disabling layer covers the piece.
   std::vector<engine::GameObject*> m_graphics;
@@ -91,6 +97,8 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   void ForgetFrontLayer(FrontLayer* layer);
   void Awake() override;
   void FixedUpdate() override;
+  // A kind whose FixedUpdate does more than the piece's own step returns false, so it is never left out.
+  virtual bool RestsWhenSettled() const { return true; }
   void OnDestroy() override;
 
  private:
@@ -101,7 +109,7 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   UnitSubject m_onNeedCheckStable;
   UnitSubject m_onTopFrontLayerRemoved;
   UnitSubject m_onSlideMoveEnd;
-  ClipAnimator* m_animator = nullptr;
+  PieceAnimator* m_animator = nullptr;
   IFallable* m_fallable = nullptr;
   IColored* m_colored = nullptr;
   IBomb* m_bomb = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Cast.h"
 #include "engine/Transform.h"
 #include "puzzle/board/AnimationState.h"
 #include "puzzle/board/BoardGrid.h"
@@ -97,7 +98,7 @@ bool PieceState::IsChangeableState(PieceStateType next) const {
       if (top || !p->HasShufflableKind()) return false;
       break;
     case S::ColorSweepTarget:
-      if (top && dynamic_cast<IDisableMatch*>(top)) return false;
+      if (top && engine::CachedCast<IDisableMatch>(top)) return false;
       break;
     case S::ChangingToOtherPiece:
       if (top) return false;
@@ -150,7 +151,7 @@ void PieceState::TryChangeState(PieceStateType next) {
       if (p->Animator()) p->Animator()->Play(AnimationState::PieceMoveToTargetIcon);
       break;
     case S::ColorSweepTarget:
-      if (p->Animator()) p->Animator()->CrossFade(AnimationState::PieceIdle, 0.1f);
+      if (p->Animator()) p->Animator()->CrossFadeInFixedTime(AnimationState::PieceIdle, 0.1f);
       break;
     default: break;
   }
@@ -164,8 +165,20 @@ void PieceState::Update(float dt) {
   IFallable* f = piece ? piece->Fallable() : nullptr;
   if (!f) return;
   const auto* speeds = FallPathManager::Speeds();
-  const float s = f->GetFallSpeed() + IncreaseFallSpeed() * dt;
-  f->SetFallSpeed(std::clamp(s, speeds->FallInitialSpeed(), speeds->FallMaxSpeed()));
+  const float current = f->GetFallSpeed();
+  const float s = current + RowOf(Type()).speed * speeds->FallAcceleration() * dt;
+  const float next = std::clamp(s, speeds->FallInitialSpeed(), speeds->FallMaxSpeed());
+  if (next != current) f->SetFallSpeed(next);
+}
+
+bool PieceState::IsSettled(float dt) const {
+  if (HasOwnStep()) return false;
+  IFallable* f = piece ? piece->Fallable() : nullptr;
+  if (!f) return true;
+  const auto* speeds = FallPathManager::Speeds();
+  const float current = f->GetFallSpeed();
+  const float s = current + RowOf(Type()).speed * speeds->FallAcceleration() * dt;
+  return std::clamp(s, speeds->FallInitialSpeed(), speeds->FallMaxSpeed()) == current;
 }
 
 void FallingPieceState::Update(float dt) {
@@ -216,7 +229,8 @@ void WarpEnterFallingPieceState::Update(float dt) {
   }
 }
 
-LandingPieceState::LandingPieceState() : LandingDuration(Services::Settings().LandingDuration) {}
+LandingPieceState::LandingPieceState()
+    : PieceState(PieceStateType::Landing), LandingDuration(Services::Settings().LandingDuration) {}
 
 void LandingPieceState::Update(float dt) {
   PieceState::Update(dt);

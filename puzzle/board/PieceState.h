@@ -14,7 +14,8 @@ class Piece;
 class PieceState {
  public:
   virtual ~PieceState() = default;
-  virtual PieceStateType Type() const = 0;
+  // Fixed by the kind at construction and read on every match and fall check, so not a virtual call.
+  PieceStateType Type() const { return m_type; }
 
   // The state's own permission to change to `next` (capabilities not considered).
   bool IsChangeableTo(PieceStateType next) const;
@@ -29,16 +30,26 @@ class PieceState {
   void TryChangeState(PieceStateType next);
   // Called by the piece every fixed step.
   virtual void Update(float deltaTime);
+  // Whether a step of `deltaTime` would change nothing now (no motion of its own, fall speed settled).
+  bool IsSettled(float deltaTime) const;
 
   Piece* piece = nullptr;
 
   static std::unique_ptr<PieceState> Make(PieceStateType type);
+
+ protected:
+  explicit PieceState(PieceStateType type) : m_type(type) {}
+  // The states that move the piece each step.
+  virtual bool HasOwnStep() const { return false; }
+
+ private:
+  PieceStateType m_type;
 };
 
 template <PieceStateType Kind>
 class SimplePieceState : public PieceState {
  public:
-  PieceStateType Type() const override { return Kind; }
+  SimplePieceState() : PieceState(Kind) {}
 };
 
 using StablePieceState = SimplePieceState<PieceStateType::Stable>;
@@ -59,30 +70,34 @@ using MovingCargoPieceState = SimplePieceState<PieceStateType::MovingToCargo>;
 
 class FallingPieceState : public PieceState {
  public:
-  PieceStateType Type() const override { return PieceStateType::Falling; }
+  FallingPieceState() : PieceState(PieceStateType::Falling) {}
   void Update(float deltaTime) override;
+  bool HasOwnStep() const override { return true; }
 };
 class WarpEnterFallingPieceState : public PieceState {
  public:
-  PieceStateType Type() const override { return PieceStateType::WarpEnterFalling; }
+  WarpEnterFallingPieceState() : PieceState(PieceStateType::WarpEnterFalling) {}
   void Update(float deltaTime) override;
+  bool HasOwnStep() const override { return true; }
 };
 class WarpExitFallingPieceState : public PieceState {
  public:
-  PieceStateType Type() const override { return PieceStateType::WarpExitFalling; }
+  WarpExitFallingPieceState() : PieceState(PieceStateType::WarpExitFalling) {}
   void Update(float deltaTime) override;
+  bool HasOwnStep() const override { return true; }
 };
 class LandingPieceState : public PieceState {
  public:
   LandingPieceState();
-  PieceStateType Type() const override { return PieceStateType::Landing; }
   void Update(float deltaTime) override;
+  bool HasOwnStep() const override { return true; }
   float LandingDuration = 0;
 };
 class SlidingPieceState : public PieceState {
  public:
-  PieceStateType Type() const override { return PieceStateType::Sliding; }
+  SlidingPieceState() : PieceState(PieceStateType::Sliding) {}
   void Update(float deltaTime) override;
+  bool HasOwnStep() const override { return true; }
   // Units per second; the river list sets it (a scene value of the gimmicks).
   static inline float SlideSpeed = 4.0f;
 };

@@ -1,6 +1,8 @@
 #include "puzzle/board/PredictionSlot.h"
 
+#include "engine/Cast.h"
 #include "engine/Log.h"
+#include "puzzle/board/BoardGrid.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/Match.h"
 #include "puzzle/board/Piece.h"
@@ -28,7 +30,7 @@ bool PredictionSlot::IsMatchable() const {
   if (!m_piece || !m_piece->HasMatchableKind() || !m_piece->Colored() || BlockingState(m_piece))
     return false;
   FrontLayer* top = m_piece->TopFrontLayer();
-  return !top || !dynamic_cast<IDisableMatch*>(top);
+  return !top || !engine::CachedCast<IDisableMatch>(top);
 }
 
 namespace PredictionManager {
@@ -36,12 +38,21 @@ namespace PredictionManager {
 void UpdateInfo() {
   auto* board = BoardManager::Instance();
   if (!board) return;
+  // Slots outside the current wave are not predicted, but a swap may take its partner from there and the
+  // match search reads their views: they show the board as it is, never an earlier prediction.
+  if (board->CurrentWaveSlots().size() != board->SlotList.size())
+    for (Slot* s : board->SlotList) {
+      auto& p = s->Prediction();
+      p.m_piece = s->GetPiece();
+      p.IsChecked = true;
+    }
   for (Slot* s : board->CurrentWaveSlots()) {
     auto& p = s->Prediction();
     p.m_piece = s->GetPiece();
     p.IsChecked = p.GetPiece() != nullptr;
   }
   UpdatePredictionPiecePosition();
+  if (auto* grid = BoardGrid::Instance()) grid->TestUpdatePredictionBoardTile();
 }
 
 void UpdatePredictionPiecePosition() {

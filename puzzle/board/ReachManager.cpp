@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/Cast.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/ListHelpers.h"
 #include "puzzle/board/MatchManager.h"
@@ -29,7 +30,7 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
   if (piece->GetPieceType() == PieceType::ColorSweepBomb) {
     for (auto d : Direction::GetShuffledCrossDirection()) {
       Slot* n = board->GetSlot(slot->Position + Direction::GetVector(d));
-      if (!n || !n->IsCanBeSwapTarget() || !dynamic_cast<IColorSweepTarget*>(n->GetPiece()) ||
+      if (!n || !n->IsCanBeSwapTarget() || !engine::CachedCast<IColorSweepTarget>(n->GetPiece()) ||
           board->IsBanPieceMoveByPartition(slot->Position, d))
         continue;
       auto r = std::make_unique<Reach>();
@@ -48,17 +49,12 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
     Slot* n = board->GetSlot(slot->Position + Direction::GetVector(d));
     if (!n || !n->IsCanBeSwapTarget() || board->IsBanPieceMoveByPartition(slot->Position, d)) continue;
     slot->TrialExchangePiece(n);
+    matches->SwapSnapshotCells(slot->Position, n->Position);
     // Every line and square through a cell holds one of its side neighbours: without a matching side
     // neighbour there is nothing to search.
-    static const Vector2Int kSides[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    bool neighbour = false;
-    for (auto v : kSides)
-      if (matches->IsValidMatchTarget(n, board->GetSlot(n->Position + v), nullptr)) {
-        neighbour = true;
-        break;
-      }
-    auto match = neighbour ? matches->SearchMatch(n, false, nullptr) : nullptr;
+    auto match = matches->HasMatchingSide(n) ? matches->SearchMatch(n, false, nullptr) : nullptr;
     slot->TrialExchangePiece(n);
+    matches->SwapSnapshotCells(slot->Position, n->Position);
     if (!match) continue;
     const int priority = MatchManager::GetMatchPriority(match.get());
     if (priority <= best) continue;
@@ -66,6 +62,7 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
     answer = std::make_unique<Reach>();
     answer->Priority = priority;
     answer->GenerateBombType = matches->GudgeBombType(*match);
+    answer->Slots.reserve(match->SlotPositions.size() + 1);
     for (auto p : match->SlotPositions)
       if (Slot* s = board->GetSlot(p); s && s != n) ListExtension::AddToNotDuplicate(answer->Slots, s);
     answer->Slots.push_back(slot);
@@ -78,6 +75,7 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
 bool ReachManager::IsExistReach() {
   auto* board = BoardManager::Instance();
   if (!board) return false;
+  ColorSnapshotScope snapshot(MatchManager::Instance());
   for (Slot* s : board->CurrentWaveSlots())
     if (DetectReach(s)) return true;
   return false;
@@ -243,7 +241,7 @@ void ReachManager::UpdateWarningArea(Slot* slot, WarningArea& reachArea, Warning
   reachArea.erase(slot->Position);
   matchArea.erase(slot->Position);
   if (!slot->IsMatchable()) return;
-  auto* colored = dynamic_cast<IColored*>(slot->GetPiece());
+  auto* colored = engine::CachedCast<IColored>(slot->GetPiece());
   if (!colored) return;
   const ColorLabel c = colored->GetColor();
   const Vector2Int B = slot->Position;

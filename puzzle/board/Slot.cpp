@@ -1,5 +1,6 @@
 #include "puzzle/board/Slot.h"
 
+#include "engine/Cast.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "puzzle/board/BoardGrid.h"
@@ -17,7 +18,32 @@ void SlotGravitySet::AddGravitySet(Direction::Type d) {
   m_list.push_back({Direction::GetRotated(d, -1), 1});
 }
 
-Slot::Slot() = default;
+Slot::Slot()
+    : m_pieceNeedCheckStable([this](const Unit&) { OnPieceFitInSlot(); }),
+      m_pieceSlideMoveEnd([this](const Unit&) {
+        bool sliding = false;
+        if (auto* board = BoardManager::Instance())
+          for (Piece* p : board->Pieces) sliding = sliding || p->StateType() == PieceStateType::Sliding;
+        if (!sliding) FallPathManager::UpdateAllSupplyArea();
+        OnPieceFitInSlot();
+      }),
+      m_pieceTopFrontLayerRemoved([this](const Unit&) {
+        if (m_piece && !m_piece->TopFrontLayer()) FallPathManager::UpdateSupplyArea(this);
+        OnPieceFitInSlot();
+      }),
+      m_pieceStartDestroy([](const Unit&) { Services::Play().SetShufflable(true); }),
+      m_pieceDestroyEnd([this](const Unit&) {
+        ReleasePiece();
+        OnEmpty();
+      }),
+      m_pieceStartMoveToTargetIcon([this](const Unit&) {
+        const bool fallable = m_linkedPiece && m_linkedPiece->Fallable() != nullptr;
+        ReleasePiece();
+        if (!fallable) FallPathManager::UpdateSupplyArea(this);
+        OnEmpty();
+      }),
+      m_pieceFallMoveEnd([this](const Unit&) { FallPathManager::OnFallFinish(this); }),
+      m_pieceLandingEnd([this](const Unit&) { OnPieceFitInSlot(); }) {}
 Slot::~Slot() = default;
 
 PieceGeneratorHolder& Slot::EnsurePieceGenerator() {
@@ -50,44 +76,39 @@ void Slot::SetPiece(Piece* piece, bool isWorldPositionStay) {
   m_piece = piece;
   if (!piece) return;
   piece->transform()->SetParent(transform(), isWorldPositionStay);
-  m_pieceDisposer.Clear();
-  m_pieceDisposer.Add(piece->OnNeedCheckStableObserver().Subscribe([this](const Unit&) { OnPieceFitInSlot(); }));
-  m_pieceDisposer.Add(piece->OnSlideMoveEndObserver().Subscribe([this](const Unit&) {
-    bool sliding = false;
-    if (auto* board = BoardManager::Instance())
-      for (Piece* p : board->Pieces) sliding = sliding || p->StateType() == PieceStateType::Sliding;
-    if (!sliding) FallPathManager::UpdateAllSupplyArea();
-    OnPieceFitInSlot();
-  }));
-  m_pieceDisposer.Add(piece->OnTopFrontLayerRemovedObserver().Subscribe([this](const Unit&) {
-    if (m_piece && !m_piece->TopFrontLayer()) FallPathManager::UpdateSupplyArea(this);
-    OnPieceFitInSlot();
-  }));
-  if (auto* d = dynamic_cast<IDestroyable*>(piece)) {
-    m_pieceDisposer.Add(d->OnStartDestroyObserver().Subscribe([](const Unit&) { Services::Play().SetShufflable(true); }));
-    m_pieceDisposer.Add(d->OnDestroyEndObserver().Subscribe([this](const Unit&) {
-      ReleasePiece();
-      OnEmpty();
-    }));
+  // Linked in this order, each at the end of its subject's list, as a fresh subscription would be.
+  UnlinkPiece();
+  m_linkedPiece = piece;
+  piece->OnNeedCheckStableObserver().Link(m_pieceNeedCheckStable);
+  piece->OnSlideMoveEndObserver().Link(m_pieceSlideMoveEnd);
+  piece->OnTopFrontLayerRemovedObserver().Link(m_pieceTopFrontLayerRemoved);
+  if (auto* d = engine::CachedCast<IDestroyable>(piece)) {
+    d->OnStartDestroyObserver().Link(m_pieceStartDestroy);
+    d->OnDestroyEndObserver().Link(m_pieceDestroyEnd);
   }
-  if (auto* m = dynamic_cast<IMovableToTargetIcon*>(piece)) {
-    m_pieceDisposer.Add(m->OnStartMoveToTargetIconObserver().Subscribe([this, piece](const Unit&) {
-      const bool fallable = piece->Fallable() != nullptr;
-      ReleasePiece();
-      if (!fallable) FallPathManager::UpdateSupplyArea(this);
-      OnEmpty();
-    }));
-  }
+  if (auto* m = engine::CachedCast<IMovableToTargetIcon>(piece)) m->OnStartMoveToTargetIconObserver().Link(m_pieceStartMoveToTargetIcon);
   if (IFallable* f = piece->Fallable()) {
-    m_pieceDisposer.Add(f->OnFallMoveEndObserver().Subscribe([this](const Unit&) { FallPathManager::OnFallFinish(this); }));
-    m_pieceDisposer.Add(f->OnLandingEndObserver().Subscribe([this](const Unit&) { OnPieceFitInSlot(); }));
+    f->OnFallMoveEndObserver().Link(m_pieceFallMoveEnd);
+    f->OnLandingEndObserver().Link(m_pieceLandingEnd);
   }
+}
+
+void Slot::UnlinkPiece() {
+  m_linkedPiece = nullptr;
+  m_pieceNeedCheckStable.Unlink();
+  m_pieceSlideMoveEnd.Unlink();
+  m_pieceTopFrontLayerRemoved.Unlink();
+  m_pieceStartDestroy.Unlink();
+  m_pieceDestroyEnd.Unlink();
+  m_pieceStartMoveToTargetIcon.Unlink();
+  m_pieceFallMoveEnd.Unlink();
+  m_pieceLandingEnd.Unlink();
 }
 
 void Slot::ReleasePiece() {
   if (!m_piece) return;
   m_piece = nullptr;
-  m_pieceDisposer.Clear();
+  UnlinkPiece();
 }
 
 void Slot::SetBackLayer(BackLayer* layer) {
@@ -95,7 +116,7 @@ void Slot::SetBackLayer(BackLayer* layer) {
   if (!layer) return;
   layer->transform()->SetParent(transform(), false);
   layer->transform()->SetPosition(transform()->position());
-  if (auto* d = dynamic_cast<IDestroyable*>(layer)) {
+  if (auto* d = engine::CachedCast<IDestroyable>(layer)) {
     m_backLayerDisposer.Add(d->OnDestroyEndObserver().Subscribe([this, layer](const Unit&) {
       if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(layer, false);
       m_backLayer = nullptr;
@@ -108,10 +129,15 @@ void Slot::OnEmpty() {
   m_onBecomeUnstable.OnNext({});
   IsEmptyWait = true;
   m_refillDueTime = engine::Time::Get().unscaledTime + Services::Settings().OnSlotEmptyDuration;
+  SetResting(false);
 }
 
 void Slot::Update() {
-  if (!IsEmptyWait || engine::Time::Get().unscaledTime + 1e-9 < m_refillDueTime) return;
+  if (!IsEmptyWait) {
+    if (HasOnlyUpdateHook()) SetResting(true);  // until the next empty wait
+    return;
+  }
+  if (engine::Time::Get().unscaledTime + 1e-9 < m_refillDueTime) return;
   RefillStep();
 }
 
@@ -181,7 +207,7 @@ void Slot::OnPieceFitInSlot() {
   Services::Play().SearchMatchAfterFit(this);
   if (!m_piece) return;
   if (IsCollector)
-    if (auto* c = dynamic_cast<ICollectable*>(m_piece)) {
+    if (auto* c = engine::CachedCast<ICollectable>(m_piece)) {
       c->OnCollected();
       return;
     }
@@ -201,7 +227,7 @@ bool Slot::IsPieceGenerator() const {
 }
 
 void Slot::Clear() {
-  m_pieceDisposer.Clear();
+  UnlinkPiece();
   m_backLayerDisposer.Clear();
   GravitySet.ListClear();
   FallDestinations.clear();
@@ -216,7 +242,7 @@ void Slot::Clear() {
 }
 
 void Slot::OnDestroy() {
-  m_pieceDisposer.Clear();
+  UnlinkPiece();
   m_backLayerDisposer.Clear();
   GravitySet.ListClear();
   FallDestinations.clear();

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/Disposable.h"
+#include "engine/Stream.h"
 #include "puzzle/board/BoardElement.h"
 #include "puzzle/board/Direction.h"
 #include "puzzle/board/Layers.h"
 #include "puzzle/board/LevelData.h"
 #include "puzzle/board/PredictionSlot.h"
+#include "puzzle/board/SkipSlot.h"
 
 namespace puzzle::board {
 
@@ -93,6 +95,7 @@ class Slot : public BoardElement, public UnstableElementBase, public INeedToClea
   PieceGeneratorHolder* PieceGenerator() const { return m_pieceGenerator.get(); }
   PieceGeneratorHolder& EnsurePieceGenerator();
   PredictionSlot& Prediction() { return m_prediction; }
+  SkipSlot& Skip() { return m_skip; }
   // Trial exchange for move searches: swaps the held pieces only (no subscriptions, parents or states),
   // so a second call restores the board exactly; nothing may run in between.
   void TrialExchangePiece(Slot* other) { std::swap(m_piece, other->m_piece); }
@@ -106,11 +109,17 @@ class Slot : public BoardElement, public UnstableElementBase, public INeedToClea
   bool GenerateReservedBomb();
 
   Piece* m_piece = nullptr;
-  engine::CompositeDisposable m_pieceDisposer;
+  // Handlers of the held piece's events, linked in SetPiece and unlinked on release; a piece changes slot
+  // on every step of a fall, so these allocate nothing.
+  void UnlinkPiece();
+  engine::Listener<Unit> m_pieceNeedCheckStable, m_pieceSlideMoveEnd, m_pieceTopFrontLayerRemoved, m_pieceStartDestroy,
+      m_pieceDestroyEnd, m_pieceStartMoveToTargetIcon, m_pieceFallMoveEnd, m_pieceLandingEnd;
+  Piece* m_linkedPiece = nullptr;
   engine::CompositeDisposable m_backLayerDisposer;
   std::unique_ptr<PieceGeneratorHolder> m_pieceGenerator;
   double m_refillDueTime = 0;  // unscaled seconds
   PredictionSlot m_prediction{this};
+  SkipSlot m_skip{this};
 };
 
 }  // namespace puzzle::board

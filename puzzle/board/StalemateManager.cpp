@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Cast.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "puzzle/board/BoardManager.h"
@@ -119,7 +120,7 @@ void StalemateManager::ExecuteRelocate() {
     const ColorLabel color = ListExtension::LoopElementAt(colors, colorIndex);
     std::vector<Piece*> candidates;
     for (Piece* p : pool)
-      if (auto* c = dynamic_cast<IColored*>(p); c && c->GetColor() == color) candidates.push_back(p);
+      if (auto* c = engine::CachedCast<IColored>(p); c && c->GetColor() == color) candidates.push_back(p);
     if (candidates.size() < 3) break;
     for (Piece* p : candidates) {
       auto free = std::find_if(pattern->Slots.begin(), pattern->Slots.end(), [](Slot* s) { return !s->GetPiece(); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Cast.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "puzzle/board/BoardManager.h"
@@ -118,7 +119,7 @@ void SwapManager::RegisterBoth(Slot* slot1, Slot* slot2) {
 }
 
 void SwapManager::OnLongPressSlot(Slot* slot) {
-  if (!slot || !dynamic_cast<IBomb*>(slot->GetPiece())) return;
+  if (!slot || !engine::CachedCast<IBomb>(slot->GetPiece())) return;
   if (slot != m_1stSlot) TryRegisterSlot(slot, true);
   else DeselectCountDown = m_slotSelectDuration;
 }
@@ -128,7 +129,7 @@ bool SwapManager::DetonateBomb(Slot* slot) {
   if (IsSwapping() || flow.RemainMove() <= 0 || flow.GetResultType() != ResultType::Undecided ||
       !IsDetonatableByDoubleTap || !slot || !slot->IsDetonatableBombBySwap())
     return false;
-  auto* bomb = dynamic_cast<IBomb*>(slot->GetPiece());
+  auto* bomb = engine::CachedCast<IBomb>(slot->GetPiece());
   if (!bomb) return false;
   bomb->SetComboID(Services::Gimmicks().GetNewComboID());
   bomb->Detonate();
@@ -216,13 +217,13 @@ void SwapManager::OnFinishedSwap(bool isReswap) {
   int combo = 0;
   if (s1->IsDetonatableBombBySwap() || s2->IsDetonatableBombBySwap()) combo = gimmicks.GetNewComboID();
   if (s1->IsDetonatableBombBySwap()) {
-    auto* bomb = dynamic_cast<IBomb*>(s1->GetPiece());
+    auto* bomb = engine::CachedCast<IBomb>(s1->GetPiece());
     bomb->SetComboID(combo);
     bomb->Detonate();
     consumed = true;
   }
   if (s2->IsDetonatableBombBySwap()) {
-    auto* bomb = dynamic_cast<IBomb*>(s2->GetPiece());
+    auto* bomb = engine::CachedCast<IBomb>(s2->GetPiece());
     bomb->SetComboID(combo);
     bomb->Detonate();
     ConsumeMove();

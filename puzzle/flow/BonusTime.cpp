@@ -3,13 +3,21 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/tween/Tween.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/Capabilities.h"
 #include "puzzle/board/FallPathManager.h"
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/Piece.h"
+#include "puzzle/board/MatchManager.h"
+#include "puzzle/board/ObjectPool.h"
+#include "puzzle/board/PieceColorRateManager.h"
+#include "puzzle/board/SkipSlot.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/gimmicks/BombComboManager.h"
+#include "puzzle/gimmicks/BombExplosion.h"
+#include "puzzle/gimmicks/BombExplosionManager.h"
 #include "puzzle/flow/GainCoinManager.h"
 #include "puzzle/flow/MoveAndResult.h"
 #include "puzzle/flow/SoundName.h"
@@ -37,6 +45,9 @@ void BonusTimeManager::Activate() {
   if (IsActive || HasRun) return;
   IsActive = true;
   HasRun = true;
+  IsFinishedCollect = false;
+  // No combo count or caption during bonus time.
+  if (auto* combos = gimmicks::BombComboManager::Instance()) combos->IsActive = false;
   m_coins.GainLevelCoin();
   if (auto* board = FlowContext::Board()) {
     m_disposer.Add(board->OnBoardStableObservable().Subscribe([this](const engine::Unit&) { OnBoardStable(); }));
@@ -189,7 +200,20 @@ void BonusTimeManager::Deactivate() {
 
 void BonusTimeManager::SkipButton() {
   if (!IsActive) return;
-  SkipManager(m_ctx, m_moves, *this, m_coins).RoughSkip();
+  SkipManager skip(m_ctx, m_moves, *this, m_coins);
+  if (m_ctx.settings.isExactSkip) {
+    skip.Skip();
+    return;
+  }
+  skip.RoughSkip();
+  Deactivate();
+}
+
+void BonusTimeManager::EndBySkip() {
+  if (!IsActive) return;
+  IsFinishedCollect = true;
+  FlowContext::SendScript("onTrigger(\"skip\")");
+  // The full end (the clear sequence waits for the exit), which also sends "bonusTimeEnd".
   Deactivate();
 }
 
@@ -221,6 +245,199 @@ int SkipManager::RoughSkip() {
   }
   m_coins.Skip(destroyed);
   return destroyed;
+}
+
+// --- the exact skip ---
+
+namespace {
+bool IsPlain(const Piece* p) { return p && p->GetPieceType() == PieceType::NormalPiece; }
+}  // namespace
+
+SkipManager::~SkipManager() {
+  auto* pools = board::ObjectPoolManager::Instance();
+  for (Piece* p : m_made)
+    if (pools) pools->Return(p);
+}
+
+Piece* SkipManager::MakePiece(PieceType type) {
+  auto* pools = board::ObjectPoolManager::Instance();
+  Piece* p = pools ? pools->Rent<Piece>(board::ObjectPoolManager::ConvertPieceType(type)) : nullptr;
+  if (!p) return nullptr;
+  if (auto* c = p->Colored()) {
+    auto* rates = board::PieceColorRateManager::Instance();
+    c->SetColor(rates ? rates->GetColor() : ColorLabel::Red);
+  }
+  p->Initialize();
+  // Nothing of the replay is drawn or moves.
+  p->gameObject()->SetActive(false);
+  m_made.push_back(p);
+  return p;
+}
+
+void SkipManager::Report(board::SkipSlot* slot) {
+  slot->m_piece = nullptr;
+  slot->IsChecked = false;
+  ++m_reported;
+  m_bonus.OnDestroyedNormalPiece();
+}
+
+void SkipManager::Initialize() {
+  m_wave.clear();
+  auto* board = FlowContext::Board();
+  if (!board) return;
+  for (Slot* s : WaveSlots(m_bonus.Waves())) {
+    auto& sk = s->Skip();
+    sk.Initialize();
+    if (sk.m_piece && sk.m_piece->StateType() == board::PieceStateType::Destroying) sk.m_piece = nullptr;
+    m_wave.push_back(&sk);
+  }
+  if (auto* matches = board::MatchManager::Instance()) {
+    for (const auto& m : matches->Matches) {
+      for (auto p : m->SlotPositions)
+        if (auto* sk = board->GetSkipSlot(p)) Report(sk);
+      if (m->GeneratePieceType != PieceType::None)
+        if (auto* sk = board->GetSkipSlot(m->SearchBasePosition)) sk->m_piece = MakePiece(m->GeneratePieceType);
+    }
+  }
+  if (auto* blasts = gimmicks::BombExplosionManager::Instance()) {
+    for (const auto* blast : blasts->BombExplosions())
+      for (auto p : blast->TargetPiecePositions) {
+        auto* sk = board->GetSkipSlot(p);
+        if (!sk || !sk->m_piece) continue;
+        if (sk->m_piece->Bomb()) Explode(sk);
+        else Report(sk);
+      }
+  }
+}
+
+void SkipManager::UpdatePiecePosition() {
+  for (auto* sk : m_wave) sk->IsChecked = sk->m_piece != nullptr;
+  // Supply lines that loop through warp gates could pass pieces round for ever; every piece travels at
+  // most the wave's length, so that many searches per slot are enough.
+  const std::size_t limit = (m_wave.size() + 2) * (m_wave.size() + 2);
+  for (std::size_t n = 0; n < limit; ++n) {
+    auto it = std::find_if(m_wave.begin(), m_wave.end(), [](auto* sk) { return sk->IsEmpty() && !sk->IsChecked; });
+    if (it == m_wave.end()) return;
+    SearchPieceSupply(*it);
+  }
+  engine::Log::Warn("skip: the supply lines did not settle");
+  for (auto* sk : m_wave) sk->IsChecked = true;
+}
+
+Piece* SkipManager::SearchPieceSupply(board::SkipSlot* slot) {
+  slot->IsChecked = true;
+  auto* board = FlowContext::Board();
+  Slot* real = slot->GetSlot();
+  if (!board) return nullptr;
+  if (real->IsPieceGenerator()) return slot->m_piece = MakePiece(PieceType::NormalPiece);
+  for (const auto& g : slot->SupplySource()) {
+    if (board->IsBanPieceMoveByPartition(real->Position, g.m_direction)) continue;
+    Slot* from = board->GetAdjacentSlot(real->Position, g.m_direction);
+    if (!from || !board->IsSlotInCurrentWave(from)) continue;
+    auto* n = &from->Skip();
+    if (n->IsEmpty()) {
+      if (n->IsChecked) continue;
+      if (from->IsPieceGenerator()) {
+        n->IsChecked = false;
+        return slot->m_piece = MakePiece(PieceType::NormalPiece);
+      }
+      if (Piece* got = SearchPieceSupply(n)) {
+        slot->m_piece = got;
+        n->m_piece = nullptr;
+        n->IsChecked = false;
+        return got;
+      }
+      continue;
+    }
+    if (n->IsFallable()) {
+      slot->m_piece = n->m_piece;
+      n->m_piece = nullptr;
+      n->IsChecked = false;
+      return slot->m_piece;
+    }
+  }
+  return nullptr;
+}
+
+void SkipManager::SearchAndActivateMatch() {
+  auto* matches = board::MatchManager::Instance();
+  auto* board = FlowContext::Board();
+  if (!matches || !board) return;
+  std::vector<std::shared_ptr<board::Match>> found;
+  for (auto* sk : m_wave) {
+    // A line is found from each of its cells; one finding is enough.
+    if (std::any_of(found.begin(), found.end(), [sk](const auto& m) { return m->Contains(sk->GetPosition()); })) continue;
+    if (auto m = matches->SearchMatch(sk, false, nullptr)) found.push_back(m);
+  }
+  matches->SkipMatches = found;
+  for (const auto& m : found) {
+    for (auto p : m->SlotPositions)
+      if (auto* sk = board->GetSkipSlot(p); sk && IsPlain(sk->m_piece)) Report(sk);
+    if (m->GeneratePieceType != PieceType::None)
+      if (auto* sk = board->GetSkipSlot(m->SearchBasePosition)) {
+        sk->m_piece = MakePiece(m->GeneratePieceType);
+        sk->IsChecked = false;
+      }
+  }
+  matches->SkipMatches.clear();
+}
+
+void SkipManager::DetonateBombs() {
+  for (auto* sk : m_wave) Explode(sk);
+}
+
+void SkipManager::Explode(board::SkipSlot* slot) {
+  board::IBomb* bomb = slot->m_piece ? slot->m_piece->Bomb() : nullptr;
+  auto* board = FlowContext::Board();
+  if (!bomb || !board) return;
+  const auto offsets = bomb->TargetPositions();
+  const auto at = slot->GetPosition();
+  slot->m_piece = nullptr;
+  slot->IsChecked = false;
+  for (auto d : offsets) {
+    auto* sk = board->GetSkipSlot(at + d);
+    if (!sk || !sk->m_piece) continue;
+    if (IsPlain(sk->m_piece)) Report(sk);
+    else if (sk->m_piece->Bomb()) Explode(sk);
+  }
+}
+
+bool SkipManager::ChangeMovesToBombs() {
+  if (m_moves.RemainMove() <= 0) return false;
+  for (int i = m_moves.RemainMove(); i > 0; --i) {
+    auto it = std::find_if(m_wave.begin(), m_wave.end(), [](auto* sk) { return IsPlain(sk->m_piece); });
+    if (it == m_wave.end()) break;
+    Piece* bomb = MakePiece(m_bonus.GetRandomBombType());
+    if (!bomb) break;
+    (*it)->m_piece = bomb;
+    (*it)->IsChecked = false;
+  }
+  m_moves.SetRemainMove(0);
+  return true;
+}
+
+int SkipManager::Skip() {
+  m_reported = 0;
+  // Moves still flying as comets come back as moves.
+  m_moves.SetRemainMove(m_moves.RemainMove() + m_bonus.GenerateBombCometCount);
+  Initialize();
+  // Each round destroys or settles something, and the moves turn into bombs once; the cap only guards a
+  // board that keeps itself busy (a generator feeding a line that matches for ever).
+  for (int round = 0; round < 10000; ++round) {
+    UpdatePiecePosition();
+    SearchAndActivateMatch();
+    DetonateBombs();
+    const bool unsettled = std::any_of(m_wave.begin(), m_wave.end(), [](auto* sk) { return !sk->IsChecked; });
+    if (!unsettled && !ChangeMovesToBombs()) break;
+  }
+  if (auto* board = FlowContext::Board())
+    for (Piece* p : board->Pieces)
+      if (p && p->gameObject()->activeSelf() && p->StateType() == board::PieceStateType::MovingToCargo) {
+        ++m_reported;
+        m_bonus.OnDestroyedNormalPiece();
+      }
+  m_bonus.EndBySkip();
+  return m_reported;
 }
 
 }  // namespace puzzle::flow

@@ -3,6 +3,7 @@
 // detonate one by one, and every plain piece destroyed meanwhile flies into the cargo and counts toward
 // bonus coins. The skip ends it at once with an estimate of the pieces the rest would have destroyed.
 #include <map>
+#include <vector>
 
 #include "engine/Disposable.h"
 #include "engine/Stream.h"
@@ -11,6 +12,7 @@
 namespace puzzle::board {
 class BoardElement;
 class Piece;
+class SkipSlot;
 }
 
 namespace puzzle::flow {
@@ -33,8 +35,11 @@ class BonusTimeManager {
   board::Piece* GetDetonatablePiece();
   void DetonateBomb(board::Piece* piece);
   void GenerateBomb();
-  // The rough skip, then the end (the skip button).
+  // The skip button: the exact skip (or, when the settings ask for it, the rough estimate and the end).
   void SkipButton();
+  // The exact skip's end: no further piece is collected, "skip" is sent and bonus time ends.
+  void EndBySkip();
+  WaveManager& Waves() { return m_waves; }
 
   bool IsActive = false;
   bool IsFinishedCollect = false;
@@ -60,15 +65,39 @@ class BonusTimeManager {
   int m_flying = 0;
 };
 
+// The two ends of a skipped bonus time. The rough skip draws a destroy count per bomb from a table; the
+// exact skip replays the rest of the bonus time on the slots' skip views (falls, matches, blasts, moves
+// turned into bombs), reports every plain piece it destroys as bonus time would, and ends bonus time.
 class SkipManager {
  public:
   SkipManager(FlowContext& ctx, MoveCountManager& moves, BonusTimeManager& bonus, GainCoinManager& coins)
       : m_ctx(ctx), m_moves(moves), m_bonus(bonus), m_coins(coins) {}
+  ~SkipManager();
   // Estimates the pieces the rest of bonus time would destroy and pays them as bonus coins; returns the
   // estimate.
   int RoughSkip();
+  // The exact skip; returns the plain pieces it reported. Bonus time is over afterwards.
+  int Skip();
+
+  // --- the replay's steps ---
+  void Initialize();
+  void UpdatePiecePosition();
+  board::Piece* SearchPieceSupply(board::SkipSlot* slot);
+  void SearchAndActivateMatch();
+  void DetonateBombs();
+  void Explode(board::SkipSlot* slot);
+  bool ChangeMovesToBombs();
+  // The skip views of the current wave, in the wave's slot order.
+  const std::vector<board::SkipSlot*>& WaveSkipSlots() const { return m_wave; }
 
  private:
+  void Report(board::SkipSlot* slot);
+  // A piece of the kind for the replay only: made by the pools, never placed on the board.
+  board::Piece* MakePiece(PieceType type);
+  std::vector<board::SkipSlot*> m_wave;
+  std::vector<board::Piece*> m_made;
+  int m_reported = 0;
+
   FlowContext& m_ctx;
   MoveCountManager& m_moves;
   BonusTimeManager& m_bonus;

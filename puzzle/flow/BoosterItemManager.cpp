@@ -75,10 +75,7 @@ std::optional<BoosterUse> BoosterItemManager::ReadBoosterUse(const std::string& 
   return use;
 }
 
-std::vector<foundation::BoostInfo>& BoosterItemManager::Box() {
-  if (auto* app = PlayerStock::App()) return app->BoostItemBox();
-  return m_localBox;
-}
+std::vector<foundation::BoostInfo>& BoosterItemManager::Box() { return m_flow.ctx.BoostItemBox(); }
 
 void BoosterItemManager::ApplyBoosts() {
   LastPlacedSlots.clear();

@@ -65,7 +65,6 @@ class BoosterItemManager {
   void ApplyBoost(const std::string& boosterName, std::vector<board::Slot*>& candidates);
   void GeneratePiece(PieceType type, std::vector<board::Slot*>& candidates);
   LevelFlow& m_flow;
-  std::vector<foundation::BoostInfo> m_localBox;
   engine::Subject<engine::Unit> m_onConsume;
   engine::CompositeDisposable m_disposer;
   engine::Subscription m_levelInit;

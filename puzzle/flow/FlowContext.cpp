@@ -12,6 +12,21 @@
 
 namespace puzzle::flow {
 
+std::vector<foundation::BoostInfo>& FlowContext::BoostItemBox() {
+  if (auto* data = foundation::AppData::Instance()) return data->BoostItemBox();
+  return app.BoostItemBox;
+}
+
+void AnalyticsLog::push_back(AnalyticsEvent event) {
+  if (auto* service = foundation::FindService<foundation::IAnalytics>()) {
+    std::map<std::string, foundation::JsonValue> data;
+    data["level"] = foundation::JsonValue(event.level);
+    for (const auto& [key, value] : event.data) data[key] = foundation::JsonValue(value);
+    service->Custom(event.name, data);
+  }
+  std::vector<AnalyticsEvent>::push_back(std::move(event));
+}
+
 void FlowContext::LockControl() {
   if (auto* c = board::PlayerControl::Instance()) c->LockControl();
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/appstate/AppData.h"
 #include "puzzle/flow/FlowSettings.h"
 
 namespace puzzle::board {
@@ -30,7 +31,8 @@ struct FlowAppState {
   int PuzzleFailTotal = 0;
   int CurrentLevelContinue = 0;
   long long NormalPieceDestroyTotal = 0;
-  std::vector<std::string> BoostItemBox;  // booster names chosen for this play
+  // The boosters chosen for this play, when the level runs without the app data.
+  std::vector<foundation::BoostInfo> BoostItemBox;
 };
 
 struct AnalyticsEvent {
@@ -39,10 +41,20 @@ struct AnalyticsEvent {
   std::vector<std::pair<std::string, std::string>> data;
 };
 
+// The level's analytics events in order (tests and the summary read them); each is also reported to the
+// app's analytics service, when one is registered, as a custom event with the level number as "level".
+class AnalyticsLog : public std::vector<AnalyticsEvent> {
+ public:
+  void push_back(AnalyticsEvent event);
+};
+
 struct FlowContext {
   FlowSettings settings = FlowSettings::Default();
   FlowAppState app;
-  std::vector<AnalyticsEvent> analytics;
+  AnalyticsLog analytics;
+
+  // The boost box: the app data's when it exists, else the level's own.
+  std::vector<foundation::BoostInfo>& BoostItemBox();
 
   // Player input lock (counted); no-ops when no player control exists.
   static void LockControl();

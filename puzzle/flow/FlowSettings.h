@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/tween/Ease.h"
 #include "puzzle/board/BoardTypes.h"
 #include "puzzle/board/LevelData.h"
 
@@ -116,6 +117,19 @@ struct FlowSettings {
   float bonusCometStayDuration = 0.1f;
   float cargoFlightDuration = 0.4f;
   std::vector<SkipBombData> skipBombData;
+  // The skip button replays the rest of bonus time exactly; false: the rough estimate by bomb kind.
+  bool isExactSkip = true;
+
+  // The clear screen's stars and coins: the lag between the two stars of a very hard level, a star's and a
+  // coin's flight, the span over which all coins start, the wait after the last coin, and how long an
+  // automatic player waits before it taps the screen.
+  float doubleStarTimeLag = 0.3f;
+  float clearStarMoveDuration = 0.5f;
+  engine::Ease gainCoinParticleMoveEasing = engine::Ease::InQuad;
+  float gainCoinParticleMoveDuration = 0.5f;
+  float gainCoinParticleMoveWholeDuration = 1.2f;
+  float clearScreenFinishWait = 0.5f;
+  float autoPlayTapWait = 1.0f;
 
   static FlowSettings Default();
 };

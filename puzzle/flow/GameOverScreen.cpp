@@ -1,6 +1,8 @@
 #include "puzzle/flow/GameOverScreen.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "puzzle/flow/ContinueOfferSource.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/PlayerStock.h"
 #include "puzzle/flow/RetryDialog.h"
@@ -27,6 +29,7 @@ engine::Task<void> GameOverScreen::Activate(GameoverType type) {
     LevelFail();
     co_return;
   }
+  RefreshContinueOffers();
   auto alive = m_alive;
   auto dialog = std::make_shared<ContinueDialog>(m_flow, m_boosters, *this);
   m_dialogSubscriptions.Clear();
@@ -40,6 +43,13 @@ engine::Task<void> GameOverScreen::Activate(GameoverType type) {
   if (!*alive) co_return;
   m_dialogOpen = false;
   m_dialogSubscriptions.Clear();
+}
+
+void GameOverScreen::RefreshContinueOffers() {
+  auto* source = engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<IContinueOfferSource>() : nullptr;
+  if (!source) return;
+  auto offers = source->ContinueOffers();
+  if (!offers.empty()) ContinueMasterTable = std::move(offers);
 }
 
 void GameOverScreen::Exit() { FlowContext::UnlockControl(); }

@@ -28,7 +28,10 @@ class GameOverScreen {
   void Exit();
 
   int ContinueCountByCoin = 0;
+  // The offers of the scene; replaced at every activation by those of the registered offer source when it
+  // has any.
   std::vector<ContinueMaster> ContinueMasterTable;
+  void RefreshContinueOffers();
   bool IsDialogOpen() const { return m_dialogOpen; }
   engine::Observable<engine::Unit> OnLevelFailObservable() { return m_onLevelFail.AsObservable(); }
   engine::Observable<engine::Unit> OnContinueObservable() { return m_onContinue.AsObservable(); }

@@ -11,6 +11,7 @@
 #include "puzzle/board/PieceState.h"
 #include "puzzle/board/PlayerControl.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/board/StalemateManager.h"
 #include "puzzle/flow/JSTriggerManager.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/PlayerStock.h"
@@ -188,6 +189,27 @@ void GloveHelpItem::Deselect() {
   GlovesShown = 0;
 }
 
+// --- fan ---
+
+void FanHelpItem::Select() {
+  IsSelected = true;
+  Fire();
+}
+
+void FanHelpItem::Fire() {
+  IsFiring = true;
+  ConsumeItem();
+  // The reshuffle locks control, which closes the window and ends this use's selection.
+  if (auto* stalemate = board::StalemateManager::Instance()) {
+    stalemate->ExecuteRelocate();
+    ++Reshuffles;
+  } else {
+    engine::Log::Warn("fan: no stalemate manager; nothing is reshuffled");
+  }
+  m_onFire.OnNext({});
+  FlowContext::SendScript(TriggerLine("onUseFan"));
+}
+
 // --- manager ---
 
 HelpItemManager::HelpItemManager(LevelFlow& f) : flow(f) {}
@@ -209,18 +231,35 @@ void HelpItemManager::OnLevelInitialize() {
   if (SelectingItem) SelectingItem->Deselect();
   SelectingItem = nullptr;
   if (!HelpItems.empty()) return;
-  HelpItems.push_back(std::make_unique<ScissorsHelpItem>(*this));
-  HelpItems.push_back(std::make_unique<GloveHelpItem>(*this));
-  const board::LevelData* level = flow.CurrentLevel();
-  for (auto& item : HelpItems) {
-    item->Initialize();
-    if (level)
-      for (int id : level->m_bannedHelpItemTypes) {
-        const char* banned = id == 1 ? HelpItemName_Scissors : id == 2 ? HelpItemName_Glove : id == 3 ? HelpItemName_Fan : "";
-        if (item->ItemName() == banned) item->IsButtonInteractable = false;
-      }
+  for (const char* name : {HelpItemName_Scissors, HelpItemName_Glove, HelpItemName_Fan}) {
+    HelpItem* item = GenerateItem(name);
+    if (!item) continue;
     m_itemDisposer.Add(item->OnFireObservable().Subscribe([this](const engine::Unit&) { DeactivateWindow(); }));
   }
+}
+
+const char* HelpItemManager::BannedItemName(int banId) {
+  switch (banId) {
+    case 1: return HelpItemName_Scissors;
+    case 2: return HelpItemName_Glove;
+    case 3: return HelpItemName_Fan;
+    default: return "";
+  }
+}
+
+HelpItem* HelpItemManager::GenerateItem(const std::string& itemName) {
+  std::unique_ptr<HelpItem> item;
+  if (itemName == HelpItemName_Scissors) item = std::make_unique<ScissorsHelpItem>(*this);
+  else if (itemName == HelpItemName_Glove) item = std::make_unique<GloveHelpItem>(*this);
+  else if (itemName == HelpItemName_Fan) item = std::make_unique<FanHelpItem>(*this);
+  else return nullptr;
+  HelpItem* made = item.get();
+  HelpItems.push_back(std::move(item));
+  made->Initialize();
+  if (const board::LevelData* level = flow.CurrentLevel())
+    for (int id : level->m_bannedHelpItemTypes)
+      if (made->ItemName() == BannedItemName(id)) made->IsButtonInteractable = false;
+  return made;
 }
 
 HelpItem* HelpItemManager::Find(const std::string& itemName) const {

@@ -1,6 +1,6 @@
 #pragma once
 // Help items the player spends during play: the scissors hit one slot's surface, the glove exchanges two
-// pieces anywhere on the board. Using one takes one from the inventory, costs no move and closes the item
+// pieces anywhere on the board, the fan reshuffles the current wave at once. Using one takes one from the inventory, costs no move and closes the item
 // window. The manager holds the window, the selection and the locks the level's script may set; the items
 // are made at the first level start of the scene and keep their counts across retries.
 #include <memory>
@@ -89,6 +89,19 @@ class GloveHelpItem : public HelpItem {
   void OnPieceArrived(const std::shared_ptr<Exchange>& exchange);
 };
 
+// Acts on selection: the pieces of the current wave are relocated like a stalemate reshuffle. It has no
+// slot to pick, so nothing is lifted above the dim.
+class FanHelpItem : public HelpItem {
+ public:
+  using HelpItem::HelpItem;
+  std::string ItemName() const override { return "Help_fan"; }
+  void SelectSlot(board::Slot*) override {}
+  void Select() override;
+  void Fire() override;
+  bool IsSelectableSlot(board::Slot*) const override { return false; }
+  int Reshuffles = 0;  // reshuffles started
+};
+
 class HelpItemManager {
  public:
   static constexpr const char* HelpItemName_Scissors = "Help_scissors";
@@ -118,6 +131,11 @@ class HelpItemManager {
   std::vector<std::unique_ptr<HelpItem>> HelpItems;
   float SwapDuration = 0.3f;
   HelpItem* Find(const std::string& itemName) const;
+  // Makes the item of the name (null for any other name), appends it, reads its count and applies the
+  // level's ban to its button.
+  HelpItem* GenerateItem(const std::string& itemName);
+  // Ban id of a level file to item name: 1 scissors, 2 glove, 3 fan; empty for any other id.
+  static const char* BannedItemName(int banId);
   LevelFlow& flow;
 
  private:

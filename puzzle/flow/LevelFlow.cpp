@@ -5,10 +5,12 @@
 #include "engine/tween/Tween.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/Capabilities.h"
+#include "puzzle/board/FallDirectionIndicator.h"
 #include "puzzle/board/Piece.h"
 #include "puzzle/board/Slot.h"
 #include "puzzle/board/Suggester.h"
 #include "puzzle/flow/SoundName.h"
+#include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/flow/SpriteAssetLoader.h"
 
 namespace puzzle::flow {
@@ -22,6 +24,8 @@ std::shared_ptr<LevelFlow> LevelFlow::Install() {
   e.SetService<board::ILevelFlow>(flow);
 #if MT_HAS_GIMMICKS
   e.SetService<gimmicks::IGimmickLevel>(std::shared_ptr<gimmicks::IGimmickLevel>(flow, flow.get()));
+  e.SetService<gimmicks::IBlackFilter>(std::shared_ptr<gimmicks::IBlackFilter>(flow, &flow->blackFilter));
+  flow->blackFilter.Initialize();
 #endif
   return flow;
 }
@@ -61,7 +65,7 @@ void LevelFlow::StartLevel(const board::LevelData& level) {
   SubscribeOnce();
   AnalyticsEvent e{"level_start", ctx.app.PuzzleLevel, {}};
   std::string boosters;
-  for (const auto& b : ctx.app.BoostItemBox) boosters += (boosters.empty() ? "" : ",") + b;
+  for (const auto& b : ctx.BoostItemBox()) boosters += (boosters.empty() ? "" : ",") + b.BoostName;
   e.data = {{"Mimlet", MimletName}, {"Booster", boosters}};
   ctx.analytics.push_back(std::move(e));
   CreateLevelFromLevelData(level);
@@ -79,6 +83,8 @@ void LevelFlow::CreateLevelFromLevelData(const board::LevelData& level) {
   gauge.Initialize(level.m_specialGaugeIncreaseRate);
   coins.Setup(level.m_difficulty);
   startScreen.MainTargetIcons.clear();
+  background.ChangeImage(level);
+  if (auto* combos = gimmicks::BombComboManager::Instance()) combos->IsActive = true;
   m_levelInit.OnNext(&level);
   if (auto* board = FlowContext::Board()) board->CreateBoard(level);
   waves.SetWaveSlots();
@@ -192,6 +198,8 @@ void StartScreen::Exit() {
   }
   MainTargetIcons.clear();
   IsShown = false;
+  // The fall-direction arrows show first a moment after play opens.
+  if (auto* arrows = board::FallDirectionIndicator::Instance()) arrows->TryStartCountDown(arrows->FirstWait());
   m_onExit.OnNext({});
 }
 
@@ -202,10 +210,14 @@ void ClearScreen::Activate() {
   m_flow.gauge.IsGaugeIncreasable = false;
   FlowContext::PlaySe(SoundName::ClearTelopPop);
   m_exit = m_flow.bonusTime.OnExitObservable().Subscribe([this](const engine::Unit&) {
-    IsFinished = true;
-    if (m_flow.onSendTalkTrigger) m_flow.onSendTalkTrigger();
-    else FlowContext::SendScript(TriggerLine("talk"));
-    m_flow.TryReturnToHomeScene();
+    auto talk = [this] {
+      IsFinished = true;
+      if (m_flow.onSendTalkTrigger) m_flow.onSendTalkTrigger();
+      else FlowContext::SendScript(TriggerLine("talk"));
+      m_flow.TryReturnToHomeScene();
+    };
+    if (m_flow.onGainResource) m_flow.onGainResource(talk);
+    else talk();
   });
   // The truck's arrival is where the script starts bonus time; without a truck it starts at once.
   FlowContext::SendScript(TriggerLine("truckIn"));

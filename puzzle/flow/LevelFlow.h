@@ -14,6 +14,7 @@
 #include "puzzle/flow/FlowContext.h"
 #include "puzzle/flow/GainCoinManager.h"
 #include "puzzle/flow/JSTriggerManager.h"
+#include "puzzle/flow/LevelScene.h"
 #include "puzzle/flow/MoveAndResult.h"
 #include "puzzle/flow/SpecialGauge.h"
 #include "puzzle/flow/SubTargetManager.h"
@@ -98,6 +99,8 @@ class LevelFlow : public board::ILevelFlow
   // The player side's failure path and clear talk, when one is installed.
   std::function<void()> onActivateGameoverScreen;
   std::function<void()> onSendTalkTrigger;
+  // The player side's star and coin presentation after bonus time; it calls `done` when it is over.
+  std::function<void(std::function<void()> done)> onGainResource;
   std::function<bool()> isHelpItemWindowActive;
   std::function<void()> deactivateHelpItemWindow;
   bool IsHelpItemWindowActive() const override { return isHelpItemWindowActive && isHelpItemWindowActive(); }
@@ -126,6 +129,9 @@ class LevelFlow : public board::ILevelFlow
   StartScreen startScreen{*this};
   ClearScreen clearScreen{*this};
   GameOverScreen gameOverScreen{*this};
+  MainCamera mainCamera;
+  BlackFilter blackFilter;
+  BackgroundImage background;
 
   // --- the board's level-flow service ---
   board::PuzzleSettings& Settings() override { return boardSettings; }

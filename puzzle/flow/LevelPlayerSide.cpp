@@ -7,7 +7,7 @@ namespace puzzle::flow {
 
 LevelPlayerSide::LevelPlayerSide(LevelFlow& f)
     : flow(f), boosters(f), gameOver(f, boosters), giveupConfirmation(f, gameOver), settings(f, giveupConfirmation),
-      suggester(f), helpItems(f), backKey(f, settings, gameOver) {}
+      suggester(f), helpItems(f), backKey(f, settings, gameOver), gainResource(f) {}
 
 LevelPlayerSide::~LevelPlayerSide() {
   m_disposer.Dispose();
@@ -16,6 +16,7 @@ LevelPlayerSide::~LevelPlayerSide() {
     flow.onSendTalkTrigger = nullptr;
     flow.isHelpItemWindowActive = nullptr;
     flow.deactivateHelpItemWindow = nullptr;
+    flow.onGainResource = nullptr;
   }
 }
 
@@ -36,6 +37,19 @@ void LevelPlayerSide::Wire() {
   flow.isHelpItemWindowActive = [this] { return helpItems.IsWindowActive; };
   flow.deactivateHelpItemWindow = [this] { helpItems.DeactivateWindow(); };
   flow.onSendTalkTrigger = [this] { ClearSequence::SendTalkTrigger(flow, ClearSequence::LocalSecondsNow()); };
+  // The start balloon's end closes the start screen (a second close changes nothing).
+  balloon.Register();
+  m_disposer.Add(balloon.OnDeactivateObservable().Subscribe([this](const engine::Unit&) { flow.startScreen.Exit(); }));
+  // After bonus time the stars and coins, then the talk.
+  flow.onGainResource = [this](std::function<void()> done) {
+    m_afterGainResource = std::move(done);
+    gainResource.Activate();
+  };
+  m_disposer.Add(gainResource.OnExitPhaseObservable().Subscribe([this](const engine::Unit&) {
+    auto done = std::move(m_afterGainResource);
+    m_afterGainResource = nullptr;
+    if (done) done();
+  }));
 }
 
 void LevelPlayerSide::ActivateGameoverScreen() {

@@ -1,17 +1,21 @@
 #pragma once
 // The player's side of one level scene: boosters, the failure path with its dialogs, the settings window's
-// give-up decision and the scissors hint, wired to the level flow's game cycle. The level flow owns the
+// give-up decision, the help items and the scissors hint, the start balloon and the clear screen's stars
+// and coins, wired to the level flow's game cycle. The level flow owns the
 // level; this object owns what the player spends and decides.
+#include <functional>
 #include <memory>
 
 #include "engine/Disposable.h"
 #include "puzzle/flow/BackKeyListener.h"
 #include "puzzle/flow/BoosterItemManager.h"
+#include "puzzle/flow/ClearSequence.h"
 #include "puzzle/flow/GameOverScreen.h"
 #include "puzzle/flow/GiveupConfirmationDialog.h"
 #include "puzzle/flow/HelpItemManager.h"
 #include "puzzle/flow/HelpItemSuggester.h"
 #include "puzzle/flow/SettingsWindow.h"
+#include "puzzle/flow/StartBalloon.h"
 
 namespace puzzle::flow {
 
@@ -35,9 +39,12 @@ class LevelPlayerSide {
   HelpItemSuggester suggester;
   HelpItemManager helpItems;
   BackKeyListener backKey;
+  StartBalloon balloon;
+  GainResourcePhase gainResource;
 
  private:
   engine::CompositeDisposable m_disposer;
+  std::function<void()> m_afterGainResource;
   bool m_wired = false;
 };
 

@@ -1,12 +1,20 @@
 #include "puzzle/flow/LevelSession.h"
 
+#include <fmt/format.h>
+
 #include "engine/Engine.h"
 #include "puzzle/board/BoardManager.h"
+#include "puzzle/board/Piece.h"
+#include "puzzle/board/PlayerControl.h"
+#include "puzzle/board/Slot.h"
+#include "puzzle/board/ReachManager.h"
 #include "puzzle/board/SwapManager.h"
+#include "puzzle/gimmicks/BoardGimmicks.h"
+#include "puzzle/gimmicks/LayerGimmicks.h"
 
 namespace puzzle::flow {
 
-LevelSession::LevelSession(const std::string& bombRulesPath, [[maybe_unused]] const std::string& bombSettingsPath) {
+LevelSession::LevelSession(const std::string& bombRulesPath, const std::string& bombSettingsPath) {
   auto& e = engine::Engine::Current();
   flow = LevelFlow::Install();
   auto s = std::make_shared<DefaultLevelScript>();
@@ -15,6 +23,9 @@ LevelSession::LevelSession(const std::string& bombRulesPath, [[maybe_unused]] co
   e.SetService<board::IScriptBridge>(s);
   scene = board::BoardScene::Create();
   play = board::BoardPlayScene::Add(scene, bombRulesPath);
+  // The layers and special pieces first: the bombs then hand their service to the layers' one.
+  gimmicks::LayerGimmicks::Install(scene);
+  gimmicks = &gimmicks::InstallGimmicks(scene, bombSettingsPath);
   e.StepFrames(1);  // Start of the scene objects
 }
 
@@ -58,6 +69,46 @@ std::string DescribeOutcome(const LevelOutcome& o) {
                                                           : "undecided";
   return r + ", moves used " + std::to_string(o.movesUsed) + ", targets met " + std::to_string(o.targetsMet) + "/" +
          std::to_string(o.targetsTotal) + ", coins " + std::to_string(o.coins);
+}
+
+namespace {
+std::string CellText(const board::Slot* slot) {
+  if (!slot) return "none";
+  return fmt::format("({},{})", slot->Position.x, slot->Position.y);
+}
+}  // namespace
+
+std::string DescribeHold(const LevelSession& s) {
+  const auto& f = *s.flow;
+  auto* control = board::PlayerControl::Instance();
+  auto* reach = board::ReachManager::Instance();
+  std::string r = "lock " + std::to_string(control ? control->LockCount() : 0);
+  r += ", unstable " + std::to_string(s.scene.board ? s.scene.board->UnstableElementCount() : 0);
+  r += ", camera " + std::string(f.waves.IsCameraMoving() ? "moving" : "still");
+  r += ", flying " + std::to_string(f.waves.FlyingElements());
+  r += ", wave " + std::to_string(f.waves.CurrentWave ? f.waves.CurrentWave->WaveNo : -1);
+  r += ", reach " + std::string(reach && reach->IsExistReach() ? "yes" : "no");
+  r += ", start screen " + std::string(f.startScreen.IsShown ? "shown" : "closed");
+  r += ", bonus " + std::string(f.bonusTime.IsActive ? "active" : "off");
+  if (auto* swap = board::SwapManager::Instance(); swap && swap->FirstSlot()) {
+    r += ", swap " + CellText(swap->FirstSlot()) + " with " + CellText(swap->SecondSlot());
+  }
+  if (auto* b = s.scene.board) {
+    int shown = 0;
+    for (auto* slot : b->SlotList) {
+      if (shown >= 6) break;
+      if (!slot->IsStable()) {
+        r += "; slot " + CellText(slot) + " moving";
+        ++shown;
+      }
+      if (auto* p = slot->GetPiece(); p && !p->IsStable() && shown < 6) {
+        r += "; piece kind " + std::to_string(static_cast<int>(p->GetPieceType())) + " state " +
+             std::to_string(static_cast<int>(p->StateType())) + " at " + CellText(slot);
+        ++shown;
+      }
+    }
+  }
+  return r;
 }
 
 }  // namespace puzzle::flow

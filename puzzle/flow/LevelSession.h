@@ -9,6 +9,10 @@
 #include "puzzle/board/BoardScene.h"
 #include "puzzle/flow/LevelFlow.h"
 
+namespace puzzle::gimmicks {
+class BoardGimmicks;
+}
+
 namespace puzzle::flow {
 
 struct LevelOutcome {
@@ -25,8 +29,8 @@ struct LevelOutcome {
 class LevelSession {
  public:
   // `bombRulesPath`: the board's bomb rules file (none: no bombs earned); `bombSettingsPath`: the gimmicks'
-  // bomb settings (none: their defaults). (Read once the gimmicks are installed
-  // with the board.)
+  // bomb settings (none: their defaults). The layers, special pieces and bombs are installed with the board,
+  // so a level plays with every gimmick its file places.
   explicit LevelSession(const std::string& bombRulesPath = "", const std::string& bombSettingsPath = "");
   ~LevelSession();
 
@@ -39,10 +43,14 @@ class LevelSession {
   std::shared_ptr<LevelFlow> flow;
   board::BoardScene scene;
   board::BoardPlayScene play;
+  gimmicks::BoardGimmicks* gimmicks = nullptr;
   DefaultLevelScript* script = nullptr;
 };
 
 // "Clear" or "Game over", moves, targets and coins on one line.
 std::string DescribeOutcome(const LevelOutcome& outcome);
+// What holds a level back (input lock, unstable elements, camera, flights, current wave, reach) on one line;
+// printed when a run ends undecided.
+std::string DescribeHold(const LevelSession& session);
 
 }  // namespace puzzle::flow

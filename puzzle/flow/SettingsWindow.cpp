@@ -1,6 +1,12 @@
 #include "puzzle/flow/SettingsWindow.h"
 
+#include <stdexcept>
+#include <utility>
+
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/services/WebView.h"
+#include "foundation/appstate/GameParameter.h"
 #include "puzzle/flow/GiveupConfirmationDialog.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/PlayerStock.h"
@@ -57,9 +63,25 @@ void SettingsWindow::PressSoundSwitch(SoundGroup group) {
   FlowContext::PlaySe(SoundName::SystemButtonTap);
 }
 
-void SettingsWindow::OpenHelpWindow() {
-  if (openWebPage) openWebPage("Help", "Help");
-  else engine::Log::Warn("settings window: no web view for the help page");
+bool SettingsWindow::OpenHelpWindow() {
+  auto* params = foundation::GameParameter::Instance();
+  if (!params) {
+    engine::Log::Error("settings window: no game parameters; the help page is not opened");
+    return false;
+  }
+  std::pair<std::string, std::string> page;
+  try {
+    page = params->GetWebViewInfo("Help");
+  } catch (const std::out_of_range& e) {
+    engine::Log::Error("settings window: {}", e.what());
+    return false;
+  }
+  auto* view = engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<engine::IWebView>() : nullptr;
+  if (!view) {
+    engine::Log::Warn("settings window: no web view for the help page");
+    return false;
+  }
+  return view->Show(page.first, page.second);
 }
 
 engine::Task<void> SettingsWindow::TryGiveup() {

@@ -1,7 +1,8 @@
 #pragma once
 // The level's settings window: music, sound and voice switches kept in the app data, the help page, and
 // giving up. The give-up decision is shared with the back key: a level without a move yet is left at once
-// (no heart, no failure), one that has cost moves asks for confirmation first.
+// (no heart, no failure), one that has cost moves asks for confirmation first. The help page is shown by
+// the engine's web view (the desktop browser, or a record of the request when headless).
 #include <functional>
 
 #include "engine/Task.h"
@@ -26,14 +27,14 @@ class SettingsWindow {
   // The three switches: the app-data flag inverted, the sound group set to match.
   void PressSoundSwitch(SoundGroup group);
   bool IsSwitchOn(SoundGroup group) const;
-  void OpenHelpWindow();
+  // The page of the label "Help" in the engine's web view; the window stays open behind it. False (logged)
+  // when there is no such page, no web view, or the view refuses the address.
+  bool OpenHelpWindow();
 
   bool IsOpen = false;
   bool IsButtonInteractable = true;  // off for the rest of the level once it is cleared
   // Sets a sound group's category volume (1 on, 0 off); the sound system installs it.
   std::function<void(SoundGroup, bool)> setVolumeEnable;
-  // Opens a web page (address, title); the web view installs it.
-  std::function<void(const std::string&, const std::string&)> openWebPage;
   void OnLevelClear();
 
  private:

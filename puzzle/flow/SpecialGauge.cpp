@@ -11,6 +11,7 @@
 #include "puzzle/flow/Waves.h"
 
 #if MT_HAS_GIMMICKS
+#include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/gimmicks/GimmickServices.h"
 #endif
 
@@ -31,6 +32,16 @@ void FilterRelease(float seconds) {
   gimmicks::GimmickServices::BlackFilter().Release(seconds);
 #else
   (void)seconds;
+#endif
+}
+// The bomb combo manager's count of a combo identifier; 0 without an entry or without the bombs.
+int BombComboCount(int comboID) {
+#if MT_HAS_GIMMICKS
+  auto* combos = gimmicks::BombComboManager::Instance();
+  return combos ? combos->GetComboNumber(comboID) : 0;
+#else
+  (void)comboID;
+  return 0;
 #endif
 }
 }  // namespace
@@ -58,7 +69,7 @@ void SpecialGauge::AddGauge(PieceType pieceType, int comboID) {
   auto it = GaugeIncreaseDatasByBomb.find(pieceType);
   if (it == GaugeIncreaseDatasByBomb.end()) return;
   float add = GaugeIncreaseRate * static_cast<float>(it->second);
-  const int combo = comboCount ? comboCount(comboID) : 0;
+  const int combo = comboCount ? comboCount(comboID) : BombComboCount(comboID);
   if (combo >= m_ctx.settings.gaugeBonusMiniCombo) add *= m_ctx.settings.gaugeComboBonusRate;
   AddGauge(add);
   FlowContext::PlaySe(SoundName::SpecialGaugeIncrease);

@@ -46,7 +46,7 @@ class SpecialGauge {
   bool IsReadyReward = false;
   bool IsShown = true;
   std::string AnimatorState;
-  // The bomb combo count of a combo identifier (0 without an entry).
+  // The bomb combo count of a combo identifier (0 without an entry); unset, the bomb combo manager's.
   std::function<int(int)> comboCount;
   int BombsPlaced = 0;
 

@@ -45,8 +45,8 @@ void SubTargetManager::SetSubTarget(std::unique_ptr<SubTarget> sub) {
   Window.IsActive = true;
   Window.TargetCount = m_current->Required;
   const auto type = m_current->RewardType;
-  Window.RewardHead =
-      type == SubTargetRewardType::GainMoveCount || type == SubTargetRewardType::GainSpecialGauge ? "+" : "";
+  Window.RewardHead.clear();
+  if (type == SubTargetRewardType::GainMoveCount || type == SubTargetRewardType::GainSpecialGauge) Window.RewardHead = '+';
   Window.RewardNumber = static_cast<int>(m_current->RewardValue);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Cast.h"
 #include "engine/GameObject.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/Piece.h"
@@ -19,7 +20,7 @@ void BlastContacts::Index(board::BoardManager& board) {
     if (p && p->gameObject()->activeInHierarchy()) m_piecesByCell[p->GetIntPosition()].push_back(p);
   m_walls.clear();
   for (board::SlotPartition* w : board.SlotPartitions)
-    if (w && dynamic_cast<board::IReactiveToExplosion*>(w)) m_walls[{w->Position, w->IsVertical}] = w;
+    if (w && engine::CachedCast<board::IReactiveToExplosion>(w)) m_walls[{w->Position, w->IsVertical}] = w;
 }
 
 void BlastContacts::Step(board::BoardManager& board, const std::vector<BombExplosion*>& blasts) {

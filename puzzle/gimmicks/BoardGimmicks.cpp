@@ -1,5 +1,6 @@
 #include "puzzle/gimmicks/BoardGimmicks.h"
 
+#include "engine/Cast.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "puzzle/board/BoardManager.h"
@@ -41,11 +42,11 @@ int BoardGimmicks::GetNewComboID() {
 }
 
 bool BoardGimmicks::IsColorSweepBomb(const board::Piece* piece) const {
-  return dynamic_cast<const ColorSweepBomb*>(piece) != nullptr;
+  return engine::CachedCast<const ColorSweepBomb>(piece) != nullptr;
 }
 
 bool BoardGimmicks::ArmColorSweep(board::Piece* piece, board::Slot* partner) {
-  auto* bomb = dynamic_cast<ColorSweepBomb*>(piece);
+  auto* bomb = engine::CachedCast<ColorSweepBomb>(piece);
   if (!bomb) return false;
   bomb->SetDestroyTarget(partner);
   if (!bomb->IsDetonatable()) return false;
@@ -113,7 +114,7 @@ BoardGimmicks& InstallGimmicks(board::BoardScene& scene, const std::string& sett
   auto* raw = service.get();
   auto& e = engine::Engine::Current();
   // With the layers installed first, their service passes the bomb calls on to this one.
-  if (auto* layers = dynamic_cast<LayerBoardGimmicks*>(e.GetService<board::IBoardGimmicks>()))
+  if (auto* layers = engine::CachedCast<LayerBoardGimmicks>(e.GetService<board::IBoardGimmicks>()))
     layers->bombs = service;
   else
     e.SetService<board::IBoardGimmicks>(service);

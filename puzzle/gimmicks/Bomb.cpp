@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/Cast.h"
 #include "engine/Transform.h"
 #include "puzzle/board/AnimationState.h"
 #include "puzzle/board/BoardGrid.h"
@@ -148,7 +149,7 @@ void Bomb::GenerateExplosion(BombExplosionType type) {
 
 void LineBomb::GenerateOneLineExplosion(Direction::Type direction, Vector2Int cell) {
   auto* manager = BombExplosionManager::Instance();
-  auto* blast = manager ? dynamic_cast<LineBombExplosion*>(manager->GenerateBombExplosion(BombExplosionType::Line)) : nullptr;
+  auto* blast = manager ? engine::CachedCast<LineBombExplosion>(manager->GenerateBombExplosion(BombExplosionType::Line)) : nullptr;
   if (!blast) return;
   blast->SetDirection(direction);
   auto* grid = board::BoardGrid::Instance();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/Cast.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -33,7 +34,7 @@ bool Erase(std::vector<Vector2Int>& list, Vector2Int p) {
 bool Has(const std::vector<Vector2Int>& list, Vector2Int p) { return std::find(list.begin(), list.end(), p) != list.end(); }
 
 void React(board::BoardElement* e) {
-  if (auto* r = dynamic_cast<board::IReactiveToExplosion*>(e)) r->ReactToExplosion();
+  if (auto* r = engine::CachedCast<board::IReactiveToExplosion>(e)) r->ReactToExplosion();
 }
 
 // Area cells of the middle (radius 2, reach 3) and large (radius 3, reach 4) blasts, row by row.
@@ -182,14 +183,14 @@ void BombExplosion::OnContactSlot(board::Slot* slot) {
   }
   if (!Has(TargetPiecePositions, pos)) return;
   board::BackLayer* back = slot->m_backLayer;
-  if (!dynamic_cast<board::IReactiveToExplosion*>(back)) return;
+  if (!engine::CachedCast<board::IReactiveToExplosion>(back)) return;
   auto* board = board::BoardManager::Instance();
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx) {
       board::Slot* n = board ? board->GetSlot(pos + Vector2Int{dx, dy}) : nullptr;
       board::Piece* over = n ? n->GetPiece() : nullptr;
       if (!over || over->GetIntPosition() != pos) continue;
-      if (!over->TopFrontLayer() && dynamic_cast<board::IDamageableToBackLayer*>(over)) React(back);
+      if (!over->TopFrontLayer() && engine::CachedCast<board::IDamageableToBackLayer>(over)) React(back);
       return;
     }
   React(back);
@@ -208,10 +209,10 @@ void BombExplosion::OnContactPiece(board::Piece* piece) {
     React(top);
     return;
   }
-  if (auto* bomb = dynamic_cast<board::IBomb*>(piece)) bomb->SetComboID(ComboID);
+  if (auto* bomb = engine::CachedCast<board::IBomb>(piece)) bomb->SetComboID(ComboID);
   React(piece);
-  if (isLine && dynamic_cast<IInterceptLineBombExplosion*>(piece)) OnFinishAnimationEvent();
-  if (dynamic_cast<board::IDamageableToBackLayer*>(piece)) {
+  if (isLine && engine::CachedCast<IInterceptLineBombExplosion>(piece)) OnFinishAnimationEvent();
+  if (engine::CachedCast<board::IDamageableToBackLayer>(piece)) {
     auto* board = board::BoardManager::Instance();
     board::Slot* slot = board ? board->GetSlot(c) : nullptr;
     if (slot) React(slot->m_backLayer);
@@ -219,7 +220,7 @@ void BombExplosion::OnContactPiece(board::Piece* piece) {
 }
 
 void BombExplosion::OnContactPartition(board::SlotPartition* partition) {
-  if (!dynamic_cast<board::IReactiveToExplosion*>(partition)) return;
+  if (!engine::CachedCast<board::IReactiveToExplosion>(partition)) return;
   auto& list = partition->IsVertical ? TargetVerticalPartitionPositions : TargetHorizontalPartitionPositions;
   if (Erase(list, partition->Position)) React(partition);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Cast.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "puzzle/board/BoardManager.h"
@@ -13,7 +14,7 @@ namespace puzzle::gimmicks {
 void BombExplosionManager::Track(board::BoardElement* element) {
   auto& bundle = m_disposers[element];
   bundle = std::make_unique<engine::CompositeDisposable>();
-  if (auto* u = dynamic_cast<board::IUnstableBoardElement*>(element)) {
+  if (auto* u = engine::CachedCast<board::IUnstableBoardElement>(element)) {
     bundle->Add(u->OnBecomeUnstableObserver().Subscribe([u](const board::Unit&) {
       if (!u->IsStable()) return;
       u->SetIsStable(false);
@@ -33,13 +34,13 @@ void BombExplosionManager::Track(board::BoardElement* element) {
 void BombExplosionManager::Untrack(board::BoardElement* element) {
   std::erase(m_explosions, element);
   std::erase(m_effects, element);
-  if (auto* blast = dynamic_cast<BombExplosion*>(element)) m_contacts.Forget(blast);
+  if (auto* blast = engine::CachedCast<BombExplosion>(element)) m_contacts.Forget(blast);
   std::unique_ptr<engine::CompositeDisposable> owned;
   if (auto it = m_disposers.find(element); it != m_disposers.end()) {
     owned = std::move(it->second);
     m_disposers.erase(it);
   }
-  if (auto* u = dynamic_cast<board::IUnstableBoardElement*>(element); u && !u->IsStable()) {
+  if (auto* u = engine::CachedCast<board::IUnstableBoardElement>(element); u && !u->IsStable()) {
     u->SetIsStable(true);
     if (auto* b = board::BoardManager::Instance()) b->OnElementStable();
   }
@@ -52,7 +53,7 @@ BombExplosion* BombExplosionManager::GenerateBombExplosion(board::BombExplosionT
   const board::ObjectType kind = board::ObjectPoolManager::ConvertExplosionType(type);
   if (!pools || kind == board::ObjectType::None) return nullptr;
   engine::Component* rented = pools->Rent(kind);
-  auto* blast = dynamic_cast<BombExplosion*>(rented);
+  auto* blast = engine::CachedCast<BombExplosion>(rented);
   if (!blast) {
     if (rented) pools->Return(rented);
     return nullptr;
@@ -70,7 +71,7 @@ board::BoardElement* BombExplosionManager::GenerateBoardElement(board::ObjectTyp
   auto* pools = board::ObjectPoolManager::Instance();
   auto* element = pools ? pools->Rent<board::BoardElement>(type) : nullptr;
   if (!element) return nullptr;
-  if (auto* u = dynamic_cast<board::IUnstableBoardElement*>(element)) u->SetIsStable(true);
+  if (auto* u = engine::CachedCast<board::IUnstableBoardElement>(element)) u->SetIsStable(true);
   Track(element);
   m_effects.push_back(element);
   if (auto* b = board::BoardManager::Instance()) element->transform()->SetParent(b->SpriteEffectParent(), false);
@@ -95,7 +96,7 @@ void BombExplosionManager::Clear() {
   m_disposers.clear();
   m_contacts.Clear();
   for (auto* e : all) {
-    if (auto* u = dynamic_cast<board::IUnstableBoardElement*>(e)) u->SetIsStable(true);
+    if (auto* u = engine::CachedCast<board::IUnstableBoardElement>(e)) u->SetIsStable(true);
     if (pools && !e->IsDestroyed() && e->gameObject()->activeSelf()) pools->Return(e);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Cast.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -52,7 +53,7 @@ BoardElement* RentEffect(ObjectType kind, Vector3 position) {
 }
 
 ColorLabel ColorOf(const Piece* p) {
-  auto* c = dynamic_cast<const board::IColored*>(p);
+  auto* c = engine::CachedCast<const board::IColored>(p);
   return c ? c->GetColor() : ColorLabel::None;
 }
 
@@ -131,7 +132,7 @@ void ColorSweepBomb::SetDestroyTarget(Slot* slot) {
   if (p->GetPieceType() == PieceType::ColorSweepBomb) {
     TargetSlot = slot;
     TargetPieceType = PieceType::ColorSweepBomb;
-  } else if (dynamic_cast<board::IColorSweepTarget*>(p)) {
+  } else if (engine::CachedCast<board::IColorSweepTarget>(p)) {
     TargetSlot = slot;
     TargetPieceType = p->GetPieceType();
     TargetColor = ColorOf(p);
@@ -187,10 +188,10 @@ std::vector<Slot*> ColorSweepBomb::CollectOneColorTargets() const {
   if (!b) return out;
   for (Slot* s : b->CurrentWaveSlots()) {
     Piece* p = s->GetPiece();
-    if (!p || !dynamic_cast<board::IColorSweepTarget*>(p) || p->GetPieceType() != TargetPieceType ||
+    if (!p || !engine::CachedCast<board::IColorSweepTarget>(p) || p->GetPieceType() != TargetPieceType ||
         ColorOf(p) != TargetColor || !p->State().IsChangeableState(PieceStateType::ColorSweepTarget))
       continue;
-    if (p->TopFrontLayer() && dynamic_cast<board::IDisableMatch*>(p->TopFrontLayer())) continue;
+    if (p->TopFrontLayer() && engine::CachedCast<board::IDisableMatch>(p->TopFrontLayer())) continue;
     out.push_back(s);
   }
   return out;
@@ -203,10 +204,10 @@ std::vector<Slot*> ColorSweepBomb::CollectAllColorTargets() const {
   for (Slot* s : b->CurrentWaveSlots()) {
     Piece* p = s->GetPiece();
     if (!p) {
-      if (dynamic_cast<board::IDamageable*>(s->m_backLayer)) out.push_back(s);
+      if (engine::CachedCast<board::IDamageable>(s->m_backLayer)) out.push_back(s);
     } else if (p->TopFrontLayer()) {
-      if (dynamic_cast<board::IDamageable*>(p->TopFrontLayer())) out.push_back(s);
-    } else if (dynamic_cast<board::IColorSweepTarget*>(p) && !dynamic_cast<board::IBomb*>(p)) {
+      if (engine::CachedCast<board::IDamageable>(p->TopFrontLayer())) out.push_back(s);
+    } else if (engine::CachedCast<board::IColorSweepTarget>(p) && !engine::CachedCast<board::IBomb>(p)) {
       out.push_back(s);
     }
   }
@@ -244,7 +245,7 @@ engine::Task<void> ColorSweepBomb::OneColorSweep(engine::CancellationToken ct) {
       if (t.slot->GetPiece() != t.piece) continue;
       t.piece->State().TryChangeState(PieceStateType::Stable);
       t.piece->sortingOrder = DefaultOrderInLayer;
-      if (auto* fx = dynamic_cast<ColorSweepDestroyEffect*>(
+      if (auto* fx = engine::CachedCast<ColorSweepDestroyEffect>(
               RentEffect(ObjectType::NormalPieceDestroyEffectByColorSweepBomb, t.piece->transform()->position())))
         fx->FollowPiece(t.piece);
       if (t.piece->IsMatchable()) ActivateOneSlotMatch(t.slot);
@@ -310,15 +311,15 @@ engine::Task<void> ColorSweepBomb::AllColorSweep(engine::CancellationToken ct) {
       BoardElement* fx = RentEffect(ObjectType::ColorSweepMixPieceDestroyEffect,
                                     now ? now->transform()->position() : t.slot->transform()->position());
       if (now) {
-        if (auto* follow = dynamic_cast<ColorSweepDestroyEffect*>(fx)) follow->FollowPiece(now);
+        if (auto* follow = engine::CachedCast<ColorSweepDestroyEffect>(fx)) follow->FollowPiece(now);
         now->State().TryChangeState(PieceStateType::Stable);
       }
-      if (now && (dynamic_cast<board::NormalPiece*>(now) || now->GetPieceType() == PieceType::ColorSweepBomb))
+      if (now && (engine::CachedCast<board::NormalPiece>(now) || now->GetPieceType() == PieceType::ColorSweepBomb))
         ActivateOneSlotMatch(t.slot);
       else if (board)
         board->DamageToSlotSurface(t.slot);
       if (now && (now == this || now == partner))
-        if (auto* bomb = dynamic_cast<ColorSweepBomb*>(now)) bomb->Destroy();
+        if (auto* bomb = engine::CachedCast<ColorSweepBomb>(now)) bomb->Destroy();
     }
     state->Finish();
     board::Services::Sound().PlaySeByName("se_puz_sppiece02", false, "");
@@ -333,12 +334,12 @@ std::vector<Slot*> ColorSweepBomb::SearchReplaceTarget(const std::vector<Slot*>&
   std::vector<Slot*> kept;
   for (Slot* s : slots) {
     Piece* p = s->GetPiece();
-    if (!p || !dynamic_cast<board::NormalPiece*>(p) || p->TopFrontLayer() || !board) continue;
+    if (!p || !engine::CachedCast<board::NormalPiece>(p) || p->TopFrontLayer() || !board) continue;
     bool beside = false;
     for (auto d : board::Direction::GetCrossDirectionList()) {
       Slot* n = board->GetSlot(s->Position + board::Direction::GetVector(d));
       Piece* np = n ? n->GetPiece() : nullptr;
-      beside = beside || (np && !np->TopFrontLayer() && dynamic_cast<board::IColorSweepTarget*>(np));
+      beside = beside || (np && !np->TopFrontLayer() && engine::CachedCast<board::IColorSweepTarget>(np));
     }
     if (beside) kept.push_back(s);
   }

@@ -1,5 +1,6 @@
 #include "puzzle/gimmicks/ExplosionImpact.h"
 
+#include "engine/Cast.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "puzzle/board/BoardGrid.h"
@@ -68,7 +69,7 @@ void AddExplosionImpact(board::Piece* piece, Vector2 center, float powerLevel) {
     case PieceStateType::Swapping: case PieceStateType::SwapMoveEnd: break;
     default: return;
   }
-  if (auto* durable = dynamic_cast<const board::IDurable*>(piece))
+  if (auto* durable = engine::CachedCast<const board::IDurable>(piece))
     if (durable->GetDurability() > 1 || GimmickServices::Level().IsMainTargetPiece(piece)) return;
   auto* grid = board::BoardGrid::Instance();
   const float tile = grid ? grid->TileSize() : 1.0f;

@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Math.h"
 #include "puzzle/board/BoardTypes.h"
+#include "puzzle/board/DifficultyModulator.h"
 
 namespace puzzle::board {
 class Piece;
@@ -58,11 +59,15 @@ class IGimmickLevel {
   // The current wave's main targets that are not achieved and still need something, in wave order.
   virtual std::vector<MissileTargetData> OpenMainTargets() const { return {}; }
   virtual std::optional<MissileTargetData> CurrentSubTarget() const { return std::nullopt; }
-  // Between 0 and 1: the chance that a missile tries the coloured-piece targets first.
-  virtual float MissileAimAtNormalPieceTargetProbability() const { return 0.5f; }
+  // Between 0 and 1: the chance that a missile tries the coloured-piece targets first; by default the
+  // difficulty modulator's entry for the level's missile difficulty (even odds while it has no entries).
+  virtual float MissileAimAtNormalPieceTargetProbability() const {
+    auto* d = board::DifficultyModulator::Instance();
+    if (d && !d->m_missileAimAtNormalPieceTargetProbabilities.empty()) return d->MissileAimAtNormalPieceTargetProbability();
+    return 0.5f;
+  }
   // Whether a piece counts for an open main target (durable main-target pieces take no blast push).
   virtual bool IsMainTargetPiece(const board::Piece*) const { return false; }
-  virtual bool IsActiveWindmill(const board::Piece*) const { return false; }
   // The level being played (for the detonation report).
   virtual int PuzzleLevel() const { return 0; }
 };

@@ -130,6 +130,9 @@ GimmickBackLayer* LayerGimmicks::GenerateBackLayer(BackLayerType type, Vector2In
     engine::Log::Warn("gimmicks: no back layer of kind {}", static_cast<int>(type));
     return nullptr;
   }
+  // Registered before the slot takes it: the board relays the layer's destroy end (which a main target
+  // counts) before the slot's own handler removes the layer from the board.
+  board->RegisterBoardElement(layer);
   slot->SetBackLayer(layer);
   if (auto* d = dynamic_cast<IDurable*>(layer)) {
     d->SetDurability(durability);
@@ -150,7 +153,6 @@ GimmickBackLayer* LayerGimmicks::GenerateBackLayer(BackLayerType type, Vector2In
     });
   }
   layer->Initialize();
-  board->RegisterBoardElement(layer);
   return layer;
 }
 

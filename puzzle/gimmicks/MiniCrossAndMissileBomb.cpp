@@ -12,10 +12,14 @@
 #include "puzzle/board/ListHelpers.h"
 #include "puzzle/board/ObjectPool.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
 #include "puzzle/gimmicks/BombExplosion.h"
 #include "puzzle/gimmicks/BombExplosionManager.h"
 #include "puzzle/gimmicks/ExplosionImpact.h"
 #include "puzzle/gimmicks/GimmickSettings.h"
+#include "puzzle/gimmicks/LayerGimmicks.h"
+#include "puzzle/gimmicks/WeedBackLayer.h"
+#include "puzzle/gimmicks/WindmillPiece.h"
 
 namespace puzzle::gimmicks {
 
@@ -243,18 +247,29 @@ bool Matches(const board::BoardElement* e, const MissileTargetData& data) {
 bool IsInBox(const board::Piece* p) {
   return p->TopFrontLayer() && dynamic_cast<board::IDisableMatch*>(p->TopFrontLayer());
 }
-bool IsHittable(const board::Piece* p) { return !p || p->TopFrontLayer() || p->State().IsReactiveToExplosion(); }
+// A piece a blast on its cell reaches: its front layer takes the hit, or the piece itself does.
+bool ReactsToExplosion(const board::Piece* p) { return dynamic_cast<const board::IReactiveToExplosion*>(p); }
+bool IsHittable(const board::Piece* p) { return !p || p->TopFrontLayer() || ReactsToExplosion(p); }
+bool IsActiveWindmill(const board::Piece* p) {
+  auto* w = dynamic_cast<const WindmillPiece*>(p);
+  return w && w->IsActive;
+}
+// A back layer that one more hit takes off the bottom layer beneath.
+bool UncoversBottomLayer(const board::BackLayer* layer) {
+  auto* g = dynamic_cast<const GimmickBackLayer*>(layer);
+  return layer && (!g || !g->IsHideBottomLayer());
+}
 }  // namespace
 
 bool MiniCrossAndMissileBomb::TrySetTargetSlot(const MissileTargetData& data, const std::vector<Slot*>& candidates) {
-  auto& level = GimmickServices::Level();
   switch (data.RoughType) {
     case TargetRoughType::DestroyPiece: {
       std::vector<Slot*> bare, covered;
       for (Slot* s : candidates) {
         board::Piece* p = s->GetPiece();
         if (!p || !Matches(p, data) || IsInBox(p) || p->StateType() != PieceStateType::Stable) continue;
-        if (data.TargetType == DestroyWindmillTargetType && level.IsActiveWindmill(p)) continue;
+        // A turning windmill is already switched the right way; another blast would stop it.
+        if (data.TargetType == DestroyWindmillTargetType && IsActiveWindmill(p)) continue;
         (p->TopFrontLayer() ? covered : bare).push_back(s);
       }
       for (auto* list : {&bare, &covered})
@@ -279,17 +294,32 @@ bool MiniCrossAndMissileBomb::TrySetTargetSlot(const MissileTargetData& data, co
       for (Slot* s : candidates) {
         board::Piece* p = s->GetPiece();
         if (!Matches(s->m_backLayer, data)) continue;
-        if (!p || dynamic_cast<board::IDamageableToBackLayer*>(p) || p->State().IsReactiveToExplosion())
+        if (!p || dynamic_cast<board::IDamageableToBackLayer*>(p) || ReactsToExplosion(p))
           if (TrySetTargetSlot(s)) return true;
       }
       return false;
     case TargetRoughType::RevealBottomLayer:
-      // The bottom layers are not on this board yet: the first candidate with a reachable back layer.
-      for (Slot* s : candidates)
-        if (s->m_backLayer && IsHittable(s->GetPiece()) && TrySetTargetSlot(s)) return true;
-      return false;
+      return TrySetRevealTarget(data, candidates);
     default: return false;
   }
+}
+
+bool MiniCrossAndMissileBomb::TrySetRevealTarget(const MissileTargetData& data, const std::vector<Slot*>& candidates) {
+  auto* board = board::BoardManager::Instance();
+  std::vector<BeckoningCatBottomLayer*> tiles;
+  if (auto* layers = LayerGimmicks::Instance())
+    for (BottomLayer* layer : layers->BottomLayers)
+      if (auto* tile = dynamic_cast<BeckoningCatBottomLayer*>(layer); tile && Matches(tile, data)) tiles.push_back(tile);
+  // A cell whose back layer has one hit left: the blast there uncovers the tile.
+  for (auto* tile : board::ListExtension::RandomOrder(std::move(tiles)))
+    for (Vector2Int cell : board::ListExtension::RandomOrder(tile->Positions)) {
+      Slot* s = board ? board->GetSlot(cell) : nullptr;
+      if (s && UncoversBottomLayer(s->m_backLayer) && IsHittable(s->GetPiece()) && Contains(candidates, s))
+        if (TrySetTargetSlot(s)) return true;
+    }
+  for (Slot* s : candidates)
+    if (s->m_backLayer && IsHittable(s->GetPiece()) && TrySetTargetSlot(s)) return true;
+  return false;
 }
 
 Slot* MiniCrossAndMissileBomb::SearchSlotOnFallPath(Slot* slot, const std::vector<Slot*>& candidates) {
@@ -298,7 +328,7 @@ Slot* MiniCrossAndMissileBomb::SearchSlotOnFallPath(Slot* slot, const std::vecto
   for (Slot* s = slot; s && !Contains(visited, s);) {
     visited.push_back(s);
     board::Piece* p = s->GetPiece();
-    if (p && (p->TopFrontLayer() || p->State().IsReactiveToExplosion()) && Contains(candidates, s)) found.push_back(s);
+    if (p && (p->TopFrontLayer() || ReactsToExplosion(p)) && Contains(candidates, s)) found.push_back(s);
     s = s->FallDestinations.empty() ? nullptr : s->FallDestinations.front().slot;
   }
   return found.empty() ? nullptr : board::ListExtension::GetAtRandom(found);

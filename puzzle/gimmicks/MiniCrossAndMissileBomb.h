@@ -61,8 +61,13 @@ class MiniCrossAndMissileBomb : public Bomb {
  protected:
   void Awake() override;
   void FixedUpdate() override;
+  bool RestsWhenSettled() const override { return false; }
 
  private:
+  // The bottom-layer target: a cell of a matching tile whose back layer has one hit left, else any
+  // candidate with a back layer that a blast reaches.
+  bool TrySetRevealTarget(const MissileTargetData& data, const std::vector<board::Slot*>& candidates);
+
   board::AnimationClipTable m_clips;
   float m_zRotation = 0;
   float m_turnedDegrees = 0;

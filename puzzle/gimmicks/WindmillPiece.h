@@ -32,6 +32,7 @@ class WindmillPiece : public board::Piece,
 
  protected:
   void FixedUpdate() override;
+  bool RestsWhenSettled() const override { return false; }
 
  private:
   UnitSubject m_onStartDestroy, m_onDestroyEnd, m_onActivate;

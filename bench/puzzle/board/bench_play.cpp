@@ -65,6 +65,8 @@ void BM_ReachSearchFullBoard(benchmark::State& state) {
   scene.StartLevel(level);
   for (auto _ : state) {
     int found = 0;
+    // As the game's scans do: one colour snapshot for the whole board.
+    ColorSnapshotScope snapshot(play.matches);
     for (Slot* s : scene.board->SlotList) found += play.reach->DetectReach(s) ? 1 : 0;
     benchmark::DoNotOptimize(found);
   }
@@ -73,7 +75,7 @@ BENCHMARK(BM_ReachSearchFullBoard)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoPlayMoves(benchmark::State& state) {
   engine::Log::SetConsoleOutput(false);
-  long long moves = 0;
+  long long moves = 0, frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     engine::Engine e;
@@ -94,10 +96,13 @@ void BM_AutoPlayMoves(benchmark::State& state) {
     state.ResumeTiming();
     // The coarse fixed step of simulation runs (the headless autoplay uses the same).
     engine::Time::Get().fixedDeltaTime = 0.05f;
+    const auto startFrame = engine::Time::Get().frameCount;
     e.StepUntil([&] { return play.swap->ConsumedSwaps >= 100; }, 200000, 0.05);
     moves += play.swap->ConsumedSwaps;
+    frames += engine::Time::Get().frameCount - startFrame;
   }
   state.counters["moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+  state.counters["frames/move"] = static_cast<double>(frames) / static_cast<double>(moves > 0 ? moves : 1);
 }
 BENCHMARK(BM_AutoPlayMoves)->Unit(benchmark::kMillisecond);
 

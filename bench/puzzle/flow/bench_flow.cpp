@@ -1,5 +1,6 @@
-// Headless automatic play of whole levels to their result: one iteration plays every shipped level once
-// (a new engine and scene each); the figure per level is the iteration time over the level count.
+// Headless automatic play of whole levels to their result, with their gimmicks and bombs: one iteration
+// plays every shipped level once (a new engine and scene each); the figure per level is the iteration time
+// over the level count.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -27,13 +28,16 @@ std::vector<puzzle::board::LevelData> ShippedLevels() {
 void BM_PlayLevelToResult(benchmark::State& state) {
   engine::Log::SetConsoleOutput(false);
   const auto levels = ShippedLevels();
+  const auto board = std::filesystem::path(MT_CONTENT_DIR) / "board";
+  const std::string rules = (board / "bomb_rules.json").string(), settings = (board / "bomb_settings.json").string();
   std::uint64_t seed = 1;
   long long frames = 0, cleared = 0, games = 0;
   for (auto _ : state) {
     for (const auto& level : levels) {
       engine::Engine e;
       e.random.InitState(seed++);
-      LevelSession session((std::filesystem::path(MT_CONTENT_DIR) / "board" / "bomb_rules.json").string());
+      // The shipped rules and settings: bombs are earned, and layers and special pieces play.
+      LevelSession session(rules, settings);
       session.Start(level);
       auto o = session.PlayToEnd(true, 30LL * 60 * 30);
       frames += o.frames;

@@ -93,6 +93,7 @@ void BM_AutoPlay(benchmark::State& state) {
   const bool withGimmicks = state.range(0) != 0;
   Scene s(7, withGimmicks);
   long moves = 0;
+  const auto startFrame = s.e.time.frameCount;
   for (auto _ : state) {
     // One move: wait for rest, play the best reach, run the cascade to rest.
     int guard = 0;
@@ -108,6 +109,7 @@ void BM_AutoPlay(benchmark::State& state) {
     ++moves;
   }
   state.counters["moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+  state.counters["frames/move"] = static_cast<double>(s.e.time.frameCount - startFrame) / static_cast<double>(moves > 0 ? moves : 1);
   if (!s.gimmicks) return;
   s.gimmicks->CollectDetonations();
   for (const auto& [name, n] : s.gimmicks->BombsMade) state.counters["made " + name] = static_cast<double>(n);

@@ -68,5 +68,20 @@ TEST(DirectionTest, ShuffledListsAreSeededPermutations) {
   EXPECT_EQ(sorted, all);
 }
 
+TEST(DirectionTest, ArrayShuffleDrawsAndOrdersAsTheListShuffle) {
+  // The match search uses the array form; a seeded game must see the same order and the same later draws.
+  engine::Engine e;
+  for (std::uint64_t seed : {1u, 7u, 12345u, 99u}) {
+    e.random.InitState(seed);
+    const auto list = Direction::GetShuffledSlotpedDirectionList();
+    const auto after = e.random.NextUInt64();
+    e.random.InitState(seed);
+    D array[4];
+    Direction::ShuffledSlopedDirections(array);
+    EXPECT_EQ(std::vector<D>(array, array + 4), list) << seed;
+    EXPECT_EQ(e.random.NextUInt64(), after) << seed;
+  }
+}
+
 }  // namespace
 }  // namespace puzzle::board

@@ -39,8 +39,12 @@ TEST_P(ListedPiecesTest, RandomListedPiecesNeverStartInALine) {
     for (int x = 0; x < 9; ++x) {
       const int c = color(x, y);
       ASSERT_GE(c, 0);
-      if (x + 2 < 9) EXPECT_FALSE(c == color(x + 1, y) && c == color(x + 2, y)) << "row line at " << x << "," << y;
-      if (y + 2 < 9) EXPECT_FALSE(c == color(x, y + 1) && c == color(x, y + 2)) << "column line at " << x << "," << y;
+      if (x + 2 < 9) {
+        EXPECT_FALSE(c == color(x + 1, y) && c == color(x + 2, y)) << "row line at " << x << "," << y;
+      }
+      if (y + 2 < 9) {
+        EXPECT_FALSE(c == color(x, y + 1) && c == color(x, y + 2)) << "column line at " << x << "," << y;
+      }
     }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include "PlayerSideFixture.h"
@@ -70,6 +71,27 @@ TEST_F(BoosterItemManagerTest, TheFirstMoveTakesTheChosenBoostersAndEmptiesTheBo
   int reports = 0;
   for (const auto& e : Flow().ctx.analytics) reports += e.name == "use_booster";
   EXPECT_EQ(reports, 2);
+}
+
+// The level reads one boost box: the app data's when there is app data, its own otherwise.
+TEST_F(BoosterItemManagerTest, TheLevelStartReportsTheBoxOfTheAppData) {
+  side->boosters.Box() = {{"boost_WHoming", true, 0}, {"boost_WBomb", true, 2}};
+  EXPECT_EQ(&side->boosters.Box(), &app->BoostItemBox());
+  EXPECT_EQ(&Flow().ctx.BoostItemBox(), &app->BoostItemBox());
+  StartLevel(10);
+  const auto& events = Flow().ctx.analytics;
+  auto start = std::find_if(events.begin(), events.end(), [](const AnalyticsEvent& e) { return e.name == "level_start"; });
+  ASSERT_NE(start, events.end());
+  EXPECT_EQ(start->data.back(), std::make_pair(std::string("Booster"), std::string("boost_WHoming,boost_WBomb")));
+}
+
+class BoostBoxWithoutAppData : public FlowFixture {};
+
+TEST_F(BoostBoxWithoutAppData, TheLevelKeepsItsOwnBox) {
+  ASSERT_EQ(foundation::AppData::Instance(), nullptr);
+  Flow().ctx.BoostItemBox().push_back({"boost_Rainbow", true, 1});
+  ASSERT_EQ(Flow().ctx.app.BoostItemBox.size(), 1u);
+  EXPECT_EQ(Flow().ctx.app.BoostItemBox[0].BoosterItemConsumeIndex, 1);
 }
 
 }  // namespace

@@ -25,7 +25,16 @@ TEST(Content, AtLeastTwentyLevelsInOrder) {
   EXPECT_EQ(files, n) << "a level file is off the numbering";
 }
 
-class ContentLevel : public FlowFixture, public ::testing::WithParamInterface<int> {};
+// The shipped bomb rules and gimmick settings: a level plays with bombs, layers and special pieces.
+class ContentLevel : public FlowFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    engine::Log::SetConsoleOutput(false);
+    E().random.InitState(4321);
+    session = std::make_unique<LevelSession>((fs::path(MT_CONTENT_DIR) / "board" / "bomb_rules.json").string(),
+                                             (fs::path(MT_CONTENT_DIR) / "board" / "bomb_settings.json").string());
+  }
+};
 
 TEST_P(ContentLevel, LoadsAndPlaysToAResult) {
   const int levelNo = GetParam();
@@ -51,6 +60,30 @@ TEST_P(ContentLevel, LoadsAndPlaysToAResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ContentLevel, ::testing::Range(1, 21));
+
+// A shipped level cleared by the automatic player, its bonus time skipped at once: the exact skip replays
+// the rest with the real bombs and the clear sequence ends.
+class ContentSkip : public ContentLevel {};
+
+TEST_F(ContentSkip, TheSkipEndsTheBonusTimeOfAClearedLevel) {
+  FolderLevelFileSource source(fs::path(MT_CONTENT_DIR) / "levels");
+  FlowSettings settings;
+  settings.m_maxLevel = 1000;
+  ASSERT_TRUE(LevelDataManager::LoadLevelDataFromLocal(1, source, settings));
+  level = *LevelDataManager::CurrentLevelData();
+  Start();
+  Board().SetIsAutoPlay(true);
+  ASSERT_TRUE(StepUntil([this] { return Flow().bonusTime.IsActive; }, 30 * 60 * 5));
+  Board().SetIsAutoPlay(false);
+  const int moves = Flow().moves.RemainMove() + Flow().bonusTime.GenerateBombCometCount;
+  const int before = Flow().bonusTime.CollectedPieces;
+  Flow().bonusTime.SkipButton();
+  EXPECT_FALSE(Flow().bonusTime.IsActive);
+  EXPECT_EQ(Flow().moves.RemainMove(), 0);
+  // Every move left became a bomb, and each bomb blasts at least one plain piece.
+  EXPECT_GE(Flow().bonusTime.CollectedPieces - before, moves);
+  ASSERT_TRUE(StepUntil([this] { return Flow().IsReturningToField; }, 30 * 60));
+}
 
 }  // namespace
 }  // namespace puzzle::flow

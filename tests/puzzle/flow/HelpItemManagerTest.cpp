@@ -1,4 +1,5 @@
 #include "PlayerSideFixture.h"
+#include "puzzle/board/StalemateManager.h"
 
 namespace puzzle::flow {
 namespace {
@@ -9,6 +10,7 @@ class HelpItemManagerTest : public PlayerSideFixture {
     PlayerSideFixture::SetUp();
     foundation::Inventory::Items().Set("Help_scissors", 2);
     foundation::Inventory::Items().Set("Help_glove", 2);
+    foundation::Inventory::Items().Set("Help_fan", 2);
     StartLevel(10);
     manager = &side->helpItems;
     glove = dynamic_cast<GloveHelpItem*>(manager->Find("Help_glove"));
@@ -95,6 +97,84 @@ TEST_F(HelpItemManagerTest, LocksAndBansKeepButtonsUnusableUntilUnlocked) {
   manager->OnIconTap(glove);
   EXPECT_EQ(manager->SelectingItem, glove);
 }
+
+TEST_F(HelpItemManagerTest, TheFanReshufflesTheWaveAtOnceForOneFanAndNoMove) {
+  auto* fan = dynamic_cast<FanHelpItem*>(manager->Find("Help_fan"));
+  ASSERT_TRUE(fan);
+  auto* stalemate = board::StalemateManager::Instance();
+  ASSERT_TRUE(stalemate);
+  const long long shuffles = stalemate->ShuffleCount;
+  const int moves = Flow().moves.RemainMove();
+  const int lock = Lock();
+  manager->OnIconTap(fan);
+  EXPECT_EQ(stalemate->ShuffleCount, shuffles + 1);
+  EXPECT_EQ(fan->Reshuffles, 1);
+  EXPECT_EQ(fan->PickedUpPieces, 0);  // nothing to pick: no highlight
+  EXPECT_FALSE(manager->IsWindowActive);
+  EXPECT_EQ(manager->SelectingItem, nullptr);
+  EXPECT_FALSE(fan->IsSelected);
+  EXPECT_FALSE(fan->IsFiring);
+  EXPECT_EQ(fan->ItemCount, 1);
+  EXPECT_EQ(foundation::Inventory::Get("Help_fan"), 1);
+  EXPECT_EQ(CountSent("onTrigger(\"onUseFan\")"), 1);
+  const auto used = std::find_if(Flow().ctx.analytics.begin(), Flow().ctx.analytics.end(),
+                                 [](const AnalyticsEvent& e) { return e.name == "use_helpitem"; });
+  ASSERT_NE(used, Flow().ctx.analytics.end());
+  EXPECT_EQ(used->data.back(), std::make_pair(std::string("helpitem_name"), std::string("Help_fan")));
+  // While the pieces are moving a second tap is ignored.
+  manager->OnWindowButtonClick();
+  manager->OnIconTap(fan);
+  EXPECT_EQ(fan->ItemCount, 1);
+  Settle(120);
+  EXPECT_TRUE(Board().IsBoardStable());
+  EXPECT_EQ(Lock(), lock);
+  EXPECT_EQ(Flow().moves.RemainMove(), moves);
+}
+
+// Each case: the level's ban ids, then which of scissors, glove and fan can be used at the start.
+struct BanCase {
+  std::vector<int> banned;
+  bool scissors, glove, fan;
+};
+
+class HelpItemBanTest : public PlayerSideFixture, public ::testing::WithParamInterface<BanCase> {};
+
+TEST_P(HelpItemBanTest, BannedButtonsStayUnusableUntilUnlockedAndCountsStillShow) {
+  for (const char* name : {"Help_scissors", "Help_glove", "Help_fan"}) foundation::Inventory::Items().Set(name, 3);
+  ASSERT_TRUE(Make("?* ?* ?* ?* ?* ?*\n? ? ? ? ? ?\n? ? ? ? ? ?\n? ? ? ? ? ?\n? ? ? ? ? ?\n? ? ? ? ? ?\n", 10));
+  level.m_goalDatas.push_back({0, TargetType::DestroyColoredPiece, 30, ColorLabel::Red});
+  level.m_bannedHelpItemTypes = GetParam().banned;
+  Start();
+  ASSERT_TRUE(Playable());
+  auto& items = side->helpItems;
+  ASSERT_EQ(items.HelpItems.size(), 3u);
+  const char* names[] = {"Help_scissors", "Help_glove", "Help_fan"};
+  const bool usable[] = {GetParam().scissors, GetParam().glove, GetParam().fan};
+  for (int i = 0; i < 3; ++i) {
+    HelpItem* item = items.Find(names[i]);
+    ASSERT_TRUE(item) << names[i];
+    EXPECT_EQ(item->IsButtonInteractable, usable[i]) << names[i];
+    EXPECT_EQ(item->ItemCount, 3) << names[i];
+  }
+  // A tap on a banned fan does nothing.
+  items.OnWindowButtonClick();
+  items.OnIconTap(items.Find("Help_fan"));
+  EXPECT_EQ(items.Find("Help_fan")->ItemCount, usable[2] ? 2 : 3);
+  Settle(120);
+  items.SetHelpItemButtonInteractable("Help_fan", false);
+  EXPECT_FALSE(items.Find("Help_fan")->IsButtonInteractable);
+  EXPECT_EQ(items.Find("Help_glove")->IsButtonInteractable, usable[1]);
+  // Locking and unlocking leaves every button usable, whatever the ban.
+  items.LockAllControl();
+  for (const char* name : names) EXPECT_FALSE(items.Find(name)->IsButtonInteractable) << name;
+  items.UnlockAllControl();
+  for (const char* name : names) EXPECT_TRUE(items.Find(name)->IsButtonInteractable) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bans, HelpItemBanTest,
+                         ::testing::Values(BanCase{{}, true, true, true}, BanCase{{3}, true, true, false},
+                                           BanCase{{1, 3}, false, true, false}, BanCase{{2, 7, -1}, true, false, true},
+                                           BanCase{{0, 4}, true, true, true}));
 
 }  // namespace
 }  // namespace puzzle::flow

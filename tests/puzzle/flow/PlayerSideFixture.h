@@ -45,6 +45,7 @@ class PlayerSideFixture : public FlowFixture {
     master->items = {{"Coin", "Coin", ""},
                      {"Help_scissors", "HelpItem", ""},
                      {"Help_glove", "HelpItem", ""},
+                     {"Help_fan", "HelpItem", ""},
                      {"boost_WHoming", "BoosterItem", R"({"MissileBomb": 2})"},
                      {"boost_Rainbow", "BoosterItem", R"({"ColorSweepBomb": 1})"},
                      {"boost_WBomb", "BoosterItem", R"({"MiddleBomb": 2, "LargeBomb": 1})"},

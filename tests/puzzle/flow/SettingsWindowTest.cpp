@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "PlayerSideFixture.h"
+#include "engine/services/WebView.h"
 
 namespace puzzle::flow {
 namespace {
@@ -28,6 +29,37 @@ TEST_F(SettingsWindowTest, EachSwitchFlipsItsSavedFlagAndItsSoundGroup) {
   }
   side->settings.ToggleWindow();
   EXPECT_FALSE(side->settings.IsOpen);
+}
+
+TEST_F(SettingsWindowTest, TheHelpPageGoesToTheWebViewWithItsAddressAndTitleAndTheWindowStaysOpen) {
+  struct Case {
+    std::string url;          // the "Help" entry's address; empty: no such entry
+    std::string expectedUrl;  // what the web view receives; empty: nothing
+  };
+  for (const Case& c : {Case{"https://example.org/help", "https://example.org/help"},
+                        Case{"http://127.0.0.1:8080/help.html", "http://127.0.0.1:8080/help.html"},
+                        Case{"/help.html", ""},  // relative, and no information host to put before it
+                        Case{"file:///etc/passwd", ""}, Case{"", ""}}) {
+    SCOPED_TRACE(c.url);
+    params.WebViewURLs.clear();
+    params.WebViewURLs.push_back({"Terms", "Terms", "https://example.org/terms", false});
+    if (!c.url.empty()) params.WebViewURLs.push_back({"Help", "ヘルプ", c.url, false});
+    auto view = std::make_shared<engine::RecordingWebView>();
+    engine.SetService<engine::IWebView>(view);
+    side->settings.ToggleWindow();
+    EXPECT_EQ(side->settings.OpenHelpWindow(), !c.expectedUrl.empty());
+    EXPECT_TRUE(side->settings.IsOpen);
+    if (c.expectedUrl.empty()) {
+      EXPECT_TRUE(view->requests.empty());
+    } else {
+      ASSERT_EQ(view->requests.size(), 1u);
+      EXPECT_EQ(view->requests[0].url, c.expectedUrl);
+      EXPECT_EQ(view->requests[0].title, "ヘルプ");
+    }
+    side->settings.Close();
+  }
+  engine.RemoveService<engine::IWebView>();
+  EXPECT_FALSE(side->settings.OpenHelpWindow());
 }
 
 }  // namespace

@@ -75,3 +75,34 @@ TEST_F(ComboTest, ReusedBombStartsOutsideAnyChain) {
 
 }  // namespace
 }  // namespace puzzle::gimmicks
+
+namespace puzzle::gimmicks {
+namespace {
+
+class LevelNumber : public IGimmickLevel {
+ public:
+  int PuzzleLevel() const override { return 42; }
+};
+
+// The report goes out at the clear and at the failure, each time with the level's number; sending it does
+// not empty the counts, only the next level does.
+TEST_F(ComboTest, DetonationReportIsSentAtClearAndFailureWithTheLevel) {
+  auto analytics = std::make_shared<test::FakeAnalytics>();
+  engine.SetService<foundation::IAnalytics>(analytics);
+  engine.SetService<IGimmickLevel>(std::make_shared<LevelNumber>());
+  engine::Subject<engine::Unit> clear, failed;
+  DetonateCounter::Instance()->SubscribeLevelEnd(clear.AsObservable(), failed.AsObservable());
+  ASSERT_TRUE(Build(PlainBoard(9, 9)));
+  dynamic_cast<Bomb*>(Place(4, 4, PieceType::MiddleBomb))->Detonate();
+  ASSERT_TRUE(Settle());
+  clear.OnNext({});
+  ASSERT_EQ(analytics->events.size(), 1u);
+  EXPECT_EQ(*analytics->events[0].data.at("level").As<std::int64_t>(), 42);
+  EXPECT_EQ(*analytics->events[0].data.at("bomb_name").As<std::string>(), "MiddleBomb");
+  failed.OnNext({});
+  ASSERT_EQ(analytics->events.size(), 2u);
+  EXPECT_EQ(*analytics->events[1].data.at("bomb_count").As<std::int64_t>(), 1);
+}
+
+}  // namespace
+}  // namespace puzzle::gimmicks

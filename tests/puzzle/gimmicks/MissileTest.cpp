@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/gimmicks/MiniCrossAndMissileBomb.h"
@@ -105,6 +106,30 @@ TEST_F(MissileTest, EveryHeadingLands) {
     }
     EXPECT_EQ(m->Phase, Phase::End);
     EXPECT_LT(frames, 120);
+    ASSERT_TRUE(Settle());
+  }
+}
+
+// A target dead ahead at the first turning step needs no turn: straight flight from the next step on, and
+// one to the side turns towards it first.
+TEST_F(MissileTest, TargetDeadAheadSkipsTheTurn) {
+  const std::pair<engine::Vector3, Phase> cases[] = {{{0, 3, 0}, Phase::Straight}, {{3, 0, 0}, Phase::Rotation}};
+  for (const auto& [offset, phase] : cases) {
+    ASSERT_TRUE(Build(PlainBoard(9, 9)));
+    auto* m = Missile(4, 4);
+    Launch(m);
+    ASSERT_EQ(m->Phase, Phase::Rotation);
+    m->SetZRotation(0);  // the nose points up
+    m->TargetPosition = m->transform()->position() + offset;
+    engine.Step(engine::Time::Get().fixedDeltaTime);
+    EXPECT_EQ(m->Phase, phase);
+    EXPECT_EQ(m->IsCheckTurnDirection, true);
+    if (phase == Phase::Straight) {
+      EXPECT_EQ(m->ZRotation(), 0);
+    } else {
+      EXPECT_FALSE(m->IsTurnRight);  // clockwise, towards +x
+      EXPECT_LT(m->ZRotation(), 0);
+    }
     ASSERT_TRUE(Settle());
   }
 }

@@ -1,0 +1,106 @@
+#include "puzzle/board/PieceAnimator.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "puzzle/board/ClipAnimator.h"
+
+namespace puzzle::board {
+
+namespace detail {
+extern const char* const kPieceAnimatorJson;
+}
+
+namespace {
+
+// The controller a content file put in place for the current engine.
+struct LoadedPieceController {
+  std::shared_ptr<const engine::AnimatorController> controller;
+};
+
+const std::shared_ptr<const engine::AnimatorController>& BuiltInController() {
+  // Immutable data parsed once; every engine shares it.
+  static const std::shared_ptr<const engine::AnimatorController> controller = [] {
+    std::string error;
+    auto c = engine::AnimatorController::FromJsonText(detail::kPieceAnimatorJson, &error);
+    if (!c) engine::Log::Error("piece animator: built-in controller is broken: {}", error);
+    return std::shared_ptr<const engine::AnimatorController>(std::move(c));
+  }();
+  return controller;
+}
+
+constexpr const char* kClipEndFunction = "OnClipEnd";
+
+}  // namespace
+
+std::shared_ptr<const engine::AnimatorController> PieceAnimator::PieceController() {
+  if (engine::Engine::HasCurrent())
+    if (auto* loaded = engine::Engine::Current().GetService<LoadedPieceController>(); loaded && loaded->controller)
+      return loaded->controller;
+  return BuiltInController();
+}
+
+bool PieceAnimator::LoadPieceControllerFile(const std::string& path) {
+  std::string error;
+  auto c = engine::AnimatorController::LoadFile(path, &error);
+  if (!c) {
+    engine::Log::Error("piece animator: {} not used: {}", path, error);
+    return false;
+  }
+  engine::Engine::Current().SetService(
+      std::make_shared<LoadedPieceController>(LoadedPieceController{std::move(c)}));
+  return true;
+}
+
+AnimationClipTable& AnimationClipTable::PieceDefaults() {
+  static AnimationClipTable table = [] {
+    AnimationClipTable t;
+    if (const auto& c = BuiltInController())
+      for (const auto& [name, clip] : c->clips) t.Set(name, {clip->length, clip->loop, !clip->events.empty()});
+    return t;
+  }();
+  return table;
+}
+
+void PieceAnimator::Awake() {
+  engine::Animator::Awake();
+  SetController(PieceController());
+}
+
+void PieceAnimator::SetClips(const AnimationClipTable* table) {
+  m_table = table;
+  m_enterSub.Dispose();
+  m_endSub.Dispose();
+  if (!table || !controller()) return;
+  m_overrides = std::make_shared<engine::AnimatorOverrides>(controller());
+  SetOverrideController(m_overrides);
+  m_enterSub = stateEntered().Subscribe([this](const engine::AnimatorStateEvent& e) { ApplyTableClip(e.state.name); });
+  m_endSub = AddEventHandler(kClipEndFunction, [this](const engine::AnimationEvent& e) {
+    if (onClipEnd) onClipEnd(e.stringParameter);
+  });
+  ApplyTableClip(GetCurrentAnimatorStateInfo(0).name);
+}
+
+// The table is read when a state starts, so changes the kind makes to it later still count.
+void PieceAnimator::ApplyTableClip(const std::string& state) {
+  if (!m_table || !m_overrides || state.empty()) return;
+  const ClipInfo* info = m_table->Find(state);
+  if (!info) return;
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->name = state;
+  clip->length = info->length;
+  clip->loop = info->loop;
+  if (info->endEvent && !info->loop) {
+    engine::AnimationEvent end;
+    end.time = info->length;
+    end.functionName = kClipEndFunction;
+    end.stringParameter = state;
+    clip->events.push_back(end);
+  }
+  for (const auto& layer : controller()->layers)
+    if (int s = layer.FindState(state); s >= 0) {
+      const auto& def = layer.states[static_cast<std::size_t>(s)];
+      m_overrides->Set(def.clip.empty() ? def.name : def.clip, clip);
+    }
+}
+
+}  // namespace puzzle::board

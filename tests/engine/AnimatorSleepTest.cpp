@@ -1,0 +1,109 @@
+// An animator with nothing to do but count time leaves the frame's work and makes the time up when it wakes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "engine/anim/Animator.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 0.125f;
+
+const char* kController = R"({
+  "name": "Resting",
+  "clips": [
+    {"name": "Idle", "length": 1, "loop": true},
+    {"name": "Pop", "length": 0.5, "events": [ {"time": 0.5, "function": "Popped"} ]},
+    {"name": "Spin", "length": 1, "loop": true, "curves": [ {"property": "rotation.z", "keys": [[0, 0], [1, 90]]} ]}
+  ],
+  "layers": [
+    {"name": "Base Layer", "default": "Idle",
+     "states": [ {"name": "Idle"}, {"name": "Pop"}, {"name": "Spin"} ],
+     "transitions": [ {"from": "Pop", "to": "Idle", "exitTime": 1} ]}
+  ]
+})";
+
+class AnimatorSleepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetConsoleOutput(false);
+    std::string error;
+    controller = AnimatorController::FromJsonText(kController, &error);
+    ASSERT_TRUE(controller) << error;
+    animator = Make("a");
+  }
+  Animator* Make(const char* name) {
+    auto* go = GameObject::Create(name);
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(controller);
+    return a;
+  }
+  void Step(float seconds) {
+    for (float t = 0; t < seconds - 1e-4f; t += kFrame) engine.Step(kFrame);
+  }
+  std::size_t Visited() { return AnimatorSystem::Of(engine).Count(); }
+  float Time(Animator* a) { return a->GetCurrentAnimatorStateInfo(0).normalizedTime; }
+
+  Engine engine;
+  std::shared_ptr<AnimatorController> controller;
+  Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorSleepTest, ARestingAnimatorSleepsAndItsTimeStillRuns) {
+  Step(kFrame);
+  EXPECT_EQ(Visited(), 0u);
+  Step(0.625f);
+  EXPECT_FLOAT_EQ(Time(animator), 0.75f);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  // Playing a state wakes it; the state's event and its way back run as for any animator.
+  int popped = 0;
+  auto sub = animator->AddEventHandler("Popped", [&](const AnimationEvent&) { ++popped; });
+  animator->Play("Pop");
+  EXPECT_EQ(Visited(), 1u);
+  Step(0.375f);
+  EXPECT_EQ(popped, 0);
+  Step(kFrame);
+  EXPECT_EQ(popped, 1);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  Step(kFrame);
+  EXPECT_EQ(Visited(), 0u);
+}
+
+TEST_F(AnimatorSleepTest, TimeOffWhileDisabledIsNotCounted) {
+  Step(0.25f);
+  ASSERT_EQ(Visited(), 0u);
+  animator->gameObject()->SetActive(false);
+  Step(1.0f);
+  animator->gameObject()->SetActive(true);
+  Step(0.25f);
+  EXPECT_FLOAT_EQ(Time(animator), 0.5f);
+}
+
+TEST_F(AnimatorSleepTest, AManualEvaluateCarriesTheSleptTimeOn) {
+  Step(0.5f);
+  ASSERT_EQ(Visited(), 0u);
+  animator->Evaluate(0.125f);
+  EXPECT_FLOAT_EQ(Time(animator), 0.625f);
+  animator->Play("Idle", 0, 0);
+  EXPECT_FLOAT_EQ(Time(animator), 0);
+}
+
+TEST_F(AnimatorSleepTest, CurvesAndClipOverridesKeepAnAnimatorAwake) {
+  animator->Play("Spin");
+  auto* overridden = Make("b");
+  auto overrides = std::make_shared<AnimatorOverrides>(controller);
+  overridden->SetOverrideController(overrides);
+  Step(0.5f);
+  EXPECT_EQ(Visited(), 2u);
+  EXPECT_NEAR(animator->transform()->localEulerAngles().z, 45.0f, 1e-3);
+  Step(0.25f);
+  EXPECT_NEAR(animator->transform()->localEulerAngles().z, 67.5f, 1e-3);
+  EXPECT_FLOAT_EQ(Time(overridden), 0.75f);
+}
+
+}  // namespace

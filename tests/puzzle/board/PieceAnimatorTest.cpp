@@ -1,0 +1,92 @@
+// The pieces' animator: the controller's states, the destroy clip's end removing the piece, and the content
+// file that may replace the built-in controller.
+#include <filesystem>
+#include <fstream>
+
+#include "BoardFixture.h"
+#include "puzzle/board/AnimationState.h"
+#include "puzzle/board/PieceAnimator.h"
+
+namespace puzzle::board {
+namespace {
+
+using PieceAnimatorTest = BoardFixture;
+
+TEST_F(PieceAnimatorTest, TheControllerHasEveryStateAPieceIsToldToPlay) {
+  auto controller = PieceAnimator::PieceController();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_EQ(controller->layers.size(), 1u);
+  for (const auto* name : {&AnimationState::PieceIdle, &AnimationState::PieceDestroy, &AnimationState::PieceFall,
+                           &AnimationState::PieceLanding, &AnimationState::PieceSuggestReach, &AnimationState::PieceBounce,
+                           &AnimationState::PieceLiftoff, &AnimationState::PieceMoveToTargetIcon})
+    EXPECT_GE(controller->layers[0].FindState(*name), 0) << *name;
+  // The destroy clip ends with the event that takes the piece off the board.
+  const auto* destroy = controller->FindClip(AnimationState::PieceDestroy);
+  ASSERT_NE(destroy, nullptr);
+  ASSERT_FALSE(destroy->events.empty());
+  EXPECT_EQ(destroy->events.back().functionName, "OnExitDestroyAnimation");
+  EXPECT_FLOAT_EQ(destroy->events.back().time, destroy->length);
+}
+
+TEST_F(PieceAnimatorTest, ADestroyedPieceLeavesItsSlotWhenTheDestroyClipEnds) {
+  ASSERT_TRUE(Build("R G R\n"));
+  NormalPiece* piece = PieceAt(1, 0);
+  ASSERT_NE(piece, nullptr);
+  const float length = PieceAnimator::PieceController()->FindClip(AnimationState::PieceDestroy)->length;
+  int ended = 0;
+  auto sub = piece->OnDestroyEndObserver().Subscribe([&](const engine::Unit&) { ++ended; });
+  piece->StartDestroy();
+  EXPECT_TRUE(piece->Animator()->GetNextAnimatorStateInfo(0).IsName(AnimationState::PieceDestroy));
+  const double start = engine.time.time;
+  engine.StepUntil([&] { return ended > 0; }, 100, 0.01);
+  EXPECT_EQ(ended, 1);
+  EXPECT_NEAR(engine.time.time - start, length, 0.01 + 1e-4);
+  EXPECT_EQ(Board().GetSlot({1, 0})->GetPiece(), nullptr);
+  EXPECT_FALSE(piece->gameObject()->activeSelf());  // back in its pool
+  engine.StepFrames(30, 0.01);
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(PieceAnimatorTest, SuggestLandingAndIdleStatesFollowThePiece) {
+  ASSERT_TRUE(Build("R G R\n"));
+  NormalPiece* piece = PieceAt(0, 0);
+  auto* animator = piece->Animator();
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(AnimationState::PieceIdle));
+  piece->StartSuggestAnimation();
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(AnimationState::PieceSuggestReach));
+  piece->ExitSuggestAnimation();
+  EXPECT_TRUE(animator->GetNextAnimatorStateInfo(0).IsName(AnimationState::PieceIdle));
+  engine.StepFrames(12, 0.01);  // the 0.1 s cross-fade
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(AnimationState::PieceIdle));
+  EXPECT_FALSE(animator->IsInTransition(0));
+  // A landing plays its clip once and goes back to idle.
+  piece->CommonStartLanding();
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(AnimationState::PieceLanding));
+  engine.StepFrames(30, 0.01);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(AnimationState::PieceIdle));
+}
+
+TEST_F(PieceAnimatorTest, AContentFileReplacesTheControllerAndABrokenOneIsRefused) {
+  const auto builtIn = PieceAnimator::PieceController();
+  const auto dir = std::filesystem::temp_directory_path() / "piece_animator_test";
+  std::filesystem::create_directories(dir);
+  const auto broken = (dir / "broken.json").string();
+  std::ofstream(broken) << "{\"layers\": [ {\"states\": [ {\"name\": ";
+  EXPECT_FALSE(PieceAnimator::LoadPieceControllerFile(broken));
+  EXPECT_FALSE(PieceAnimator::LoadPieceControllerFile((dir / "missing.json").string()));
+  EXPECT_GE(engine::Log::CountOf(engine::LogLevel::Error), 2);
+  EXPECT_EQ(PieceAnimator::PieceController(), builtIn);
+  // The shipped file is the built-in data.
+  ASSERT_TRUE(PieceAnimator::LoadPieceControllerFile(MT_SOURCE_DIR "/content/board/piece_animator.json"));
+  auto loaded = PieceAnimator::PieceController();
+  ASSERT_NE(loaded, builtIn);
+  EXPECT_EQ(loaded->clips.size(), builtIn->clips.size());
+  for (const auto& [name, clip] : builtIn->clips) {
+    ASSERT_NE(loaded->FindClip(name), nullptr) << name;
+    EXPECT_FLOAT_EQ(loaded->FindClip(name)->length, clip->length) << name;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace puzzle::board
