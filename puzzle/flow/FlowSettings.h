@@ -117,8 +117,8 @@ struct FlowSettings {
   float bonusCometStayDuration = 0.1f;
   float cargoFlightDuration = 0.4f;
   std::vector<SkipBombData> skipBombData;
-  // The skip button replays the rest of bonus time exactly; false: the rough estimate by bomb kind.
-  bool isExactSkip = true;
+  // The skip button uses the rough estimate by bomb kind; true: it replays the rest of bonus time exactly.
+  bool isExactSkip = false;
 
   // The clear screen's stars and coins: the lag between the two stars of a very hard level, a star's and a
   // coin's flight, the span over which all coins start, the wait after the last coin, and how long an

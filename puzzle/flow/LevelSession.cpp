@@ -11,6 +11,7 @@
 #include "puzzle/board/SwapManager.h"
 #include "puzzle/gimmicks/BoardGimmicks.h"
 #include "puzzle/gimmicks/LayerGimmicks.h"
+#include "puzzle/flow/PuzzleProc.h"
 
 namespace puzzle::flow {
 
@@ -26,6 +27,7 @@ LevelSession::LevelSession(const std::string& bombRulesPath, const std::string& 
   // The layers and special pieces first: the bombs then hand their service to the layers' one.
   gimmicks::LayerGimmicks::Install(scene);
   gimmicks = &gimmicks::InstallGimmicks(scene, bombSettingsPath);
+  proc = scene.root->AddComponent<PuzzleProc>();
   e.StepFrames(1);  // Start of the scene objects
 }
 

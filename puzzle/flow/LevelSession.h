@@ -15,6 +15,8 @@ class BoardGimmicks;
 
 namespace puzzle::flow {
 
+class PuzzleProc;
+
 struct LevelOutcome {
   board::ResultType result = board::ResultType::Undecided;
   bool finished = false;  // the clear sequence or the failure has ended
@@ -45,6 +47,7 @@ class LevelSession {
   board::BoardPlayScene play;
   gimmicks::BoardGimmicks* gimmicks = nullptr;
   DefaultLevelScript* script = nullptr;
+  PuzzleProc* proc = nullptr;  // the scene's procedure object
 };
 
 // "Clear" or "Game over", moves, targets and coins on one line.

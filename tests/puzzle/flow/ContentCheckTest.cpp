@@ -61,8 +61,8 @@ TEST_P(ContentLevel, LoadsAndPlaysToAResult) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ContentLevel, ::testing::Range(1, 21));
 
-// A shipped level cleared by the automatic player, its bonus time skipped at once: the exact skip replays
-// the rest with the real bombs and the clear sequence ends.
+// A shipped level cleared by the automatic player, its bonus time skipped at once with the skip button
+// switched to the exact skip, which replays the rest with the real bombs; the clear sequence ends.
 class ContentSkip : public ContentLevel {};
 
 TEST_F(ContentSkip, TheSkipEndsTheBonusTimeOfAClearedLevel) {
@@ -77,6 +77,7 @@ TEST_F(ContentSkip, TheSkipEndsTheBonusTimeOfAClearedLevel) {
   Board().SetIsAutoPlay(false);
   const int moves = Flow().moves.RemainMove() + Flow().bonusTime.GenerateBombCometCount;
   const int before = Flow().bonusTime.CollectedPieces;
+  Flow().ctx.settings.isExactSkip = true;
   Flow().bonusTime.SkipButton();
   EXPECT_FALSE(Flow().bonusTime.IsActive);
   EXPECT_EQ(Flow().moves.RemainMove(), 0);

@@ -88,9 +88,10 @@ TEST_F(ExactSkip, NothingLeftEndsBonusTime) {
   EXPECT_EQ(Flow().bonusTime.CollectedPieces, collected);
 }
 
-// The skip button runs the exact skip and hands the pieces to the coin manager's count.
-TEST_F(ExactSkip, TheSkipButtonPaysTheReplay) {
+// Switched to the exact skip, the skip button hands the replay's pieces to the coin manager's count.
+TEST_F(ExactSkip, TheSkipButtonPaysTheReplayWhenSwitchedToIt) {
   Begin("R G B R G\n", 0);
+  Flow().ctx.settings.isExactSkip = true;
   Bomb(2, 0);
   Flow().ctx.settings.destroyNormalPieceCountToGainCoin = 2;
   Flow().coins.Setup(board::LevelDifficulty::Normal);
