@@ -42,6 +42,7 @@ void GainResourcePhase::Activate() {
                            ctx.app.PuzzleLevel,
                            {{"level", std::to_string(ctx.app.PuzzleLevel)}, {"coin", std::to_string(m_flow.coins.CoinCount)}}});
   IsDimmed = true;
+  m_flow.blackFilter.Activate(0);
   IsResourceUIShown = true;
   IsExcellentTelopShown = true;
   // Neither counter includes this level's gain yet.
@@ -140,6 +141,7 @@ void GainResourcePhase::Deactivate() {
   IsActive = false;
   m_tapHook.Dispose();
   IsDimmed = false;
+  m_flow.blackFilter.ForceDeactivate();
   IsResourceUIShown = false;
   IsExcellentTelopShown = false;
   for (auto& star : Stars) star.IsShown = false;

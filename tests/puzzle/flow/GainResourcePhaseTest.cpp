@@ -48,6 +48,7 @@ TEST_F(GainResourcePhaseTest, OneStarUnlessVeryHardWhenTheTwoComeOneAfterTheOthe
     ASSERT_EQ(phase->Stars.size(), c.stars);
     EXPECT_TRUE(phase->Stars[0].IsShown);
     EXPECT_TRUE(phase->IsDimmed);
+    EXPECT_TRUE(Flow().blackFilter.IsActive()) << "the board is dimmed under the stars";
     EXPECT_EQ(phase->StarNumber, 7);
     if (c.stars == 2) {
       EXPECT_FALSE(phase->Stars[1].IsShown);
@@ -98,6 +99,7 @@ TEST_F(GainResourcePhaseTest, TwelveCoinsStartATenthApartInRealTimeAndThePhaseEn
   Step(0.1);  // 1.2 + 0.5 + 0.25 after the first tap
   EXPECT_FALSE(phase->IsActive);
   EXPECT_FALSE(phase->IsDimmed);
+  EXPECT_FALSE(Flow().blackFilter.IsActive());
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(phase->CoinNumber, 112);
   EXPECT_EQ(Coins(), 100);  // the presentation stores nothing; the talk does
