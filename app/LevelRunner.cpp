@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "net/masterdata/MstSettings.h"
 #include "app/LevelView.h"
+#include "app/LevelPlayerSideView.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/flow/AppStateBridge.h"
 #include "puzzle/flow/LevelDataManager.h"
@@ -97,6 +98,7 @@ bool BuildLevelScene(engine::Engine& engine, const LevelRunOptions& options) {
   auto* holder = Build(options);
   if (!holder) return false;
   AddLevelView(*holder->session->flow, holder->session->scene, holder->session->play);
+  AddLevelPlayerSideView(*holder->side);
   if (options.autoplay) holder->session->scene.board->SetIsAutoPlay(true);
   return true;
 }
