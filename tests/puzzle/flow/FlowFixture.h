@@ -101,4 +101,24 @@ class FlowFixture : public ::testing::Test {
   board::LevelData level;
 };
 
+// A level whose bonus time makes horizontal bombs, with one red piece to destroy.
+class BonusFixture : public FlowFixture {
+ protected:
+  void BeginBonus(const std::string& text, int moves) {
+    ASSERT_TRUE(Make(text, moves));
+    Flow().ctx.settings.bonusBombs = {{board::PieceType::HorizontalBomb, 1}};
+    AddBombPool(board::PieceType::HorizontalBomb);
+    level.m_goalDatas.push_back({0, board::TargetType::DestroyColoredPiece, 1, board::ColorLabel::Red});
+    Start();
+    ASSERT_TRUE(Playable());
+  }
+};
+
+// Swapping (1,0) with (1,1) makes R R R R on the bottom row and G G G above it.
+inline const char* const kTwoLines =
+    "?* ?* ?* ?*\n"
+    "Y B Y B\n"
+    "G R G R\n"
+    "R G R R\n";
+
 }  // namespace puzzle::flow

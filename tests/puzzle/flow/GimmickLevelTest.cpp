@@ -8,12 +8,6 @@ namespace {
 
 using board::TargetType;
 
-// Swapping (1,0) with (1,1) makes R R R R on the bottom row and G G G above it.
-const char* kTwoLines =
-    "?* ?* ?* ?*\n"
-    "Y B Y B\n"
-    "G R G R\n"
-    "R G R R\n";
 
 struct BlockerCase {
   const char* name;

@@ -192,16 +192,9 @@ TEST_F(Gauge, BombGains) {
   EXPECT_FLOAT_EQ(G().Gauge, 0);
 }
 
-class Bonus : public FlowFixture {
+class Bonus : public BonusFixture {
  protected:
-  void Begin(const std::string& text, int moves) {
-    ASSERT_TRUE(Make(text, moves));
-    Flow().ctx.settings.bonusBombs = {{PieceType::HorizontalBomb, 1}};
-    AddBombPool(PieceType::HorizontalBomb);
-    level.m_goalDatas.push_back({0, TargetType::DestroyColoredPiece, 1, ColorLabel::Red});
-    Start();
-    ASSERT_TRUE(Playable());
-  }
+  void Begin(const std::string& text, int moves) { BeginBonus(text, moves); }
 };
 
 // 40 moves on a wave of 60 slots: 20 comets at the first step, 20 moves kept for a later one; the bombs

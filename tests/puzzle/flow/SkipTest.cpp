@@ -10,15 +10,11 @@ namespace {
 using board::PieceType;
 using board::TargetType;
 
-class ExactSkip : public FlowFixture {
+class ExactSkip : public BonusFixture {
  protected:
   void Begin(const std::string& text, int moves) {
-    ASSERT_TRUE(Make(text, moves));
-    Flow().ctx.settings.bonusBombs = {{PieceType::HorizontalBomb, 1}};
-    AddBombPool(PieceType::HorizontalBomb);
-    level.m_goalDatas.push_back({0, TargetType::DestroyColoredPiece, 1, ColorLabel::Red});
-    Start();
-    ASSERT_TRUE(Playable());
+    BeginBonus(text, moves);
+    if (HasFatalFailure()) return;
     m_exit = Flow().bonusTime.OnExitObservable().Subscribe([this](const engine::Unit&) { ++exits; });
   }
   void Bomb(int x, int y) { ASSERT_NE(FlowContext::ReplacePiece(Board().GetSlot({x, y}), PieceType::HorizontalBomb), nullptr); }
