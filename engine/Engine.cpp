@@ -1,6 +1,8 @@
 #include "engine/Engine.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/Log.h"
@@ -107,6 +109,14 @@ void Engine::ForEachActive(int phase, F&& f) {
   auto& run = phaseLists_[phase].run;
   const std::size_t n = items.size();  // components registered during the phase wait for the next one
   for (std::size_t i = 0; i < n; ++i) {
+    // Most entries rest: skip them eight at a time (the list may grow during the phase, so reread it).
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, run.data() + i, sizeof word);
+      if (word != 0) break;
+      i += 8;
+    }
+    if (i >= n) break;
     if (!run[i]) continue;
     Component* c = items[i];
     if (c && c->started_ && c->enabledCalled_ && !c->destroying_) f(c);

@@ -109,9 +109,24 @@ void StraightInto(const TargetTest& valid, Vector2Int base, Match* match, bool i
 }
 
 // The 2x2 square of `b` towards the sloped direction `d`, with one more cell in line if there is one.
+// Per direction value: the direction's vector and those 45 degrees either side (the square's other cells).
+struct SquareCells {
+  Vector2Int v[3];
+};
+constexpr SquareCells SquareCellsOf(Direction::Type d) {
+  return {{Direction::GetVector(d), Direction::GetVector(Direction::GetRotated(d, -1)),
+           Direction::GetVector(Direction::GetRotated(d, 1))}};
+}
+constexpr SquareCells kSquareCells[10] = {
+    SquareCellsOf(Direction::Type(0)), SquareCellsOf(Direction::Type(1)), SquareCellsOf(Direction::Type(2)),
+    SquareCellsOf(Direction::Type(3)), SquareCellsOf(Direction::Type(4)), SquareCellsOf(Direction::Type(5)),
+    SquareCellsOf(Direction::Type(6)), SquareCellsOf(Direction::Type(7)), SquareCellsOf(Direction::Type(8)),
+    SquareCellsOf(Direction::Type(9))};
+
 std::shared_ptr<Match> SquareAt(const TargetTest& valid, Vector2Int b, Direction::Type d) {
-  const Vector2Int cells[3] = {b + Direction::GetVector(d), b + Direction::GetVector(Direction::GetRotated(d, -1)),
-                               b + Direction::GetVector(Direction::GetRotated(d, 1))};
+  const int i = static_cast<int>(d);
+  const SquareCells sc = i >= 0 && i < 10 ? kSquareCells[i] : SquareCellsOf(d);
+  const Vector2Int cells[3] = {b + sc.v[0], b + sc.v[1], b + sc.v[2]};
   for (auto c : cells)
     if (!valid(c)) return nullptr;
   auto match = std::make_shared<Match>();

@@ -93,7 +93,7 @@ engine::Component* ObjectPoolManager::Rent(ObjectType type) {
 }
 
 void ObjectPoolManager::Return(engine::Component* object) {
-  auto* poolable = dynamic_cast<IPoolable*>(object);
+  auto* poolable = engine::CachedCast<IPoolable>(object);
   if (!poolable || object->IsDestroyed()) return;
   auto* pool = Pool(poolable->GetObjectType());
   if (!pool) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Cast.h"
 #include "engine/Handle.h"
 #include "engine/Task.h"
 #include "foundation/core/Singleton.h"
@@ -50,7 +51,7 @@ class ObjectPoolManager : public foundation::SingletonBehaviour<ObjectPoolManage
   engine::Component* Rent(ObjectType type);
   template <typename T>
   T* Rent(ObjectType type) {
-    return dynamic_cast<T*>(Rent(type));
+    return engine::CachedCast<T>(Rent(type));
   }
   // Ignores null and non-poolable objects.
   void Return(engine::Component* object);

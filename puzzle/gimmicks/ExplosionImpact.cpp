@@ -25,7 +25,12 @@ BombExplosionImpactGap::BombExplosionImpactGap(Vector3 direction, float level) {
 }
 
 void BombExplosionImpactGap::UpdatePerFrame() {
-  if (IsZero(Offset) && IsZero(Velocity)) return;
+  // A push with no direction (the piece stood at the blast's centre) moves nothing; left running it would
+  // never end and keep its piece updating for good.
+  if (IsZero(Offset) && IsZero(Velocity)) {
+    IsDone = true;
+    return;
+  }
   const auto& s = GimmickSettings::Instance();
   Velocity = Velocity - Offset.normalized() * (s.ExplosionImpactVelocityAttenuationLevelPerFrame * s.ExplosionImpactPowerRate);
   const Vector3 old = Offset;
@@ -43,8 +48,12 @@ engine::Transform* PieceImpactGaps::ImpactGapTransform() {
 }
 
 void PieceImpactGaps::FixedUpdate() {
+  if (BombExplosionImpactGaps.empty()) {
+    SetResting(true);  // until the next push (AddGap)
+    return;
+  }
   auto* piece = gameObject()->GetComponent<board::Piece>();
-  if (BombExplosionImpactGaps.empty() || (piece && piece->StateType() == PieceStateType::Destroying)) return;
+  if (piece && piece->StateType() == PieceStateType::Destroying) return;
   Vector3 sum;
   for (auto& gap : BombExplosionImpactGaps) {
     gap.UpdatePerFrame();
@@ -52,6 +61,11 @@ void PieceImpactGaps::FixedUpdate() {
   }
   ImpactGapTransform()->SetLocalPosition(sum);
   std::erase_if(BombExplosionImpactGaps, [](const BombExplosionImpactGap& g) { return g.IsDone; });
+}
+
+void PieceImpactGaps::AddGap(const BombExplosionImpactGap& gap) {
+  BombExplosionImpactGaps.push_back(gap);
+  SetResting(false);
 }
 
 void PieceImpactGaps::OnDisable() {
@@ -77,7 +91,7 @@ void AddExplosionImpact(board::Piece* piece, Vector2 center, float powerLevel) {
   const Vector3 away{p.x - center.x, p.y - center.y, 0};
   const float rest = powerLevel - away.magnitude() / tile * board::Services::Settings().m_explosionImpactPowerAttenuationLevelPerSlot;
   if (rest <= 0) return;
-  piece->gameObject()->GetOrAddComponent<PieceImpactGaps>()->BombExplosionImpactGaps.emplace_back(away, rest);
+  piece->gameObject()->GetOrAddComponent<PieceImpactGaps>()->AddGap(BombExplosionImpactGap(away, rest));
 }
 
 void AddImpactToPieces(board::BombExplosionType type, Vector3 position) {

@@ -36,6 +36,8 @@ class PieceImpactGaps : public engine::Component {
   std::vector<BombExplosionImpactGap> BombExplosionImpactGaps;
   // The child moved by the pushes (made on first use).
   engine::Transform* ImpactGapTransform();
+  // Adds a push; without any the component rests, so pushes go through here to wake it.
+  void AddGap(const BombExplosionImpactGap& gap);
 
  protected:
   void FixedUpdate() override;

@@ -38,7 +38,8 @@ void BM_RefillClearedBoard(benchmark::State& state) {
     for (Slot* s : scene.board->SlotList)
       if (auto* p = dynamic_cast<NormalPiece*>(s->GetPiece())) p->StartDestroy();
     state.ResumeTiming();
-    while (stable == 0 && frames < 100000) {
+    // The bound is per refill: a total over all iterations would cut the later ones short.
+    for (int steps = 0; stable == 0 && steps < 100000; ++steps) {
       e.Step(1.0 / 60.0);
       ++frames;
     }

@@ -105,6 +105,20 @@ TEST_F(BombEdgeTest, PushFallsOffWithDistanceAndSkipsPiecesThatTakeNone) {
   EXPECT_TRUE(Pushes(PieceOn(4, 0)).empty());
 }
 
+// A piece at the blast's very centre gets a push with no direction: it ends at the next step.
+TEST_F(BombEdgeTest, PushWithoutDirectionEndsAtOnce) {
+  auto& s = GimmickSettings::Instance();
+  s.ExplosionImpactPowers[BombExplosionType::Middle] = 3.5f;
+  s.ExplosionImpactPowerRate = 0.1f;
+  board::Services::Settings().m_explosionImpactPowerAttenuationLevelPerSlot = 1.0f;
+  ASSERT_TRUE(Build(PlainBoard(3, 1)));
+  AddImpactToPieces(BombExplosionType::Middle, Board().GetSlot({1, 0})->transform()->position());
+  ASSERT_EQ(Pushes(PieceOn(1, 0)), std::vector<float>{0.0f});
+  engine.StepFrames(2);
+  EXPECT_TRUE(Pushes(PieceOn(1, 0)).empty());
+  EXPECT_FALSE(Pushes(PieceOn(0, 0)).empty()) << "the push beside it still runs its course";
+}
+
 TEST_F(BombEdgeTest, BlastPassesABombThatDoesNotReactAndALaterOneSetsItOff) {
   ASSERT_TRUE(Build(PlainBoard(9, 9)));
   auto* carried = dynamic_cast<Bomb*>(Place(4, 4, PieceType::VerticalBomb));
