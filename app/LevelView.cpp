@@ -148,6 +148,9 @@ class LevelView : public Component {
           Color::FromBytes(180, 190, 210))
         ->SetText("Targets");
     for (int i = 0; i < 4; ++i) m_targets.push_back(MakeTargetRow(side, {0, -175.0f - 60.0f * static_cast<float>(i)}));
+    // The sub-target window: what is still needed, then the reward it brings.
+    m_subTarget = Label(Rect("SubTarget", side, {0, 1}, {1, 1}, {0, -430}, {-20, 40}), 22, TextAnchor::MiddleCenter,
+                        Color::FromBytes(150, 220, 250));
 
     Label(Rect("GaugeCaption", side, {0, 0}, {1, 0}, {0, 196}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
@@ -300,6 +303,16 @@ class LevelView : public Component {
       ShowTarget(m_targets[i++], icon, m_iconSprites);
     }
     for (; i < m_targets.size(); ++i) m_targets[i].root->SetActive(false);
+    const auto& sub = flow->subTargets.Window;
+    m_subTarget->gameObject()->SetActive(sub.IsActive);
+    if (sub.IsActive) {
+      const char* reward = "pieces";
+      if (const auto* current = flow->subTargets.CurrentSubTarget()) {
+        if (current->RewardType == puzzle::board::SubTargetRewardType::GainMoveCount) reward = "moves";
+        else if (current->RewardType == puzzle::board::SubTargetRewardType::GainSpecialGauge) reward = "gauge";
+      }
+      m_subTarget->SetText(fmt::format("Bonus: x {} -> {}{} {}", sub.TargetCount, sub.RewardHead, sub.RewardNumber, reward));
+    }
     m_gauge->SetFillAmount(puzzle::flow::SpecialGauge::FillAmount(flow->gauge.VisualGauge()));
     m_coins->SetText(fmt::format("Coins {}", flow->coins.CoinCount));
     const auto& filter = flow->blackFilter;
@@ -343,6 +356,7 @@ class LevelView : public Component {
   Image* m_filter = nullptr;
   Text* m_moves = nullptr;
   std::vector<TargetRow> m_targets;
+  Text* m_subTarget = nullptr;
   Image* m_gauge = nullptr;
   Text* m_coins = nullptr;
   Text* m_combo = nullptr;
