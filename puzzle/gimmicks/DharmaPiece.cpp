@@ -12,23 +12,9 @@ namespace puzzle::gimmicks {
 using namespace puzzle::board;
 
 void DharmaPiece::Initialize() {
-  m_invincible.Cancel();
-  Piece::Initialize();
+  DurableGimmickPiece::Initialize();
   m_light = m_durability == 1;
   m_spriteIndex = std::clamp(m_durability - 1, 0, 2);
-}
-
-void DharmaPiece::Clear() {
-  m_invincible.Cancel();
-  Piece::Clear();
-}
-
-bool DharmaPiece::IsDamageable() const {
-  return State().IsChangeableState(PieceStateType::Destroying) && !m_decreasing;
-}
-
-void DharmaPiece::ReactToExplosion() {
-  if (State().IsReactiveToExplosion()) Damage();
 }
 
 void DharmaPiece::Damage() {
@@ -58,21 +44,6 @@ void DharmaPiece::Update() {
   m_decreasing = false;
   State().TryChangeState(PieceStateType::Stable);
   OnNeedCheckStableObserver().OnNext({});
-}
-
-void DharmaPiece::StartDestroy() {
-  m_invincible.Cancel();
-  State().TryChangeState(PieceStateType::Destroying);
-  m_onStartDestroy.OnNext({});
-  if (m_moving)
-    State().TryChangeState(PieceStateType::ToTargetIcon);
-  else if (Animator())
-    Animator()->CrossFade(AnimationState::PieceDestroy, Services::Settings().m_pieceDestroyAnimationFixedDuration);
-}
-
-void DharmaPiece::OnExitDestroyAnimation() {
-  m_onDestroyEnd.OnNext({});
-  if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(this, false);
 }
 
 }  // namespace puzzle::gimmicks

@@ -33,7 +33,7 @@ void DiamondPiece::StartDestroy() {
     State().TryChangeState(PieceStateType::ToTargetIcon);
     PlayCue("SE_PUZ_KAMO02");
   } else if (Animator()) {
-    Animator()->CrossFade(AnimationState::PieceDestroy, Services::Settings().m_pieceDestroyAnimationFixedDuration);
+    Animator()->CrossFadeInFixedTime(AnimationState::PieceDestroy, Services::Settings().m_pieceDestroyAnimationFixedDuration);
   }
 }
 

@@ -104,7 +104,7 @@ void MixerPiece::ReactToNearMatch(Match* match) {
 void MixerPiece::StartDestroy() {
   State().TryChangeState(PieceStateType::Destroying);
   m_onStartDestroy.OnNext({});
-  if (Animator()) Animator()->CrossFade(AnimationState::PieceDestroy, Services::Settings().m_pieceDestroyAnimationFixedDuration);
+  if (Animator()) Animator()->CrossFadeInFixedTime(AnimationState::PieceDestroy, Services::Settings().m_pieceDestroyAnimationFixedDuration);
 }
 
 void MixerPiece::OnExitDestroyAnimation() {

@@ -12,23 +12,11 @@ namespace puzzle::gimmicks {
 using namespace puzzle::board;
 
 void TubPiece::Initialize() {
-  m_invincible.Cancel();
-  Piece::Initialize();
+  DurableGimmickPiece::Initialize();
   ChangeSprite();
 }
 
-void TubPiece::Clear() {
-  m_invincible.Cancel();
-  Piece::Clear();
-}
-
 void TubPiece::ChangeSprite() { m_spriteIndex = std::clamp(m_durability - 1, 0, 3); }
-
-bool TubPiece::IsDamageable() const { return State().IsChangeableState(PieceStateType::Destroying) && !m_decreasing; }
-
-void TubPiece::ReactToExplosion() {
-  if (State().IsReactiveToExplosion()) Damage();
-}
 
 void TubPiece::Damage() {
   if (!IsDamageable()) return;
@@ -57,21 +45,6 @@ void TubPiece::Update() {
     State().TryChangeState(PieceStateType::Falling);
   else
     OnNeedCheckStableObserver().OnNext({});
-}
-
-void TubPiece::StartDestroy() {
-  m_invincible.Cancel();
-  State().TryChangeState(PieceStateType::Destroying);
-  m_onStartDestroy.OnNext({});
-  if (m_moving)
-    State().TryChangeState(PieceStateType::ToTargetIcon);
-  else if (Animator())
-    Animator()->CrossFade(AnimationState::PieceDestroy, Services::Settings().m_pieceDestroyAnimationFixedDuration);
-}
-
-void TubPiece::OnExitDestroyAnimation() {
-  m_onDestroyEnd.OnNext({});
-  if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(this, false);
 }
 
 }  // namespace puzzle::gimmicks

@@ -17,7 +17,7 @@ void WindmillPiece::ReactToExplosion() {
 void WindmillPiece::StartDestroy() {
   State().TryChangeState(PieceStateType::Destroying);
   m_onStartDestroy.OnNext({});
-  if (Animator()) Animator()->CrossFade(AnimationState::PieceDestroy, Services::Settings().m_pieceDestroyAnimationFixedDuration);
+  if (Animator()) Animator()->CrossFadeInFixedTime(AnimationState::PieceDestroy, Services::Settings().m_pieceDestroyAnimationFixedDuration);
 }
 
 void WindmillPiece::OnExitDestroyAnimation() {
