@@ -1,4 +1,5 @@
 #include "app/LevelView.h"
+#include "app/PieceTint.h"
 
 #include <fmt/format.h>
 
@@ -40,18 +41,6 @@ using puzzle::board::ResultType;
 
 // The share of the screen's width the HUD takes on the left; the board is centred in the rest.
 constexpr float kHudShare = 0.27f;
-
-Color Tint(ColorLabel c) {
-  switch (c) {
-    case ColorLabel::White: return {0.95f, 0.95f, 0.95f, 1};
-    case ColorLabel::Black: return {0.35f, 0.25f, 0.5f, 1};
-    case ColorLabel::Red: return {0.9f, 0.2f, 0.2f, 1};
-    case ColorLabel::Blue: return {0.2f, 0.45f, 0.95f, 1};
-    case ColorLabel::Green: return {0.2f, 0.8f, 0.3f, 1};
-    case ColorLabel::Yellow: return {0.95f, 0.85f, 0.2f, 1};
-    default: return {0.75f, 0.7f, 0.6f, 1};
-  }
-}
 
 // Layers and colourless pieces are drawn by kind: a placeholder named after the kind, tinted.
 Color KindTint(puzzle::board::ObjectType t) {
@@ -120,7 +109,7 @@ void ShowTarget(TargetRow& row, const puzzle::flow::MainTargetIcon& icon, std::m
   auto& sprite = sprites[icon.IconImageAssetReference];
   if (!sprite) sprite = Sprite::Create(icon.IconImageAssetReference, {100, 100});
   row.icon->SetSprite(sprite);
-  row.icon->SetColor(Tint(icon.TargetColor));
+  row.icon->SetColor(PieceTint(icon.TargetColor));
   if (icon.IsCheckMarkShown()) row.count->SetText("<color=#70e080>OK</color>");
   else row.count->SetText(icon.IsNumberShown() ? fmt::format("x {}", icon.Number()) : "");
 }
@@ -257,7 +246,7 @@ class LevelView : public Component {
         auto& sprite = m_pieceSprites[c];
         if (!sprite) sprite = Sprite::Create(std::string("Board/piece_") + puzzle::board::ColorLetter(c) + ".png", {100, 100});
         r->SetSprite(sprite);
-        r->SetColor(Tint(c));
+        r->SetColor(PieceTint(c));
       } else {
         const auto kind = p->GetObjectType();
         auto& sprite = m_kindSprites[kind];

@@ -1,5 +1,7 @@
 #include "app/demos/BoardDemo.h"
 
+#include "app/PieceTint.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -45,18 +47,6 @@ constexpr const char* kSampleBoard =
     "?  ?  ?  ?  ?  ?  ?  ?  ?\n"
     "?  ?  ?  ?  ?  ?  ?  ?  ?\n"
     "colors R G B Y K\n";
-
-engine::Color PieceTint(ColorLabel c) {
-  switch (c) {
-    case ColorLabel::White: return {0.95f, 0.95f, 0.95f, 1};
-    case ColorLabel::Black: return {0.35f, 0.25f, 0.5f, 1};
-    case ColorLabel::Red: return {0.9f, 0.2f, 0.2f, 1};
-    case ColorLabel::Blue: return {0.2f, 0.45f, 0.95f, 1};
-    case ColorLabel::Green: return {0.2f, 0.8f, 0.3f, 1};
-    case ColorLabel::Yellow: return {0.95f, 0.85f, 0.2f, 1};
-    default: return {0.6f, 0.6f, 0.6f, 1};
-  }
-}
 
 // Keeps one sprite per slot and per piece in step with the board each frame; suggested pieces pulse, the
 // selected slot is marked.
