@@ -18,16 +18,6 @@ void Random::InitState(std::uint64_t seed) {
   if (state_[0] == 0 && state_[1] == 0) state_[1] = 1;
 }
 
-std::uint64_t Random::NextUInt64() {
-  // xorshift128+
-  std::uint64_t s1 = state_[0];
-  const std::uint64_t s0 = state_[1];
-  state_[0] = s0;
-  s1 ^= s1 << 23;
-  state_[1] = s1 ^ s0 ^ (s1 >> 17) ^ (s0 >> 26);
-  return state_[1] + s0;
-}
-
 std::uint32_t Random::NextUInt() { return static_cast<std::uint32_t>(NextUInt64() >> 32); }
 
 int Random::Range(int min, int maxExclusive) {

@@ -19,7 +19,16 @@ class Random {
   // Uniform in [0, 1].
   float Value();
   std::uint32_t NextUInt();
-  std::uint64_t NextUInt64();
+  // Inline: the board's searches draw several times per cell.
+  std::uint64_t NextUInt64() {
+    // xorshift128+
+    std::uint64_t s1 = state_[0];
+    const std::uint64_t s0 = state_[1];
+    state_[0] = s0;
+    s1 ^= s1 << 23;
+    state_[1] = s1 ^ s0 ^ (s1 >> 17) ^ (s0 >> 26);
+    return state_[1] + s0;
+  }
 
  private:
   std::uint64_t state_[2];

@@ -101,6 +101,8 @@ class Subject {
   }
 
   void OnNext(const T& value) {
+    // Nothing to tell, and an empty list has nothing to compact.
+    if (state_->completed || state_->nodes.empty()) return;
     auto s = state_;  // keeps the state alive if a callback destroys this subject
     if (s->completed) return;
     ++s->depth;

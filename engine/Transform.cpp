@@ -35,13 +35,14 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  Vector3 inParent = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+  const Vector3 scaled = Vector3::Scale(localScale_, local);
+  Vector3 inParent = localPosition_ + (unrotated_ ? scaled : localRotation_ * scaled);
   return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
-  Vector3 v = localRotation_.Inverse() * (inParent - localPosition_);
+  Vector3 v = unrotated_ ? inParent - localPosition_ : localRotation_.Inverse() * (inParent - localPosition_);
   auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
   return {div(v.x, localScale_.x), div(v.y, localScale_.y), div(v.z, localScale_.z)};
 }

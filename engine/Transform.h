@@ -15,7 +15,11 @@ class Transform : public Component {
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 p) { localPosition_ = p; OnChanged(); }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; OnChanged(); }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q;
+    unrotated_ = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
+    OnChanged();
+  }
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(Vector3 s) { localScale_ = s; OnChanged(); }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
@@ -70,6 +74,8 @@ class Transform : public Component {
   friend class Engine;
   Vector3 localPosition_;
   Quaternion localRotation_;
+  // Most transforms never turn: their points skip the rotation (world<->local runs per piece per frame).
+  bool unrotated_ = true;
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

@@ -58,15 +58,14 @@ inline void RandomPermutation(std::size_t n, std::size_t* order) {
   // Left uninitialised: filled before read (this runs on every match search).
   std::uint64_t keys[16];
   auto& random = BoardRandom();
+  for (std::size_t i = 0; i < n; ++i) keys[i] = random.NextUInt64();
+  // Each item's place counted without branches (random keys defeat a sort's branch prediction): the
+  // smaller keys ahead of it, and equal keys only from earlier items.
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint64_t key = random.NextUInt64();
-    std::size_t j = i;
-    for (; j > 0 && key < keys[j - 1]; --j) {
-      keys[j] = keys[j - 1];
-      order[j] = order[j - 1];
-    }
-    keys[j] = key;
-    order[j] = i;
+    std::size_t place = 0;
+    for (std::size_t j = 0; j < n; ++j)
+      place += static_cast<std::size_t>(j < i ? keys[j] <= keys[i] : keys[j] < keys[i]);
+    order[place] = i;
   }
 }
 

@@ -3,6 +3,7 @@
 // how its fall speed changes, and for the moving states how it moves inside its slot each fixed step.
 // Every change goes through TryChangeState, which checks the permission and the piece's capabilities,
 // installs a fresh state object, runs the entry action and reports stability to the board.
+#include <cstddef>
 #include <memory>
 
 #include "puzzle/board/BoardTypes.h"
@@ -36,6 +37,10 @@ class PieceState {
   Piece* piece = nullptr;
 
   static std::unique_ptr<PieceState> Make(PieceStateType type);
+
+  // A piece changes state several times a move: the objects come from small per-thread free lists.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
  protected:
   explicit PieceState(PieceStateType type) : m_type(type) {}

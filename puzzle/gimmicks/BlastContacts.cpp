@@ -15,12 +15,35 @@ namespace puzzle::gimmicks {
 using engine::Vector2Int;
 
 void BlastContacts::Index(board::BoardManager& board) {
-  m_piecesByCell.clear();
+  m_placed.clear();
+  Vector2Int lo{0, 0}, hi{-1, -1};
   for (board::Piece* p : board.Pieces)
-    if (p && p->gameObject()->activeInHierarchy()) m_piecesByCell[p->GetIntPosition()].push_back(p);
+    if (p && p->gameObject()->activeInHierarchy()) {
+      const Vector2Int c = p->GetIntPosition();
+      if (m_placed.empty()) lo = hi = c;
+      lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+      hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+      m_placed.emplace_back(c, p);
+    }
+  const std::size_t used = static_cast<std::size_t>(m_cellWidth) * static_cast<std::size_t>(m_cellHeight);
+  for (std::size_t i = 0; i < used; ++i) m_cellPieces[i].clear();
+  m_cellOrigin = lo;
+  m_cellWidth = hi.x - lo.x + 1;
+  m_cellHeight = hi.y - lo.y + 1;
+  const std::size_t need = static_cast<std::size_t>(m_cellWidth) * static_cast<std::size_t>(m_cellHeight);
+  if (m_cellPieces.size() < need) m_cellPieces.resize(need);
+  for (const auto& [c, p] : m_placed)
+    m_cellPieces[static_cast<std::size_t>((c.y - lo.y) * m_cellWidth + (c.x - lo.x))].push_back(p);
   m_walls.clear();
   for (board::SlotPartition* w : board.SlotPartitions)
     if (w && engine::CachedCast<board::IReactiveToExplosion>(w)) m_walls[{w->Position, w->IsVertical}] = w;
+}
+
+const std::vector<board::Piece*>* BlastContacts::PiecesAt(Vector2Int c) const {
+  const int x = c.x - m_cellOrigin.x, y = c.y - m_cellOrigin.y;
+  if (x < 0 || y < 0 || x >= m_cellWidth || y >= m_cellHeight) return nullptr;
+  const auto& bucket = m_cellPieces[static_cast<std::size_t>(y * m_cellWidth + x)];
+  return bucket.empty() ? nullptr : &bucket;
 }
 
 void BlastContacts::Step(board::BoardManager& board, const std::vector<BombExplosion*>& blasts) {
@@ -43,8 +66,8 @@ void BlastContacts::Step(board::BoardManager& board, const std::vector<BombExplo
         blast->OnContactSlot(slot);
         if (!alive()) break;
       }
-      if (auto it = m_piecesByCell.find(c); it != m_piecesByCell.end())
-        for (board::Piece* p : it->second) {
+      if (const auto* here = PiecesAt(c))
+        for (board::Piece* p : *here) {
           if (!isNew(p) || !p->gameObject()->activeInHierarchy()) continue;
           blast->OnContactPiece(p);
           if (!alive()) break;

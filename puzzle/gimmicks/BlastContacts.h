@@ -41,9 +41,16 @@ class BlastContacts {
     }
   };
   void Index(board::BoardManager& board);
+  // The pieces indexed in cell `c`, or null when none.
+  const std::vector<board::Piece*>* PiecesAt(engine::Vector2Int c) const;
 
   std::unordered_map<const BombExplosion*, std::vector<const void*>> m_touching;
-  std::unordered_map<engine::Vector2Int, std::vector<board::Piece*>> m_piecesByCell;
+  // The pieces by cell over the box around them, rebuilt each step; the buckets keep their memory.
+  std::vector<std::vector<board::Piece*>> m_cellPieces;
+  std::vector<std::pair<engine::Vector2Int, board::Piece*>> m_placed;
+  engine::Vector2Int m_cellOrigin{};
+  int m_cellWidth = 0;
+  int m_cellHeight = 0;
   std::unordered_map<EdgeKey, board::SlotPartition*, EdgeHash> m_walls;
   std::vector<engine::Vector2Int> m_cells;
   std::vector<const void*> m_now;
