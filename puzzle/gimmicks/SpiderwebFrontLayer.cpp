@@ -15,25 +15,6 @@ void SpiderwebFrontLayer::OnHitPointTaken() {
   if (auto* g = LayerGimmicks::Instance()) g->spiderweb.IsDestroyed = true;
 }
 
-void SpiderwebMultiplyer::Initialize() {
-  IsMultiply = false;
-  IsDestroyed = false;
-  m_disposer.Clear();
-  m_disposer.Add(Services::LevelFlow().OnConsumeMoveObservable().Subscribe([this](const Unit&) { OnConsumeMove(); }));
-}
-
-void SpiderwebMultiplyer::OnConsumeMove() {
-  MultiplyOne();
-  IsMultiply = !IsDestroyed;
-}
-
-void SpiderwebMultiplyer::OnBoardStable() {
-  if (IsDestroyed) IsMultiply = false;
-  MultiplyOne();
-  IsMultiply = false;
-  IsDestroyed = false;
-}
-
 bool SpiderwebMultiplyer::IsMultiplyable(const Slot* slot) {
   if (!slot || !slot->GetPiece()) return false;
   Piece* p = slot->GetPiece();

@@ -4,8 +4,8 @@
 // multiplier decides that at the board-stable moment, so help items, which spend no move, never spread.
 #include <algorithm>
 
-#include "engine/Disposable.h"
 #include "puzzle/gimmicks/FrontLayerState.h"
+#include "puzzle/gimmicks/LayerMultiplyer.h"
 
 namespace puzzle::board {
 class Slot;
@@ -25,23 +25,12 @@ class SpiderwebFrontLayer : public DurableFrontLayer, public IMultiplyable {
   std::string HitSound() const override { return "se_puz_spider02"; }
 };
 
-class SpiderwebMultiplyer {
+class SpiderwebMultiplyer : public LayerMultiplyer {
  public:
-  void Initialize();
-  void OnConsumeMove();
-  void OnBoardStable();
-  void DisableMultiplyIfDestroyed() {
-    if (IsDestroyed) IsMultiply = false;
-  }
-  void Clear() { m_disposer.Clear(); }
   static bool IsMultiplyable(const board::Slot* slot);
 
-  bool IsMultiply = false;
-  bool IsDestroyed = false;
-
- private:
-  void MultiplyOne();
-  engine::CompositeDisposable m_disposer;
+ protected:
+  void MultiplyOne() override;
 };
 
 }  // namespace puzzle::gimmicks

@@ -59,25 +59,6 @@ void WeedBackLayer::OnHitPointTaken() {
   if (auto* g = LayerGimmicks::Instance()) g->weed.IsDestroyed = true;
 }
 
-void WeedMultiplyer::Initialize() {
-  IsMultiply = false;
-  IsDestroyed = false;
-  m_disposer.Clear();
-  m_disposer.Add(Services::LevelFlow().OnConsumeMoveObservable().Subscribe([this](const Unit&) { OnConsumeMove(); }));
-}
-
-void WeedMultiplyer::OnConsumeMove() {
-  MultiplyOne();
-  IsMultiply = !IsDestroyed;
-}
-
-void WeedMultiplyer::OnBoardStable() {
-  if (IsDestroyed) IsMultiply = false;
-  MultiplyOne();
-  IsMultiply = false;
-  IsDestroyed = false;
-}
-
 bool WeedMultiplyer::IsMultiplyTarget(const Slot* slot) {
   if (!slot || slot->m_backLayer) return false;
   Piece* p = slot->GetPiece();

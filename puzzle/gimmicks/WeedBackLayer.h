@@ -5,10 +5,10 @@
 // hit, one weed with one hit point grows on a free neighbouring slot.
 #include <string>
 
-#include "engine/Disposable.h"
 #include "puzzle/board/Capabilities.h"
 #include "puzzle/board/Layers.h"
 #include "puzzle/gimmicks/FrontLayerState.h"
+#include "puzzle/gimmicks/LayerMultiplyer.h"
 #include "puzzle/gimmicks/LayerSettings.h"
 
 namespace puzzle::board {
@@ -88,23 +88,12 @@ class NewspaperBackLayer : public DurableBackLayer {
   std::string HitSound() const override { return "se_puz_leaf01"; }
 };
 
-class WeedMultiplyer {
+class WeedMultiplyer : public LayerMultiplyer {
  public:
-  void Initialize();
-  void OnConsumeMove();
-  void OnBoardStable();
-  void DisableMultiplyIfDestroyed() {
-    if (IsDestroyed) IsMultiply = false;
-  }
-  void Clear() { m_disposer.Clear(); }
   static bool IsMultiplyTarget(const board::Slot* slot);
 
-  bool IsMultiply = false;
-  bool IsDestroyed = false;
-
- private:
-  void MultiplyOne();
-  engine::CompositeDisposable m_disposer;
+ protected:
+  void MultiplyOne() override;
 };
 
 }  // namespace puzzle::gimmicks
