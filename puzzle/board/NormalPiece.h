@@ -2,13 +2,13 @@
 // The ordinary coloured piece: swapped, matched, shuffled, hit by explosions, destroyed, falls, and flies to
 // the target icon when it counts for a main target. The empty piece is a colourless placeholder that only
 // carries covering layers and goes with its last one.
-#include "puzzle/board/Piece.h"
+#include "puzzle/board/FallablePiece.h"
 
 namespace puzzle::board {
 
-class NormalPiece : public Piece,
+class NormalPiece : public FallablePiece,
                     public IColored, public IMatchable, public ISwappable, public IReactiveToExplosion,
-                    public IDamageable, public IDestroyable, public IFallable, public IShufflable,
+                    public IDamageable, public IDestroyable, public IShufflable,
                     public IMovableToTargetIcon, public IDamagableByHelpItem, public ISwappableByHelpItem,
                     public IColorSweepTarget, public IDamageableToBackLayer {
  public:
@@ -31,16 +31,6 @@ class NormalPiece : public Piece,
   UnitSubject& OnDestroyEndObserver() override { return m_onDestroyEnd; }
   void OnExitDestroyAnimation() override;
 
-  float GetFallSpeed() const override { return m_fallSpeed; }
-  void SetFallSpeed(float speed) override { m_fallSpeed = speed; }
-  Vector2Int GetWarpFallDestinationOffset() const override { return m_warpOffset; }
-  void SetWarpFallDestinationOffset(Vector2Int offset) override { m_warpOffset = offset; }
-  UnitSubject& OnFallMoveEndObserver() override { return m_onFallMoveEnd; }
-  UnitSubject& OnLandingEndObserver() override { return m_onLandingEnd; }
-  void StartFall() override { CommonStartFall(); }
-  void StartWarpEnterFall(Vector2Int offset) override { CommonStartWarpEnterFall(offset); }
-  void StartWarpExitFall() override { CommonStartWarpExitFall(); }
-  void StartLanding() override { CommonStartLanding(); }
 
   bool IsMovingToTargetIcon() const override { return m_movingToTargetIcon; }
   void SetIsMovingToTargetIcon(bool value) override { m_movingToTargetIcon = value; }
@@ -49,11 +39,8 @@ class NormalPiece : public Piece,
  private:
   ColorLabel m_color = ColorLabel::None;
   ColorLabel m_spriteColor = ColorLabel::None;
-  float m_fallSpeed = 0;
-  Vector2Int m_warpOffset;
   bool m_movingToTargetIcon = false;
-  UnitSubject m_onDamage, m_onDamagingEnd, m_onStartDestroy, m_onDestroyEnd, m_onFallMoveEnd, m_onLandingEnd,
-      m_onStartMoveToTargetIcon;
+  UnitSubject m_onDamage, m_onDamagingEnd, m_onStartDestroy, m_onDestroyEnd, m_onStartMoveToTargetIcon;
 };
 
 class EmptyPiece : public Piece, public IDestroyable, public IDamageableToBackLayer {

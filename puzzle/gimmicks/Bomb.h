@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "puzzle/board/Direction.h"
-#include "puzzle/board/Piece.h"
+#include "puzzle/board/FallablePiece.h"
 
 namespace puzzle::gimmicks {
 
@@ -19,9 +19,9 @@ using board::PieceType;
 using board::UnitSubject;
 using engine::Vector2Int;
 
-class Bomb : public board::Piece,
+class Bomb : public board::FallablePiece,
              public board::ISwappable, public board::IReactiveToExplosion, public board::IDamageable,
-             public board::IDestroyable, public board::IFallable, public board::IBomb,
+             public board::IDestroyable, public board::IBomb,
              public board::IDamagableByHelpItem, public board::ISwappableByHelpItem,
              public board::IDamageableToBackLayer {
  public:
@@ -35,16 +35,6 @@ class Bomb : public board::Piece,
   UnitSubject& OnDestroyEndObserver() override { return m_onDestroyEnd; }
   void OnExitDestroyAnimation() override;
 
-  float GetFallSpeed() const override { return m_fallSpeed; }
-  void SetFallSpeed(float speed) override { m_fallSpeed = speed; }
-  Vector2Int GetWarpFallDestinationOffset() const override { return m_warpOffset; }
-  void SetWarpFallDestinationOffset(Vector2Int offset) override { m_warpOffset = offset; }
-  UnitSubject& OnFallMoveEndObserver() override { return m_onFallMoveEnd; }
-  UnitSubject& OnLandingEndObserver() override { return m_onLandingEnd; }
-  void StartFall() override { CommonStartFall(); }
-  void StartWarpEnterFall(Vector2Int offset) override { CommonStartWarpEnterFall(offset); }
-  void StartWarpExitFall() override { CommonStartWarpExitFall(); }
-  void StartLanding() override { CommonStartLanding(); }
 
   int GetComboID() const override { return m_comboID; }
   void SetComboID(int id) override { m_comboID = id; }
@@ -63,11 +53,9 @@ class Bomb : public board::Piece,
   // An area or missile blast at the bomb's position and grid cell, with the pieces around pushed away.
   void GenerateExplosion(BombExplosionType type);
 
-  UnitSubject m_onDamage, m_onDamagingEnd, m_onStartDestroy, m_onDestroyEnd, m_onFallMoveEnd, m_onLandingEnd;
+  UnitSubject m_onDamage, m_onDamagingEnd, m_onStartDestroy, m_onDestroyEnd;
 
  private:
-  float m_fallSpeed = 0;
-  Vector2Int m_warpOffset;
   int m_comboID = 0;
 };
 

@@ -10,7 +10,7 @@
 
 namespace puzzle::gimmicks {
 
-class DiamondPiece : public FallingGimmickPiece,
+class DiamondPiece : public board::FallablePiece,
                      public board::ICollectable,
                      public board::IDestroyable,
                      public board::ISwappable,

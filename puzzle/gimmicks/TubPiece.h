@@ -3,7 +3,7 @@
 // blast, a colour sweep or the scissors take one point each, with a short invincible time after a hit that
 // leaves points; line blasts stop at it.
 #include "puzzle/board/Match.h"
-#include "puzzle/board/Piece.h"
+#include "puzzle/board/FallablePiece.h"
 #include "puzzle/gimmicks/GimmickCapabilities.h"
 #include "puzzle/gimmicks/DurableGimmickPiece.h"
 #include "puzzle/gimmicks/LayerSettings.h"
@@ -12,27 +12,7 @@ namespace puzzle::gimmicks {
 
 using board::UnitSubject;
 
-// The fall capability shared by the special pieces that fall (tub, diamond).
-class FallingGimmickPiece : public board::Piece, public board::IFallable {
- public:
-  float GetFallSpeed() const override { return m_fallSpeed; }
-  void SetFallSpeed(float speed) override { m_fallSpeed = speed; }
-  engine::Vector2Int GetWarpFallDestinationOffset() const override { return m_warpOffset; }
-  void SetWarpFallDestinationOffset(engine::Vector2Int offset) override { m_warpOffset = offset; }
-  UnitSubject& OnFallMoveEndObserver() override { return m_onFallMoveEnd; }
-  UnitSubject& OnLandingEndObserver() override { return m_onLandingEnd; }
-  void StartFall() override { CommonStartFall(); }
-  void StartWarpEnterFall(engine::Vector2Int offset) override { CommonStartWarpEnterFall(offset); }
-  void StartWarpExitFall() override { CommonStartWarpExitFall(); }
-  void StartLanding() override { CommonStartLanding(); }
-
- private:
-  float m_fallSpeed = 0;
-  engine::Vector2Int m_warpOffset;
-  UnitSubject m_onFallMoveEnd, m_onLandingEnd;
-};
-
-class TubPiece : public DurableGimmickPiece<FallingGimmickPiece>,
+class TubPiece : public DurableGimmickPiece<board::FallablePiece>,
                  public board::ISwappable,
                  public board::ISwappableByHelpItem,
                  public board::IReactiveToNearMatch,
