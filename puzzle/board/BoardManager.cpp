@@ -54,40 +54,83 @@ void BoardManager::AwakeChild() {
 void BoardManager::OnDestroy() {
   SingletonBehaviour<BoardManager>::OnDestroy();
   m_levelInit.Dispose();
-  m_unstableDisposers.clear();
-  m_destroyableDisposers.clear();
+  m_stabilityLinks.ReleaseAll();
+  m_destroyLinks.ReleaseAll();
   m_removeDisposers.clear();
 }
 
 // --- stability and destruction ---
 
+BoardManager::ElementLinks::ElementLinks(std::function<void(ElementLinks&)> onFirst,
+                                         std::function<void(ElementLinks&)> onSecond)
+    : first([this, f = std::move(onFirst)](const Unit&) { f(*this); }),
+      second([this, f = std::move(onSecond)](const Unit&) { f(*this); }) {}
+
+BoardManager::ElementLinks& BoardManager::LinkTable::Of(BoardElement* element,
+                                                        const std::function<ElementLinks*()>& make) {
+  auto [it, fresh] = byElement.try_emplace(element, nullptr);
+  if (fresh) {
+    if (free.empty()) {
+      store.push_back(std::unique_ptr<ElementLinks>(make()));
+      free.push_back(store.back().get());
+    }
+    it->second = free.back();
+    free.pop_back();
+    it->second->element = element;
+  }
+  return *it->second;
+}
+
+void BoardManager::LinkTable::Release(BoardElement* element) {
+  auto it = byElement.find(element);
+  if (it == byElement.end()) return;
+  ElementLinks* links = it->second;
+  byElement.erase(it);
+  links->Unlink();
+  links->element = nullptr;
+  links->unstable = nullptr;
+  free.push_back(links);
+}
+
+void BoardManager::LinkTable::ReleaseAll() {
+  while (!byElement.empty()) Release(byElement.begin()->first);
+}
+
 void BoardManager::Track(BoardElement* element) {
   auto* u = engine::CachedCast<IUnstableBoardElement>(element);
   if (!u) return;
-  auto& bundle = m_unstableDisposers[element];
-  if (!bundle) bundle = std::make_unique<engine::CompositeDisposable>();
-  bundle->Add(u->OnBecomeUnstableObserver().Subscribe([this, u](const Unit&) {
-    if (!u->IsStable()) return;
-    u->SetIsStable(false);
-    OnElementUnstable();
-  }));
-  bundle->Add(u->OnBecomeStableObserver().Subscribe([this, u](const Unit&) {
-    if (u->IsStable()) return;
-    u->SetIsStable(true);
-    OnElementStable();
-  }));
+  auto& links = m_stabilityLinks.Of(element, [this] {
+    return new ElementLinks(
+        [this](ElementLinks& l) {
+          if (!l.unstable->IsStable()) return;
+          l.unstable->SetIsStable(false);
+          OnElementUnstable();
+        },
+        [this](ElementLinks& l) {
+          if (l.unstable->IsStable()) return;
+          l.unstable->SetIsStable(true);
+          OnElementStable();
+        });
+  });
+  links.unstable = u;
+  // Followers already linked stay where they are: a second follower would only repeat the first's no-op.
+  if (!links.first.IsLinked()) u->OnBecomeUnstableObserver().Link(links.first);
+  if (!links.second.IsLinked()) u->OnBecomeStableObserver().Link(links.second);
 }
 
 void BoardManager::Relay(BoardElement* element) {
   auto* d = engine::CachedCast<IDestroyable>(element);
   if (!d) return;
-  auto& bundle = m_destroyableDisposers[element];
-  if (!bundle) bundle = std::make_unique<engine::CompositeDisposable>();
-  bundle->Add(d->OnStartDestroyObserver().Subscribe([this, element](const Unit&) {
-    if (engine::CachedCast<NormalPiece>(element)) ++NormalPieceDestroyCount;
-    m_onDestroyStart.OnNext(element);
-  }));
-  bundle->Add(d->OnDestroyEndObserver().Subscribe([this, element](const Unit&) { m_onDestroyEnd.OnNext(element); }));
+  auto& links = m_destroyLinks.Of(element, [this] {
+    return new ElementLinks(
+        [this](ElementLinks& l) {
+          if (engine::CachedCast<NormalPiece>(l.element)) ++NormalPieceDestroyCount;
+          m_onDestroyStart.OnNext(l.element);
+        },
+        [this](ElementLinks& l) { m_onDestroyEnd.OnNext(l.element); });
+  });
+  if (!links.first.IsLinked()) d->OnStartDestroyObserver().Link(links.first);
+  if (!links.second.IsLinked()) d->OnDestroyEndObserver().Link(links.second);
 }
 
 void BoardManager::OnElementUnstable() {
@@ -253,10 +296,8 @@ void BoardManager::ExchangePieces(Slot* slot1, Slot* slot2, bool isWorldPosition
 
 void BoardManager::Clear() {
   m_unstableElementCount = 0;
-  for (auto& [e, d] : m_unstableDisposers) d->Dispose();
-  m_unstableDisposers.clear();
-  for (auto& [e, d] : m_destroyableDisposers) d->Dispose();
-  m_destroyableDisposers.clear();
+  m_stabilityLinks.ReleaseAll();
+  m_destroyLinks.ReleaseAll();
   for (auto& [e, d] : m_removeDisposers) d->Dispose();
   m_removeDisposers.clear();
   auto* pools = ObjectPoolManager::Instance();
@@ -533,11 +574,7 @@ void BoardManager::ConnectWarpGates() {
 void BoardManager::RemoveBoardElement(BoardElement* element, bool /*isDummyPiece*/) {
   // An element already back in its pool is inactive: removing it twice would hand it out twice.
   if (!element || element->IsDestroyed() || !element->gameObject()->activeSelf()) return;
-  if (auto it = m_destroyableDisposers.find(element); it != m_destroyableDisposers.end()) {
-    auto owned = std::move(it->second);
-    m_destroyableDisposers.erase(it);
-    owned->Dispose();
-  }
+  m_destroyLinks.Release(element);
   if (auto it = m_removeDisposers.find(element); it != m_removeDisposers.end()) {
     auto owned = std::move(it->second);
     m_removeDisposers.erase(it);
@@ -555,11 +592,7 @@ void BoardManager::RemoveBoardElement(BoardElement* element, bool /*isDummyPiece
   if (auto* pools = ObjectPoolManager::Instance()) pools->Return(element);
   if (auto* u = engine::CachedCast<IUnstableBoardElement>(element)) {
     u->OnBecomeStableObserver().OnNext({});
-    if (auto it = m_unstableDisposers.find(element); it != m_unstableDisposers.end()) {
-      auto owned = std::move(it->second);
-      m_unstableDisposers.erase(it);
-      owned->Dispose();
-    }
+    m_stabilityLinks.Release(element);
   }
 }
 
@@ -746,7 +779,7 @@ void BoardManager::GenerateCornerOutline(Vector2Int p) {
 
 // --- board rules ---
 
-SlotPartition* BoardManager::GetSlotPartition(Vector2Int base, Direction::Type d) const {
+SlotPartition* BoardManager::FindSlotPartition(Vector2Int base, Direction::Type d) const {
   if (!Direction::IsInCross(d)) return nullptr;
   for (SlotPartition* p : SlotPartitions)
     if (p->IsIntercept(base, d)) return p;
@@ -758,7 +791,7 @@ bool BoardManager::IsSideBlocked(Vector2Int position, Direction::Type d) const {
   return i && i->IsInterceptEnable();
 }
 
-bool BoardManager::IsBanPieceMoveByPartition(Vector2Int base, Direction::Type d) const {
+bool BoardManager::IsBanByPartitionList(Vector2Int base, Direction::Type d) const {
   if (d == Direction::Type::Center || d == Direction::Type::Null) return false;
   if (Direction::IsInCross(d)) return IsSideBlocked(base, d);
   const Vector2Int target = base + Direction::GetVector(d);
@@ -769,7 +802,7 @@ bool BoardManager::IsBanPieceMoveByPartition(Vector2Int base, Direction::Type d)
   return (a || dd) && (b || c);
 }
 
-Slot* BoardManager::GetAdjacentSlot(Vector2Int position, Direction::Type d) const {
+Slot* BoardManager::AdjacentSlotPastPartitions(Vector2Int position, Direction::Type d) const {
   if (auto* gate = engine::CachedCast<WarpGateSlotPartition>(GetSlotPartition(position, d))) return gate->GetWarpDestinationSlot();
   return GetSlot(position + Direction::GetVector(d));
 }

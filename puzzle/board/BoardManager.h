@@ -5,6 +5,7 @@
 // end of every element's destruction, builds the board from a level's layout, creates and removes single
 // elements (renting them from the pools), empties the board between levels and answers the board rules
 // (partitions, adjacency through warp gates, surface damage).
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -120,9 +121,17 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
 
   void GenerateSlotOutlines();
 
-  SlotPartition* GetSlotPartition(Vector2Int basePosition, Direction::Type direction) const;
-  bool IsBanPieceMoveByPartition(Vector2Int basePosition, Direction::Type direction) const;
-  Slot* GetAdjacentSlot(Vector2Int position, Direction::Type direction) const;
+  // A board without partitions answers these at once: falls, supply walks and reach scans ask them per edge.
+  SlotPartition* GetSlotPartition(Vector2Int basePosition, Direction::Type direction) const {
+    return SlotPartitions.empty() ? nullptr : FindSlotPartition(basePosition, direction);
+  }
+  bool IsBanPieceMoveByPartition(Vector2Int basePosition, Direction::Type direction) const {
+    return !SlotPartitions.empty() && IsBanByPartitionList(basePosition, direction);
+  }
+  Slot* GetAdjacentSlot(Vector2Int position, Direction::Type direction) const {
+    return SlotPartitions.empty() ? GetSlot(position + Direction::GetVector(direction))
+                                  : AdjacentSlotPastPartitions(position, direction);
+  }
   void DamageToSlotSurface(Slot* slot);
   ColorLabel GetBiggestPieceColorInWave() const;
 
@@ -151,11 +160,36 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   void GenerateSlotOutline(Vector2Int position);
   void GenerateCornerOutline(Vector2Int position);
   bool IsSideBlocked(Vector2Int position, Direction::Type direction) const;
+  SlotPartition* FindSlotPartition(Vector2Int basePosition, Direction::Type direction) const;
+  bool IsBanByPartitionList(Vector2Int basePosition, Direction::Type direction) const;
+  Slot* AdjacentSlotPastPartitions(Vector2Int position, Direction::Type direction) const;
   engine::Transform* MakeParent(const char* name);
 
   int m_unstableElementCount = 0;
-  std::unordered_map<BoardElement*, std::unique_ptr<engine::CompositeDisposable>> m_unstableDisposers;
-  std::unordered_map<BoardElement*, std::unique_ptr<engine::CompositeDisposable>> m_destroyableDisposers;
+  // The board's two followers of one element (its stability, or its destruction). Elements come and go on
+  // every refill, so the followers are kept in a free list and linked without allocating.
+  struct ElementLinks {
+    ElementLinks(std::function<void(ElementLinks&)> first, std::function<void(ElementLinks&)> second);
+    BoardElement* element = nullptr;
+    IUnstableBoardElement* unstable = nullptr;
+    engine::Listener<engine::Unit> first, second;
+    void Unlink() {
+      first.Unlink();
+      second.Unlink();
+    }
+  };
+  struct LinkTable {
+    std::unordered_map<BoardElement*, ElementLinks*> byElement;
+    std::vector<std::unique_ptr<ElementLinks>> store;
+    std::vector<ElementLinks*> free;
+    // The element's followers, made (unlinked) when it has none.
+    ElementLinks& Of(BoardElement* element, const std::function<ElementLinks*()>& make);
+    // Unlinks the element's followers and puts them back in the free list.
+    void Release(BoardElement* element);
+    void ReleaseAll();
+  };
+  LinkTable m_stabilityLinks;  // first: becomes unstable, second: becomes stable
+  LinkTable m_destroyLinks;    // first: starts its destruction, second: destruction ended
   std::unordered_map<BoardElement*, std::unique_ptr<engine::CompositeDisposable>> m_removeDisposers;
   UnitSubject m_onBoardStable;
   UnitSubject m_onBoardUnstable;

@@ -10,10 +10,6 @@ Direction::Type Direction::GetDirection(Vector2Int v) {
   return v.y == 0 ? Type::Right : (v.y < 0 ? Type::BottomRight : Type::TopRight);
 }
 
-bool Direction::IsInCross(Type d) {
-  return d == Type::Top || d == Type::Bottom || d == Type::Left || d == Type::Right;
-}
-
 namespace {
 Direction::Type StepClockwise(Direction::Type d) {
   using T = Direction::Type;

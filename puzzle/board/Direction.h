@@ -38,7 +38,9 @@ class Direction {
   // The number taken as it is, unchecked (level files store directions as these numbers).
   static Type GetDirection(int tenKey) { return static_cast<Type>(tenKey); }
   static Type Get1stTo2ndDirection(Vector2Int first, Vector2Int second) { return GetDirection(second - first); }
-  static bool IsInCross(Type direction);
+  static constexpr bool IsInCross(Type direction) {
+    return direction == Type::Top || direction == Type::Bottom || direction == Type::Left || direction == Type::Right;
+  }
   static Type Reverse(Type direction) { return GetRotated(direction, 4); }
   // Positive levels turn clockwise by 45 degrees a step; a negative level has 8 added once.
   static constexpr Type GetRotated(Type type, int level) {

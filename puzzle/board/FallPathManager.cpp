@@ -104,7 +104,8 @@ void FallPathManager::UpdateSupplyArea(Slot* start) {
   if (!board || !start) return;
   // Depth first with an explicit stack; a slot is pushed again only when its priority rises, and the
   // priorities are bounded, so a closed loop of edges cannot walk forever.
-  std::vector<Slot*> stack{start};
+  static thread_local std::vector<Slot*> stack;  // keeps its memory between walks
+  stack.assign(1, start);
   while (!stack.empty()) {
     Slot* slot = stack.back();
     stack.pop_back();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Cast.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "puzzle/board/AnimationState.h"
@@ -50,7 +51,7 @@ void Piece::Initialize() {
   ActivateGraphic(true);
   transform()->SetLocalPosition({});
   transform()->SetLocalEulerAngles({0, 0, 0});
-  if (auto* m = dynamic_cast<IMovableToTargetIcon*>(this)) m->SetIsMovingToTargetIcon(false);
+  if (auto* m = engine::CachedCast<IMovableToTargetIcon>(this)) m->SetIsMovingToTargetIcon(false);
   if (m_fallable) m_fallable->SetFallSpeed(FallPathManager::Speeds()->FallInitialSpeed());
   visibleOutsideMaskOnly = false;
   ChangeLayerSettings(true);
@@ -109,7 +110,7 @@ bool Piece::IsMatchable() const {
   if (!m_matchableKind || !m_colored) return false;
   if (!m_state->IsCanMatch()) return false;
   FrontLayer* top = TopFrontLayer();
-  return !top || (!dynamic_cast<IDisableMatch*>(top) && top->IsStateMatchable());
+  return !top || (!engine::CachedCast<IDisableMatch>(top) && top->IsStateMatchable());
 }
 
 bool Piece::IsChangeableToOtherPiece() const {
@@ -121,10 +122,10 @@ bool Piece::IsChangeableToOtherPiece() const {
 
 bool Piece::Damageable() const {
   if (FrontLayer* top = TopFrontLayer()) {
-    auto* d = dynamic_cast<IDamageable*>(top);
+    auto* d = engine::CachedCast<IDamageable>(top);
     return d && d->IsDamageable();
   }
-  if (auto* durable = dynamic_cast<const IDurable*>(this); durable && durable->IsDecreasingDurability()) return false;
+  if (auto* durable = engine::CachedCast<const IDurable>(this); durable && durable->IsDecreasingDurability()) return false;
   if (!m_destroyableKind) return false;
   return m_state->IsChangeableState(PieceStateType::Destroying);
 }

@@ -117,6 +117,8 @@ void BM_AutoPlay(benchmark::State& state) {
 }
 // Argument 1: with the bombs installed; 0: the board alone (bomb rules earn nothing that can be placed).
 BENCHMARK(BM_AutoPlay)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+// A fixed number of moves: the counters of two builds compare one to one (the same game must be played).
+BENCHMARK(BM_AutoPlay)->Arg(1)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
