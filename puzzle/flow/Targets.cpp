@@ -1,5 +1,6 @@
 #include "puzzle/flow/Targets.h"
 
+#include "engine/Cast.h"
 #include "puzzle/board/BoardElement.h"
 #include "puzzle/board/Capabilities.h"
 
@@ -7,7 +8,7 @@ namespace puzzle::flow {
 
 bool ElementMatches(const TargetMasterData* row, const board::BoardElement* element) {
   if (!row || !element || element->GetObjectType() != row->m_targetObjectType) return false;
-  if (auto* colored = dynamic_cast<const board::IColored*>(element)) return colored->GetColor() == row->m_targetColor;
+  if (auto* colored = engine::CachedCast<const board::IColored>(element)) return colored->GetColor() == row->m_targetColor;
   return true;
 }
 

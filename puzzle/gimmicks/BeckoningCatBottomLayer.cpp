@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Cast.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "puzzle/board/BoardGrid.h"
@@ -59,7 +60,7 @@ void BeckoningCatBottomLayer::Unearth(Vector2Int position) {
   m_revealed = true;
   for (auto cell : Positions) {
     Slot* s = board->GetSlot(cell);
-    if (s && s->GetPiece() && !dynamic_cast<IBomb*>(s->GetPiece())) board->DamageToSlotSurface(s);
+    if (s && s->GetPiece() && !engine::CachedCast<IBomb>(s->GetPiece())) board->DamageToSlotSurface(s);
   }
   PlayCue("se_puz_maneki01");
   StartDestroy();

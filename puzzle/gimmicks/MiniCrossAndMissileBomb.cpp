@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Cast.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "puzzle/board/AnimationState.h"
@@ -217,7 +218,7 @@ void MiniCrossAndMissileBomb::SearchTarget() {
 
   std::vector<Vector2Int> reserved;
   for (board::Piece* p : board->Pieces)
-    if (auto* m = dynamic_cast<MiniCrossAndMissileBomb*>(p); m && m != this && m->IsSetTarget)
+    if (auto* m = engine::CachedCast<MiniCrossAndMissileBomb>(p); m && m != this && m->IsSetTarget)
       reserved.push_back(m->TargetIntPosition);
   std::vector<Slot*> candidates;
   for (Slot* s : board::ListExtension::RandomOrder(board->CurrentWaveSlots()))
@@ -241,22 +242,22 @@ void MiniCrossAndMissileBomb::SearchTarget() {
 namespace {
 bool Matches(const board::BoardElement* e, const MissileTargetData& data) {
   if (!e || e->GetObjectType() != data.TargetObjectType) return false;
-  if (auto* c = dynamic_cast<const board::IColored*>(e)) return c->GetColor() == data.TargetColor;
+  if (auto* c = engine::CachedCast<const board::IColored>(e)) return c->GetColor() == data.TargetColor;
   return true;
 }
 bool IsInBox(const board::Piece* p) {
-  return p->TopFrontLayer() && dynamic_cast<board::IDisableMatch*>(p->TopFrontLayer());
+  return p->TopFrontLayer() && engine::CachedCast<board::IDisableMatch>(p->TopFrontLayer());
 }
 // A piece a blast on its cell reaches: its front layer takes the hit, or the piece itself does.
-bool ReactsToExplosion(const board::Piece* p) { return dynamic_cast<const board::IReactiveToExplosion*>(p); }
+bool ReactsToExplosion(const board::Piece* p) { return engine::CachedCast<const board::IReactiveToExplosion>(p); }
 bool IsHittable(const board::Piece* p) { return !p || p->TopFrontLayer() || ReactsToExplosion(p); }
 bool IsActiveWindmill(const board::Piece* p) {
-  auto* w = dynamic_cast<const WindmillPiece*>(p);
+  auto* w = engine::CachedCast<const WindmillPiece>(p);
   return w && w->IsActive;
 }
 // A back layer that one more hit takes off the bottom layer beneath.
 bool UncoversBottomLayer(const board::BackLayer* layer) {
-  auto* g = dynamic_cast<const GimmickBackLayer*>(layer);
+  auto* g = engine::CachedCast<const GimmickBackLayer>(layer);
   return layer && (!g || !g->IsHideBottomLayer());
 }
 }  // namespace
@@ -294,7 +295,7 @@ bool MiniCrossAndMissileBomb::TrySetTargetSlot(const MissileTargetData& data, co
       for (Slot* s : candidates) {
         board::Piece* p = s->GetPiece();
         if (!Matches(s->m_backLayer, data)) continue;
-        if (!p || dynamic_cast<board::IDamageableToBackLayer*>(p) || ReactsToExplosion(p))
+        if (!p || engine::CachedCast<board::IDamageableToBackLayer>(p) || ReactsToExplosion(p))
           if (TrySetTargetSlot(s)) return true;
       }
       return false;
@@ -309,7 +310,7 @@ bool MiniCrossAndMissileBomb::TrySetRevealTarget(const MissileTargetData& data, 
   std::vector<BeckoningCatBottomLayer*> tiles;
   if (auto* layers = LayerGimmicks::Instance())
     for (BottomLayer* layer : layers->BottomLayers)
-      if (auto* tile = dynamic_cast<BeckoningCatBottomLayer*>(layer); tile && Matches(tile, data)) tiles.push_back(tile);
+      if (auto* tile = engine::CachedCast<BeckoningCatBottomLayer>(layer); tile && Matches(tile, data)) tiles.push_back(tile);
   // A cell whose back layer has one hit left: the blast there uncovers the tile.
   for (auto* tile : board::ListExtension::RandomOrder(std::move(tiles)))
     for (Vector2Int cell : board::ListExtension::RandomOrder(tile->Positions)) {

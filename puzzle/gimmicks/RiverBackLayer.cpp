@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/Cast.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/ListHelpers.h"
@@ -15,7 +16,7 @@ using namespace puzzle::board;
 using D = Direction::Type;
 
 namespace {
-RiverBackLayer* RiverAt(Slot* slot) { return slot ? dynamic_cast<RiverBackLayer*>(slot->m_backLayer) : nullptr; }
+RiverBackLayer* RiverAt(Slot* slot) { return slot ? engine::CachedCast<RiverBackLayer>(slot->m_backLayer) : nullptr; }
 
 void Slide(Piece* piece, Slot* into, bool keepWorldPosition) {
   into->SetPiece(piece, keepWorldPosition);
@@ -45,7 +46,7 @@ void RiverList::Initialize() {
 void RiverList::AddRiver(RiverBackLayer* river) {
   if (!river) return;
   ListExtension::AddToNotDuplicate(Rivers, river);
-  if (auto* head = dynamic_cast<RiverHeadBackLayer*>(river)) ListExtension::AddToNotDuplicate(RiverHeads, head);
+  if (auto* head = engine::CachedCast<RiverHeadBackLayer>(river)) ListExtension::AddToNotDuplicate(RiverHeads, head);
 }
 
 void RiverList::AddSlideCount() {

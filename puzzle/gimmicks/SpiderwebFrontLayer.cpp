@@ -1,5 +1,6 @@
 #include "puzzle/gimmicks/SpiderwebFrontLayer.h"
 
+#include "engine/Cast.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/FallPathManager.h"
 #include "puzzle/board/ListHelpers.h"
@@ -18,7 +19,7 @@ void SpiderwebFrontLayer::OnHitPointTaken() {
 bool SpiderwebMultiplyer::IsMultiplyable(const Slot* slot) {
   if (!slot || !slot->GetPiece()) return false;
   Piece* p = slot->GetPiece();
-  return !dynamic_cast<IFrontLayerUnmultiplyable*>(p) && !p->TopFrontLayer() && p->StateType() == PieceStateType::Stable;
+  return !engine::CachedCast<IFrontLayerUnmultiplyable>(p) && !p->TopFrontLayer() && p->StateType() == PieceStateType::Stable;
 }
 
 void SpiderwebMultiplyer::MultiplyOne() {
@@ -29,7 +30,7 @@ void SpiderwebMultiplyer::MultiplyOne() {
   std::vector<Slot*> sources;
   for (Slot* s : board->CurrentWaveSlots()) {
     Piece* p = s->GetPiece();
-    auto* web = p ? dynamic_cast<SpiderwebFrontLayer*>(p->TopFrontLayer()) : nullptr;
+    auto* web = p ? engine::CachedCast<SpiderwebFrontLayer>(p->TopFrontLayer()) : nullptr;
     if (web && web->GetDurability() > 0) sources.push_back(s);
   }
   for (Slot* source : ListExtension::RandomOrder(sources)) {

@@ -1,5 +1,6 @@
 #include "puzzle/gimmicks/WeedBackLayer.h"
 
+#include "engine/Cast.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/Piece.h"
@@ -62,7 +63,7 @@ void WeedBackLayer::OnHitPointTaken() {
 bool WeedMultiplyer::IsMultiplyTarget(const Slot* slot) {
   if (!slot || slot->m_backLayer) return false;
   Piece* p = slot->GetPiece();
-  return !p || (!p->TopFrontLayer() && !dynamic_cast<IBackLayerUnmultiplyable*>(p));
+  return !p || (!p->TopFrontLayer() && !engine::CachedCast<IBackLayerUnmultiplyable>(p));
 }
 
 void WeedMultiplyer::MultiplyOne() {
@@ -72,7 +73,7 @@ void WeedMultiplyer::MultiplyOne() {
   if (!board || !g) return;
   std::vector<Slot*> sources;
   for (Slot* s : board->CurrentWaveSlots()) {
-    auto* weed = dynamic_cast<WeedBackLayer*>(s->m_backLayer);
+    auto* weed = engine::CachedCast<WeedBackLayer>(s->m_backLayer);
     if (weed && weed->GetDurability() > 0) sources.push_back(s);
   }
   for (Slot* source : sources) {
