@@ -41,13 +41,21 @@ std::vector<Direction::Type> Direction::GetSlopedDirectionList() {
   return {Type::TopLeft, Type::TopRight, Type::BottomLeft, Type::BottomRight};
 }
 std::vector<Direction::Type> Direction::GetShuffledDirectionList() { return ListExtension::RandomOrder(GetDirectionList()); }
-std::vector<Direction::Type> Direction::GetShuffledCrossDirection() { return ListExtension::RandomOrder(GetCrossDirectionList()); }
+std::vector<Direction::Type> Direction::GetShuffledCrossDirection() {
+  Type out[4];
+  ShuffledCrossDirections(out);
+  return {out, out + 4};
+}
 std::vector<Direction::Type> Direction::GetShuffledSlotpedDirectionList() {
   return ListExtension::RandomOrder(GetSlopedDirectionList());
 }
 void Direction::ShuffledSlopedDirections(Type (&out)[4]) {
   const Type sloped[4] = {Type::TopLeft, Type::TopRight, Type::BottomLeft, Type::BottomRight};
   ListExtension::RandomOrderInto(sloped, out);
+}
+void Direction::ShuffledCrossDirections(Type (&out)[4]) {
+  const Type cross[4] = {Type::Top, Type::Bottom, Type::Left, Type::Right};
+  ListExtension::RandomOrderInto(cross, out);
 }
 
 std::vector<Vector2Int> Direction::GetVectorList() {

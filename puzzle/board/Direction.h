@@ -61,6 +61,8 @@ class Direction {
   static std::vector<Type> GetShuffledSlotpedDirectionList();
   // The same order and the same draws as GetShuffledSlotpedDirectionList, without a heap list.
   static void ShuffledSlopedDirections(Type (&out)[4]);
+  // The same order and the same draws as GetShuffledCrossDirection, without a heap list.
+  static void ShuffledCrossDirections(Type (&out)[4]);
   static std::vector<Vector2Int> GetVectorList();
 
   Vector2Int GetVector() const { return GetVector(m_type); }

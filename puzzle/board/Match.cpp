@@ -107,9 +107,19 @@ void Match::ApplyDelay() {
 bool Match::DecideBaseSlot() {
   auto* board = BoardManager::Instance();
   std::vector<Slot*> candidates;
-  if (board)
-    for (Slot* s : board->CurrentWaveSlots())
-      if (s->GetPiece() && !s->GetPiece()->TopFrontLayer() && Has(SlotPositions, s->Position)) candidates.push_back(s);
+  if (board && !SlotPositions.empty()) {
+    // The cells' bounds turn most of the wave away before a slot is read.
+    Vector2Int lo = SlotPositions.front(), hi = lo;
+    for (auto p : SlotPositions) {
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    for (Slot* s : board->CurrentWaveSlots()) {
+      const Vector2Int q = s->Position;
+      if (q.x < lo.x || q.y < lo.y || q.x > hi.x || q.y > hi.y) continue;
+      if (s->GetPiece() && !s->GetPiece()->TopFrontLayer() && Has(SlotPositions, q)) candidates.push_back(s);
+    }
+  }
   if (candidates.empty()) {
     GeneratePieceType = PieceType::None;
     return false;

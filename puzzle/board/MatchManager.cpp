@@ -24,27 +24,49 @@ bool Contains(const std::vector<MatchShape>& shapes, MatchShape s) {
   return std::find(shapes.begin(), shapes.end(), s) != shapes.end();
 }
 
+// A board slot's test read off the colour snapshot: the colour of a matchable piece not ending a swap.
+class SnapshotTest {
+ public:
+  static constexpr bool kCheap = true;
+  SnapshotTest(const MatchManager::ColorSnapshot& snapshot, ColorLabel color, const MatchManager::Bans* bans)
+      : m_keys(snapshot.keys.data()), m_origin(snapshot.origin), m_width(snapshot.width),
+        m_height(snapshot.height), m_color(static_cast<int>(color)), m_bans(bans) {}
+  bool operator()(Vector2Int p) const {
+    const unsigned x = static_cast<unsigned>(p.x - m_origin.x), y = static_cast<unsigned>(p.y - m_origin.y);
+    if (x >= static_cast<unsigned>(m_width) || y >= static_cast<unsigned>(m_height)) return false;
+    return m_keys[y * static_cast<unsigned>(m_width) + x] == m_color && !(m_bans && Banned(p));
+  }
+
+ private:
+  // Out of line: most searches have no bans, and the short test above then inlines.
+  [[gnu::noinline]] bool Banned(Vector2Int p) const { return Has(*m_bans, p); }
+  const int* m_keys;
+  Vector2Int m_origin;
+  int m_width, m_height;
+  int m_color;
+  const MatchManager::Bans* m_bans;
+};
+
 // IsValidMatchTarget with the base read once: its colour and whether it is a prediction slot. A base
 // without a coloured piece matches nothing.
 class TargetTest {
  public:
-  TargetTest(ISlot* base, const BoardManager* board, const MatchManager::Bans* bans,
+  static constexpr bool kCheap = false;
+  TargetTest(const MatchBase& base, const BoardManager* board, const MatchManager::Bans* bans,
              const MatchManager::ColorSnapshot* snapshot)
       : m_board(board), m_bans(bans), m_snapshot(snapshot) {
-    Piece* bp = base ? base->GetPiece() : nullptr;
-    auto* colored = bp ? bp->Colored() : nullptr;
-    m_valid = colored != nullptr && board != nullptr;
+    m_valid = base.colored && board != nullptr;
     if (m_valid) {
-      m_color = colored->GetColor();
-      m_prediction = base->IsPrediction();
-      m_skip = base->IsSkip();
+      m_color = base.color;
+      m_prediction = base.prediction;
+      m_skip = base.skip;
     }
     m_fast = m_valid && !m_prediction && !m_skip && m_snapshot;
   }
-  bool operator()(Vector2Int p) const {
-    if (m_fast) return m_snapshot->At(p) == static_cast<int>(m_color) && !(m_bans && Has(*m_bans, p));
-    return Ask(p);
-  }
+  bool operator()(Vector2Int p) const { return m_fast ? Fast()(p) : Ask(p); }
+  // Whether the snapshot answers this test (then Fast gives the same answers without the branch).
+  bool IsFast() const { return m_fast; }
+  SnapshotTest Fast() const { return SnapshotTest(*m_snapshot, m_color, m_bans); }
 
  private:
   const BoardManager* m_board;
@@ -81,31 +103,42 @@ bool TargetTest::Ask(Vector2Int p) const {
   return !(m_bans && Has(*m_bans, p));
 }
 
-// The line through `base` along one axis, added to `match` when three or more long.
-void StraightInto(const TargetTest& valid, Vector2Int base, Match* match, bool isVertical) {
-  // The run is the base, then `reach[0]` cells back and `reach[1]` forward (64 cells at most).
-  const Vector2Int steps[2] = {isVertical ? Vector2Int{0, -1} : Vector2Int{-1, 0}, isVertical ? Vector2Int{0, 1} : Vector2Int{1, 0}};
-  int reach[2] = {0, 0};
+// The run through `base` along one axis (0 vertical, 1 horizontal): the cells that pass the test back and
+// forward of it, 64 cells at most with the base.
+constexpr Vector2Int kAxisSteps[2][2] = {{{0, -1}, {0, 1}}, {{-1, 0}, {1, 0}}};
+constexpr int kRunBound = 64;
+
+template <class Test>
+void StraightRun(const Test& valid, Vector2Int base, int axis, MatchFind& found) {
   int n = 1;
+  int reach[2] = {0, 0};
   for (int k = 0; k < 2; ++k) {
-    Vector2Int p = base + steps[k];
-    while (n < 64 && valid(p)) {
+    const Vector2Int step = kAxisSteps[axis][k];
+    Vector2Int p = base + step;
+    while (n < kRunBound && valid(p)) {
       ++reach[k];
       ++n;
-      p = p + steps[k];
+      p = p + step;
     }
   }
-  if (n < MatchManager::StraightMatchMini) return;
-  auto& axis = isVertical ? match->VerticalSlotPositions : match->HorizontalSlotPositions;
-  match->SlotPositions.reserve(match->SlotPositions.size() + static_cast<std::size_t>(n));
-  axis.reserve(axis.size() + static_cast<std::size_t>(n));
+  found.back[axis] = reach[0];
+  found.forward[axis] = reach[1];
+}
+
+// Adds a run of three or more to `match`: the base, the cells back, the cells forward.
+void AppendLine(Match* match, Vector2Int base, int axis, int back, int forward) {
+  if (back + forward + 1 < MatchManager::StraightMatchMini) return;
+  auto& line = axis == 0 ? match->VerticalSlotPositions : match->HorizontalSlotPositions;
+  const std::size_t n = static_cast<std::size_t>(back + forward + 1);
+  match->SlotPositions.reserve(match->SlotPositions.size() + n);
+  line.reserve(line.size() + n);
   auto add = [&](Vector2Int p) {
     AddUnique(match->SlotPositions, p);
-    AddUnique(axis, p);
+    AddUnique(line, p);
   };
   add(base);
-  for (int k = 0; k < 2; ++k)
-    for (int i = 1; i <= reach[k]; ++i) add(base + steps[k] * i);
+  for (int i = 1; i <= back; ++i) add(base + kAxisSteps[axis][0] * i);
+  for (int i = 1; i <= forward; ++i) add(base + kAxisSteps[axis][1] * i);
 }
 
 // The 2x2 square of `b` towards the sloped direction `d`, with one more cell in line if there is one.
@@ -122,30 +155,92 @@ constexpr SquareCells kSquareCells[10] = {
     SquareCellsOf(Direction::Type(3)), SquareCellsOf(Direction::Type(4)), SquareCellsOf(Direction::Type(5)),
     SquareCellsOf(Direction::Type(6)), SquareCellsOf(Direction::Type(7)), SquareCellsOf(Direction::Type(8)),
     SquareCellsOf(Direction::Type(9))};
-
-std::shared_ptr<Match> SquareAt(const TargetTest& valid, Vector2Int b, Direction::Type d) {
+SquareCells SquareCellsAt(Direction::Type d) {
   const int i = static_cast<int>(d);
-  const SquareCells sc = i >= 0 && i < 10 ? kSquareCells[i] : SquareCellsOf(d);
-  const Vector2Int cells[3] = {b + sc.v[0], b + sc.v[1], b + sc.v[2]};
-  for (auto c : cells)
-    if (!valid(c)) return nullptr;
-  auto match = std::make_shared<Match>();
-  match->IsSquare = true;
-  match->SearchBasePosition = b;
-  match->SlotPositions = {b, cells[0], cells[1], cells[2]};
-  for (auto cross : Direction::GetShuffledCrossDirection()) {
-    const Vector2Int u = Direction::GetVector(cross);
-    Vector2Int look = b + u;
-    if (match->Contains(look)) {
-      look = b + u + u;
-      if (match->Contains(look)) continue;
+  return i >= 0 && i < 10 ? kSquareCells[i] : SquareCellsOf(d);
+}
+
+// Marks the square in `found` when its three other cells pass; the fifth cell's cross shuffle is drawn
+// only then. `at(o)` is the test of the cell at offset `o` from `b`.
+template <class At>
+bool SquareInto(const At& at, Vector2Int b, Direction::Type d, MatchFind& found) {
+  const SquareCells sc = SquareCellsAt(d);
+  // Named offsets, not an array: a reload of the array's freshly stored halves stalls on every search.
+  // The tests only read, so the sides (known from the lines) go before the corner.
+  const Vector2Int o0 = sc.v[0], o1 = sc.v[1], o2 = sc.v[2];
+  if (!at(o1) || !at(o2) || !at(o0)) return false;
+  found.square = true;
+  found.squareDirection = d;
+  found.hasExtra = false;
+  auto inSquare = [&](Vector2Int o) { return o == Vector2Int{0, 0} || o == o0 || o == o1 || o == o2; };
+  Direction::Type cross[4];
+  Direction::ShuffledCrossDirections(cross);
+  for (auto c : cross) {
+    const Vector2Int u = Direction::GetVector(c);
+    Vector2Int look = u;
+    if (inSquare(look)) {
+      look = u + u;
+      if (inSquare(look)) continue;
     }
-    if (valid(look)) {
-      match->SlotPositions.push_back(look);
+    if (at(look)) {
+      found.hasExtra = true;
+      found.extra = b + look;
       break;
     }
   }
-  return match;
+  return true;
+}
+
+// The test of the cell at an offset from the base, answered from the line runs where they tested it: a
+// cell within a run passed, the cell that ended a run failed (unless the run stopped at its length bound).
+template <class Test>
+class RunTest {
+ public:
+  RunTest(const Test& valid, Vector2Int b, const MatchFind& runs) : m_valid(valid), m_b(b), m_runs(runs) {}
+  bool operator()(Vector2Int o) const {
+    int axis, dist;
+    bool forward;
+    if (o.x == 0 && o.y != 0) axis = 0, forward = o.y > 0, dist = o.y > 0 ? o.y : -o.y;
+    else if (o.y == 0 && o.x != 0) axis = 1, forward = o.x > 0, dist = o.x > 0 ? o.x : -o.x;
+    else return m_valid(m_b + o);
+    if (1 + m_runs.back[axis] + m_runs.forward[axis] >= kRunBound) return m_valid(m_b + o);
+    const int reach = forward ? m_runs.forward[axis] : m_runs.back[axis];
+    if (dist <= reach) return true;
+    if (dist == reach + 1) return false;
+    return m_valid(m_b + o);
+  }
+
+ private:
+  const Test& m_valid;
+  Vector2Int m_b;
+  const MatchFind& m_runs;
+};
+
+// The lines through `b`, then, when they hold at most `squareLimit` cells, the squares in a shuffled order
+// (the shuffle is drawn on every such search).
+template <class Test>
+bool SearchIntoWith(const Test& valid, Vector2Int b, int squareLimit, MatchFind& found) {
+  found = MatchFind{};
+  found.base = b;
+  StraightRun(valid, b, 0, found);
+  StraightRun(valid, b, 1, found);
+  if (found.Count() <= squareLimit) {
+    Direction::Type sloped[4];
+    Direction::ShuffledSlopedDirections(sloped);
+    auto squares = [&](const auto& at) {
+      for (auto d : sloped)
+        if (SquareInto(at, b, d, found)) break;
+    };
+    // A snapshot read is cheaper than recalling the runs; a slot's full test is not.
+    if constexpr (Test::kCheap) squares([&](Vector2Int o) { return valid(b + o); });
+    else squares(RunTest<Test>(valid, b, found));
+  }
+  return !found.Empty();
+}
+
+bool SearchInto(const TargetTest& valid, Vector2Int b, int squareLimit, MatchFind& found) {
+  return valid.IsFast() ? SearchIntoWith(valid.Fast(), b, squareLimit, found)
+                        : SearchIntoWith(valid, b, squareLimit, found);
 }
 }  // namespace
 
@@ -206,106 +301,141 @@ void MatchManager::ReleaseColorSnapshot() {
   if (m_snapshotHolds > 0) --m_snapshotHolds;
 }
 
-void MatchManager::SwapSnapshotCells(Vector2Int a, Vector2Int b) {
-  if (m_snapshotHolds <= 0) return;
-  auto& snap = m_snapshot;
-  auto index = [&](Vector2Int p) -> int {
-    const int x = p.x - snap.origin.x, y = p.y - snap.origin.y;
-    return x < 0 || y < 0 || x >= snap.width || y >= snap.height ? -1 : y * snap.width + x;
-  };
-  const int i = index(a), j = index(b);
-  if (i >= 0 && j >= 0) std::swap(snap.keys[static_cast<std::size_t>(i)], snap.keys[static_cast<std::size_t>(j)]);
+MatchBase MatchManager::ReadBase(ISlot* slot) {
+  MatchBase base;
+  if (!slot) return base;
+  Piece* piece = slot->GetPiece();
+  base.matchable = slot->IsMatchable();
+  base.swapMoveEnd = piece && piece->StateType() == PieceStateType::SwapMoveEnd;
+  if (auto* colored = piece ? piece->Colored() : nullptr) {
+    base.colored = true;
+    base.color = colored->GetColor();
+    base.prediction = slot->IsPrediction();
+    base.skip = slot->IsSkip();
+  }
+  return base;
 }
 
 bool MatchManager::HasMatchingSide(ISlot* base) const {
-  auto* board = BoardManager::Instance();
-  if (!base || !board) return false;
-  const TargetTest valid(base, board, nullptr, Snapshot());
+  return base && HasMatchingSide(ReadBase(base), base->GetPosition());
+}
+
+namespace {
+template <class Test>
+bool AnySide(const Test& valid, Vector2Int b) {
   static constexpr Vector2Int kSides[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-  const Vector2Int b = base->GetPosition();
   for (auto v : kSides)
     if (valid(b + v)) return true;
   return false;
+}
+}  // namespace
+
+bool MatchManager::HasMatchingSide(const MatchBase& base, Vector2Int b) const {
+  auto* board = BoardManager::Instance();
+  if (!board) return false;
+  const TargetTest valid(base, board, nullptr, Snapshot());
+  return valid.IsFast() ? AnySide(valid.Fast(), b) : AnySide(valid, b);
+}
+
+bool MatchFind::IsLine(int axis) const { return back[axis] + forward[axis] + 1 >= MatchManager::StraightMatchMini; }
+
+int MatchFind::Count() const {
+  if (square) return hasExtra ? 5 : 4;
+  const bool v = IsLine(0), h = IsLine(1);
+  return (v ? 1 + back[0] + forward[0] : 0) + (h ? back[1] + forward[1] + (v ? 0 : 1) : 0);
+}
+
+int MatchFind::Priority() const { return MatchManager::GetMatchPriority(square, Count()); }
+
+std::shared_ptr<Match> MatchFind::ToMatch() const {
+  auto match = std::make_shared<Match>();
+  match->SearchBasePosition = base;
+  if (square) {
+    const SquareCells sc = SquareCellsAt(squareDirection);
+    match->IsSquare = true;
+    match->SlotPositions.reserve(5);
+    match->SlotPositions = {base, base + sc.v[0], base + sc.v[1], base + sc.v[2]};
+    if (hasExtra) match->SlotPositions.push_back(extra);
+    return match;
+  }
+  AppendLine(match.get(), base, 0, back[0], forward[0]);
+  AppendLine(match.get(), base, 1, back[1], forward[1]);
+  return match;
 }
 
 void MatchManager::SearchStraightMatch(ISlot* base, Match* match, bool isVertical, const Bans* bans) {
   if (!match || !base) return;
   auto* board = BoardManager::Instance();
   if (!board) return;
-  StraightInto(TargetTest(base, board, bans, Snapshot()), base->GetPosition(), match, isVertical);
+  MatchFind run;
+  const int axis = isVertical ? 0 : 1;
+  StraightRun(TargetTest(ReadBase(base), board, bans, Snapshot()), base->GetPosition(), axis, run);
+  AppendLine(match, base->GetPosition(), axis, run.back[axis], run.forward[axis]);
 }
 
 std::shared_ptr<Match> MatchManager::SearchSquareMatch(ISlot* base, Direction::Type d, const Bans* bans) {
   auto* board = BoardManager::Instance();
   if (!base || !board) return nullptr;
-  return SquareAt(TargetTest(base, board, bans, Snapshot()), base->GetPosition(), d);
+  MatchFind found;
+  found.base = base->GetPosition();
+  const TargetTest valid(ReadBase(base), board, bans, Snapshot());
+  const Vector2Int b = found.base;
+  if (!SquareInto([&](Vector2Int o) { return valid(b + o); }, b, d, found)) return nullptr;
+  return found.ToMatch();
 }
 
-std::shared_ptr<Match> MatchManager::SearchMatch(ISlot* base, bool isUpdateInfo, const Bans* banSlots) {
-  if (!base || !base->IsMatchable()) return nullptr;
+bool MatchManager::FindMatch(ISlot* base, const Bans* banSlots, MatchFind& found) {
+  return base && FindMatch(ReadBase(base), base->GetPosition(), banSlots, found);
+}
+
+bool MatchManager::FindMatch(const MatchBase& base, Vector2Int position, const Bans* banSlots, MatchFind& found) {
+  if (!base.matchable) return false;
   auto* board = BoardManager::Instance();
-  // Most searches find nothing: the lines gather on the stack and go to the heap only when they match.
-  Match lines;
-  Match* match = &lines;
-  match->SearchBasePosition = base->GetPosition();
   Bans excluded;
-  if (base->GetPiece()->StateType() == PieceStateType::SwapMoveEnd) {
+  if (base.swapMoveEnd) {
     for (auto& m : Matches)
       for (auto p : m->SlotPositions) AddUnique(excluded, p);
     if (board)
       for (auto d : Direction::GetCrossDirectionList())
-        if (auto* ps = board->GetPredictionSlot(base->GetPosition() + Direction::GetVector(d)))
+        if (auto* ps = board->GetPredictionSlot(position + Direction::GetVector(d)))
           if (auto pm = SearchPredictionMatch(ps))
             for (auto p : pm->SlotPositions) AddUnique(excluded, p);
   }
   if (banSlots)
     for (auto p : *banSlots) AddUnique(excluded, p);
   const Bans* bans = excluded.empty() ? nullptr : &excluded;
-  std::shared_ptr<Match> found;
   // One test for all the lines and squares: the base is read once.
-  const TargetTest valid(base, board, bans, Snapshot());
-  const Vector2Int b = base->GetPosition();
-  StraightInto(valid, b, match, true);
-  StraightInto(valid, b, match, false);
-  if (static_cast<int>(match->SlotPositions.size()) <= 2 * SquareMatchMini) {
-    Direction::Type sloped[4];
-    Direction::ShuffledSlopedDirections(sloped);
-    for (auto d : sloped)
-      if (auto sq = SquareAt(valid, b, d)) {
-        found = std::move(sq);
-        break;
-      }
-  }
-  if (!found) {
-    if (lines.SlotPositions.empty()) return nullptr;
-    found = std::make_shared<Match>(std::move(lines));
-  }
+  return SearchInto(TargetTest(base, board, bans, Snapshot()), position, 2 * SquareMatchMini, found);
+}
+
+std::shared_ptr<Match> MatchManager::SearchMatch(ISlot* base, bool isUpdateInfo, const Bans* banSlots) {
+  MatchFind find;
+  if (!FindMatch(base, banSlots, find)) return nullptr;
+  auto found = find.ToMatch();
   found->GeneratePieceType = GudgeBombType(*found);
   if (isUpdateInfo) Matches.push_back(found);
   return found;
 }
 
 std::shared_ptr<Match> MatchManager::SearchPredictionMatch(PredictionSlot* base) {
-  if (!base || !base->IsMatchable()) return nullptr;
-  auto match = std::make_shared<Match>();
-  match->SearchBasePosition = base->GetPosition();
-  SearchStraightMatch(base, match.get(), true, nullptr);
-  SearchStraightMatch(base, match.get(), false, nullptr);
-  if (static_cast<int>(match->SlotPositions.size()) <= StraightMatchMini)
-    for (auto d : Direction::GetShuffledSlotpedDirectionList())
-      if (auto sq = SearchSquareMatch(base, d, nullptr)) {
-        match = sq;
-        break;
-      }
-  if (match->SlotPositions.empty()) return nullptr;
+  if (!base) return nullptr;
+  const MatchBase read = ReadBase(base);
+  if (!read.matchable) return nullptr;
+  MatchFind find;
+  const TargetTest valid(read, BoardManager::Instance(), nullptr, Snapshot());
+  if (!SearchInto(valid, base->GetPosition(), StraightMatchMini, find)) return nullptr;
+  auto match = find.ToMatch();
   match->GeneratePieceType = GudgeBombType(*match);
   return match;
 }
 
 int MatchManager::GetMatchPriority(const Match* match) {
   if (!match) return 0;
-  const int n = static_cast<int>(match->SlotPositions.size());
-  if (match->IsSquare) return 30000 + n;
+  return GetMatchPriority(match->IsSquare, static_cast<int>(match->SlotPositions.size()));
+}
+
+int MatchManager::GetMatchPriority(bool isSquare, int n) {
+  if (isSquare) return 30000 + n;
   if (n <= 3) return 10000 + n;
   if (n == 4) return 20000;
   return 40000 + n;
@@ -333,18 +463,22 @@ void MatchManager::SolveMatchOverlap() {
   // Each pass either finds no leftovers or replaces weaker matches by smaller ones, so passes are few; the
   // bound only guards against a search that keeps re-finding the same cells.
   for (int pass = 0; pass < 64; ++pass) {
+    // A single match overlaps nothing and leaves nothing over.
+    if (Matches.size() < 2) break;
     std::stable_sort(Matches.begin(), Matches.end(),
                      [](const auto& a, const auto& b) { return GetMatchPriority(a.get()) > GetMatchPriority(b.get()); });
     std::vector<char> overlapped(Matches.size(), 0);
+    bool anyOverlap = false;
     for (std::size_t i = 0; i < Matches.size(); ++i) {
       if (overlapped[i]) continue;
       for (auto p : Matches[i]->SlotPositions)
         for (std::size_t j = 0; j < Matches.size(); ++j)
-          if (j != i && !overlapped[j] && Matches[j]->Contains(p)) overlapped[j] = 1;
+          if (j != i && !overlapped[j] && Matches[j]->Contains(p)) overlapped[j] = 1, anyOverlap = true;
     }
+    if (!anyOverlap) break;
     std::vector<std::shared_ptr<Match>> kept, dropped;
-    for (std::size_t i = 0; i < Matches.size(); ++i) (overlapped[i] ? dropped : kept).push_back(Matches[i]);
-    Matches = kept;
+    for (std::size_t i = 0; i < Matches.size(); ++i) (overlapped[i] ? dropped : kept).push_back(std::move(Matches[i]));
+    Matches = std::move(kept);
     Bans leftovers;
     for (auto& m : dropped)
       for (auto p : m->SlotPositions) {

@@ -6,6 +6,7 @@
 // move as a combo with a rising cue. It also judges which bomb a match earns and how strong it is, and
 // moves the pieces that gather towards a bomb's slot.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -20,6 +21,38 @@ namespace puzzle::board {
 class Slot;
 class Piece;
 class PredictionSlot;
+
+// What one search found, held on the stack: the lines through the base as run lengths, or a 2x2 square.
+// Most searches (every trial swap of a reach scan) need only its priority; the Match is built when wanted.
+struct MatchFind {
+  Vector2Int base;
+  // Per axis (0 vertical, 1 horizontal): the cells found back from the base and forward of it.
+  int back[2] = {0, 0}, forward[2] = {0, 0};
+  bool square = false;
+  bool hasExtra = false;  // the square's fifth cell in line
+  Direction::Type squareDirection = Direction::Type::Null;
+  Vector2Int extra;
+
+  bool IsLine(int axis) const;
+  // The cells of the match: the square's, or the lines' with the base counted once.
+  int Count() const;
+  bool Empty() const { return Count() == 0; }
+  int Priority() const;
+  // The match with its cells in search order (the bomb type is not judged here).
+  std::shared_ptr<Match> ToMatch() const;
+};
+
+// The base of a search read once: its piece's colour, matchability and state, and which view of a slot it
+// is. All of it belongs to the piece, so a trial swap that moves a board slot's piece to a neighbour keeps
+// the base and only moves the position searched from.
+struct MatchBase {
+  bool matchable = false;    // the slot's IsMatchable
+  bool swapMoveEnd = false;  // its piece is ending a swap
+  bool colored = false;
+  ColorLabel color{};
+  bool prediction = false;
+  bool skip = false;
+};
 
 class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
  public:
@@ -36,6 +69,12 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
 
   using Bans = std::vector<Vector2Int>;
   std::shared_ptr<Match> SearchMatch(ISlot* baseSlot, bool isUpdateInfo, const Bans* banSlots);
+  // SearchMatch's search with the same tests and draws, leaving the result on the stack: false when
+  // nothing matches.
+  bool FindMatch(ISlot* baseSlot, const Bans* banSlots, MatchFind& found);
+  // FindMatch from `position` with a base read before (the same tests and draws).
+  bool FindMatch(const MatchBase& base, Vector2Int position, const Bans* banSlots, MatchFind& found);
+  static MatchBase ReadBase(ISlot* baseSlot);
   std::shared_ptr<Match> SearchPredictionMatch(PredictionSlot* baseSlot);
   void SearchStraightMatch(ISlot* baseSlot, Match* match, bool isVertical, const Bans* banSlots);
   std::shared_ptr<Match> SearchSquareMatch(ISlot* baseSlot, Direction::Type direction, const Bans* banSlots);
@@ -43,6 +82,7 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   void SolveMatchOverlap();
   PieceType GudgeBombType(const Match& match) const;
   static int GetMatchPriority(const Match* match);
+  static int GetMatchPriority(bool isSquare, int count);
   bool ActivateMatch(const std::shared_ptr<Match>& match, bool isIgnoreWait);
   bool ActivateMatch(Slot* slot);
   bool TryActivateMatchForcibly(Piece* piece);
@@ -68,18 +108,29 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   // Holds nest; the outermost takes the snapshot.
   void HoldColorSnapshot();
   void ReleaseColorSnapshot();
-  void SwapSnapshotCells(Vector2Int a, Vector2Int b);
+  void SwapSnapshotCells(Vector2Int a, Vector2Int b) {
+    if (m_snapshotHolds > 0) m_snapshot.Swap(a, b);
+  }
   // Whether one of the four side neighbours of a board slot is a valid match target for it.
   bool HasMatchingSide(ISlot* base) const;
+  bool HasMatchingSide(const MatchBase& base, Vector2Int position) const;
   struct ColorSnapshot {
     Vector2Int origin;
     int width = 0, height = 0;
     // The colour of a matchable piece that is not ending a swap, else -1.
     std::vector<int> keys;
-    int At(Vector2Int p) const {
+    // The cell's index, -1 outside.
+    int Index(Vector2Int p) const {
       const int x = p.x - origin.x, y = p.y - origin.y;
-      if (x < 0 || y < 0 || x >= width || y >= height) return -1;
-      return keys[static_cast<std::size_t>(y * width + x)];
+      return x < 0 || y < 0 || x >= width || y >= height ? -1 : y * width + x;
+    }
+    int At(Vector2Int p) const {
+      const int i = Index(p);
+      return i < 0 ? -1 : keys[static_cast<std::size_t>(i)];
+    }
+    void Swap(Vector2Int a, Vector2Int b) {
+      const int i = Index(a), j = Index(b);
+      if (i >= 0 && j >= 0) std::swap(keys[static_cast<std::size_t>(i)], keys[static_cast<std::size_t>(j)]);
     }
   };
 

@@ -1,5 +1,7 @@
 #include "puzzle/board/PredictionSlot.h"
 
+#include <algorithm>
+
 #include "engine/Cast.h"
 #include "engine/Log.h"
 #include "puzzle/board/BoardGrid.h"
@@ -46,11 +48,8 @@ void UpdateInfo() {
       p.m_piece = s->GetPiece();
       p.IsChecked = true;
     }
-  for (Slot* s : board->CurrentWaveSlots()) {
-    auto& p = s->Prediction();
-    p.m_piece = s->GetPiece();
-    p.IsChecked = p.GetPiece() != nullptr;
-  }
+  // UpdatePredictionPiecePosition sets the wave's IsChecked marks from these pieces.
+  for (Slot* s : board->CurrentWaveSlots()) s->Prediction().m_piece = s->GetPiece();
   UpdatePredictionPiecePosition();
   if (auto* grid = BoardGrid::Instance()) grid->TestUpdatePredictionBoardTile();
 }
@@ -64,8 +63,8 @@ void UpdatePredictionPiecePosition() {
   // at most the length of the wave, so that many passes are enough for any open line.
   const std::size_t maxPasses = wave.size() + 2;
   for (std::size_t pass = 0;; ++pass) {
-    bool allChecked = true;
-    for (Slot* s : wave) allChecked = allChecked && s->Prediction().IsChecked;
+    const bool allChecked =
+        std::all_of(wave.begin(), wave.end(), [](Slot* s) { return s->Prediction().IsChecked; });
     if (allChecked) return;
     if (pass >= maxPasses) {
       engine::Log::Warn("prediction: supply lines did not settle after {} passes", maxPasses);
@@ -73,7 +72,8 @@ void UpdatePredictionPiecePosition() {
     }
     for (Slot* s : wave) {
       auto& p = s->Prediction();
-      if (!p.GetPiece() && !p.IsChecked) SearchPieceSupply(&p);
+      // The mark first: it is at hand, the piece's state is two reads away.
+      if (!p.IsChecked && !p.GetPiece()) SearchPieceSupply(&p);
     }
   }
 }

@@ -43,6 +43,8 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
   }
   std::unique_ptr<Reach> answer;
   int best = INT_MIN;
+  // Each trial searches from the neighbour with this slot's piece, so the base is this slot's.
+  const MatchBase base = MatchManager::ReadBase(slot);
   static const Direction::Type kOrder[4] = {Direction::Type::Right, Direction::Type::Top, Direction::Type::Left,
                                             Direction::Type::Bottom};
   for (auto d : kOrder) {
@@ -52,13 +54,17 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
     matches->SwapSnapshotCells(slot->Position, n->Position);
     // Every line and square through a cell holds one of its side neighbours: without a matching side
     // neighbour there is nothing to search.
-    auto match = matches->HasMatchingSide(n) ? matches->SearchMatch(n, false, nullptr) : nullptr;
+    MatchFind found;
+    const bool hit =
+        matches->HasMatchingSide(base, n->Position) && matches->FindMatch(base, n->Position, nullptr, found);
     slot->TrialExchangePiece(n);
     matches->SwapSnapshotCells(slot->Position, n->Position);
-    if (!match) continue;
-    const int priority = MatchManager::GetMatchPriority(match.get());
+    if (!hit) continue;
+    const int priority = found.Priority();
     if (priority <= best) continue;
     best = priority;
+    // Only a trial that beats the best so far becomes a match.
+    const auto match = found.ToMatch();
     answer = std::make_unique<Reach>();
     answer->Priority = priority;
     answer->GenerateBombType = matches->GudgeBombType(*match);

@@ -4,6 +4,7 @@
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/ListHelpers.h"
+#include "puzzle/board/MatchManager.h"
 #include "puzzle/board/Piece.h"
 #include "puzzle/board/ReachManager.h"
 #include "puzzle/board/Slot.h"
@@ -76,7 +77,10 @@ void Suggester::SuggestReach() {
   if (!board || !reaches) return;
   std::unique_ptr<Reach> best;
   float bestAverage = 0;
-  for (Slot* s : ListExtension::RandomOrder(board->CurrentWaveSlots())) {
+  const auto order = ListExtension::RandomOrder(board->CurrentWaveSlots());
+  // The board does not change during the scan: its trial swaps read one colour snapshot.
+  ColorSnapshotScope snapshot(MatchManager::Instance());
+  for (Slot* s : order) {
     auto r = reaches->DetectReach(s);
     if (!r) continue;
     if (!best || r->Priority > best->Priority) {
