@@ -88,6 +88,7 @@ void MiniCrossAndMissileBomb::Detonate() {
   m_launchCell = GetIntPosition();
   if (auto* b = board::BoardManager::Instance()) transform()->SetParent(b->m_pieceParent, true);
   Phase = MissilePhase::LiftoffAnimation;
+  WakeStep();
   if (Animator()) Animator()->Play(board::AnimationState::PieceLiftoff);
   IsFuseEffectOn = false;
   IsJetEffectOn = true;
@@ -99,6 +100,7 @@ void MiniCrossAndMissileBomb::Detonate() {
 void MiniCrossAndMissileBomb::OnLiftoffAnimationEnd() {
   SearchTarget();
   Phase = MissilePhase::Rotation;
+  WakeStep();
   Velocity = GimmickSettings::Instance().m_initialSpeed;
 }
 

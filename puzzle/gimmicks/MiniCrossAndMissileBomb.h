@@ -61,7 +61,8 @@ class MiniCrossAndMissileBomb : public Bomb {
  protected:
   void Awake() override;
   void FixedUpdate() override;
-  bool RestsWhenSettled() const override { return false; }
+  // Waiting on the board it is a piece like any other; from its launch on it steps every frame.
+  bool RestsWhenSettled() const override { return Phase == MissilePhase::Default; }
 
  private:
   // The bottom-layer target: a cell of a matching tile whose back layer has one hit left, else any
