@@ -75,7 +75,15 @@ void PieceImpactGaps::OnDisable() {
 }
 
 void AddExplosionImpact(board::Piece* piece, Vector2 center, float powerLevel) {
-  if (!piece || !piece->Damageable() || piece->TopFrontLayer()) return;
+  if (!piece) return;
+  // The reach first: a blast pushes only the few pieces near it, and every test below only reads.
+  auto* grid = board::BoardGrid::Instance();
+  const float tile = grid ? grid->TileSize() : 1.0f;
+  const Vector3 p = piece->transform()->position();
+  const Vector3 away{p.x - center.x, p.y - center.y, 0};
+  const float rest = powerLevel - away.magnitude() / tile * board::Services::Settings().m_explosionImpactPowerAttenuationLevelPerSlot;
+  if (rest <= 0) return;
+  if (!piece->Damageable() || piece->TopFrontLayer()) return;
   if (piece->GetPieceType() == PieceType::MiniCrossAndMissileBomb) return;
   switch (piece->StateType()) {
     case PieceStateType::Stable: case PieceStateType::Falling: case PieceStateType::FallMoveEnd:
@@ -85,12 +93,6 @@ void AddExplosionImpact(board::Piece* piece, Vector2 center, float powerLevel) {
   }
   if (auto* durable = engine::CachedCast<const board::IDurable>(piece))
     if (durable->GetDurability() > 1 || GimmickServices::Level().IsMainTargetPiece(piece)) return;
-  auto* grid = board::BoardGrid::Instance();
-  const float tile = grid ? grid->TileSize() : 1.0f;
-  const Vector3 p = piece->transform()->position();
-  const Vector3 away{p.x - center.x, p.y - center.y, 0};
-  const float rest = powerLevel - away.magnitude() / tile * board::Services::Settings().m_explosionImpactPowerAttenuationLevelPerSlot;
-  if (rest <= 0) return;
   piece->gameObject()->GetOrAddComponent<PieceImpactGaps>()->AddGap(BombExplosionImpactGap(away, rest));
 }
 
