@@ -16,11 +16,17 @@ class Subscription {
  public:
   Subscription() = default;
   explicit Subscription(std::function<void()> dispose) : dispose_(std::move(dispose)) {}
-  Subscription(Subscription&& o) noexcept : dispose_(std::exchange(o.dispose_, nullptr)) {}
+  // For a source that keeps its own record of each subscriber (a subject's): `end(record, true)` runs once on
+  // Dispose, `end(record, false)` on Release, so no closure has to be kept on the heap.
+  Subscription(void (*end)(void* record, bool dispose), void* record) : end_(end), record_(record) {}
+  Subscription(Subscription&& o) noexcept
+      : dispose_(std::exchange(o.dispose_, nullptr)), end_(std::exchange(o.end_, nullptr)), record_(std::exchange(o.record_, nullptr)) {}
   Subscription& operator=(Subscription&& o) noexcept {
     if (this != &o) {
       Dispose();
       dispose_ = std::exchange(o.dispose_, nullptr);
+      end_ = std::exchange(o.end_, nullptr);
+      record_ = std::exchange(o.record_, nullptr);
     }
     return *this;
   }
@@ -29,11 +35,15 @@ class Subscription {
   ~Subscription() { Dispose(); }
 
   void Dispose() {
+    if (auto e = std::exchange(end_, nullptr)) e(std::exchange(record_, nullptr), true);
     if (auto d = std::exchange(dispose_, nullptr)) d();
   }
-  bool IsDisposed() const { return !dispose_; }
+  bool IsDisposed() const { return !dispose_ && !end_; }
   // Forgets the guard without disposing: the subscription then lives as long as its source.
-  void Release() { dispose_ = nullptr; }
+  void Release() {
+    dispose_ = nullptr;
+    if (auto e = std::exchange(end_, nullptr)) e(std::exchange(record_, nullptr), false);
+  }
 
   // Hands the subscription to an owner that disposes it with itself.
   void AddTo(CompositeDisposable& owner);
@@ -42,6 +52,8 @@ class Subscription {
 
  private:
   std::function<void()> dispose_;
+  void (*end_)(void*, bool) = nullptr;
+  void* record_ = nullptr;
 };
 
 class CompositeDisposable {

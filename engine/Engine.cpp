@@ -1,8 +1,8 @@
 #include "engine/Engine.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 
 #include "engine/Log.h"
@@ -51,8 +51,7 @@ void Engine::RegisterComponent(Component* c) {
   for (int k = 0; k < 3; ++k) {
     if (!(c->phases_ & (1u << k))) continue;
     c->phaseIndex_[k] = static_cast<int>(phaseLists_[k].items.size());
-    phaseLists_[k].items.push_back(c);
-    phaseLists_[k].run.push_back(c->Runnable() ? 1 : 0);
+    phaseLists_[k].Push(c, c->Runnable());
   }
   pendingStart_.push_back(c);
 }
@@ -61,20 +60,20 @@ void Engine::UnregisterComponent(Component* c) {
   for (int k = 0; k < 3; ++k) {
     if (c->phaseIndex_[k] < 0) continue;
     phaseLists_[k].items[static_cast<std::size_t>(c->phaseIndex_[k])] = nullptr;
-    phaseLists_[k].run[static_cast<std::size_t>(c->phaseIndex_[k])] = 0;
+    phaseLists_[k].SetRun(static_cast<std::size_t>(c->phaseIndex_[k]), false);
     ++phaseLists_[k].dead;
     c->phaseIndex_[k] = -1;
   }
 }
 
 void Engine::SyncRunnable(Component* c) {
-  const unsigned char run = c->Runnable() ? 1 : 0;
+  const bool run = c->Runnable();
   for (int k = 0; k < 3; ++k) {
     const int i = c->phaseIndex_[k];
     auto& list = phaseLists_[k];
     // A component of another engine (tests nest them) is not in these lists.
     if (i >= 0 && static_cast<std::size_t>(i) < list.items.size() && list.items[static_cast<std::size_t>(i)] == c)
-      list.run[static_cast<std::size_t>(i)] = run;
+      list.SetRun(static_cast<std::size_t>(i), run);
   }
 }
 
@@ -105,21 +104,20 @@ void Engine::RunHooks(FramePhase phase) {
 
 template <typename F>
 void Engine::ForEachActive(int phase, F&& f) {
-  auto& items = phaseLists_[phase].items;
-  auto& run = phaseLists_[phase].run;
-  const std::size_t n = items.size();  // components registered during the phase wait for the next one
-  for (std::size_t i = 0; i < n; ++i) {
-    // Most entries rest: skip them eight at a time (the list may grow during the phase, so reread it).
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, run.data() + i, sizeof word);
-      if (word != 0) break;
-      i += 8;
+  PhaseList& list = phaseLists_[phase];
+  const std::size_t n = list.items.size();  // components registered during the phase wait for the next one
+  const std::size_t words = (n + 63) / 64;
+  for (std::size_t w = 0; w < words; ++w) {
+    const std::uint64_t inRange = n - w * 64 >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (n - w * 64)) - 1;
+    // Rereads the word at every entry: a call may rest, wake or remove later entries (or grow the lists).
+    // Runs of resting entries are jumped; a running one is reached without waiting for the count.
+    for (unsigned b = 0; b < 64; ++b) {
+      const std::uint64_t rest = (list.run[w] & inRange) >> b;
+      if (rest == 0) break;
+      if (!(rest & 1)) b += static_cast<unsigned>(std::countr_zero(rest));
+      Component* c = list.items[w * 64 + b];
+      if (c && c->started_ && c->enabledCalled_ && !c->destroying_) f(c);
     }
-    if (i >= n) break;
-    if (!run[i]) continue;
-    Component* c = items[i];
-    if (c && c->started_ && c->enabledCalled_ && !c->destroying_) f(c);
   }
 }
 
@@ -267,10 +265,10 @@ void Engine::FlushDestroyed() {
     auto& list = phaseLists_[k];
     if (list.dead <= 256 || list.dead * 2 <= list.items.size()) continue;
     std::erase(list.items, nullptr);
-    list.run.assign(list.items.size(), 0);
+    list.run.assign((list.items.size() + 63) / 64, 0);
     for (std::size_t i = 0; i < list.items.size(); ++i) {
       list.items[i]->phaseIndex_[k] = static_cast<int>(i);
-      list.run[i] = list.items[i]->Runnable() ? 1 : 0;
+      list.SetRun(i, list.items[i]->Runnable());
     }
     list.dead = 0;
   }

@@ -2,6 +2,7 @@
 // The running game: the clock, the player loop, the objects of the scene, registered scene builders and
 // object templates, and the service registry. One Engine is current at a time; tests make their own and
 // step it by hand, the window and the headless runner step it from the wall clock or a fixed rate.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -146,11 +147,22 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;
   // Per phase (FixedUpdate, Update, LateUpdate) the components whose type overrides that hook, in
   // registration order; destroyed ones leave a null until the list is compacted at the end of a frame.
-  // `run` mirrors which of them the loop calls now, so resting and inactive ones cost a byte each.
+  // `run` mirrors which of them the loop calls now, one bit each, so the loop finds the few that run by
+  // counting zeros and resting and inactive ones cost a bit.
   struct PhaseList {
     std::vector<Component*> items;
-    std::vector<unsigned char> run;
+    std::vector<std::uint64_t> run;
     std::size_t dead = 0;
+    void Push(Component* c, bool runs) {
+      if (items.size() % 64 == 0) run.push_back(0);
+      items.push_back(c);
+      SetRun(items.size() - 1, runs);
+    }
+    void SetRun(std::size_t i, bool runs) {
+      const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+      if (runs) run[i / 64] |= bit;
+      else run[i / 64] &= ~bit;
+    }
   };
   PhaseList phaseLists_[3];
   std::vector<Component*> pendingStart_;

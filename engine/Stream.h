@@ -38,15 +38,46 @@ class Listener;
 namespace detail {
 template <typename T>
 struct SubjectState {
+  // A subscriber of its own, held by the list's entry and by its Subscription (a count of two, no more). The
+  // callbacks go with the entry: they may own the Subscription themselves.
   struct Node {
     std::function<void(const T&)> onNext;
     std::function<void()> onCompleted;
+    SubjectState* state = nullptr;  // null once the subject's state is gone
+    Node* nextDoomed = nullptr;     // chains the nodes one compaction lets go
+    int refs = 2;
     bool active = true;
+    static void Release(Node* n) {
+      if (--n->refs == 0) delete n;
+    }
+    // The list lets go of it: whatever the callbacks own goes now (it may end this very subscription).
+    static void Drop(Node* n) {
+      n->state = nullptr;
+      {
+        std::function<void(const T&)> next;
+        std::function<void()> done;
+        next.swap(n->onNext);
+        done.swap(n->onCompleted);
+      }
+      Release(n);
+    }
+    // The Subscription's end: disposing stops the calls and leaves the list; either way its hold goes.
+    static void End(void* record, bool dispose) {
+      auto* n = static_cast<Node*>(record);
+      if (dispose && n->active) {
+        n->active = false;
+        if (SubjectState* s = n->state) {
+          s->dirty = true;
+          s->Compact();
+        }
+      }
+      Release(n);
+    }
   };
   // A subscriber is either a node of its own or a Listener its owner keeps; both in one list, so pushes
   // reach them in the order they subscribed.
   struct Entry {
-    std::shared_ptr<Node> node;
+    Node* node = nullptr;  // holds one count
     Listener<T>* listener = nullptr;
     bool Active() const { return node ? node->active : listener != nullptr; }
   };
@@ -61,10 +92,24 @@ struct SubjectState {
   ~SubjectState();
 
   void Compact() {
-    if (depth == 0 && dirty) {
-      std::erase_if(nodes, [](const Entry& e) { return !e.Active(); });
-      dirty = false;
+    if (depth != 0 || !dirty) return;
+    dirty = false;
+    // The nodes go after the list is whole again: what their callbacks own may run code when it goes.
+    Node* doomed = nullptr;
+    Node** tail = &doomed;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      Entry& e = nodes[i];
+      if (e.Active()) {
+        nodes[kept++] = e;
+      } else if (e.node) {
+        e.node->nextDoomed = nullptr;
+        *tail = e.node;
+        tail = &e.node->nextDoomed;
+      }
     }
+    nodes.resize(kept);
+    while (doomed) Node::Drop(std::exchange(doomed, doomed->nextDoomed));
   }
 };
 }  // namespace detail
@@ -83,21 +128,9 @@ class Subject {
       if (onCompleted) onCompleted();
       return {};
     }
-    auto node = std::make_shared<Node>();
-    node->onNext = std::move(onNext);
-    node->onCompleted = std::move(onCompleted);
-    std::weak_ptr<State> weakState = state_;
-    std::weak_ptr<Node> weakNode = node;
-    state_->nodes.push_back({std::move(node), nullptr});
-    return Subscription([weakState, weakNode] {
-      auto n = weakNode.lock();
-      if (!n || !n->active) return;
-      n->active = false;
-      if (auto s = weakState.lock()) {
-        s->dirty = true;
-        s->Compact();
-      }
-    });
+    auto* node = new Node{std::move(onNext), std::move(onCompleted), state_.get()};
+    state_->nodes.push_back({node, nullptr});
+    return Subscription(&Node::End, node);
   }
 
   void OnNext(const T& value) {
@@ -110,7 +143,7 @@ class Subject {
     for (std::size_t i = 0; i < n; ++i) {
       // Borrowed: entries leave the list only in Compact, which waits until no push is running.
       const auto& e = s->nodes[i];
-      if (Node* node = e.node.get()) {
+      if (Node* node = e.node) {
         if (node->active) node->onNext(value);
       } else if (Listener<T>* l = e.listener) {
         l->onNext_(value);
@@ -130,7 +163,7 @@ class Subject {
         s->nodes[i].listener = nullptr;
         continue;
       }
-      auto node = s->nodes[i].node;
+      Node* node = s->nodes[i].node;  // the entry's count keeps it while its callback runs
       if (node->active && node->onCompleted) node->onCompleted();
       node->active = false;
     }
@@ -194,8 +227,13 @@ void Subject<T>::Link(Listener<T>& listener) {
 
 template <typename T>
 detail::SubjectState<T>::~SubjectState() {
-  for (auto& e : nodes)
+  // First cut every tie, then let the nodes go: what a callback owns may dispose another subscription.
+  for (auto& e : nodes) {
     if (e.listener) e.listener->state_ = nullptr;
+    if (e.node) e.node->state = nullptr;
+  }
+  for (auto& e : nodes)
+    if (e.node) Node::Drop(e.node);
 }
 
 template <typename T>

@@ -19,6 +19,11 @@ void Animator::Awake() {
   if (Engine::HasCurrent()) AnimatorSystem::Of(Engine::Current()).Add(this);
 }
 
+void Animator::OnEnable() {
+  if (parked_ && Engine::HasCurrent())
+    if (auto* s = Engine::Current().GetService<AnimatorSystem>()) s->Unpark(this);
+}
+
 void Animator::OnDisable() { Wake(); }
 
 void Animator::OnDestroy() {
@@ -128,10 +133,9 @@ const AnimatorStateDef* Animator::StateDef(int layer, int state) const {
   return state < static_cast<int>(states.size()) ? &states[static_cast<std::size_t>(state)] : nullptr;
 }
 
-void Animator::RefreshCache() const {
+void Animator::RebuildCache() const {
   auto& cache = clipCache_;
   const unsigned version = override_ ? override_->version() : 0;
-  if (cache.controller == controller_.get() && cache.overrides == override_.get() && cache.version == version) return;
   cache.controller = controller_.get();
   cache.overrides = override_.get();
   cache.version = version;
@@ -148,6 +152,7 @@ void Animator::RefreshCache() const {
       const auto& state = def.states[i];
       sc.clip = override_ ? override_->Resolve(state.clip) : controller_->FindClip(state.clip);
       sc.speed = state.speed;
+      sc.speedParameter = state.speedParameter.empty() ? nullptr : &state.speedParameter;
       // Any-state transitions first, then the state's own, each in data order.
       const int self = static_cast<int>(i);
       for (int pass = 0; pass < 2; ++pass)
@@ -165,25 +170,17 @@ void Animator::RefreshCache() const {
   }
 }
 
-const Animator::StateCache* Animator::CachedState(int layer, int state) const {
-  if (!controller_ || layer < 0 || layer >= layerCount() || state < 0) return nullptr;
-  RefreshCache();
-  if (static_cast<std::size_t>(layer) >= clipCache_.states.size()) return nullptr;
-  const auto& row = clipCache_.states[static_cast<std::size_t>(layer)];
-  return static_cast<std::size_t>(state) < row.size() ? &row[static_cast<std::size_t>(state)] : nullptr;
-}
-
 const AnimationClip* Animator::ClipOf(int layer, int state) const {
   const StateCache* sc = CachedState(layer, state);
   return sc ? sc->clip : nullptr;
 }
 
 float Animator::StateSpeed(int layer, int state) const {
-  const auto* def = StateDef(layer, state);
-  if (!def) return 0;
-  float s = def->speed;
-  if (!def->speedParameter.empty())
-    if (auto* p = FindParam(def->speedParameter)) s *= p->f;
+  const StateCache* sc = CachedState(layer, state);
+  if (!sc) return 0;
+  float s = sc->speed;
+  if (sc->speedParameter)
+    if (auto* p = FindParam(*sc->speedParameter)) s *= p->f;
   return s;
 }
 
@@ -242,15 +239,20 @@ void Animator::SetLayerWeight(int layer, float weight) {
   if (layer > 0 && layer < layerCount()) layers_[static_cast<std::size_t>(layer)].weight = std::clamp(weight, 0.0f, 1.0f);
 }
 
-int Animator::ResolveLayer(int layer, int stateHash) const {
+int Animator::ResolveLayer(int layer, int stateHash, int* state) const {
   if (!controller_) return -1;
-  if (layer >= 0) return layer < layerCount() && HasState(layer, stateHash) ? layer : -1;
+  auto find = [&](int l) {
+    *state = controller_->layers[static_cast<std::size_t>(l)].FindStateByHash(stateHash);
+    return *state >= 0;
+  };
+  if (layer >= 0) return layer < layerCount() && find(layer) ? layer : -1;
   for (int l = 0; l < layerCount(); ++l)
-    if (HasState(l, stateHash)) return l;
+    if (find(l)) return l;
   return -1;
 }
 
 void Animator::Emit(Subject<AnimatorStateEvent>& subject, int layer, const Slot& slot) {
+  if (!subject.HasObservers()) return;  // most animators have no listener: skip building the info
   AnimatorStateEvent e{layer, InfoOf(layer, slot)};
   subject.OnNext(e);
 }
@@ -295,18 +297,22 @@ void Animator::EndFade(int layer) {
 }
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
-  const int hash = StringToHash(state);
-  if (ResolveLayer(layer, hash) < 0) {
+  int s = -1;
+  const int l = ResolveLayer(layer, StringToHash(state), &s);
+  if (l < 0) {
     WarnMissing(this, "state", state);
     return;
   }
-  Play(hash, layer, normalizedTime);
+  PlayState(l, s, normalizedTime);
 }
 
 void Animator::Play(int stateHash, int layer, float normalizedTime) {
-  const int l = ResolveLayer(layer, stateHash);
-  if (l < 0) return;
-  const int s = controller_->layers[static_cast<std::size_t>(l)].FindStateByHash(stateHash);
+  int s = -1;
+  const int l = ResolveLayer(layer, stateHash, &s);
+  if (l >= 0) PlayState(l, s, normalizedTime);
+}
+
+void Animator::PlayState(int l, int s, float normalizedTime) {
   Layer& L = layers_[static_cast<std::size_t>(l)];
   auto clip = ClipOf(l, s);
   const float length = clip ? clip->length : 0;
@@ -318,17 +324,16 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
 }
 
 void Animator::PlayInFixedTime(std::string_view state, int layer, float fixedSeconds) {
-  const int hash = StringToHash(state);
-  const int l = ResolveLayer(layer, hash);
+  int s = -1;
+  const int l = ResolveLayer(layer, StringToHash(state), &s);
   if (l < 0) return WarnMissing(this, "state", state);
-  SwitchTo(l, controller_->layers[static_cast<std::size_t>(l)].FindStateByHash(hash), fixedSeconds);
+  SwitchTo(l, s, fixedSeconds);
 }
 
 void Animator::CrossFade(std::string_view state, float normalizedDuration, int layer, float normalizedOffset) {
-  const int hash = StringToHash(state);
-  const int l = ResolveLayer(layer, hash);
+  int s = -1;
+  const int l = ResolveLayer(layer, StringToHash(state), &s);
   if (l < 0) return WarnMissing(this, "state", state);
-  const int s = controller_->layers[static_cast<std::size_t>(l)].FindStateByHash(hash);
   const Layer& L = layers_[static_cast<std::size_t>(l)];
   auto from = ClipOf(l, L.current.state);
   auto to = ClipOf(l, s);
@@ -336,10 +341,10 @@ void Animator::CrossFade(std::string_view state, float normalizedDuration, int l
 }
 
 void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int layer, float fixedOffset) {
-  const int hash = StringToHash(state);
-  const int l = ResolveLayer(layer, hash);
+  int s = -1;
+  const int l = ResolveLayer(layer, StringToHash(state), &s);
   if (l < 0) return WarnMissing(this, "state", state);
-  BeginFade(l, controller_->layers[static_cast<std::size_t>(l)].FindStateByHash(hash), seconds, fixedOffset);
+  BeginFade(l, s, seconds, fixedOffset);
 }
 
 // ---- time
@@ -476,8 +481,7 @@ float Animator::SleptSeconds() const {
   return system ? static_cast<float>(system->Clock(updateMode) - sleepClock_) * speed : 0;
 }
 
-void Animator::Wake() {
-  if (!asleep_) return;
+void Animator::WakeUp() {
   const float slept = SleptSeconds();
   asleep_ = false;
   for (int l = 0; l < layerCount(); ++l) {
@@ -597,9 +601,15 @@ AnimatorSystem& AnimatorSystem::Of(Engine& engine) {
   return *engine.SetService(std::make_shared<AnimatorSystem>(engine));
 }
 
-void AnimatorSystem::Add(Animator* a) { animators_.push_back(a); }
+void AnimatorSystem::Add(Animator* a) {
+  a->systemOrder_ = ++nextOrder_;
+  a->parked_ = false;
+  animators_.push_back(a);
+  order_.push_back(a->systemOrder_);
+}
 
 void AnimatorSystem::Remove(Animator* a) {
+  a->parked_ = false;
   for (auto& p : animators_)
     if (p == a) {
       p = nullptr;
@@ -607,23 +617,51 @@ void AnimatorSystem::Remove(Animator* a) {
     }
 }
 
+void AnimatorSystem::Unpark(Animator* a) {
+  a->parked_ = false;
+  const auto at = std::lower_bound(order_.begin(), order_.end(), a->systemOrder_);
+  const auto i = static_cast<std::size_t>(at - order_.begin());
+  order_.insert(at, a->systemOrder_);
+  animators_.insert(animators_.begin() + static_cast<std::ptrdiff_t>(i), a);
+  if (!updating_) return;
+  // It had stayed within this frame's entries: visited now if it comes after the current one.
+  if (i <= cursor_) ++cursor_;
+  ++end_;
+}
+
 void AnimatorSystem::Update(float scaledDelta, float unscaledDelta) {
   scaledClock_ += scaledDelta;
   unscaledClock_ += unscaledDelta;
-  const std::size_t n = animators_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Animator* a = animators_[i];
-    if (!a || a->updateMode == AnimatorUpdateMode::Manual || !a->isActiveAndEnabled()) continue;
+  // Animators listed during the frame wait for the next; one unparked by a callback moves the bounds.
+  updating_ = true;
+  end_ = animators_.size();
+  for (cursor_ = 0; cursor_ < end_; ++cursor_) {
+    Animator* a = animators_[cursor_];
+    if (!a || a->updateMode == AnimatorUpdateMode::Manual) continue;
+    if (!a->isActiveAndEnabled()) {
+      a->parked_ = true;
+      animators_[cursor_] = nullptr;
+      ++holes_;
+      continue;
+    }
     a->Evaluate(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDelta : scaledDelta);
     // An event handler may have destroyed or disabled it; a resting one leaves the list until it wakes.
-    if (animators_[i] != a || !a->isActiveAndEnabled() || !a->CanSleep()) continue;
+    if (animators_[cursor_] != a || !a->isActiveAndEnabled() || !a->CanSleep()) continue;
     a->asleep_ = true;
     a->sleepClock_ = Clock(a->updateMode);
-    animators_[i] = nullptr;
+    animators_[cursor_] = nullptr;
     ++holes_;
   }
+  updating_ = false;
   if (holes_ > 0) {
-    std::erase(animators_, nullptr);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < animators_.size(); ++i) {
+      if (!animators_[i]) continue;
+      animators_[kept] = animators_[i];
+      order_[kept++] = order_[i];
+    }
+    animators_.resize(kept);
+    order_.resize(kept);
     holes_ = 0;
   }
 }

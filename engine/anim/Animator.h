@@ -8,6 +8,7 @@
 //
 // Normalised time runs from 0 at a state's start to 1 at the end of its clip and keeps counting past 1 (loops,
 // or a clip that holds its last pose). Play and CrossFade take effect at once.
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -117,6 +118,7 @@ class Animator : public Component {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -145,7 +147,9 @@ class Animator : public Component {
   const AnimationClip* ClipOf(int layer, int state) const;
   float StateSpeed(int layer, int state) const;
   AnimatorStateInfo InfoOf(int layer, const Slot& slot) const;
-  int ResolveLayer(int layer, int stateHash) const;
+  // The layer that has the state (`layer` itself, or the first one when -1) and the state's index there.
+  int ResolveLayer(int layer, int stateHash, int* state) const;
+  void PlayState(int layer, int state, float normalizedTime);
   void SwitchTo(int layer, int state, float clipSeconds);
   void BeginFade(int layer, int state, float seconds, float clipOffset);
   void EndFade(int layer);
@@ -167,6 +171,7 @@ class Animator : public Component {
     const AnimationClip* clip = nullptr;
     std::vector<int> transitions;
     float speed = 1;
+    const std::string* speedParameter = nullptr;  // the controller's, when the state has one
     // Only its time moves: no events, no way out, no speed parameter (curves are applied apart).
     bool passive = false;
   };
@@ -177,8 +182,21 @@ class Animator : public Component {
     bool anyCurves = false;
     std::vector<std::vector<StateCache>> states;
   };
-  void RefreshCache() const;
-  const StateCache* CachedState(int layer, int state) const;
+  // Asked on every cached read, so the check is inline and only a change rebuilds.
+  void RefreshCache() const {
+    const ClipCache& c = clipCache_;
+    if (c.controller != controller_.get() || c.overrides != override_.get() ||
+        c.version != (override_ ? override_->version() : 0))
+      RebuildCache();
+  }
+  void RebuildCache() const;
+  const StateCache* CachedState(int layer, int state) const {
+    if (!controller_ || layer < 0 || layer >= layerCount() || state < 0) return nullptr;
+    RefreshCache();
+    if (static_cast<std::size_t>(layer) >= clipCache_.states.size()) return nullptr;
+    const auto& row = clipCache_.states[static_cast<std::size_t>(layer)];
+    return static_cast<std::size_t>(state) < row.size() ? &row[static_cast<std::size_t>(state)] : nullptr;
+  }
 
   // Asleep: every layer rests in a passive state without curves and no clip override is set, so there is
   // nothing to do but count time. The system then stops visiting the animator; the time it slept is read
@@ -187,9 +205,16 @@ class Animator : public Component {
   friend class AnimatorSystem;
   bool CanSleep() const;
   float SleptSeconds() const;  // animator seconds since it fell asleep; 0 while awake
-  void Wake();
+  void Wake() {
+    if (asleep_) WakeUp();
+  }
+  void WakeUp();
   bool asleep_ = false;
   double sleepClock_ = 0;
+  // Set by the system: the order it was listed in, and whether it left the list for being disabled (it
+  // returns to the same place among the others when enabled again).
+  std::uint64_t systemOrder_ = 0;
+  bool parked_ = false;
   mutable ClipCache clipCache_;
   std::vector<Layer> layers_;
   struct NameHash {
@@ -218,6 +243,9 @@ class AnimatorSystem {
   static AnimatorSystem& Of(Engine& engine);
   void Add(Animator* a);
   void Remove(Animator* a);
+  // A disabled animator (a pooled object's) leaves the list until it is enabled again, then goes back to
+  // the place it had, so the frames visit the animators in the same order as if it had stayed.
+  void Unpark(Animator* a);
   void Update(float scaledDelta, float unscaledDelta);
   // The animators visited every frame (the asleep ones are not).
   std::size_t Count() const { return animators_.size() - holes_; }
@@ -228,7 +256,12 @@ class AnimatorSystem {
   double scaledClock_ = 0, unscaledClock_ = 0;
   Subscription hook_;
   std::vector<Animator*> animators_;
+  std::vector<std::uint64_t> order_;  // per entry (holes too) its animator's systemOrder_, ascending
+  std::uint64_t nextOrder_ = 0;
   std::size_t holes_ = 0;
+  // While Update runs: the entry it is at and the end of the entries it visits this frame.
+  bool updating_ = false;
+  std::size_t cursor_ = 0, end_ = 0;
 };
 
 }  // namespace engine
