@@ -51,20 +51,37 @@ Vector3 Transform::TransformVector(Vector3 local) const {
   return TransformPoint(local) - TransformPoint(Vector3::zero());
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::ForgetTree() {
+  cached_ = 0;
+  for (Transform* c : children_) c->Forget();
+}
+
+void Transform::Keep(unsigned char bit) const {
+  cached_ |= bit;
+  for (Transform* p = parent_; p && !p->cached_; p = p->parent_) p->cached_ = kBelow;
+}
+
+void Transform::CachePosition() const {
+  worldPosition_ = parent_->TransformPoint(localPosition_);
+  Keep(kPosition);
+}
+
+void Transform::CacheRotation() const {
+  worldRotation_ = parent_->rotation() * localRotation_;
+  Keep(kRotation);
+}
+
+void Transform::CacheScale() const {
+  worldScale_ = Vector3::Scale(parent_->lossyScale(), localScale_);
+  Keep(kScale);
+}
 
 void Transform::SetPosition(Vector3 world) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
-
 void Transform::SetRotation(Quaternion world) {
   SetLocalRotation(parent_ ? parent_->rotation().Inverse() * world : world);
-}
-
-Vector3 Transform::lossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
 void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
@@ -82,6 +99,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vector3 worldScale = lossyScale();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  Forget();
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(worldPos);

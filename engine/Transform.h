@@ -1,7 +1,8 @@
 #pragma once
 // Position, rotation and scale of a GameObject relative to its parent, and the parent/child tree itself.
-// World values are composed through the parent chain on demand; nothing is cached, so a change anywhere
-// is seen at once.
+// World values are composed through the parent chain when first asked for and kept until this transform
+// or one of its ancestors changes (position, rotation, scale or parent), so a change anywhere is seen at
+// once and a still object answers from memory.
 #include <string>
 #include <vector>
 
@@ -13,25 +14,37 @@ namespace engine {
 class Transform : public Component {
  public:
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; OnChanged(); }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; Moved(); }
   Quaternion localRotation() const { return localRotation_; }
   void SetLocalRotation(Quaternion q) {
     localRotation_ = q;
     unrotated_ = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
-    OnChanged();
+    Moved();
   }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; OnChanged(); }
+  void SetLocalScale(Vector3 s) { localScale_ = s; Moved(); }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-  Vector3 position() const;
+  Vector3 position() const {
+    if (!parent_) return localPosition_;
+    if (!(cached_ & kPosition)) CachePosition();
+    return worldPosition_;
+  }
   void SetPosition(Vector3 world);
-  Quaternion rotation() const;
+  Quaternion rotation() const {
+    if (!parent_) return localRotation_;
+    if (!(cached_ & kRotation)) CacheRotation();
+    return worldRotation_;
+  }
   void SetRotation(Quaternion world);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const {
+    if (!parent_) return localScale_;
+    if (!(cached_ & kScale)) CacheScale();
+    return worldScale_;
+  }
   void SetPositionAndRotation(Vector3 p, Quaternion q) { SetPosition(p); SetRotation(q); }
 
   Vector3 TransformPoint(Vector3 local) const;
@@ -72,6 +85,23 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class Engine;
+  // Bits of cached_. A transform holding any bit has every ancestor holding one (kBelow at least), so
+  // forgetting stops at a transform that holds none: nothing below it can hold one either.
+  enum : unsigned char { kPosition = 1, kRotation = 2, kScale = 4, kBelow = 8 };
+  void Moved() {
+    Forget();
+    OnChanged();
+  }
+  // Drops the cached world values of this transform and everything below it.
+  void Forget() {
+    if (cached_) ForgetTree();
+  }
+  void ForgetTree();
+  void Keep(unsigned char bit) const;
+  void CachePosition() const;
+  void CacheRotation() const;
+  void CacheScale() const;
+
   Vector3 localPosition_;
   Quaternion localRotation_;
   // Most transforms never turn: their points skip the rotation (world<->local runs per piece per frame).
@@ -80,6 +110,10 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   unsigned version_ = 0;
+  mutable unsigned char cached_ = 0;
+  mutable Vector3 worldPosition_;
+  mutable Quaternion worldRotation_;
+  mutable Vector3 worldScale_;
 };
 
 }  // namespace engine

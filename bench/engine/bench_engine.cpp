@@ -1,6 +1,6 @@
-// Speed of the engine core: the loop with many live objects, tweens and waiting tasks per frame, and the
+// Speed of the engine core: the loop with many live objects, tweens and waiting tasks per frame, the
 // number of heap allocations per task, per subscription and per idle frame (counted by a replaced
-// operator new, reported as counters).
+// operator new, reported as counters), and transforms in a board-shaped tree.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -172,6 +172,60 @@ void BM_IdleLoopAllocations(benchmark::State& state) {
   state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_IdleLoopAllocations);
+
+// A board-shaped tree: a root, a holder of 9 x 9 cells at their tile positions, one leaf in each cell.
+struct CellTree {
+  Transform* root = GameObject::Create("board")->transform();
+  Transform* holder = GameObject::Create("cells", root)->transform();
+  std::vector<Transform*> cells, leaves;
+  CellTree() {
+    root->SetLocalPosition({-4, -4, 0});
+    for (int i = 0; i < 81; ++i) {
+      cells.push_back(GameObject::Create("cell", holder)->transform());
+      cells.back()->SetLocalPosition({static_cast<float>(i % 9), static_cast<float>(i / 9), 0});
+      leaves.push_back(GameObject::Create("leaf", cells.back())->transform());
+    }
+  }
+};
+
+// Leaves falling cell to cell: a hop keeps the world position under the next cell, starts one cell up and
+// steps towards the centre, then its world position is read.
+void BM_TransformCellHops(benchmark::State& state) {
+  Log::SetConsoleOutput(false);
+  Engine engine;
+  CellTree tree;
+  std::size_t next = 0;
+  float sum = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < tree.leaves.size(); ++i) {
+      Transform* leaf = tree.leaves[i];
+      Transform* cell = tree.cells[(i + next) % tree.cells.size()];
+      leaf->SetParent(cell, true);
+      leaf->SetPosition(cell->position() + Vector3{0, 1, 0});
+      for (int k = 0; k < 4; ++k) leaf->SetLocalPosition(leaf->localPosition() * 0.5f);
+      sum += leaf->position().x;
+    }
+    ++next;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["hops"] = benchmark::Counter(static_cast<double>(state.iterations()) * 81, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TransformCellHops)->Unit(benchmark::kMicrosecond);
+
+// Every leaf's world position read each step while a few of them move, as contact checks do.
+void BM_TransformStillReads(benchmark::State& state) {
+  Log::SetConsoleOutput(false);
+  Engine engine;
+  CellTree tree;
+  float t = 0, sum = 0;
+  for (auto _ : state) {
+    t += 0.125f;
+    for (std::size_t i = 0; i < tree.leaves.size(); i += 9) tree.leaves[i]->SetLocalPosition({0, t, 0});
+    for (Transform* leaf : tree.leaves) sum += leaf->position().y;
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_TransformStillReads)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -71,11 +71,13 @@ namespace {
 using S = PieceStateType;
 constexpr unsigned Bit(S s) { return 1u << static_cast<unsigned>(s); }
 
-enum Flag : unsigned { M = 1, E = 2, T = 4 };
+// Can match, reacts to explosions, missile target, moves the piece each step itself.
+constexpr unsigned char M = PieceState::kCanMatch, E = PieceState::kReactive, T = PieceState::kMissileTarget,
+                        O = PieceState::kOwnStep;
 
 struct Row {
   unsigned allowed;
-  unsigned flags;
+  unsigned char flags;
   int speed;  // +1 gains the acceleration, -1 loses it, 0 keeps the speed
 };
 
@@ -90,16 +92,16 @@ constexpr Row kTable[20] = {
     /* Swapping */ {Bit(S::SwapMoveEnd) | kToAny | Bit(S::ColorSweepTarget), E | T, -1},
     /* SwapMoveEnd */ {Bit(S::Stable) | Bit(S::Swapping) | kToAny | Bit(S::Falling) | Bit(S::ColorSweepTarget), M | E | T, -1},
     /* Destroying */ {Bit(S::ToTargetIcon), T, -1},
-    /* Falling */ {kToAny | Bit(S::FallMoveEnd) | Bit(S::ColorSweepTarget), E | T, +1},
-    /* WarpEnterFalling */ {0, 0, +1},
-    /* WarpExitFalling */ {Bit(S::FallMoveEnd) | Bit(S::ColorSweepTarget), T, +1},
+    /* Falling */ {kToAny | Bit(S::FallMoveEnd) | Bit(S::ColorSweepTarget), E | T | O, +1},
+    /* WarpEnterFalling */ {0, O, +1},
+    /* WarpExitFalling */ {Bit(S::FallMoveEnd) | Bit(S::ColorSweepTarget), T | O, +1},
     /* FallMoveEnd */ {kToAny | Bit(S::Falling) | Bit(S::WarpEnterFalling) | Bit(S::Landing) | Bit(S::ColorSweepTarget), E | T, +1},
-    /* Landing */ {Bit(S::Stable) | kToAny | Bit(S::Falling) | Bit(S::WarpEnterFalling) | Bit(S::ColorSweepTarget), M | E | T, -1},
+    /* Landing */ {Bit(S::Stable) | kToAny | Bit(S::Falling) | Bit(S::WarpEnterFalling) | Bit(S::ColorSweepTarget), M | E | T | O, -1},
     /* Shuffling */ {kToAny | Bit(S::ShuffleMoveEnd), 0, -1},
     /* ShuffleMoveEnd */ {kToAny | Bit(S::Landing) | Bit(S::ColorSweepTarget), M, -1},
     /* HelpItemSwapping */ {Bit(S::HelpItemSwappingEnd), 0, -1},
     /* HelpItemSwappingEnd */ {Bit(S::Destroying) | Bit(S::Landing), 0, -1},
-    /* Sliding */ {kToAny | Bit(S::SlideMoveEnd) | Bit(S::ColorSweepTarget), E | T, -1},
+    /* Sliding */ {kToAny | Bit(S::SlideMoveEnd) | Bit(S::ColorSweepTarget), E | T | O, -1},
     /* SlideMoveEnd */ {Bit(S::Stable) | kToAny | Bit(S::Falling) | Bit(S::WarpEnterFalling) | Bit(S::ColorSweepTarget), M | E | T, -1},
     /* ToTargetIcon */ {0, 0, -1},
     /* GatheringToGenerateBomb */ {kToAny, 0, -1},
@@ -122,15 +124,10 @@ bool StepTowardsCentre(engine::Transform* t, float speed, float dt, engine::Vect
 
 }  // namespace
 
-bool PieceState::IsChangeableTo(PieceStateType next) const {
-  const int n = static_cast<int>(next);
-  if (n < 0 || n >= 20) return false;
-  return (RowOf(Type()).allowed & Bit(next)) != 0;
-}
-bool PieceState::IsCanMatch() const { return (RowOf(Type()).flags & M) != 0; }
-bool PieceState::IsReactiveToExplosion() const { return (RowOf(Type()).flags & E) != 0; }
-bool PieceState::IsMissileTarget() const { return (RowOf(Type()).flags & T) != 0; }
-float PieceState::IncreaseFallSpeed() const { return RowOf(Type()).speed * FallPathManager::Speeds()->FallAcceleration(); }
+PieceState::PieceState(PieceStateType type)
+    : m_type(type), m_allowed(RowOf(type).allowed), m_speedSign(RowOf(type).speed), m_flags(RowOf(type).flags) {}
+
+float PieceState::IncreaseFallSpeed() const { return m_speedSign * FallPathManager::Speeds()->FallAcceleration(); }
 
 bool PieceState::IsChangeableState(PieceStateType next) const {
   const int n = static_cast<int>(next);
@@ -219,31 +216,33 @@ void PieceState::Update(float dt) {
   if (!f) return;
   const auto* speeds = FallPathManager::Speeds();
   const float current = f->GetFallSpeed();
-  const float s = current + RowOf(Type()).speed * speeds->FallAcceleration() * dt;
+  const float s = current + m_speedSign * speeds->FallAcceleration() * dt;
   const float next = std::clamp(s, speeds->FallInitialSpeed(), speeds->FallMaxSpeed());
   if (next != current) f->SetFallSpeed(next);
 }
 
-bool PieceState::IsSettled(float dt) const {
-  if (HasOwnStep()) return false;
+bool PieceState::IsSpeedSettled(float dt) const {
   IFallable* f = piece ? piece->Fallable() : nullptr;
   if (!f) return true;
   const auto* speeds = FallPathManager::Speeds();
   const float current = f->GetFallSpeed();
-  const float s = current + RowOf(Type()).speed * speeds->FallAcceleration() * dt;
+  const float s = current + m_speedSign * speeds->FallAcceleration() * dt;
   return std::clamp(s, speeds->FallInitialSpeed(), speeds->FallMaxSpeed()) == current;
 }
 
 void FallingPieceState::Update(float dt) {
   Piece* p = piece;
+  // A piece keeps its transform and its fall capability for life; they are looked up once per step.
+  engine::Transform* t = p->transform();
+  IFallable* f = p->Fallable();
   engine::Vector3 next;
-  const bool arrived = StepTowardsCentre(p->transform(), p->Fallable() ? p->Fallable()->GetFallSpeed() : 0, dt, next);
+  const bool arrived = StepTowardsCentre(t, f ? f->GetFallSpeed() : 0, dt, next);
   if (!arrived) {
-    p->transform()->SetLocalPosition(next);
+    t->SetLocalPosition(next);
   } else if (IsChangeableState(S::FallMoveEnd)) {
     TryChangeState(S::FallMoveEnd);
-    p->transform()->SetLocalPosition({});
-    if (p->Fallable()) p->Fallable()->OnFallMoveEndObserver().OnNext({});
+    t->SetLocalPosition({});
+    if (f) f->OnFallMoveEndObserver().OnNext({});
   }
   PieceState::Update(dt);
 }

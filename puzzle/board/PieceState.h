@@ -15,14 +15,18 @@ class Piece;
 class PieceState {
  public:
   virtual ~PieceState() = default;
-  // Fixed by the kind at construction and read on every match and fall check, so not a virtual call.
+  // Fixed by the kind at construction and read on every match and fall check, so not a virtual call; the
+  // kind's permissions and flags are copied from its table row then, for the same reason.
   PieceStateType Type() const { return m_type; }
 
   // The state's own permission to change to `next` (capabilities not considered).
-  bool IsChangeableTo(PieceStateType next) const;
-  bool IsCanMatch() const;
-  bool IsReactiveToExplosion() const;
-  bool IsMissileTarget() const;
+  bool IsChangeableTo(PieceStateType next) const {
+    const auto n = static_cast<unsigned>(next);
+    return n < 32 && (m_allowed & (1u << n)) != 0;
+  }
+  bool IsCanMatch() const { return (m_flags & kCanMatch) != 0; }
+  bool IsReactiveToExplosion() const { return (m_flags & kReactive) != 0; }
+  bool IsMissileTarget() const { return (m_flags & kMissileTarget) != 0; }
   // Change of the fall speed per second.
   float IncreaseFallSpeed() const;
 
@@ -32,7 +36,7 @@ class PieceState {
   // Called by the piece every fixed step.
   virtual void Update(float deltaTime);
   // Whether a step of `deltaTime` would change nothing now (no motion of its own, fall speed settled).
-  bool IsSettled(float deltaTime) const;
+  bool IsSettled(float deltaTime) const { return (m_flags & kOwnStep) == 0 && IsSpeedSettled(deltaTime); }
 
   Piece* piece = nullptr;
 
@@ -42,13 +46,19 @@ class PieceState {
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
 
+  // The flags of a kind's table row; kOwnStep marks the states that move the piece each step themselves.
+  enum Flag : unsigned char { kCanMatch = 1, kReactive = 2, kMissileTarget = 4, kOwnStep = 8 };
+
  protected:
-  explicit PieceState(PieceStateType type) : m_type(type) {}
-  // The states that move the piece each step.
-  virtual bool HasOwnStep() const { return false; }
+  explicit PieceState(PieceStateType type);
 
  private:
+  bool IsSpeedSettled(float deltaTime) const;
   PieceStateType m_type;
+  unsigned m_allowed;
+  // +1 gains the fall acceleration each second, -1 loses it, 0 keeps the speed.
+  int m_speedSign;
+  unsigned char m_flags;
 };
 
 template <PieceStateType Kind>
@@ -77,32 +87,27 @@ class FallingPieceState : public PieceState {
  public:
   FallingPieceState() : PieceState(PieceStateType::Falling) {}
   void Update(float deltaTime) override;
-  bool HasOwnStep() const override { return true; }
 };
 class WarpEnterFallingPieceState : public PieceState {
  public:
   WarpEnterFallingPieceState() : PieceState(PieceStateType::WarpEnterFalling) {}
   void Update(float deltaTime) override;
-  bool HasOwnStep() const override { return true; }
 };
 class WarpExitFallingPieceState : public PieceState {
  public:
   WarpExitFallingPieceState() : PieceState(PieceStateType::WarpExitFalling) {}
   void Update(float deltaTime) override;
-  bool HasOwnStep() const override { return true; }
 };
 class LandingPieceState : public PieceState {
  public:
   LandingPieceState();
   void Update(float deltaTime) override;
-  bool HasOwnStep() const override { return true; }
   float LandingDuration = 0;
 };
 class SlidingPieceState : public PieceState {
  public:
   SlidingPieceState() : PieceState(PieceStateType::Sliding) {}
   void Update(float deltaTime) override;
-  bool HasOwnStep() const override { return true; }
   // Units per second; the river list sets it (a scene value of the gimmicks).
   static inline float SlideSpeed = 4.0f;
 };

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+using namespace engine;
+
+namespace {
+
+// The world values composed from the local ones without any memory, as they are defined.
+Vector3 FreshPosition(const Transform* t) {
+  return t->parent() ? t->parent()->TransformPoint(t->localPosition()) : t->localPosition();
+}
+Quaternion FreshRotation(const Transform* t) {
+  return t->parent() ? FreshRotation(t->parent()) * t->localRotation() : t->localRotation();
+}
+Vector3 FreshScale(const Transform* t) {
+  return t->parent() ? Vector3::Scale(FreshScale(t->parent()), t->localScale()) : t->localScale();
+}
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+void ExpectFresh(const Transform* t) {
+  EXPECT_TRUE(SameBits(t->position(), FreshPosition(t))) << t->gameObject()->name();
+  EXPECT_TRUE(SameBits(t->rotation(), FreshRotation(t))) << t->gameObject()->name();
+  EXPECT_TRUE(SameBits(t->lossyScale(), FreshScale(t))) << t->gameObject()->name();
+}
+
+class TransformCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Log::SetConsoleOutput(false); }
+  Engine engine;
+};
+
+TEST_F(TransformCacheTest, DescendantSeesAncestorMoveTurnAndScaleAfterBeingRead) {
+  auto* a = GameObject::Create("a")->transform();
+  auto* b = GameObject::Create("b", a)->transform();
+  auto* c = GameObject::Create("c", b)->transform();
+  c->SetLocalPosition({1, 0, 0});
+  ExpectFresh(c);
+  a->SetLocalPosition({5, 0, 0});
+  EXPECT_EQ(c->position().x, 6.0f);
+  ExpectFresh(c);
+  b->SetLocalScale({3, 3, 3});
+  EXPECT_EQ(c->position().x, 8.0f);
+  EXPECT_EQ(c->lossyScale().x, 3.0f);
+  ExpectFresh(c);
+  a->SetLocalEulerAngles({0, 0, 90});
+  ExpectFresh(c);
+  EXPECT_NEAR(c->position().y, 3.0f, 1e-5f);
+  // Reading only the middle keeps the grandchild's memory honest too.
+  b->position();
+  a->SetLocalPosition({0, 0, 0});
+  ExpectFresh(b);
+  ExpectFresh(c);
+}
+
+TEST_F(TransformCacheTest, ReparentingAnAncestorMovesTheReadDescendant) {
+  auto* left = GameObject::Create("left")->transform();
+  auto* right = GameObject::Create("right")->transform();
+  left->SetLocalPosition({-10, 0, 0});
+  right->SetLocalPosition({10, 0, 0});
+  right->SetLocalScale({2, 2, 2});
+  auto* mid = GameObject::Create("mid", left)->transform();
+  auto* leaf = GameObject::Create("leaf", mid)->transform();
+  leaf->SetLocalPosition({1, 1, 0});
+  EXPECT_EQ(leaf->position().x, -9.0f);
+  // The parent changes without keeping the world position: the leaf goes with its new grandparent.
+  mid->SetParent(right, false);
+  EXPECT_EQ(leaf->position().x, 12.0f);
+  EXPECT_EQ(leaf->lossyScale().x, 2.0f);
+  ExpectFresh(leaf);
+  // Keeping the world position: the leaf stays where it was, under a new chain.
+  mid->SetParent(left, true);
+  EXPECT_EQ(leaf->position().x, 12.0f);
+  left->SetLocalPosition({-20, 0, 0});
+  ExpectFresh(mid);
+  ExpectFresh(leaf);
+  mid->SetParent(nullptr, false);
+  ExpectFresh(leaf);
+}
+
+// Random edits and reads over a small forest: every read must equal the composition from scratch, bit for
+// bit, whatever was read (and so kept) before.
+TEST_F(TransformCacheTest, RandomEditsAndReadsMatchFreshComposition) {
+  std::mt19937 rng(12345);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  auto value = [&] { return static_cast<float>(static_cast<int>(rng() % 41) - 20) * 0.25f; };
+  std::vector<Transform*> nodes;
+  for (int i = 0; i < 10; ++i) {
+    Transform* parent = i > 0 && rng() % 4 != 0 ? nodes[pick(nodes.size())] : nullptr;
+    nodes.push_back(GameObject::Create("n" + std::to_string(i), parent)->transform());
+  }
+  for (int step = 0; step < 4000; ++step) {
+    Transform* t = nodes[pick(nodes.size())];
+    switch (rng() % 8) {
+      case 0: t->SetLocalPosition({value(), value(), value()}); break;
+      case 1: t->SetLocalEulerAngles({0, 0, value() * 10}); break;
+      case 2: t->SetLocalRotation(Quaternion::identity()); break;
+      case 3: t->SetLocalScale({value() + 6, value() + 6, 1}); break;
+      case 4: t->SetPosition({value(), value(), 0}); break;
+      case 5: {
+        Transform* p = rng() % 5 == 0 ? nullptr : nodes[pick(nodes.size())];
+        t->SetParent(p, rng() % 2 == 0);
+        break;
+      }
+      default: {
+        // A burst of reads, so some values are kept before the next edit.
+        for (int r = 0; r < 3; ++r) {
+          Transform* q = nodes[pick(nodes.size())];
+          switch (rng() % 3) {
+            case 0: q->position(); break;
+            case 1: q->rotation(); break;
+            default: q->lossyScale(); break;
+          }
+        }
+        break;
+      }
+    }
+    if (step % 7 == 0)
+      for (Transform* n : nodes) ExpectFresh(n);
+    else
+      ExpectFresh(nodes[pick(nodes.size())]);
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
