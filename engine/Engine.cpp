@@ -8,15 +8,15 @@
 #include "engine/Log.h"
 
 namespace engine {
-namespace {
-Engine* g_current = nullptr;
-}  // namespace
 
-Time& Time::Get() { return Engine::Current().time; }
+namespace detail {
+void NoEngineRunning() { throw std::logic_error("no engine is running"); }
+}  // namespace detail
 
 Engine::Engine() : sceneLoaded_(std::make_unique<Subject<std::string>>()) {
-  previous_ = g_current;
-  g_current = this;
+  previous_ = current_;
+  current_ = this;
+  detail::currentTime = &time;
 }
 
 Engine::~Engine() {
@@ -30,15 +30,9 @@ Engine::~Engine() {
   serviceIndex_.clear();
   servicesClearing_ = false;
   scheduler_.CancelAll();
-  g_current = previous_;
+  current_ = previous_;
+  detail::currentTime = previous_ ? &previous_->time : nullptr;
 }
-
-Engine& Engine::Current() {
-  if (!g_current) throw std::logic_error("no engine is running");
-  return *g_current;
-}
-
-bool Engine::HasCurrent() { return g_current != nullptr; }
 
 std::size_t Engine::NextServiceSlot() {
   static std::atomic<std::size_t> next{0};

@@ -29,8 +29,11 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  static Engine& Current();
-  static bool HasCurrent();
+  static Engine& Current() {
+    if (!current_) [[unlikely]] detail::NoEngineRunning();
+    return *current_;
+  }
+  static bool HasCurrent() { return current_ != nullptr; }
 
   Time time;
   Random random;
@@ -185,6 +188,7 @@ class Engine {
   std::vector<void*> serviceIndex_;  // by ServiceSlot<T>(), mirrors services_
   bool servicesClearing_ = false;
   Engine* previous_ = nullptr;
+  static inline Engine* current_ = nullptr;
   bool destroyingAll_ = false;
   bool inFrame_ = false;
   std::string pendingScene_;

@@ -18,8 +18,18 @@ struct Time {
   std::int64_t frameCount = 0;
   bool inFixedTimeStep = false;
 
-  // The clock of the current engine.
+  // The clock of the current engine (asked for all over the frame, so it is a pointer read).
   static Time& Get();
 };
+
+namespace detail {
+inline Time* currentTime = nullptr;  // the current engine's clock, set by the engine
+[[noreturn]] void NoEngineRunning();
+}  // namespace detail
+
+inline Time& Time::Get() {
+  if (!detail::currentTime) [[unlikely]] detail::NoEngineRunning();
+  return *detail::currentTime;
+}
 
 }  // namespace engine
