@@ -56,7 +56,12 @@ class BoardView : public engine::Component {
   std::shared_ptr<engine::Sprite> cursor = engine::Sprite::Create("Board/cursor.png", {110, 110});
   std::map<ColorLabel, std::shared_ptr<engine::Sprite>> sprites;
 
+  // Off while a headless run plays many moves with nothing drawn between them; Sync brings it up to date.
+  bool paused = false;
   void LateUpdate() override {
+    if (!paused) Sync();
+  }
+  void Sync() {
     auto* board = BoardManager::Instance();
     if (!board) return;
     for (Slot* s : board->SlotList) {
@@ -70,7 +75,8 @@ class BoardView : public engine::Component {
         const bool dark = ((s->Position.x + s->Position.y) & 1) != 0;
         r->SetColor(dark ? engine::Color{0.22f, 0.24f, 0.32f, 1} : engine::Color{0.28f, 0.3f, 0.4f, 1});
       }
-      r->transform()->SetPosition(s->transform()->position());
+      // Slots stand still: a tile is moved only when its slot was.
+      if (const auto at = s->transform()->position(); !(r->transform()->position() == at)) r->transform()->SetPosition(at);
     }
     const float pulse = 1.0f + 0.12f * std::sin(static_cast<float>(engine::Time::Get().time) * 8.0f);
     auto* suggester = Suggester::Instance();
@@ -82,7 +88,7 @@ class BoardView : public engine::Component {
         r->SetSortingOrder(Piece::DefaultOrderInLayer);
         go->transform()->SetLocalScale({0.8f, 0.8f, 1});
       }
-      auto* colored = dynamic_cast<IColored*>(p);
+      auto* colored = p->Colored();
       const ColorLabel c = colored ? colored->GetColor() : ColorLabel::None;
       auto& sprite = sprites[c];
       if (!sprite) sprite = engine::Sprite::Create(std::string("Board/piece_") + ColorLetter(c) + ".png", {100, 100});
@@ -117,6 +123,7 @@ struct DemoState {
   BoardPlayScene play;
   LevelData level;
   puzzle::gimmicks::BoardGimmicks* gimmicks = nullptr;
+  BoardView* view = nullptr;
 };
 DemoState* g_state = nullptr;
 
@@ -169,7 +176,7 @@ bool BuildBoardDemo(engine::Engine& engine, const std::string& boardFile) {
   cam->orthographicSize = std::max((hi.y - lo.y) / 2 + 1.0f, ((hi.x - lo.x) / 2 + 1.0f) / aspect);
   camGo->transform()->SetPosition({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, -10});
   state.play.control->m_mainCamera = cam;
-  state.scene.root->AddComponent<BoardView>();
+  state.view = state.scene.root->AddComponent<BoardView>();
   (void)engine;
   return true;
 }
@@ -189,12 +196,17 @@ int RunBoardAutoplay(engine::Engine& engine, int moves) {
   auto& time = engine::Time::Get();
   const float displayFixedStep = time.fixedDeltaTime;
   time.fixedDeltaTime = static_cast<float>(kSimulationStep);
+  if (g_state->view) g_state->view->paused = true;
   while (frames < frameLimit && !(play.swap->ConsumedSwaps >= moves && board->IsBoardStable() && !play.swap->IsSwapping())) {
     if (play.swap->ConsumedSwaps >= moves) board->SetIsAutoPlay(false);
     engine.Step(kSimulationStep);
     ++frames;
   }
   time.fixedDeltaTime = displayFixedStep;
+  if (g_state->view) {
+    g_state->view->paused = false;
+    g_state->view->Sync();
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const long long matches = play.matches->TotalActivations;
   std::printf("autoplay: moves %lld, matches %lld, cascades %lld, reshuffles %lld, swap-backs %lld, frames %lld, "
