@@ -1,5 +1,7 @@
 #include "engine/GameObject.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/Task.h"
 
@@ -47,8 +49,17 @@ void GameObject::RefreshActiveInHierarchy() {
     // Index loop: a hook may add components.
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->RefreshEnabledState();
   }
-  if (transform_)
-    for (auto* child : std::vector<Transform*>(transform_->children())) child->gameObject()->RefreshActiveInHierarchy();
+  if (!transform_) return;
+  // Over a copy of the children (a hook may re-parent one); a few fit on the stack.
+  const auto& children = transform_->children();
+  if (children.size() <= 8) {
+    Transform* copy[8];
+    const std::size_t n = children.size();
+    std::copy(children.begin(), children.end(), copy);
+    for (std::size_t i = 0; i < n; ++i) copy[i]->gameObject()->RefreshActiveInHierarchy();
+    return;
+  }
+  for (auto* child : std::vector<Transform*>(children)) child->gameObject()->RefreshActiveInHierarchy();
 }
 
 CancellationToken GameObject::GetCancellationTokenOnDestroy() {

@@ -94,9 +94,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Log::Error("SetParent: '{}' cannot become a child of its own descendant", gameObject()->name());
     return;
   }
-  const Vector3 worldPos = position();
-  const Quaternion worldRot = rotation();
-  const Vector3 worldScale = lossyScale();
+  // The world values are kept only when asked for (a piece hopping from slot to slot keeps its local ones).
+  Vector3 worldPos, worldScale;
+  Quaternion worldRot;
+  if (worldPositionStays) {
+    worldPos = position();
+    worldRot = rotation();
+    worldScale = lossyScale();
+  }
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   Forget();
