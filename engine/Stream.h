@@ -204,6 +204,11 @@ class Listener {
   void Unlink() {
     auto* s = std::exchange(state_, nullptr);
     if (!s) return;
+    // Most often the last one linked, with nothing else waiting to go: it simply leaves the end.
+    if (s->depth == 0 && !s->dirty && !s->nodes.empty() && s->nodes.back().listener == this) {
+      s->nodes.pop_back();
+      return;
+    }
     for (auto& e : s->nodes)
       if (e.listener == this) e.listener = nullptr;
     s->dirty = true;

@@ -200,11 +200,15 @@ class NullScriptBridge : public IScriptBridge {
 };
 
 namespace Services {
+// The stand-in installed on first use when no real service is set (out of line: it runs once).
 template <typename I, typename Null>
-I& Get() {
-  auto& e = engine::Engine::Current();
-  if (I* s = e.GetService<I>()) return *s;
-  return *e.SetService<I>(std::make_shared<Null>());
+[[gnu::noinline]] I& InstallNull() {
+  return *engine::Engine::Current().SetService<I>(std::make_shared<Null>());
+}
+template <typename I, typename Null>
+inline I& Get() {
+  if (I* s = engine::Engine::Current().GetService<I>()) [[likely]] return *s;
+  return InstallNull<I, Null>();
 }
 inline ILevelFlow& LevelFlow() { return Get<ILevelFlow, NullLevelFlow>(); }
 inline IBoardGimmicks& Gimmicks() { return Get<IBoardGimmicks, IBoardGimmicks>(); }
