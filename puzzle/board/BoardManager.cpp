@@ -61,17 +61,15 @@ void BoardManager::OnDestroy() {
 
 // --- stability and destruction ---
 
-BoardManager::ElementLinks::ElementLinks(std::function<void(ElementLinks&)> onFirst,
-                                         std::function<void(ElementLinks&)> onSecond)
-    : first([this, f = std::move(onFirst)](const Unit&) { f(*this); }),
-      second([this, f = std::move(onSecond)](const Unit&) { f(*this); }) {}
+BoardManager::ElementLinks::ElementLinks(BoardManager* board, LinkHandler onFirst, LinkHandler onSecond)
+    : first([this, board, onFirst](const Unit&) { (board->*onFirst)(*this); }),
+      second([this, board, onSecond](const Unit&) { (board->*onSecond)(*this); }) {}
 
-BoardManager::ElementLinks& BoardManager::LinkTable::Of(BoardElement* element,
-                                                        const std::function<ElementLinks*()>& make) {
+BoardManager::ElementLinks& BoardManager::LinkTable::Of(BoardElement* element) {
   auto [it, fresh] = byElement.try_emplace(element, nullptr);
   if (fresh) {
     if (free.empty()) {
-      store.push_back(std::unique_ptr<ElementLinks>(make()));
+      store.push_back(std::make_unique<ElementLinks>(board, onFirst, onSecond));
       free.push_back(store.back().get());
     }
     it->second = free.back();
@@ -99,39 +97,39 @@ void BoardManager::LinkTable::ReleaseAll() {
 void BoardManager::Track(BoardElement* element) {
   auto* u = engine::CachedCast<IUnstableBoardElement>(element);
   if (!u) return;
-  auto& links = m_stabilityLinks.Of(element, [this] {
-    return new ElementLinks(
-        [this](ElementLinks& l) {
-          if (!l.unstable->IsStable()) return;
-          l.unstable->SetIsStable(false);
-          OnElementUnstable();
-        },
-        [this](ElementLinks& l) {
-          if (l.unstable->IsStable()) return;
-          l.unstable->SetIsStable(true);
-          OnElementStable();
-        });
-  });
+  auto& links = m_stabilityLinks.Of(element);
   links.unstable = u;
   // Followers already linked stay where they are: a second follower would only repeat the first's no-op.
   if (!links.first.IsLinked()) u->OnBecomeUnstableObserver().Link(links.first);
   if (!links.second.IsLinked()) u->OnBecomeStableObserver().Link(links.second);
 }
 
+void BoardManager::OnLinkedUnstable(ElementLinks& l) {
+  if (!l.unstable->IsStable()) return;
+  l.unstable->SetIsStable(false);
+  OnElementUnstable();
+}
+
+void BoardManager::OnLinkedStable(ElementLinks& l) {
+  if (l.unstable->IsStable()) return;
+  l.unstable->SetIsStable(true);
+  OnElementStable();
+}
+
 void BoardManager::Relay(BoardElement* element) {
   auto* d = engine::CachedCast<IDestroyable>(element);
   if (!d) return;
-  auto& links = m_destroyLinks.Of(element, [this] {
-    return new ElementLinks(
-        [this](ElementLinks& l) {
-          if (engine::CachedCast<NormalPiece>(l.element)) ++NormalPieceDestroyCount;
-          m_onDestroyStart.OnNext(l.element);
-        },
-        [this](ElementLinks& l) { m_onDestroyEnd.OnNext(l.element); });
-  });
+  auto& links = m_destroyLinks.Of(element);
   if (!links.first.IsLinked()) d->OnStartDestroyObserver().Link(links.first);
   if (!links.second.IsLinked()) d->OnDestroyEndObserver().Link(links.second);
 }
+
+void BoardManager::OnLinkedDestroyStart(ElementLinks& l) {
+  if (engine::CachedCast<NormalPiece>(l.element)) ++NormalPieceDestroyCount;
+  m_onDestroyStart.OnNext(l.element);
+}
+
+void BoardManager::OnLinkedDestroyEnd(ElementLinks& l) { m_onDestroyEnd.OnNext(l.element); }
 
 void BoardManager::OnElementUnstable() {
   ++m_unstableElementCount;

@@ -5,7 +5,6 @@
 // end of every element's destruction, builds the board from a level's layout, creates and removes single
 // elements (renting them from the pools), empties the board between levels and answers the board rules
 // (partitions, adjacency through warp gates, surface damage).
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -168,8 +167,10 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   int m_unstableElementCount = 0;
   // The board's two followers of one element (its stability, or its destruction). Elements come and go on
   // every refill, so the followers are kept in a free list and linked without allocating.
+  struct ElementLinks;
+  using LinkHandler = void (BoardManager::*)(ElementLinks&);
   struct ElementLinks {
-    ElementLinks(std::function<void(ElementLinks&)> first, std::function<void(ElementLinks&)> second);
+    ElementLinks(BoardManager* board, LinkHandler onFirst, LinkHandler onSecond);
     BoardElement* element = nullptr;
     IUnstableBoardElement* unstable = nullptr;
     engine::Listener<engine::Unit> first, second;
@@ -179,17 +180,25 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
     }
   };
   struct LinkTable {
+    LinkTable(BoardManager* owner, LinkHandler first, LinkHandler second)
+        : board(owner), onFirst(first), onSecond(second) {}
+    BoardManager* board;
+    LinkHandler onFirst, onSecond;
     std::unordered_map<BoardElement*, ElementLinks*> byElement;
     std::vector<std::unique_ptr<ElementLinks>> store;
     std::vector<ElementLinks*> free;
     // The element's followers, made (unlinked) when it has none.
-    ElementLinks& Of(BoardElement* element, const std::function<ElementLinks*()>& make);
+    ElementLinks& Of(BoardElement* element);
     // Unlinks the element's followers and puts them back in the free list.
     void Release(BoardElement* element);
     void ReleaseAll();
   };
-  LinkTable m_stabilityLinks;  // first: becomes unstable, second: becomes stable
-  LinkTable m_destroyLinks;    // first: starts its destruction, second: destruction ended
+  void OnLinkedUnstable(ElementLinks& links);
+  void OnLinkedStable(ElementLinks& links);
+  void OnLinkedDestroyStart(ElementLinks& links);
+  void OnLinkedDestroyEnd(ElementLinks& links);
+  LinkTable m_stabilityLinks{this, &BoardManager::OnLinkedUnstable, &BoardManager::OnLinkedStable};
+  LinkTable m_destroyLinks{this, &BoardManager::OnLinkedDestroyStart, &BoardManager::OnLinkedDestroyEnd};
   std::unordered_map<BoardElement*, std::unique_ptr<engine::CompositeDisposable>> m_removeDisposers;
   UnitSubject m_onBoardStable;
   UnitSubject m_onBoardUnstable;

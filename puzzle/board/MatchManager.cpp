@@ -316,10 +316,6 @@ MatchBase MatchManager::ReadBase(ISlot* slot) {
   return base;
 }
 
-bool MatchManager::HasMatchingSide(ISlot* base) const {
-  return base && HasMatchingSide(ReadBase(base), base->GetPosition());
-}
-
 namespace {
 template <class Test>
 bool AnySide(const Test& valid, Vector2Int b) {

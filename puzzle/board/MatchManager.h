@@ -111,8 +111,7 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   void SwapSnapshotCells(Vector2Int a, Vector2Int b) {
     if (m_snapshotHolds > 0) m_snapshot.Swap(a, b);
   }
-  // Whether one of the four side neighbours of a board slot is a valid match target for it.
-  bool HasMatchingSide(ISlot* base) const;
+  // Whether one of the four side neighbours of `position` is a valid match target for a piece read as `base`.
   bool HasMatchingSide(const MatchBase& base, Vector2Int position) const;
   struct ColorSnapshot {
     Vector2Int origin;

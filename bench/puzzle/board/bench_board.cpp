@@ -1,4 +1,5 @@
-// Refill of a fully cleared 9x9 board until it rests, stepped at the fixed step, and a resting board's frame.
+// Refill of a fully cleared 9x9 board until it rests, stepped at the fixed step; the frames of refilling one
+// row, with every piece animated; and a resting board's frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -59,6 +60,46 @@ void BM_StableBoardFrame(benchmark::State& state) {
   for (auto _ : state) e.Step(1.0 / 60.0);
 }
 BENCHMARK(BM_StableBoardFrame)->Unit(benchmark::kMicrosecond);
+
+// A board without matches in fixed colours, generators on top (a refilled row is known to be plain pieces).
+std::string StripedNineByNine() {
+  const char* rows[] = {"G B Y G B Y G B Y", "B Y G B Y G B Y G"};
+  std::string text;
+  for (int r = 0; r < 9; ++r) {
+    std::string row = rows[r % 2];
+    if (r == 0) {
+      std::string gen;
+      for (char c : row) gen += c == ' ' ? std::string(" ") : std::string(1, c) + "*";
+      row = gen;
+    }
+    text += row + "\n";
+  }
+  return text;
+}
+
+void BM_RefillOneRow(benchmark::State& state) {
+  engine::Log::SetConsoleOutput(false);
+  engine::Engine e;
+  e.random.InitState(7);
+  auto scene = BoardScene::Create();
+  auto level = *ParseBoardText(StripedNineByNine());
+  scene.StartLevel(level);
+  e.StepFrames(30);
+  long long frames = 0;
+  for (auto _ : state) {
+    for (int x = 0; x < 9; ++x)
+      if (auto* p = dynamic_cast<NormalPiece*>(scene.board->GetSlot({x, 4})->GetPiece())) p->StartDestroy();
+    int n = 0;
+    e.Step(1.0 / 60.0);
+    while (!scene.board->IsBoardStable() && n < 600) {
+      e.Step(1.0 / 60.0);
+      ++n;
+    }
+    frames += n + 1;
+  }
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RefillOneRow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
