@@ -1,5 +1,7 @@
 #include "puzzle/board/Direction.h"
 
+#include <iterator>
+
 #include "puzzle/board/ListHelpers.h"
 
 namespace puzzle::board {
@@ -38,7 +40,7 @@ std::vector<Direction::Type> Direction::GetDirectionList() {
 }
 std::vector<Direction::Type> Direction::GetCrossDirectionList() { return {Type::Top, Type::Bottom, Type::Left, Type::Right}; }
 std::vector<Direction::Type> Direction::GetSlopedDirectionList() {
-  return {Type::TopLeft, Type::TopRight, Type::BottomLeft, Type::BottomRight};
+  return {std::begin(SlopedDirections), std::end(SlopedDirections)};
 }
 std::vector<Direction::Type> Direction::GetShuffledDirectionList() { return ListExtension::RandomOrder(GetDirectionList()); }
 std::vector<Direction::Type> Direction::GetShuffledCrossDirection() {
@@ -49,10 +51,7 @@ std::vector<Direction::Type> Direction::GetShuffledCrossDirection() {
 std::vector<Direction::Type> Direction::GetShuffledSlotpedDirectionList() {
   return ListExtension::RandomOrder(GetSlopedDirectionList());
 }
-void Direction::ShuffledSlopedDirections(Type (&out)[4]) {
-  const Type sloped[4] = {Type::TopLeft, Type::TopRight, Type::BottomLeft, Type::BottomRight};
-  ListExtension::RandomOrderInto(sloped, out);
-}
+void Direction::ShuffledSlopedDirections(Type (&out)[4]) { ListExtension::RandomOrderInto(SlopedDirections, out); }
 void Direction::ShuffledCrossDirections(Type (&out)[4]) {
   const Type cross[4] = {Type::Top, Type::Bottom, Type::Left, Type::Right};
   ListExtension::RandomOrderInto(cross, out);

@@ -53,6 +53,8 @@ class Direction {
     if (level <= 0 || i < 0 || i > 9 || place[i] < 0) return type;
     return ring[(place[i] + level) % 8];
   }
+  // The sloped directions in list order (the order the shuffles start from).
+  static constexpr Type SlopedDirections[4] = {Type::TopLeft, Type::TopRight, Type::BottomLeft, Type::BottomRight};
   static std::vector<Type> GetDirectionList();
   static std::vector<Type> GetCrossDirectionList();
   static std::vector<Type> GetSlopedDirectionList();

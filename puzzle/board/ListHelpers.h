@@ -52,13 +52,14 @@ std::vector<T>& Shuffle(std::vector<T>& list) {
   return list;
 }
 
-// The order of `n` (at most 16) items by one draw each, ties kept in place: the permutation both forms
-// of RandomOrder use for short lists.
-inline void RandomPermutation(std::size_t n, std::size_t* order) {
-  // Left uninitialised: filled before read (this runs on every match search).
-  std::uint64_t keys[16];
+// The draws of RandomPermutation: one key per item.
+inline void RandomPermutationKeys(std::size_t n, std::uint64_t* keys) {
   auto& random = BoardRandom();
   for (std::size_t i = 0; i < n; ++i) keys[i] = random.NextUInt64();
+}
+
+// The order RandomPermutation makes of its keys: ties kept in place.
+inline void PermutationOfKeys(std::size_t n, const std::uint64_t* keys, std::size_t* order) {
   // Each item's place counted without branches (random keys defeat a sort's branch prediction): the
   // smaller keys ahead of it, and equal keys only from earlier items.
   for (std::size_t i = 0; i < n; ++i) {
@@ -67,6 +68,15 @@ inline void RandomPermutation(std::size_t n, std::size_t* order) {
       place += static_cast<std::size_t>(j < i ? keys[j] <= keys[i] : keys[j] < keys[i]);
     order[place] = i;
   }
+}
+
+// The order of `n` (at most 16) items by one draw each, ties kept in place: the permutation both forms
+// of RandomOrder use for short lists.
+inline void RandomPermutation(std::size_t n, std::size_t* order) {
+  // Left uninitialised: filled before read (this runs on every match search).
+  std::uint64_t keys[16];
+  RandomPermutationKeys(n, keys);
+  PermutationOfKeys(n, keys, order);
 }
 
 // RandomOrder of a fixed short list into a caller's array (no heap; the same draws and order).

@@ -24,25 +24,25 @@ bool Contains(const std::vector<MatchShape>& shapes, MatchShape s) {
   return std::find(shapes.begin(), shapes.end(), s) != shapes.end();
 }
 
-// A board slot's test read off the colour snapshot: the colour of a matchable piece not ending a swap.
+// A board slot's test read off the colour snapshot: the colour of a matchable piece not ending a swap. Only
+// for a search from a cell inside the snapshot's box: its border stops every run, so no bounds are tested.
 class SnapshotTest {
  public:
   static constexpr bool kCheap = true;
   SnapshotTest(const MatchManager::ColorSnapshot& snapshot, ColorLabel color, const MatchManager::Bans* bans)
-      : m_keys(snapshot.keys.data()), m_origin(snapshot.origin), m_width(snapshot.width),
-        m_height(snapshot.height), m_color(static_cast<int>(color)), m_bans(bans) {}
+      : m_keys(snapshot.keys.data()),
+        m_bias((snapshot.Pad - snapshot.origin.y) * snapshot.stride + snapshot.Pad - snapshot.origin.x),
+        m_stride(snapshot.stride), m_color(static_cast<int>(color)), m_bans(bans) {}
   bool operator()(Vector2Int p) const {
-    const unsigned x = static_cast<unsigned>(p.x - m_origin.x), y = static_cast<unsigned>(p.y - m_origin.y);
-    if (x >= static_cast<unsigned>(m_width) || y >= static_cast<unsigned>(m_height)) return false;
-    return m_keys[y * static_cast<unsigned>(m_width) + x] == m_color && !(m_bans && Banned(p));
+    return m_keys[p.y * m_stride + p.x + m_bias] == m_color && !(m_bans && Banned(p));
   }
 
  private:
   // Out of line: most searches have no bans, and the short test above then inlines.
   [[gnu::noinline]] bool Banned(Vector2Int p) const { return Has(*m_bans, p); }
   const int* m_keys;
-  Vector2Int m_origin;
-  int m_width, m_height;
+  int m_bias;  // the index of board position (0, 0)
+  int m_stride;
   int m_color;
   const MatchManager::Bans* m_bans;
 };
@@ -52,7 +52,8 @@ class SnapshotTest {
 class TargetTest {
  public:
   static constexpr bool kCheap = false;
-  TargetTest(const MatchBase& base, const BoardManager* board, const MatchManager::Bans* bans,
+  // `from`: where the search starts (the snapshot answers only for a start inside its box).
+  TargetTest(const MatchBase& base, Vector2Int from, const BoardManager* board, const MatchManager::Bans* bans,
              const MatchManager::ColorSnapshot* snapshot)
       : m_board(board), m_bans(bans), m_snapshot(snapshot) {
     m_valid = base.colored && board != nullptr;
@@ -61,12 +62,15 @@ class TargetTest {
       m_prediction = base.prediction;
       m_skip = base.skip;
     }
-    m_fast = m_valid && !m_prediction && !m_skip && m_snapshot;
+    m_fast = m_valid && !m_prediction && !m_skip && m_snapshot && m_snapshot->Index(from) >= 0;
   }
   bool operator()(Vector2Int p) const { return m_fast ? Fast()(p) : Ask(p); }
   // Whether the snapshot answers this test (then Fast gives the same answers without the branch).
   bool IsFast() const { return m_fast; }
   SnapshotTest Fast() const { return SnapshotTest(*m_snapshot, m_color, m_bans); }
+  const MatchManager::ColorSnapshot& Snapshot() const { return *m_snapshot; }
+  int Color() const { return static_cast<int>(m_color); }
+  const MatchManager::Bans* Bans() const { return m_bans; }
 
  private:
   const BoardManager* m_board;
@@ -125,22 +129,6 @@ void StraightRun(const Test& valid, Vector2Int base, int axis, MatchFind& found)
   found.forward[axis] = reach[1];
 }
 
-// Adds a run of three or more to `match`: the base, the cells back, the cells forward.
-void AppendLine(Match* match, Vector2Int base, int axis, int back, int forward) {
-  if (back + forward + 1 < MatchManager::StraightMatchMini) return;
-  auto& line = axis == 0 ? match->VerticalSlotPositions : match->HorizontalSlotPositions;
-  const std::size_t n = static_cast<std::size_t>(back + forward + 1);
-  match->SlotPositions.reserve(match->SlotPositions.size() + n);
-  line.reserve(line.size() + n);
-  auto add = [&](Vector2Int p) {
-    AddUnique(match->SlotPositions, p);
-    AddUnique(line, p);
-  };
-  add(base);
-  for (int i = 1; i <= back; ++i) add(base + kAxisSteps[axis][0] * i);
-  for (int i = 1; i <= forward; ++i) add(base + kAxisSteps[axis][1] * i);
-}
-
 // The 2x2 square of `b` towards the sloped direction `d`, with one more cell in line if there is one.
 // Per direction value: the direction's vector and those 45 degrees either side (the square's other cells).
 struct SquareCells {
@@ -160,19 +148,26 @@ SquareCells SquareCellsAt(Direction::Type d) {
   return i >= 0 && i < 10 ? kSquareCells[i] : SquareCellsOf(d);
 }
 
-// Marks the square in `found` when its three other cells pass; the fifth cell's cross shuffle is drawn
-// only then. `at(o)` is the test of the cell at offset `o` from `b`.
+// Whether the square of `b` towards `d` holds: its three other cells pass. `at(o)` is the test of the cell
+// at offset `o` from `b`.
 template <class At>
-bool SquareInto(const At& at, Vector2Int b, Direction::Type d, MatchFind& found) {
+bool SquarePasses(const At& at, Direction::Type d) {
   const SquareCells sc = SquareCellsAt(d);
   // Named offsets, not an array: a reload of the array's freshly stored halves stalls on every search.
   // The tests only read, so the sides (known from the lines) go before the corner.
   const Vector2Int o0 = sc.v[0], o1 = sc.v[1], o2 = sc.v[2];
-  if (!at(o1) || !at(o2) || !at(o0)) return false;
+  return at(o1) && at(o2) && at(o0);
+}
+
+// Marks the square of `b` towards `d` (which holds) in `found`, with its fifth cell in line when one passes;
+// the cross shuffle for that cell is drawn here.
+template <class At>
+void MarkSquare(const At& at, Vector2Int b, Direction::Type d, MatchFind& found) {
+  const SquareCells sc = SquareCellsAt(d);
   found.square = true;
   found.squareDirection = d;
   found.hasExtra = false;
-  auto inSquare = [&](Vector2Int o) { return o == Vector2Int{0, 0} || o == o0 || o == o1 || o == o2; };
+  auto inSquare = [&](Vector2Int o) { return o == Vector2Int{0, 0} || o == sc.v[0] || o == sc.v[1] || o == sc.v[2]; };
   Direction::Type cross[4];
   Direction::ShuffledCrossDirections(cross);
   for (auto c : cross) {
@@ -188,7 +183,25 @@ bool SquareInto(const At& at, Vector2Int b, Direction::Type d, MatchFind& found)
       break;
     }
   }
-  return true;
+}
+
+// The first square of `b` in a shuffled order of the sloped directions. The shuffle is drawn on every call;
+// the order it makes is needed only when a square holds, so the tests go first (they only read).
+template <class At>
+void SquareInto(const At& at, Vector2Int b, MatchFind& found) {
+  std::uint64_t keys[4];
+  ListExtension::RandomPermutationKeys(4, keys);
+  bool holds[4];
+  bool any = false;
+  for (int i = 0; i < 4; ++i) any |= holds[i] = SquarePasses(at, Direction::SlopedDirections[i]);
+  if (!any) return;
+  std::size_t order[4];
+  ListExtension::PermutationOfKeys(4, keys, order);
+  for (std::size_t k : order)
+    if (holds[k]) {
+      MarkSquare(at, b, Direction::SlopedDirections[k], found);
+      return;
+    }
 }
 
 // The test of the cell at an offset from the base, answered from the line runs where they tested it: a
@@ -225,22 +238,43 @@ bool SearchIntoWith(const Test& valid, Vector2Int b, int squareLimit, MatchFind&
   StraightRun(valid, b, 0, found);
   StraightRun(valid, b, 1, found);
   if (found.Count() <= squareLimit) {
-    Direction::Type sloped[4];
-    Direction::ShuffledSlopedDirections(sloped);
-    auto squares = [&](const auto& at) {
-      for (auto d : sloped)
-        if (SquareInto(at, b, d, found)) break;
-    };
     // A snapshot read is cheaper than recalling the runs; a slot's full test is not.
-    if constexpr (Test::kCheap) squares([&](Vector2Int o) { return valid(b + o); });
-    else squares(RunTest<Test>(valid, b, found));
+    if constexpr (Test::kCheap) SquareInto([&](Vector2Int o) { return valid(b + o); }, b, found);
+    else SquareInto(RunTest<Test>(valid, b, found), b, found);
   }
   return !found.Empty();
 }
 
+// SearchIntoWith read off the snapshot by cell index, for a search without bans from a cell inside its box
+// (every trial of a reach scan): the same results and draws.
+bool SnapshotSearch(const MatchManager::ColorSnapshot& snap, int color, int index, Vector2Int b, int squareLimit,
+                    MatchFind& found) {
+  const int stride = snap.stride;
+  const int* k = snap.keys.data() + index;
+  found = MatchFind{};
+  found.base = b;
+  auto run = [&](int step, int& n) {
+    int r = 0;
+    for (const int* q = k + step; n < kRunBound && *q == color; q += step) ++r, ++n;
+    return r;
+  };
+  int n = 1;
+  found.back[0] = run(-stride, n);
+  found.forward[0] = run(stride, n);
+  n = 1;
+  found.back[1] = run(-1, n);
+  found.forward[1] = run(1, n);
+  if (found.Count() <= squareLimit) SquareInto([&](Vector2Int o) { return k[o.y * stride + o.x] == color; }, b, found);
+  return !found.Empty();
+}
+
 bool SearchInto(const TargetTest& valid, Vector2Int b, int squareLimit, MatchFind& found) {
-  return valid.IsFast() ? SearchIntoWith(valid.Fast(), b, squareLimit, found)
-                        : SearchIntoWith(valid, b, squareLimit, found);
+  if (valid.IsFast()) {
+    if (!valid.Bans())
+      return SnapshotSearch(valid.Snapshot(), valid.Color(), valid.Snapshot().Index(b), b, squareLimit, found);
+    return SearchIntoWith(valid.Fast(), b, squareLimit, found);
+  }
+  return SearchIntoWith(valid, b, squareLimit, found);
 }
 }  // namespace
 
@@ -286,14 +320,14 @@ void MatchManager::HoldColorSnapshot() {
   snap.origin = lo;
   snap.width = hi.x - lo.x + 1;
   snap.height = hi.y - lo.y + 1;
-  snap.keys.assign(static_cast<std::size_t>(snap.width * snap.height), -1);
+  snap.stride = snap.width + 2 * ColorSnapshot::Pad;
+  snap.keys.assign(static_cast<std::size_t>(snap.stride * (snap.height + 2 * ColorSnapshot::Pad)), -1);
   for (Slot* s : board->SlotList) {
     if (board->GetSlot(s->Position) != s) continue;  // the one a lookup finds
     Piece* tp = s->GetPiece();
     auto* colored = tp ? tp->Colored() : nullptr;
     if (!colored || !s->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) continue;
-    snap.keys[static_cast<std::size_t>((s->Position.y - lo.y) * snap.width + (s->Position.x - lo.x))] =
-        static_cast<int>(colored->GetColor());
+    snap.keys[static_cast<std::size_t>(snap.Index(s->Position))] = static_cast<int>(colored->GetColor());
   }
 }
 
@@ -326,11 +360,21 @@ bool AnySide(const Test& valid, Vector2Int b) {
 }
 }  // namespace
 
+int MatchManager::SnapshotIndex(const MatchBase& base, Vector2Int position) const {
+  // What TargetTest takes from the snapshot: a board slot's coloured base (a snapshot is only taken of a board).
+  if (m_snapshotHolds <= 0 || !base.colored || base.prediction || base.skip) return -1;
+  return m_snapshot.Index(position);
+}
+
 bool MatchManager::HasMatchingSide(const MatchBase& base, Vector2Int b) const {
+  if (const int i = SnapshotIndex(base, b); i >= 0) {
+    const int* k = m_snapshot.keys.data() + i;
+    const int c = static_cast<int>(base.color), stride = m_snapshot.stride;
+    return k[1] == c || k[-1] == c || k[stride] == c || k[-stride] == c;
+  }
   auto* board = BoardManager::Instance();
   if (!board) return false;
-  const TargetTest valid(base, board, nullptr, Snapshot());
-  return valid.IsFast() ? AnySide(valid.Fast(), b) : AnySide(valid, b);
+  return AnySide(TargetTest(base, b, board, nullptr, Snapshot()), b);
 }
 
 bool MatchFind::IsLine(int axis) const { return back[axis] + forward[axis] + 1 >= MatchManager::StraightMatchMini; }
@@ -343,19 +387,21 @@ int MatchFind::Count() const {
 
 int MatchFind::Priority() const { return MatchManager::GetMatchPriority(square, Count()); }
 
+std::array<Vector2Int, 4> MatchFind::SquareCells() const {
+  const auto sc = SquareCellsAt(squareDirection);
+  return {base, base + sc.v[0], base + sc.v[1], base + sc.v[2]};
+}
+
 std::shared_ptr<Match> MatchFind::ToMatch() const {
   auto match = std::make_shared<Match>();
   match->SearchBasePosition = base;
-  if (square) {
-    const SquareCells sc = SquareCellsAt(squareDirection);
-    match->IsSquare = true;
-    match->SlotPositions.reserve(5);
-    match->SlotPositions = {base, base + sc.v[0], base + sc.v[1], base + sc.v[2]};
-    if (hasExtra) match->SlotPositions.push_back(extra);
-    return match;
+  match->IsSquare = square;
+  match->SlotPositions.reserve(static_cast<std::size_t>(Count()));
+  ForEachCell([&](Vector2Int p) { match->SlotPositions.push_back(p); });
+  if (!square) {
+    ForEachLineCell(0, [&](Vector2Int p) { match->VerticalSlotPositions.push_back(p); });
+    ForEachLineCell(1, [&](Vector2Int p) { match->HorizontalSlotPositions.push_back(p); });
   }
-  AppendLine(match.get(), base, 0, back[0], forward[0]);
-  AppendLine(match.get(), base, 1, back[1], forward[1]);
   return match;
 }
 
@@ -364,9 +410,14 @@ void MatchManager::SearchStraightMatch(ISlot* base, Match* match, bool isVertica
   auto* board = BoardManager::Instance();
   if (!board) return;
   MatchFind run;
+  run.base = base->GetPosition();
   const int axis = isVertical ? 0 : 1;
-  StraightRun(TargetTest(ReadBase(base), board, bans, Snapshot()), base->GetPosition(), axis, run);
-  AppendLine(match, base->GetPosition(), axis, run.back[axis], run.forward[axis]);
+  StraightRun(TargetTest(ReadBase(base), run.base, board, bans, Snapshot()), run.base, axis, run);
+  auto& line = isVertical ? match->VerticalSlotPositions : match->HorizontalSlotPositions;
+  run.ForEachLineCell(axis, [&](Vector2Int p) {
+    AddUnique(match->SlotPositions, p);
+    AddUnique(line, p);
+  });
 }
 
 std::shared_ptr<Match> MatchManager::SearchSquareMatch(ISlot* base, Direction::Type d, const Bans* bans) {
@@ -374,9 +425,11 @@ std::shared_ptr<Match> MatchManager::SearchSquareMatch(ISlot* base, Direction::T
   if (!base || !board) return nullptr;
   MatchFind found;
   found.base = base->GetPosition();
-  const TargetTest valid(ReadBase(base), board, bans, Snapshot());
+  const TargetTest valid(ReadBase(base), base->GetPosition(), board, bans, Snapshot());
   const Vector2Int b = found.base;
-  if (!SquareInto([&](Vector2Int o) { return valid(b + o); }, b, d, found)) return nullptr;
+  auto at = [&](Vector2Int o) { return valid(b + o); };
+  if (!SquarePasses(at, d)) return nullptr;
+  MarkSquare(at, b, d, found);
   return found.ToMatch();
 }
 
@@ -386,6 +439,10 @@ bool MatchManager::FindMatch(ISlot* base, const Bans* banSlots, MatchFind& found
 
 bool MatchManager::FindMatch(const MatchBase& base, Vector2Int position, const Bans* banSlots, MatchFind& found) {
   if (!base.matchable) return false;
+  // Nothing to ban: the snapshot answers (every trial of a reach scan).
+  if (!base.swapMoveEnd && !banSlots)
+    if (const int i = SnapshotIndex(base, position); i >= 0)
+      return SnapshotSearch(m_snapshot, static_cast<int>(base.color), i, position, 2 * SquareMatchMini, found);
   auto* board = BoardManager::Instance();
   Bans excluded;
   if (base.swapMoveEnd) {
@@ -401,7 +458,7 @@ bool MatchManager::FindMatch(const MatchBase& base, Vector2Int position, const B
     for (auto p : *banSlots) AddUnique(excluded, p);
   const Bans* bans = excluded.empty() ? nullptr : &excluded;
   // One test for all the lines and squares: the base is read once.
-  return SearchInto(TargetTest(base, board, bans, Snapshot()), position, 2 * SquareMatchMini, found);
+  return SearchInto(TargetTest(base, position, board, bans, Snapshot()), position, 2 * SquareMatchMini, found);
 }
 
 std::shared_ptr<Match> MatchManager::SearchMatch(ISlot* base, bool isUpdateInfo, const Bans* banSlots) {
@@ -418,7 +475,7 @@ std::shared_ptr<Match> MatchManager::SearchPredictionMatch(PredictionSlot* base)
   const MatchBase read = ReadBase(base);
   if (!read.matchable) return nullptr;
   MatchFind find;
-  const TargetTest valid(read, BoardManager::Instance(), nullptr, Snapshot());
+  const TargetTest valid(read, base->GetPosition(), BoardManager::Instance(), nullptr, Snapshot());
   if (!SearchInto(valid, base->GetPosition(), StraightMatchMini, find)) return nullptr;
   auto match = find.ToMatch();
   match->GeneratePieceType = GudgeBombType(*match);
@@ -437,21 +494,35 @@ int MatchManager::GetMatchPriority(bool isSquare, int n) {
   return 40000 + n;
 }
 
-PieceType MatchManager::GudgeBombType(const Match& m) const {
-  if (static_cast<int>(m.SlotPositions.size()) <= StraightMatchMini) return PieceType::None;
-  for (const auto& rule : m_bombGenerateDatasByMatch) {
+namespace {
+// The bomb a match earns by the rule list, from its shape and sizes.
+PieceType JudgeBomb(const std::vector<BombGenerateDataByMatch>& rules, bool isSquare, bool isVertical,
+                    bool isHorizontal, int count, int verticalCount, int horizontalCount) {
+  if (count <= MatchManager::StraightMatchMini) return PieceType::None;
+  for (const auto& rule : rules) {
     const bool v = Contains(rule.MatchShapes, MatchShape::Vertical);
     const bool h = Contains(rule.MatchShapes, MatchShape::Horizontal);
     const int need = rule.PieceMiniNumber;
-    if (v && h && m.IsVertical() && m.IsHorizontal() && static_cast<int>(m.SlotPositions.size()) >= need)
-      return rule.GenerateBombType;
-    if (Contains(rule.MatchShapes, MatchShape::Square) && m.IsSquare) return rule.GenerateBombType;
-    if (v && !h && m.IsVertical() && !m.IsHorizontal() && static_cast<int>(m.VerticalSlotPositions.size()) >= need)
-      return rule.GenerateBombType;
-    if (h && !v && m.IsHorizontal() && !m.IsVertical() && static_cast<int>(m.HorizontalSlotPositions.size()) >= need)
-      return rule.GenerateBombType;
+    if (v && h && isVertical && isHorizontal && count >= need) return rule.GenerateBombType;
+    if (Contains(rule.MatchShapes, MatchShape::Square) && isSquare) return rule.GenerateBombType;
+    if (v && !h && isVertical && !isHorizontal && verticalCount >= need) return rule.GenerateBombType;
+    if (h && !v && isHorizontal && !isVertical && horizontalCount >= need) return rule.GenerateBombType;
   }
   return PieceType::None;
+}
+}  // namespace
+
+PieceType MatchManager::GudgeBombType(const Match& m) const {
+  return JudgeBomb(m_bombGenerateDatasByMatch, m.IsSquare, m.IsVertical(), m.IsHorizontal(),
+                   static_cast<int>(m.SlotPositions.size()), static_cast<int>(m.VerticalSlotPositions.size()),
+                   static_cast<int>(m.HorizontalSlotPositions.size()));
+}
+
+PieceType MatchManager::GudgeBombType(const MatchFind& f) const {
+  // A square's cells are in neither line list.
+  const bool v = !f.square && f.IsLine(0), h = !f.square && f.IsLine(1);
+  return JudgeBomb(m_bombGenerateDatasByMatch, f.square, v, h, f.Count(), v ? 1 + f.back[0] + f.forward[0] : 0,
+                   h ? 1 + f.back[1] + f.forward[1] : 0);
 }
 
 void MatchManager::SolveMatchOverlap() {

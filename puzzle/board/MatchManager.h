@@ -5,6 +5,7 @@
 // about to grow once the falling pieces arrive, and activates matches, counting the activations of one
 // move as a combo with a rising cue. It also judges which bomb a match earns and how strong it is, and
 // moves the pieces that gather towards a bomb's slot.
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,12 +35,20 @@ struct MatchFind {
   Vector2Int extra;
 
   bool IsLine(int axis) const;
+  // The square's four cells, the base first.
+  std::array<Vector2Int, 4> SquareCells() const;
   // The cells of the match: the square's, or the lines' with the base counted once.
   int Count() const;
   bool Empty() const { return Count() == 0; }
   int Priority() const;
   // The match with its cells in search order (the bomb type is not judged here).
   std::shared_ptr<Match> ToMatch() const;
+  // The cells of the match in ToMatch's order, each once.
+  template <class F>
+  void ForEachCell(F&& f) const;
+  // The cells of the line along `axis` (the base, the cells back, the cells forward), when it is one.
+  template <class F>
+  void ForEachLineCell(int axis, F&& f) const;
 };
 
 // The base of a search read once: its piece's colour, matchability and state, and which view of a slot it
@@ -81,6 +90,8 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   bool IsValidMatchTarget(ISlot* baseSlot, ISlot* targetSlot, const Bans* banSlots) const;
   void SolveMatchOverlap();
   PieceType GudgeBombType(const Match& match) const;
+  // The same judge of a match still on the stack.
+  PieceType GudgeBombType(const MatchFind& found) const;
   static int GetMatchPriority(const Match* match);
   static int GetMatchPriority(bool isSquare, int count);
   bool ActivateMatch(const std::shared_ptr<Match>& match, bool isIgnoreWait);
@@ -114,14 +125,19 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   // Whether one of the four side neighbours of `position` is a valid match target for a piece read as `base`.
   bool HasMatchingSide(const MatchBase& base, Vector2Int position) const;
   struct ColorSnapshot {
+    // The board's box is kept inside a border of Pad cells that hold -1: a run stops at the border and a
+    // square's cells (two away at most) stay in the array, so a search from a cell inside the box needs no
+    // bounds test.
+    static constexpr int Pad = 2;
     Vector2Int origin;
     int width = 0, height = 0;
+    int stride = 0;  // width + 2 * Pad
     // The colour of a matchable piece that is not ending a swap, else -1.
     std::vector<int> keys;
-    // The cell's index, -1 outside.
+    // The cell's index, -1 outside the box.
     int Index(Vector2Int p) const {
       const int x = p.x - origin.x, y = p.y - origin.y;
-      return x < 0 || y < 0 || x >= width || y >= height ? -1 : y * width + x;
+      return x < 0 || y < 0 || x >= width || y >= height ? -1 : (y + Pad) * stride + x + Pad;
     }
     int At(Vector2Int p) const {
       const int i = Index(p);
@@ -153,6 +169,8 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   ColorSnapshot m_snapshot;
   int m_snapshotHolds = 0;
   const ColorSnapshot* Snapshot() const { return m_snapshotHolds > 0 ? &m_snapshot : nullptr; }
+  // The snapshot cell of `position` when the held snapshot answers the tests of `base`, else -1.
+  int SnapshotIndex(const MatchBase& base, Vector2Int position) const;
 };
 
 // Holds the match manager's colour snapshot for a scope (none without a match manager).
@@ -170,5 +188,29 @@ class ColorSnapshotScope {
  private:
   MatchManager* m_matches;
 };
+
+template <class F>
+void MatchFind::ForEachLineCell(int axis, F&& f) const {
+  if (!IsLine(axis)) return;
+  const Vector2Int back1 = axis == 0 ? Vector2Int{0, -1} : Vector2Int{-1, 0};
+  f(base);
+  for (int i = 1; i <= back[axis]; ++i) f(base + back1 * i);
+  for (int i = 1; i <= forward[axis]; ++i) f(base - back1 * i);
+}
+
+template <class F>
+void MatchFind::ForEachCell(F&& f) const {
+  if (square) {
+    for (Vector2Int p : SquareCells()) f(p);
+    if (hasExtra) f(extra);
+    return;
+  }
+  ForEachLineCell(0, f);
+  // The two lines share only the base.
+  const bool vertical = IsLine(0);
+  ForEachLineCell(1, [&](Vector2Int p) {
+    if (!vertical || p != base) f(p);
+  });
+}
 
 }  // namespace puzzle::board

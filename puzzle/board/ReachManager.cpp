@@ -63,14 +63,14 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
     const int priority = found.Priority();
     if (priority <= best) continue;
     best = priority;
-    // Only a trial that beats the best so far becomes a match.
-    const auto match = found.ToMatch();
+    // Only a trial that beats the best so far becomes a reach.
     answer = std::make_unique<Reach>();
     answer->Priority = priority;
-    answer->GenerateBombType = matches->GudgeBombType(*match);
-    answer->Slots.reserve(match->SlotPositions.size() + 1);
-    for (auto p : match->SlotPositions)
+    answer->GenerateBombType = matches->GudgeBombType(found);
+    answer->Slots.reserve(static_cast<std::size_t>(found.Count()) + 1);
+    found.ForEachCell([&](Vector2Int p) {
       if (Slot* s = board->GetSlot(p); s && s != n) ListExtension::AddToNotDuplicate(answer->Slots, s);
+    });
     answer->Slots.push_back(slot);
     answer->EmptyKeySlot = slot;
     answer->SwapDirection = d;
