@@ -366,12 +366,24 @@ int MatchManager::SnapshotIndex(const MatchBase& base, Vector2Int position) cons
   return m_snapshot.Index(position);
 }
 
+namespace {
+// Whether a side neighbour of the snapshot cell at `k` holds colour `c`.
+bool SideHolds(const int* k, int c, int stride) { return k[1] == c || k[-1] == c || k[stride] == c || k[-stride] == c; }
+}  // namespace
+
+bool MatchManager::FindTrialMatch(const MatchBase& base, int from, int to, Vector2Int position, MatchFind& found) {
+  auto& keys = m_snapshot.keys;
+  std::swap(keys[static_cast<std::size_t>(from)], keys[static_cast<std::size_t>(to)]);
+  const int c = static_cast<int>(base.color);
+  const bool hit = SideHolds(keys.data() + to, c, m_snapshot.stride) &&
+                   SnapshotSearch(m_snapshot, c, to, position, 2 * SquareMatchMini, found);
+  std::swap(keys[static_cast<std::size_t>(from)], keys[static_cast<std::size_t>(to)]);
+  return hit;
+}
+
 bool MatchManager::HasMatchingSide(const MatchBase& base, Vector2Int b) const {
-  if (const int i = SnapshotIndex(base, b); i >= 0) {
-    const int* k = m_snapshot.keys.data() + i;
-    const int c = static_cast<int>(base.color), stride = m_snapshot.stride;
-    return k[1] == c || k[-1] == c || k[stride] == c || k[-stride] == c;
-  }
+  if (const int i = SnapshotIndex(base, b); i >= 0)
+    return SideHolds(m_snapshot.keys.data() + i, static_cast<int>(base.color), m_snapshot.stride);
   auto* board = BoardManager::Instance();
   if (!board) return false;
   return AnySide(TargetTest(base, b, board, nullptr, Snapshot()), b);

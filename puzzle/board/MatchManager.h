@@ -124,6 +124,12 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   }
   // Whether one of the four side neighbours of `position` is a valid match target for a piece read as `base`.
   bool HasMatchingSide(const MatchBase& base, Vector2Int position) const;
+  // The snapshot cell of `position` when the held snapshot answers the tests of `base`, else -1.
+  int SnapshotIndex(const MatchBase& base, Vector2Int position) const;
+  // A reach trial read off the held snapshot alone: the piece read as `base` (matchable, not ending a swap)
+  // exchanged from cell `from` to its neighbour cell `to` at `position`, then HasMatchingSide and FindMatch
+  // from there, with the same results and draws. The snapshot is as before when it returns.
+  bool FindTrialMatch(const MatchBase& base, int from, int to, Vector2Int position, MatchFind& found);
   struct ColorSnapshot {
     // The board's box is kept inside a border of Pad cells that hold -1: a run stops at the border and a
     // square's cells (two away at most) stay in the array, so a search from a cell inside the box needs no
@@ -169,8 +175,6 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   ColorSnapshot m_snapshot;
   int m_snapshotHolds = 0;
   const ColorSnapshot* Snapshot() const { return m_snapshotHolds > 0 ? &m_snapshot : nullptr; }
-  // The snapshot cell of `position` when the held snapshot answers the tests of `base`, else -1.
-  int SnapshotIndex(const MatchBase& base, Vector2Int position) const;
 };
 
 // Holds the match manager's colour snapshot for a scope (none without a match manager).

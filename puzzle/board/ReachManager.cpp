@@ -47,18 +47,24 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
   const MatchBase base = MatchManager::ReadBase(slot);
   static const Direction::Type kOrder[4] = {Direction::Type::Right, Direction::Type::Top, Direction::Type::Left,
                                             Direction::Type::Bottom};
+  // A base the snapshot answers for is tried on the snapshot alone.
+  const int from = base.matchable && !base.swapMoveEnd ? matches->SnapshotIndex(base, slot->Position) : -1;
   for (auto d : kOrder) {
     Slot* n = board->GetSlot(slot->Position + Direction::GetVector(d));
     if (!n || !n->IsCanBeSwapTarget() || board->IsBanPieceMoveByPartition(slot->Position, d)) continue;
-    slot->TrialExchangePiece(n);
-    matches->SwapSnapshotCells(slot->Position, n->Position);
-    // Every line and square through a cell holds one of its side neighbours: without a matching side
-    // neighbour there is nothing to search.
     MatchFind found;
-    const bool hit =
-        matches->HasMatchingSide(base, n->Position) && matches->FindMatch(base, n->Position, nullptr, found);
-    slot->TrialExchangePiece(n);
-    matches->SwapSnapshotCells(slot->Position, n->Position);
+    bool hit;
+    if (const int to = from >= 0 ? matches->SnapshotIndex(base, n->Position) : -1; to >= 0) {
+      hit = matches->FindTrialMatch(base, from, to, n->Position, found);
+    } else {
+      slot->TrialExchangePiece(n);
+      matches->SwapSnapshotCells(slot->Position, n->Position);
+      // Every line and square through a cell holds one of its side neighbours: without a matching side
+      // neighbour there is nothing to search.
+      hit = matches->HasMatchingSide(base, n->Position) && matches->FindMatch(base, n->Position, nullptr, found);
+      slot->TrialExchangePiece(n);
+      matches->SwapSnapshotCells(slot->Position, n->Position);
+    }
     if (!hit) continue;
     const int priority = found.Priority();
     if (priority <= best) continue;
