@@ -307,6 +307,7 @@ bool MatchManager::IsValidMatchTarget(ISlot* base, ISlot* target, const Bans* ba
 
 void MatchManager::HoldColorSnapshot() {
   if (m_snapshotHolds++ > 0) return;
+  ++m_snapshotGeneration;
   auto& snap = m_snapshot;
   snap.keys.clear();
   snap.width = snap.height = 0;

@@ -119,6 +119,8 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   // Holds nest; the outermost takes the snapshot.
   void HoldColorSnapshot();
   void ReleaseColorSnapshot();
+  // Counts the snapshots taken: a cache kept beside the snapshot belongs to the one it was filled under.
+  unsigned SnapshotGeneration() const { return m_snapshotGeneration; }
   void SwapSnapshotCells(Vector2Int a, Vector2Int b) {
     if (m_snapshotHolds > 0) m_snapshot.Swap(a, b);
   }
@@ -174,6 +176,7 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   engine::Subscription m_levelInit;
   ColorSnapshot m_snapshot;
   int m_snapshotHolds = 0;
+  unsigned m_snapshotGeneration = 0;
   const ColorSnapshot* Snapshot() const { return m_snapshotHolds > 0 ? &m_snapshot : nullptr; }
 };
 

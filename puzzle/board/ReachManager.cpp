@@ -51,10 +51,14 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
   const int from = base.matchable && !base.swapMoveEnd ? matches->SnapshotIndex(base, slot->Position) : -1;
   for (auto d : kOrder) {
     Slot* n = board->GetSlot(slot->Position + Direction::GetVector(d));
-    if (!n || !n->IsCanBeSwapTarget() || board->IsBanPieceMoveByPartition(slot->Position, d)) continue;
+    if (!n) continue;
+    const int to = from >= 0 ? matches->SnapshotIndex(base, n->Position) : -1;
+    if (!(to >= 0 ? IsCanBeSwapTarget(n, to) : n->IsCanBeSwapTarget()) ||
+        board->IsBanPieceMoveByPartition(slot->Position, d))
+      continue;
     MatchFind found;
     bool hit;
-    if (const int to = from >= 0 ? matches->SnapshotIndex(base, n->Position) : -1; to >= 0) {
+    if (to >= 0) {
       hit = matches->FindTrialMatch(base, from, to, n->Position, found);
     } else {
       slot->TrialExchangePiece(n);
@@ -82,6 +86,18 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
     answer->SwapDirection = d;
   }
   return answer;
+}
+
+bool ReachManager::IsCanBeSwapTarget(Slot* n, int index) {
+  const auto* matches = MatchManager::Instance();
+  const std::size_t i = static_cast<std::size_t>(index);
+  if (m_swapTargetsSnapshot != matches->SnapshotGeneration()) {
+    m_swapTargets.assign(m_swapTargets.size(), -1);
+    m_swapTargetsSnapshot = matches->SnapshotGeneration();
+  }
+  if (i >= m_swapTargets.size()) m_swapTargets.resize(i + 1, -1);
+  if (m_swapTargets[i] < 0) m_swapTargets[i] = n->IsCanBeSwapTarget() ? 1 : 0;
+  return m_swapTargets[i] > 0;
 }
 
 bool ReachManager::IsExistReach() {

@@ -45,7 +45,12 @@ class ReachManager : public foundation::SingletonBehaviour<ReachManager> {
   const std::vector<Vector2Int>& PrereachSearchArea();
 
  private:
+  // A neighbour's IsCanBeSwapTarget, asked once per colour snapshot cell while a snapshot is held (a scan's
+  // board does not change meanwhile).
+  bool IsCanBeSwapTarget(Slot* neighbour, int snapshotIndex);
   std::vector<Vector2Int> m_prereachSearchArea;
+  std::vector<signed char> m_swapTargets;  // per snapshot cell: -1 not asked yet, else the answer
+  unsigned m_swapTargetsSnapshot = 0;      // the snapshot they belong to
 };
 
 }  // namespace puzzle::board

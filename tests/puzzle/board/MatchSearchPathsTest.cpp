@@ -3,6 +3,7 @@
 // with the same draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,63 @@ TEST_F(PlayFixture, SearchFindsTheSameMatchWithAndWithoutSnapshot) {
   }
   EXPECT_GT(squares, 20) << "the boards hold squares";
   EXPECT_GT(lines, 100) << "and lines";
+}
+
+std::string Describe(const std::unique_ptr<Reach>& r) {
+  if (!r) return "-";
+  std::string out = "p" + std::to_string(r->Priority) + " d" + std::to_string(static_cast<int>(r->SwapDirection));
+  for (Slot* s : r->Slots) out += " " + std::to_string(s->Position.x) + "," + std::to_string(s->Position.y);
+  return out;
+}
+
+// A reach scan on the snapshot tries each swap on its cells alone: every slot's reach and the draws after it
+// are those of the trial exchanges of the slots' pieces.
+TEST_F(PlayFixture, ReachScanFindsTheSameReachWithAndWithoutSnapshot) {
+  const char colors[4] = {'R', 'G', 'B', 'Y'};
+  int found = 0;
+  for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+    engine.random.InitState(seed);
+    std::string text;
+    for (int y = 0; y < 6; ++y) {
+      for (int x = 0; x < 6; ++x) {
+        text += colors[engine.random.Range(0, 4)];
+        text += x < 5 ? " " : "\n";
+      }
+    }
+    ASSERT_TRUE(Build(text));
+    auto scan = [&](bool snapshot) {
+      engine.random.InitState(seed);
+      ColorSnapshotScope scope(snapshot ? play.matches : nullptr);
+      std::string out;
+      for (Slot* s : Board().SlotList) out += Describe(play.reach->DetectReach(s)) + ";";
+      return out + " next " + std::to_string(engine.random.NextUInt64());
+    };
+    const std::string direct = scan(true);
+    EXPECT_EQ(scan(false), direct) << text;
+    EXPECT_EQ(Text(), text) << "the scans leave the board as it was";
+    found += static_cast<int>(std::count(direct.begin(), direct.end(), 'p'));
+  }
+  EXPECT_GT(found, 100) << "the boards hold reaches";
+}
+
+// What a scan learns of its neighbours holds for one snapshot only: a slot that stops being a swap target
+// between two scans is not swapped with by the second.
+TEST_F(PlayFixture, ReachScanAsksSwapTargetsAgainUnderANewSnapshot) {
+  ASSERT_TRUE(Build("B G B B\n"
+                    "R R G R\n"
+                    "G B Y G\n"));
+  {
+    ColorSnapshotScope scope(play.matches);
+    auto r = play.reach->DetectReach(At(3, 1));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->SwapDirection, Direction::Type::Left);
+  }
+  At(2, 1)->IsEmptyWait = true;
+  {
+    ColorSnapshotScope scope(play.matches);
+    EXPECT_EQ(play.reach->DetectReach(At(3, 1)), nullptr);
+  }
+  At(2, 1)->IsEmptyWait = false;
 }
 
 }  // namespace
