@@ -361,12 +361,6 @@ bool AnySide(const Test& valid, Vector2Int b) {
 }
 }  // namespace
 
-int MatchManager::SnapshotIndex(const MatchBase& base, Vector2Int position) const {
-  // What TargetTest takes from the snapshot: a board slot's coloured base (a snapshot is only taken of a board).
-  if (m_snapshotHolds <= 0 || !base.colored || base.prediction || base.skip) return -1;
-  return m_snapshot.Index(position);
-}
-
 namespace {
 // Whether a side neighbour of the snapshot cell at `k` holds colour `c`.
 bool SideHolds(const int* k, int c, int stride) { return k[1] == c || k[-1] == c || k[stride] == c || k[-stride] == c; }

@@ -126,8 +126,12 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   }
   // Whether one of the four side neighbours of `position` is a valid match target for a piece read as `base`.
   bool HasMatchingSide(const MatchBase& base, Vector2Int position) const;
-  // The snapshot cell of `position` when the held snapshot answers the tests of `base`, else -1.
-  int SnapshotIndex(const MatchBase& base, Vector2Int position) const;
+  // The snapshot cell of `position` when the held snapshot answers the tests of `base`, else -1: a board
+  // slot's coloured base (a snapshot is only taken of a board).
+  int SnapshotIndex(const MatchBase& base, Vector2Int position) const {
+    if (m_snapshotHolds <= 0 || !base.colored || base.prediction || base.skip) return -1;
+    return m_snapshot.Index(position);
+  }
   // A reach trial read off the held snapshot alone: the piece read as `base` (matchable, not ending a swap)
   // exchanged from cell `from` to its neighbour cell `to` at `position`, then HasMatchingSide and FindMatch
   // from there, with the same results and draws. The snapshot is as before when it returns.

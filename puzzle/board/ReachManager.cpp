@@ -49,6 +49,7 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
                                             Direction::Type::Bottom};
   // A base the snapshot answers for is tried on the snapshot alone.
   const int from = base.matchable && !base.swapMoveEnd ? matches->SnapshotIndex(base, slot->Position) : -1;
+  if (from >= 0) SyncSwapTargets(*matches);
   for (auto d : kOrder) {
     Slot* n = board->GetSlot(slot->Position + Direction::GetVector(d));
     if (!n) continue;
@@ -88,13 +89,14 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
   return answer;
 }
 
+void ReachManager::SyncSwapTargets(const MatchManager& matches) {
+  if (m_swapTargetsSnapshot == matches.SnapshotGeneration()) return;
+  m_swapTargets.assign(m_swapTargets.size(), -1);
+  m_swapTargetsSnapshot = matches.SnapshotGeneration();
+}
+
 bool ReachManager::IsCanBeSwapTarget(Slot* n, int index) {
-  const auto* matches = MatchManager::Instance();
   const std::size_t i = static_cast<std::size_t>(index);
-  if (m_swapTargetsSnapshot != matches->SnapshotGeneration()) {
-    m_swapTargets.assign(m_swapTargets.size(), -1);
-    m_swapTargetsSnapshot = matches->SnapshotGeneration();
-  }
   if (i >= m_swapTargets.size()) m_swapTargets.resize(i + 1, -1);
   if (m_swapTargets[i] < 0) m_swapTargets[i] = n->IsCanBeSwapTarget() ? 1 : 0;
   return m_swapTargets[i] > 0;

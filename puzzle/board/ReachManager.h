@@ -17,6 +17,7 @@
 namespace puzzle::board {
 
 class Slot;
+class MatchManager;
 
 struct Reach {
   std::vector<Slot*> Slots;
@@ -46,7 +47,8 @@ class ReachManager : public foundation::SingletonBehaviour<ReachManager> {
 
  private:
   // A neighbour's IsCanBeSwapTarget, asked once per colour snapshot cell while a snapshot is held (a scan's
-  // board does not change meanwhile).
+  // board does not change meanwhile); SyncSwapTargets first forgets the answers of an earlier snapshot.
+  void SyncSwapTargets(const MatchManager& matches);
   bool IsCanBeSwapTarget(Slot* neighbour, int snapshotIndex);
   std::vector<Vector2Int> m_prereachSearchArea;
   std::vector<signed char> m_swapTargets;  // per snapshot cell: -1 not asked yet, else the answer
