@@ -406,8 +406,13 @@ std::shared_ptr<Match> MatchFind::ToMatch() const {
   match->SlotPositions.reserve(static_cast<std::size_t>(Count()));
   ForEachCell([&](Vector2Int p) { match->SlotPositions.push_back(p); });
   if (!square) {
-    ForEachLineCell(0, [&](Vector2Int p) { match->VerticalSlotPositions.push_back(p); });
-    ForEachLineCell(1, [&](Vector2Int p) { match->HorizontalSlotPositions.push_back(p); });
+    auto line = [&](int axis, std::vector<Vector2Int>& cells) {
+      if (!IsLine(axis)) return;
+      cells.reserve(static_cast<std::size_t>(1 + back[axis] + forward[axis]));
+      ForEachLineCell(axis, [&](Vector2Int p) { cells.push_back(p); });
+    };
+    line(0, match->VerticalSlotPositions);
+    line(1, match->HorizontalSlotPositions);
   }
   return match;
 }
