@@ -74,8 +74,8 @@ BoardManager::ElementLinks& BoardManager::LinkTable::Of(BoardElement* element) {
     }
     it->second = free.back();
     free.pop_back();
-    it->second->element = element;
   }
+  it->second->element = element;
   return *it->second;
 }
 
@@ -83,15 +83,21 @@ void BoardManager::LinkTable::Release(BoardElement* element) {
   auto it = byElement.find(element);
   if (it == byElement.end()) return;
   ElementLinks* links = it->second;
-  byElement.erase(it);
   links->Unlink();
   links->element = nullptr;
   links->unstable = nullptr;
-  free.push_back(links);
 }
 
 void BoardManager::LinkTable::ReleaseAll() {
-  while (!byElement.empty()) Release(byElement.begin()->first);
+  // Walked over a copy: an unlink may let go of callbacks whose owners come back to the table.
+  auto all = std::move(byElement);
+  byElement.clear();
+  for (auto& [element, links] : all) {
+    links->Unlink();
+    links->element = nullptr;
+    links->unstable = nullptr;
+    free.push_back(links);
+  }
 }
 
 void BoardManager::Track(BoardElement* element) {
@@ -273,11 +279,12 @@ const std::vector<Slot*>& BoardManager::CurrentWaveSlots() const {
 }
 
 bool BoardManager::IsSlotInCurrentWave(const Slot* slot) const {
-  const auto& wave = CurrentWaveSlots();
-  // The whole board is the wave: the slot is in it when it is this board's slot at its position.
-  if (&wave == &SlotList && SlotList.size() == Slots.size() && m_slotGridCount == Slots.size())
-    return slot && GetSlot(slot->Position) == slot;
-  return std::find(wave.begin(), wave.end(), slot) != wave.end();
+  // Asked per slot by the move searches. Without waves the whole board is the wave: the slot is in it when
+  // it is this board's slot at its position.
+  if (const auto* wave = Services::LevelFlow().CurrentWaveSlots())
+    return std::find(wave->begin(), wave->end(), slot) != wave->end();
+  if (SlotList.size() == Slots.size() && m_slotGridCount == Slots.size()) return slot && GetSlot(slot->Position) == slot;
+  return std::find(SlotList.begin(), SlotList.end(), slot) != SlotList.end();
 }
 
 void BoardManager::ExchangePieces(Slot* slot1, Slot* slot2, bool isWorldPositionStay) {
@@ -286,7 +293,8 @@ void BoardManager::ExchangePieces(Slot* slot1, Slot* slot2, bool isWorldPosition
   Piece* p2 = slot2->GetPiece();
   slot1->ReleasePiece();
   slot2->ReleasePiece();
-  slot1->SetPiece(p2, isWorldPositionStay);
+  // A fall step moves one piece into an empty slot: there is nothing to put back.
+  if (p2) slot1->SetPiece(p2, isWorldPositionStay);
   slot2->SetPiece(p1, isWorldPositionStay);
 }
 

@@ -70,12 +70,14 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   // A stable report with nothing counted unstable (a late report after Clear) is ignored.
   void OnElementStable();
 
-  Slot* GetSlot(Vector2Int position) const {
-    if (m_slotGridCount != Slots.size()) return FindSlot(position);
+  [[gnu::always_inline]] Slot* GetSlot(Vector2Int position) const {
+    if (m_slotGridCount != Slots.size()) [[unlikely]] return FindSlot(position);
     // Every slot sits in the grid: a bounds check and an index (match and reach searches call this a lot).
-    const int x = position.x - m_slotGridOrigin.x, y = position.y - m_slotGridOrigin.y;
-    if (x < 0 || y < 0 || x >= m_slotGridWidth || y >= m_slotGridHeight) return nullptr;
-    return m_slotGrid[static_cast<std::size_t>(y * m_slotGridWidth + x)];
+    // Unsigned offsets: a cell left of or below the box wraps past the width or height.
+    const unsigned x = static_cast<unsigned>(position.x) - static_cast<unsigned>(m_slotGridOrigin.x);
+    const unsigned y = static_cast<unsigned>(position.y) - static_cast<unsigned>(m_slotGridOrigin.y);
+    if (x >= static_cast<unsigned>(m_slotGridWidth) || y >= static_cast<unsigned>(m_slotGridHeight)) return nullptr;
+    return m_slotGrid[static_cast<std::size_t>(y) * static_cast<unsigned>(m_slotGridWidth) + x];
   }
   ISlot* GetSameTypeSlot(ISlot* slot, Vector2Int position) const;
   // The skip view of the slot at the position; none without a slot.
@@ -184,13 +186,16 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
         : board(owner), onFirst(first), onSecond(second) {}
     BoardManager* board;
     LinkHandler onFirst, onSecond;
+    // Pooled elements come back again and again: a released element keeps its (unlinked) followers and its
+    // entry, so renting it again finds them without touching the map.
     std::unordered_map<BoardElement*, ElementLinks*> byElement;
     std::vector<std::unique_ptr<ElementLinks>> store;
     std::vector<ElementLinks*> free;
     // The element's followers, made (unlinked) when it has none.
     ElementLinks& Of(BoardElement* element);
-    // Unlinks the element's followers and puts them back in the free list.
+    // Unlinks the element's followers.
     void Release(BoardElement* element);
+    // Unlinks every follower and empties the table.
     void ReleaseAll();
   };
   void OnLinkedUnstable(ElementLinks& links);

@@ -87,42 +87,63 @@ void FallPathManager::SubscribePartitions() {
   }
 }
 
+namespace {
+// Spreads supply onwards from the slots on the stack. What a slot passes on does not depend on its own
+// priority, so a full walk (a fresh stamp) lets every slot spread once and ends where walks one generator
+// at a time would; a partial walk (stamp 0) spreads again from each slot whose priority rises, since the
+// slots beyond it may not have been reached before. Priorities are bounded, so a closed loop ends.
+void SpreadSupply(const BoardManager& board, std::vector<Slot*>& stack, unsigned stamp) {
+  while (!stack.empty()) {
+    Slot* slot = stack.back();
+    stack.pop_back();
+    if (!slot->IsOnSupplyPath) continue;
+    if (stamp != 0) {
+      if (slot->SupplyWalkStamp == stamp) continue;
+      slot->SupplyWalkStamp = stamp;
+    }
+    if (Piece* p = slot->GetPiece(); p && !p->Generator() && (p->TopFrontLayer() || !p->Fallable()))
+      continue;
+    for (auto it = slot->FallDestinations.rbegin(); it != slot->FallDestinations.rend(); ++it) {
+      const FallDestination& d = *it;
+      if (board.IsBanPieceMoveByPartition(slot->Position, d.direction)) continue;
+      Slot* next = board.GetAdjacentSlot(slot->Position, d.direction);
+      if (!next) continue;
+      if (next->IsOnSupplyPath && next->SupplySourcePriority >= d.priority) continue;
+      next->IsOnSupplyPath = true;
+      next->SupplySourcePriority = std::max(next->SupplySourcePriority, d.priority);
+      if (stamp == 0 || next->SupplyWalkStamp != stamp) stack.push_back(next);
+    }
+  }
+}
+
+std::vector<Slot*>& SupplyStack() {
+  static thread_local std::vector<Slot*> stack;  // keeps its memory between walks
+  return stack;
+}
+}  // namespace
+
 void FallPathManager::UpdateAllSupplyArea() {
   auto* board = BoardManager::Instance();
   if (!board) return;
+  static unsigned lastStamp = 0;
+  if (++lastStamp == 0) ++lastStamp;
+  auto& stack = SupplyStack();
+  stack.clear();
   for (Slot* s : board->SlotList) {
     const bool gen = s->IsPieceGenerator();
     s->IsOnSupplyPath = gen;
     s->SupplySourcePriority = gen ? INT_MAX : 0;
+    if (gen) stack.push_back(s);
   }
-  for (Slot* s : board->SlotList)
-    if (s->IsPieceGenerator()) UpdateSupplyArea(s);
+  SpreadSupply(*board, stack, lastStamp);
 }
 
 void FallPathManager::UpdateSupplyArea(Slot* start) {
   auto* board = BoardManager::Instance();
   if (!board || !start) return;
-  // Depth first with an explicit stack; a slot is pushed again only when its priority rises, and the
-  // priorities are bounded, so a closed loop of edges cannot walk forever.
-  static thread_local std::vector<Slot*> stack;  // keeps its memory between walks
+  auto& stack = SupplyStack();
   stack.assign(1, start);
-  while (!stack.empty()) {
-    Slot* slot = stack.back();
-    stack.pop_back();
-    if (!slot->IsOnSupplyPath) continue;
-    if (Piece* p = slot->GetPiece(); p && !p->Generator() && (p->TopFrontLayer() || !p->Fallable()))
-      continue;
-    for (auto it = slot->FallDestinations.rbegin(); it != slot->FallDestinations.rend(); ++it) {
-      const FallDestination& d = *it;
-      if (board->IsBanPieceMoveByPartition(slot->Position, d.direction)) continue;
-      Slot* next = board->GetAdjacentSlot(slot->Position, d.direction);
-      if (!next) continue;
-      if (next->IsOnSupplyPath && next->SupplySourcePriority >= d.priority) continue;
-      next->IsOnSupplyPath = true;
-      next->SupplySourcePriority = std::max(next->SupplySourcePriority, d.priority);
-      stack.push_back(next);
-    }
-  }
+  SpreadSupply(*board, stack, 0);
 }
 
 namespace {
@@ -135,46 +156,51 @@ const FallDestination* FirstAcceptable(BoardManager& board, Slot* from) {
   }
   return nullptr;
 }
+
+// A piece generator's step: it makes the next piece of its list into the first slot that takes one. Out of
+// line, so the plain piece's step (asked on every refill, mostly in vain) stays small.
+[[gnu::noinline]] bool GeneratorFall(BoardManager& board, Slot* slot, IPieceGenerator* gen) {
+  if (!gen->IsGeneratable()) return false;
+  const FallDestination* d = FirstAcceptable(board, slot);
+  if (!d) return false;
+  auto next = gen->GetNextPieceInfo();
+  gen->ProceedIndex();
+  gen->OnGeneratePiece();
+  if (!next) return false;
+  PieceInfo info;
+  info.pieceType = next->m_pieceType;
+  info.pieceColor = next->m_pieceColor;
+  info.durability = next->m_durability;
+  Piece* made = board.GeneratePiece(info, true);
+  if (!made) return false;
+  Slot* target = d->slot;
+  const Direction::Type dir = d->direction;
+  if (d->warpGate) {
+    const Vector2Int v = Direction::GetVector(Direction::Reverse(d->warpGate->PortalDirection));
+    target->SetPiece(made, false);
+    target->StartFall(v, true);
+    if (Piece* copy = board.CopyPiece(made)) {
+      copy->transform()->SetParent(slot->transform(), false);
+      if (copy->Fallable()) copy->Fallable()->StartWarpEnterFall(Direction::GetVector(dir));
+    }
+    return true;
+  }
+  target->SetPiece(made, false);
+  target->StartFall(Direction::GetVector(Direction::Reverse(dir)), false);
+  slot->OnEmpty();
+  return true;
+}
 }  // namespace
 
 bool FallPathManager::TryFall(Slot* slot) {
   auto* board = BoardManager::Instance();
   if (!slot || !board) return false;
   Piece* piece = slot->GetPiece();
-  if (auto* gen = piece ? piece->Generator() : nullptr) {
-    if (!gen->IsGeneratable()) return false;
-    const FallDestination* d = FirstAcceptable(*board, slot);
-    if (!d) return false;
-    auto next = gen->GetNextPieceInfo();
-    gen->ProceedIndex();
-    gen->OnGeneratePiece();
-    if (!next) return false;
-    PieceInfo info;
-    info.pieceType = next->m_pieceType;
-    info.pieceColor = next->m_pieceColor;
-    info.durability = next->m_durability;
-    Piece* made = board->GeneratePiece(info, true);
-    if (!made) return false;
-    Slot* target = d->slot;
-    const Direction::Type dir = d->direction;
-    if (d->warpGate) {
-      const Vector2Int v = Direction::GetVector(Direction::Reverse(d->warpGate->PortalDirection));
-      target->SetPiece(made, false);
-      target->StartFall(v, true);
-      if (Piece* copy = board->CopyPiece(made)) {
-        copy->transform()->SetParent(slot->transform(), false);
-        if (copy->Fallable()) copy->Fallable()->StartWarpEnterFall(Direction::GetVector(dir));
-      }
-      return true;
-    }
-    target->SetPiece(made, false);
-    target->StartFall(Direction::GetVector(Direction::Reverse(dir)), false);
-    slot->OnEmpty();
-    return true;
-  }
-  if (!piece || !slot->IsFallable()) return false;
+  if (!piece) return false;
+  if (auto* gen = piece->Generator()) return GeneratorFall(*board, slot, gen);
+  // Both questions are pure; most refill attempts find every destination taken, so that is asked first.
   const FallDestination* d = FirstAcceptable(*board, slot);
-  if (!d) return false;
+  if (!d || !slot->IsFallable()) return false;
   Slot* target = d->slot;
   const Direction::Type dir = d->direction;
   if (d->warpGate) {

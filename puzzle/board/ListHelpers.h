@@ -52,40 +52,48 @@ std::vector<T>& Shuffle(std::vector<T>& list) {
   return list;
 }
 
-// The draws of RandomPermutation: one key per item.
+// The draws of a short random order: one key per item.
 inline void RandomPermutationKeys(std::size_t n, std::uint64_t* keys) {
   auto& random = BoardRandom();
   for (std::size_t i = 0; i < n; ++i) keys[i] = random.NextUInt64();
 }
 
-// The order RandomPermutation makes of its keys: ties kept in place.
-inline void PermutationOfKeys(std::size_t n, const std::uint64_t* keys, std::size_t* order) {
+// The place of each of `n` (at most 16) items in the order its keys make, ties kept in place.
+inline void PlacesOfKeys(std::size_t n, const std::uint64_t* keys, std::size_t* places) {
   // Each item's place counted without branches (random keys defeat a sort's branch prediction): the
-  // smaller keys ahead of it, and equal keys only from earlier items.
-  for (std::size_t i = 0; i < n; ++i) {
-    std::size_t place = 0;
-    for (std::size_t j = 0; j < n; ++j)
-      place += static_cast<std::size_t>(j < i ? keys[j] <= keys[i] : keys[j] < keys[i]);
-    order[place] = i;
-  }
+  // smaller keys ahead of it, and equal keys only from earlier items. One comparison per pair serves both:
+  // the earlier item j is ahead of i exactly when i is not ahead of j.
+  for (std::size_t i = 0; i < n; ++i) places[i] = 0;
+  for (std::size_t i = 1; i < n; ++i)
+    for (std::size_t j = 0; j < i; ++j) {
+      const std::size_t earlierAhead = static_cast<std::size_t>(keys[j] <= keys[i]);
+      places[i] += earlierAhead;
+      places[j] += 1 - earlierAhead;
+    }
 }
 
-// The order of `n` (at most 16) items by one draw each, ties kept in place: the permutation both forms
-// of RandomOrder use for short lists.
-inline void RandomPermutation(std::size_t n, std::size_t* order) {
-  // Left uninitialised: filled before read (this runs on every match search).
-  std::uint64_t keys[16];
+// The order (the item at each place) the keys make.
+inline void PermutationOfKeys(std::size_t n, const std::uint64_t* keys, std::size_t* order) {
+  std::size_t places[16];
+  PlacesOfKeys(n, keys, places);
+  for (std::size_t i = 0; i < n; ++i) order[places[i]] = i;
+}
+
+// The places of `n` (at most 16) items in a random order, by one draw each: the permutation both forms of
+// RandomOrder use for short lists.
+inline void RandomPlaces(std::size_t n, std::size_t* places) {
+  std::uint64_t keys[16] = {};
   RandomPermutationKeys(n, keys);
-  PermutationOfKeys(n, keys, order);
+  PlacesOfKeys(n, keys, places);
 }
 
 // RandomOrder of a fixed short list into a caller's array (no heap; the same draws and order).
 template <typename T, std::size_t N>
 void RandomOrderInto(const T (&list)[N], T (&out)[N]) {
   static_assert(N <= 16);
-  std::size_t order[N];
-  RandomPermutation(N, order);
-  for (std::size_t i = 0; i < N; ++i) out[i] = list[order[i]];
+  std::size_t places[N];
+  RandomPlaces(N, places);
+  for (std::size_t i = 0; i < N; ++i) out[places[i]] = list[i];
 }
 
 // A copy ordered by a fresh random key per element (every order equally likely).
@@ -94,9 +102,10 @@ std::vector<T> RandomOrder(std::vector<T> list) {
   if (list.size() <= 16) {
     // Short lists (the direction lists, every search step) sort in place without a heap buffer; the same
     // keys in the same stable order.
-    std::size_t order[16];
+    std::size_t places[16], order[16];
     const std::size_t n = list.size();
-    RandomPermutation(n, order);
+    RandomPlaces(n, places);
+    for (std::size_t i = 0; i < n; ++i) order[places[i]] = i;
     std::vector<T> out;
     out.reserve(n);
     for (std::size_t i = 0; i < n; ++i) out.push_back(std::move(list[order[i]]));

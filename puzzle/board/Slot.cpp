@@ -77,7 +77,7 @@ void Slot::SetPiece(Piece* piece, bool isWorldPositionStay) {
   if (!piece) return;
   piece->transform()->SetParent(transform(), isWorldPositionStay);
   // Linked in this order, each at the end of its subject's list, as a fresh subscription would be.
-  UnlinkPiece();
+  if (m_linkedPiece) UnlinkPiece();
   m_linkedPiece = piece;
   piece->OnNeedCheckStableObserver().Link(m_pieceNeedCheckStable);
   piece->OnSlideMoveEndObserver().Link(m_pieceSlideMoveEnd);
@@ -252,10 +252,11 @@ namespace {
 bool MayChangeTo(const Piece* p, PieceStateType t) { return p && p->State().IsChangeableState(t); }
 }  // namespace
 
+// The move searches ask this for every cell: the wave, the dearest question, last.
 bool Slot::IsSwappable() const {
+  if (!MayChangeTo(m_piece, PieceStateType::Swapping) || Services::Play().IsInMatch(Position)) return false;
   auto* board = BoardManager::Instance();
-  return MayChangeTo(m_piece, PieceStateType::Swapping) && !Services::Play().IsInMatch(Position) && board &&
-         board->IsSlotInCurrentWave(this);
+  return board && board->IsSlotInCurrentWave(this);
 }
 bool Slot::IsCanBeSwapTarget() const {
   return !IsEmptyWait && !Services::Play().IsInMatch(Position) &&

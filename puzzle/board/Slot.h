@@ -50,7 +50,9 @@ struct FallDestination {
   WarpGateSlotPartition* warpGate = nullptr;
 };
 
-class Slot : public BoardElement, public UnstableElementBase, public INeedToClear, public ISlot {
+// Final: the board's hot paths call a slot's virtuals (its piece, its position) on Slot pointers, and these
+// resolve without a table look-up.
+class Slot final : public BoardElement, public UnstableElementBase, public INeedToClear, public ISlot {
  public:
   Slot();
   ~Slot() override;
@@ -86,6 +88,7 @@ class Slot : public BoardElement, public UnstableElementBase, public INeedToClea
   Vector2Int Position;
   bool IsOnSupplyPath = false;
   int SupplySourcePriority = 0;
+  unsigned SupplyWalkStamp = 0;  // the last full supply walk that spread from this slot
   bool IsEmptyWait = false;
   bool IsCollector = false;
   PieceType GenerateBombType = PieceType::None;

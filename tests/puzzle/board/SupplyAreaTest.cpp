@@ -1,0 +1,58 @@
+#include <climits>
+#include <utility>
+#include <vector>
+
+#include "BoardFixture.h"
+#include "puzzle/board/FallPathManager.h"
+
+namespace puzzle::board {
+namespace {
+
+using SupplyMarks = std::vector<std::pair<bool, int>>;
+
+SupplyMarks Marks(const BoardManager& board) {
+  SupplyMarks out;
+  for (Slot* s : board.SlotList) out.emplace_back(s->IsOnSupplyPath, s->SupplySourcePriority);
+  return out;
+}
+
+// The full supply walk lets every slot spread once; it must mark the board as one walk per generator,
+// each starting from the generators alone, does (blocking pieces, side gravities and a wall included).
+TEST_F(BoardFixture, FullSupplyWalkMarksTheBoardAsOneWalkPerGenerator) {
+  ASSERT_TRUE(Build("R* G* B* Y*\n"
+                    "R  E  B< Y\n"
+                    "G  B  E  R>\n"
+                    "Bv Y  R  G\n"
+                    "E  R> G  B\n"
+                    "wall 2 1 v\n"));
+  FallPathManager::UpdateAllSupplyArea();
+  const SupplyMarks full = Marks(Board());
+
+  for (Slot* s : Board().SlotList) {
+    const bool gen = s->IsPieceGenerator();
+    s->IsOnSupplyPath = gen;
+    s->SupplySourcePriority = gen ? INT_MAX : 0;
+  }
+  for (Slot* s : Board().SlotList)
+    if (s->IsPieceGenerator()) FallPathManager::UpdateSupplyArea(s);
+  EXPECT_EQ(full, Marks(Board()));
+
+  // The walk is not fooled by the marks of an earlier one.
+  for (Slot* s : Board().SlotList) {
+    s->IsOnSupplyPath = true;
+    s->SupplySourcePriority = 1;
+  }
+  FallPathManager::UpdateAllSupplyArea();
+  EXPECT_EQ(full, Marks(Board()));
+
+  int off = 0, sideOnly = 0;
+  for (const auto& [onPath, priority] : full) {
+    off += onPath ? 0 : 1;
+    sideOnly += onPath && priority == 1 ? 1 : 0;
+  }
+  EXPECT_GT(off, 0);
+  EXPECT_GT(sideOnly, 0);
+}
+
+}  // namespace
+}  // namespace puzzle::board
