@@ -104,11 +104,86 @@ void Match::ApplyDelay() {
   ActivateDelay = manager ? manager->PredictionMatchActivateDelay() : 0;
 }
 
+namespace {
+// The base among `candidates`. Unordered candidates (read cell by cell, not in the wave's order) give an
+// answer only where the order cannot change it; otherwise `needsOrder` is set and null returned. The random
+// pick is drawn only from ordered candidates or a single one.
+Slot* PickBase(const Match& m, const std::vector<Slot*>& candidates, bool ordered, bool& needsOrder) {
+  needsOrder = false;
+  // The first candidate passing `test`; unordered, only when it is the only one.
+  auto first = [&](auto test) -> Slot* {
+    Slot* found = nullptr;
+    for (Slot* s : candidates) {
+      if (!test(s)) continue;
+      if (ordered) return s;
+      if (found) {
+        needsOrder = true;
+        return nullptr;
+      }
+      found = s;
+    }
+    return found;
+  };
+  if (Slot* s = first([](Slot* c) { return c->GetPiece()->StateType() == PieceStateType::SwapMoveEnd; })) return s;
+  if (needsOrder) return nullptr;
+  if (Slot* s = first([&](Slot* c) {
+        return Has(m.VerticalSlotPositions, c->Position) && Has(m.HorizontalSlotPositions, c->Position);
+      }))
+    return s;
+  if (needsOrder) return nullptr;
+  auto nearest = [&](const std::vector<Vector2Int>& line, bool vertical) -> Slot* {
+    float mean = 0;
+    for (auto p : line) mean += static_cast<float>(vertical ? p.y : p.x);
+    mean /= static_cast<float>(line.size());
+    auto distance = [&](const Slot* c) {
+      return std::fabs(static_cast<float>(vertical ? c->Position.y : c->Position.x) - mean);
+    };
+    Slot* best = nullptr;
+    float bestDist = 0;
+    for (Slot* c : candidates) {
+      if (!Has(line, c->Position)) continue;
+      const float d = distance(c);
+      if (!best || d < bestDist) best = c, bestDist = d;
+    }
+    if (best && !ordered)
+      for (Slot* c : candidates)
+        if (c != best && Has(line, c->Position) && distance(c) == bestDist) {
+          needsOrder = true;
+          return nullptr;
+        }
+    return best;
+  };
+  Slot* base = nullptr;
+  if (!m.VerticalSlotPositions.empty()) base = nearest(m.VerticalSlotPositions, true);
+  else if (!m.HorizontalSlotPositions.empty()) base = nearest(m.HorizontalSlotPositions, false);
+  if (base || needsOrder) return base;
+  if (!ordered && candidates.size() > 1) {
+    needsOrder = true;
+    return nullptr;
+  }
+  return ListExtension::GetAtRandom(candidates);
+}
+}  // namespace
+
 bool Match::DecideBaseSlot() {
   auto* board = BoardManager::Instance();
+  const auto standsFree = [](const Slot* s) { return s->GetPiece() && !s->GetPiece()->TopFrontLayer(); };
   std::vector<Slot*> candidates;
-  if (board && !SlotPositions.empty()) {
-    // The cells' bounds turn most of the wave away before a slot is read.
+  candidates.reserve(SlotPositions.size());
+  // The match's own cells first: most often the base does not depend on the wave's order, and the wave
+  // need not be walked.
+  if (board)
+    for (auto p : SlotPositions)
+      if (Slot* s = board->GetSlot(p); s && standsFree(s) && board->IsSlotInCurrentWave(s)) candidates.push_back(s);
+  if (candidates.empty()) {
+    GeneratePieceType = PieceType::None;
+    return false;
+  }
+  bool needsOrder = false;
+  Slot* base = PickBase(*this, candidates, false, needsOrder);
+  if (needsOrder) {
+    // The same cells in the wave's order; the cells' bounds turn most of the wave away before a slot is read.
+    candidates.clear();
     Vector2Int lo = SlotPositions.front(), hi = lo;
     for (auto p : SlotPositions) {
       lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
@@ -117,40 +192,14 @@ bool Match::DecideBaseSlot() {
     for (Slot* s : board->CurrentWaveSlots()) {
       const Vector2Int q = s->Position;
       if (q.x < lo.x || q.y < lo.y || q.x > hi.x || q.y > hi.y) continue;
-      if (s->GetPiece() && !s->GetPiece()->TopFrontLayer() && Has(SlotPositions, q)) candidates.push_back(s);
+      if (standsFree(s) && Has(SlotPositions, q)) candidates.push_back(s);
     }
+    if (candidates.empty()) {
+      GeneratePieceType = PieceType::None;
+      return false;
+    }
+    base = PickBase(*this, candidates, true, needsOrder);
   }
-  if (candidates.empty()) {
-    GeneratePieceType = PieceType::None;
-    return false;
-  }
-  for (Slot* s : candidates)
-    if (s->GetPiece()->StateType() == PieceStateType::SwapMoveEnd) {
-      BaseSlotPosition = s->Position;
-      return true;
-    }
-  for (Slot* s : candidates)
-    if (Has(VerticalSlotPositions, s->Position) && Has(HorizontalSlotPositions, s->Position)) {
-      BaseSlotPosition = s->Position;
-      return true;
-    }
-  auto nearest = [&](const std::vector<Vector2Int>& line, bool vertical) -> Slot* {
-    float mean = 0;
-    for (auto p : line) mean += static_cast<float>(vertical ? p.y : p.x);
-    mean /= static_cast<float>(line.size());
-    Slot* best = nullptr;
-    float bestDist = 0;
-    for (Slot* s : candidates) {
-      if (!Has(line, s->Position)) continue;
-      const float d = std::fabs(static_cast<float>(vertical ? s->Position.y : s->Position.x) - mean);
-      if (!best || d < bestDist) best = s, bestDist = d;
-    }
-    return best;
-  };
-  Slot* base = nullptr;
-  if (!VerticalSlotPositions.empty()) base = nearest(VerticalSlotPositions, true);
-  else if (!HorizontalSlotPositions.empty()) base = nearest(HorizontalSlotPositions, false);
-  if (!base) base = ListExtension::GetAtRandom(candidates);
   BaseSlotPosition = base->Position;
   return true;
 }
@@ -173,12 +222,15 @@ bool Match::ActivateMatch(bool isIgnoreDelay) {
       if (!slot || !slot->GetPiece()) continue;
       Piece* piece = slot->GetPiece();
       if (!piece->TopFrontLayer()) {
-        for (auto d : Direction::GetCrossDirectionList()) {
+        static const auto kCross = Direction::GetCrossDirectionList();
+        for (auto d : kCross) {
           Slot* n = board->GetSlot(pos + Direction::GetVector(d));
-          if (!n || !board->IsSlotInCurrentWave(n) || !n->GetPiece()) continue;
+          if (!n || !n->GetPiece()) continue;
           BoardElement* target = n->GetPiece()->TopFrontLayer();
           if (!target) target = n->GetPiece();
-          if (auto* r = engine::CachedCast<IReactiveToNearMatch>(target)) r->ReactToNearMatch(this);
+          // Few neighbours react at all: the wave is asked only about those.
+          auto* r = engine::CachedCast<IReactiveToNearMatch>(target);
+          if (r && board->IsSlotInCurrentWave(n)) r->ReactToNearMatch(this);
         }
       }
       if (GeneratePieceType == PieceType::None || piece->TopFrontLayer() || !baseSlot || !manager) {

@@ -15,7 +15,11 @@
 
 namespace puzzle::board {
 
-Piece::Piece() : m_state(std::make_unique<StablePieceState>()) {}
+Piece::Piece() {
+  auto& stable = m_states[static_cast<int>(PieceStateType::Stable)];
+  stable = std::make_unique<StablePieceState>();
+  m_state = stable.get();
+}
 Piece::~Piece() = default;
 
 void Piece::Awake() {
@@ -24,6 +28,7 @@ void Piece::Awake() {
   m_colored = dynamic_cast<IColored*>(this);
   m_bomb = dynamic_cast<IBomb*>(this);
   m_generator = dynamic_cast<IPieceGenerator*>(this);
+  m_movable = dynamic_cast<IMovableToTargetIcon*>(this);
   m_matchableKind = dynamic_cast<IMatchable*>(this) != nullptr;
   m_swappableKind = dynamic_cast<ISwappable*>(this) != nullptr;
   m_destroyableKind = dynamic_cast<IDestroyable*>(this) != nullptr;
@@ -37,8 +42,10 @@ void Piece::OnAnimationEvent(const engine::AnimationEvent& e) {
 
 void Piece::InstallState(std::unique_ptr<PieceState> state) {
   state->piece = this;
-  m_retiredStates.push_back(std::move(m_state));
-  m_state = std::move(state);
+  auto& held = m_states[static_cast<int>(state->Type())];
+  if (held) m_retiredStates.push_back(std::move(held));
+  held = std::move(state);
+  m_state = held.get();
   SetResting(false);
 }
 
@@ -46,12 +53,12 @@ void Piece::WakeStep() { SetResting(false); }
 
 void Piece::Initialize() {
   sortingOrder = DefaultOrderInLayer;
-  InstallState(std::make_unique<StablePieceState>());
+  EnterState(PieceStateType::Stable);
   m_isStable = true;
   ActivateGraphic(true);
   transform()->SetLocalPosition({});
   transform()->SetLocalEulerAngles({0, 0, 0});
-  if (auto* m = engine::CachedCast<IMovableToTargetIcon>(this)) m->SetIsMovingToTargetIcon(false);
+  if (m_movable) m_movable->SetIsMovingToTargetIcon(false);
   if (m_fallable) m_fallable->SetFallSpeed(FallPathManager::Speeds()->FallInitialSpeed());
   visibleOutsideMaskOnly = false;
   ChangeLayerSettings(true);
@@ -106,11 +113,9 @@ void Piece::ForgetFrontLayer(FrontLayer* layer) {
   if (auto it = m_frontLayerDisposers.find(layer); it != m_frontLayerDisposers.end()) it->second->Clear();
 }
 
-bool Piece::IsMatchable() const {
-  if (!m_matchableKind || !m_colored) return false;
-  if (!m_state->IsCanMatch()) return false;
+bool Piece::IsMatchableUnderCover() const {
   FrontLayer* top = TopFrontLayer();
-  return !top || (!engine::CachedCast<IDisableMatch>(top) && top->IsStateMatchable());
+  return !engine::CachedCast<IDisableMatch>(top) && top->IsStateMatchable();
 }
 
 bool Piece::IsChangeableToOtherPiece() const {
@@ -176,7 +181,7 @@ void Piece::FixedUpdate() {
   m_state->Update(dt);
   m_retiredStates.clear();
   // Most pieces lie still most of the time: they leave the loop until a state change wakes them.
-  if (HasOnlyFixedUpdateHook() && RestsWhenSettled() && m_state->IsSettled(dt)) SetResting(true);
+  if (HasOnlyFixedUpdateHook() && m_state->IsSettled(dt) && RestsWhenSettled()) SetResting(true);
 }
 
 }  // namespace puzzle::board

@@ -4,6 +4,7 @@
 // object rented from the pools and hung under its slot; its local position is its offset from the slot's
 // centre, and a piece at rest sits at local zero. What a kind can do beyond that is declared by the
 // capability interfaces it implements.
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -37,14 +38,25 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
 
   PieceState& State() const { return *m_state; }
   PieceStateType StateType() const { return m_state->Type(); }
-  // Installs a state object; the old one lives until the end of the piece's step, since it may be running.
+  // Installs a state object made elsewhere; the one it replaces lives until the end of the piece's step,
+  // since it may be running.
   void InstallState(std::unique_ptr<PieceState> state);
+  // Enters the piece's own state object of `type` (made on first use, restarted after): a piece changes
+  // state several times a move, and an object left lives on, so one still running stays valid.
+  inline void EnterState(PieceStateType type);
+  // Tells the followers of the stability streams of a change of state. They act only when the piece's
+  // flag changes, so a report that leaves the flag as it is goes unsent.
+  inline void ReportStability(bool stable);
 
   const std::vector<FrontLayer*>& FrontLayers() const { return m_frontLayers; }
   FrontLayer* TopFrontLayer() const { return m_frontLayers.empty() ? nullptr : m_frontLayers.back(); }
   void SetFrontLayer(FrontLayer* frontLayer);
 
-  bool IsMatchable() const;
+  // Asked for every cell of every match search: the common uncovered case is answered inline.
+  bool IsMatchable() const {
+    if (!m_matchableKind || !m_colored || !m_state->IsCanMatch()) return false;
+    return m_frontLayers.empty() || IsMatchableUnderCover();
+  }
   bool IsChangeableToOtherPiece() const;
   bool Damageable() const;
 
@@ -102,7 +114,10 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   void OnDestroy() override;
 
  private:
-  std::unique_ptr<PieceState> m_state;
+  bool IsMatchableUnderCover() const;
+  // The current state, one of m_states.
+  PieceState* m_state = nullptr;
+  std::array<std::unique_ptr<PieceState>, PieceState::kKinds> m_states;
   std::vector<std::unique_ptr<PieceState>> m_retiredStates;
   std::vector<FrontLayer*> m_frontLayers;
   std::map<FrontLayer*, std::unique_ptr<engine::CompositeDisposable>> m_frontLayerDisposers;
@@ -114,7 +129,46 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   IColored* m_colored = nullptr;
   IBomb* m_bomb = nullptr;
   IPieceGenerator* m_generator = nullptr;
+  IMovableToTargetIcon* m_movable = nullptr;
   bool m_matchableKind = false, m_swappableKind = false, m_destroyableKind = false, m_shufflableKind = false;
 };
+
+// Both run on every change of state.
+inline void Piece::EnterState(PieceStateType type) {
+  auto& held = m_states[static_cast<int>(type)];
+  if (!held) {
+    held = PieceState::Make(type);
+    held->piece = this;
+  } else {
+    held->Restart();
+  }
+  m_state = held.get();
+  SetResting(false);
+}
+
+inline void Piece::ReportStability(bool stable) {
+  if (m_isStable == stable) return;
+  if (stable)
+    m_onBecomeStable.OnNext({});
+  else
+    m_onBecomeUnstable.OnNext({});
+}
+
+inline bool PieceState::IsChangeableState(PieceStateType next) const {
+  const Piece* p = piece;
+  if (!p) return false;
+  if (next == PieceStateType::GatheringToGenerateBomb) return IsCanMatch();
+  if (!IsChangeableTo(next)) return false;
+  switch (next) {
+    case PieceStateType::Swapping: return !p->TopFrontLayer() && p->HasSwappableKind();
+    case PieceStateType::Destroying: return p->HasDestroyableKind();
+    case PieceStateType::Falling: return !p->TopFrontLayer() && p->Fallable();
+    case PieceStateType::Shuffling: return !p->TopFrontLayer() && p->HasShufflableKind();
+    case PieceStateType::ChangingToOtherPiece: return !p->TopFrontLayer();
+    case PieceStateType::ColorSweepTarget:
+    case PieceStateType::MovingToCargo: return IsChangeableByBoard(next);
+    default: return true;
+  }
+}
 
 }  // namespace puzzle::board

@@ -129,39 +129,19 @@ PieceState::PieceState(PieceStateType type)
 
 float PieceState::IncreaseFallSpeed() const { return m_speedSign * FallPathManager::Speeds()->FallAcceleration(); }
 
-bool PieceState::IsChangeableState(PieceStateType next) const {
-  const int n = static_cast<int>(next);
-  if (n < 0 || n >= 20 || !piece) return false;
-  Piece* p = piece;
-  FrontLayer* top = p->TopFrontLayer();
+bool PieceState::IsChangeableByBoard(PieceStateType next) const {
   switch (next) {
-    case S::Swapping:
-      if (top || !p->HasSwappableKind()) return false;
-      break;
-    case S::Destroying:
-      if (!p->HasDestroyableKind()) return false;
-      break;
-    case S::Falling:
-      if (top || !p->Fallable()) return false;
-      break;
-    case S::Shuffling:
-      if (top || !p->HasShufflableKind()) return false;
-      break;
-    case S::ColorSweepTarget:
-      if (top && engine::CachedCast<IDisableMatch>(top)) return false;
-      break;
-    case S::ChangingToOtherPiece:
-      if (top) return false;
-      break;
-    case S::MovingToCargo:
-      if (!Services::LevelFlow().IsBonusTimeActive()) return false;
-      break;
-    case S::GatheringToGenerateBomb:
-      return IsCanMatch();
-    default: break;
+    case S::ColorSweepTarget: {
+      FrontLayer* top = piece->TopFrontLayer();
+      return !(top && engine::CachedCast<IDisableMatch>(top));
+    }
+    case S::MovingToCargo: return Services::LevelFlow().IsBonusTimeActive();
+    default: return true;
   }
-  return IsChangeableTo(next);
 }
+
+// A piece holds one object per kind, indexed by the kind.
+static_assert(PieceState::kKinds == static_cast<int>(PieceStateType::MovingToCargo) + 1);
 
 std::unique_ptr<PieceState> PieceState::Make(PieceStateType type) {
   switch (type) {
@@ -192,7 +172,7 @@ std::unique_ptr<PieceState> PieceState::Make(PieceStateType type) {
 void PieceState::TryChangeState(PieceStateType next) {
   if (!IsChangeableState(next)) return;
   Piece* p = piece;
-  p->InstallState(Make(next));
+  p->EnterState(next);
   switch (next) {
     case S::WarpEnterFalling:
     case S::WarpExitFalling: p->visibleOutsideMaskOnly = true; break;
@@ -205,29 +185,30 @@ void PieceState::TryChangeState(PieceStateType next) {
       break;
     default: break;
   }
-  if (next == S::Stable || next == S::MovingToCargo)
-    p->OnBecomeStableObserver().OnNext({});
-  else
-    p->OnBecomeUnstableObserver().OnNext({});
+  p->ReportStability(next == S::Stable || next == S::MovingToCargo);
 }
 
-void PieceState::Update(float dt) {
+float PieceState::NextFallSpeed(float current, float dt) const {
+  const auto* speeds = FallPathManager::Speeds();
+  const float s = current + m_speedSign * speeds->FallAcceleration() * dt;
+  return std::clamp(s, speeds->FallInitialSpeed(), speeds->FallMaxSpeed());
+}
+
+inline void PieceState::StepFallSpeed(float dt) {
   IFallable* f = piece ? piece->Fallable() : nullptr;
   if (!f) return;
-  const auto* speeds = FallPathManager::Speeds();
   const float current = f->GetFallSpeed();
-  const float s = current + m_speedSign * speeds->FallAcceleration() * dt;
-  const float next = std::clamp(s, speeds->FallInitialSpeed(), speeds->FallMaxSpeed());
+  const float next = NextFallSpeed(current, dt);
   if (next != current) f->SetFallSpeed(next);
 }
+
+void PieceState::Update(float dt) { StepFallSpeed(dt); }
 
 bool PieceState::IsSpeedSettled(float dt) const {
   IFallable* f = piece ? piece->Fallable() : nullptr;
   if (!f) return true;
-  const auto* speeds = FallPathManager::Speeds();
   const float current = f->GetFallSpeed();
-  const float s = current + m_speedSign * speeds->FallAcceleration() * dt;
-  return std::clamp(s, speeds->FallInitialSpeed(), speeds->FallMaxSpeed()) == current;
+  return NextFallSpeed(current, dt) == current;
 }
 
 void FallingPieceState::Update(float dt) {
@@ -244,11 +225,11 @@ void FallingPieceState::Update(float dt) {
     t->SetLocalPosition({});
     if (f) f->OnFallMoveEndObserver().OnNext({});
   }
-  PieceState::Update(dt);
+  StepFallSpeed(dt);
 }
 
 void WarpExitFallingPieceState::Update(float dt) {
-  PieceState::Update(dt);
+  StepFallSpeed(dt);
   Piece* p = piece;
   engine::Vector3 next;
   const bool arrived = StepTowardsCentre(p->transform(), p->Fallable() ? p->Fallable()->GetFallSpeed() : 0, dt, next);
@@ -263,7 +244,7 @@ void WarpExitFallingPieceState::Update(float dt) {
 }
 
 void WarpEnterFallingPieceState::Update(float dt) {
-  PieceState::Update(dt);
+  StepFallSpeed(dt);
   Piece* p = piece;
   IFallable* f = p->Fallable();
   if (!f) return;
@@ -284,14 +265,16 @@ void WarpEnterFallingPieceState::Update(float dt) {
 LandingPieceState::LandingPieceState()
     : PieceState(PieceStateType::Landing), LandingDuration(Services::Settings().LandingDuration) {}
 
+void LandingPieceState::Restart() { LandingDuration = Services::Settings().LandingDuration; }
+
 void LandingPieceState::Update(float dt) {
-  PieceState::Update(dt);
+  StepFallSpeed(dt);
   LandingDuration -= dt;
   if (LandingDuration < 0) piece->OnLandingEnd();
 }
 
 void SlidingPieceState::Update(float dt) {
-  PieceState::Update(dt);
+  StepFallSpeed(dt);
   Piece* p = piece;
   engine::Vector3 next;
   if (!StepTowardsCentre(p->transform(), SlideSpeed, dt, next)) {

@@ -2,7 +2,7 @@
 // The state object of a piece: which states it may change to, whether the piece can match or be hit in it,
 // how its fall speed changes, and for the moving states how it moves inside its slot each fixed step.
 // Every change goes through TryChangeState, which checks the permission and the piece's capabilities,
-// installs a fresh state object, runs the entry action and reports stability to the board.
+// enters the piece's state object of the new kind, runs the entry action and reports stability to the board.
 #include <cstddef>
 #include <memory>
 
@@ -30,16 +30,21 @@ class PieceState {
   // Change of the fall speed per second.
   float IncreaseFallSpeed() const;
 
-  // Whether TryChangeState(next) would succeed now; changes nothing.
-  bool IsChangeableState(PieceStateType next) const;
+  // Whether TryChangeState(next) would succeed now; changes nothing. Asked by the swap, fall and match checks
+  // many times a frame, so it is inline (defined in Piece.h, which this header pulls in).
+  inline bool IsChangeableState(PieceStateType next) const;
   void TryChangeState(PieceStateType next);
   // Called by the piece every fixed step.
   virtual void Update(float deltaTime);
+  // A piece keeps one state object per kind and enters it again on each change to that kind: what a fresh
+  // object would start with is set here.
+  virtual void Restart() {}
   // Whether a step of `deltaTime` would change nothing now (no motion of its own, fall speed settled).
   bool IsSettled(float deltaTime) const { return (m_flags & kOwnStep) == 0 && IsSpeedSettled(deltaTime); }
 
   Piece* piece = nullptr;
 
+  static constexpr int kKinds = 20;
   static std::unique_ptr<PieceState> Make(PieceStateType type);
 
   // A piece changes state several times a move: the objects come from small per-thread free lists.
@@ -53,7 +58,17 @@ class PieceState {
   explicit PieceState(PieceStateType type);
 
  private:
+  // The capability checks of the rarely asked kinds, which read the board's services.
+  bool IsChangeableByBoard(PieceStateType next) const;
   bool IsSpeedSettled(float deltaTime) const;
+  // The fall speed after a step of `deltaTime` from `current` in this state.
+  float NextFallSpeed(float current, float deltaTime) const;
+
+ protected:
+  // The speed change every state makes each step; the moving states call it beside their own motion.
+  void StepFallSpeed(float deltaTime);
+
+ private:
   PieceStateType m_type;
   unsigned m_allowed;
   // +1 gains the fall acceleration each second, -1 loses it, 0 keeps the speed.
@@ -102,6 +117,7 @@ class LandingPieceState : public PieceState {
  public:
   LandingPieceState();
   void Update(float deltaTime) override;
+  void Restart() override;
   float LandingDuration = 0;
 };
 class SlidingPieceState : public PieceState {
@@ -113,3 +129,6 @@ class SlidingPieceState : public PieceState {
 };
 
 }  // namespace puzzle::board
+
+// The inline permission check needs the whole piece.
+#include "puzzle/board/Piece.h"
