@@ -148,15 +148,18 @@ SquareCells SquareCellsAt(Direction::Type d) {
   return i >= 0 && i < 10 ? kSquareCells[i] : SquareCellsOf(d);
 }
 
-// Whether the square of `b` towards `d` holds: its three other cells pass. `at(o)` is the test of the cell
-// at offset `o` from `b`.
-template <class At>
-bool SquarePasses(const At& at, Direction::Type d) {
-  const SquareCells sc = SquareCellsAt(d);
-  // Named offsets, not an array: a reload of the array's freshly stored halves stalls on every search.
-  // The tests only read, so the sides (known from the lines) go before the corner.
-  const Vector2Int o0 = sc.v[0], o1 = sc.v[1], o2 = sc.v[2];
-  return at(o1) && at(o2) && at(o0);
+// The four side cells of a search's base as bits (Top, Bottom, Left, Right), and the two of them in each
+// sloped direction's square.
+constexpr unsigned SideBit(Vector2Int o) { return o.y > 0 ? 1u : o.y < 0 ? 2u : o.x < 0 ? 4u : 8u; }
+constexpr unsigned SquareSidesOf(const SquareCells& sc) { return SideBit(sc.v[1]) | SideBit(sc.v[2]); }
+
+// Whether the square of `b` towards the sloped direction `Slope` holds: its two side cells are among
+// `sides` (those that pass) and its corner passes. `at(o)` is the test of the cell at offset `o` from `b`.
+template <int Slope, class At>
+bool SquarePasses(const At& at, unsigned sides) {
+  static constexpr SquareCells kCells = SquareCellsOf(Direction::SlopedDirections[Slope]);
+  static constexpr unsigned kNeed = SquareSidesOf(kCells);
+  return (sides & kNeed) == kNeed && at(kCells.v[0]);
 }
 
 // Marks the square of `b` towards `d` (which holds) in `found`, with its fifth cell in line when one passes;
@@ -188,12 +191,12 @@ void MarkSquare(const At& at, Vector2Int b, Direction::Type d, MatchFind& found)
 // The first square of `b` in a shuffled order of the sloped directions. The shuffle is drawn on every call;
 // the order it makes is needed only when a square holds, so the tests go first (they only read).
 template <class At>
-void SquareInto(const At& at, Vector2Int b, MatchFind& found) {
+void SquareInto(const At& at, unsigned sides, Vector2Int b, MatchFind& found) {
   std::uint64_t keys[4];
   ListExtension::RandomPermutationKeys(4, keys);
-  bool holds[4];
-  bool any = false;
-  for (int i = 0; i < 4; ++i) any |= holds[i] = SquarePasses(at, Direction::SlopedDirections[i]);
+  const bool holds[4] = {SquarePasses<0>(at, sides), SquarePasses<1>(at, sides), SquarePasses<2>(at, sides),
+                         SquarePasses<3>(at, sides)};
+  const bool any = holds[0] || holds[1] || holds[2] || holds[3];
   if (!any) return;
   std::size_t order[4];
   ListExtension::PermutationOfKeys(4, keys, order);
@@ -229,6 +232,20 @@ class RunTest {
   const MatchFind& m_runs;
 };
 
+// The side cells of `b` that pass, read off the line runs, which tested each of them (unless a run stopped
+// at its length bound first: then it is asked).
+template <class Test>
+unsigned RunSides(const Test& valid, Vector2Int b, const MatchFind& runs) {
+  unsigned sides = 0;
+  for (int axis = 0; axis < 2; ++axis) {
+    const bool bound = 1 + runs.back[axis] + runs.forward[axis] >= kRunBound;
+    const Vector2Int back = kAxisSteps[axis][0], forward = kAxisSteps[axis][1];
+    if (bound ? valid(b + back) : runs.back[axis] >= 1) sides |= SideBit(back);
+    if (bound ? valid(b + forward) : runs.forward[axis] >= 1) sides |= SideBit(forward);
+  }
+  return sides;
+}
+
 // The lines through `b`, then, when they hold at most `squareLimit` cells, the squares in a shuffled order
 // (the shuffle is drawn on every such search).
 template <class Test>
@@ -238,9 +255,10 @@ bool SearchIntoWith(const Test& valid, Vector2Int b, int squareLimit, MatchFind&
   StraightRun(valid, b, 0, found);
   StraightRun(valid, b, 1, found);
   if (found.Count() <= squareLimit) {
+    const unsigned sides = RunSides(valid, b, found);
     // A snapshot read is cheaper than recalling the runs; a slot's full test is not.
-    if constexpr (Test::kCheap) SquareInto([&](Vector2Int o) { return valid(b + o); }, b, found);
-    else SquareInto(RunTest<Test>(valid, b, found), b, found);
+    if constexpr (Test::kCheap) SquareInto([&](Vector2Int o) { return valid(b + o); }, sides, b, found);
+    else SquareInto(RunTest<Test>(valid, b, found), sides, b, found);
   }
   return !found.Empty();
 }
@@ -264,7 +282,10 @@ bool SnapshotSearch(const MatchManager::ColorSnapshot& snap, int color, int inde
   n = 1;
   found.back[1] = run(-1, n);
   found.forward[1] = run(1, n);
-  if (found.Count() <= squareLimit) SquareInto([&](Vector2Int o) { return k[o.y * stride + o.x] == color; }, b, found);
+  if (found.Count() <= squareLimit) {
+    auto at = [&](Vector2Int o) { return k[o.y * stride + o.x] == color; };
+    SquareInto(at, RunSides([&](Vector2Int p) { return at(p - b); }, b, found), b, found);
+  }
   return !found.Empty();
 }
 
@@ -440,7 +461,8 @@ std::shared_ptr<Match> MatchManager::SearchSquareMatch(ISlot* base, Direction::T
   const TargetTest valid(ReadBase(base), base->GetPosition(), board, bans, Snapshot());
   const Vector2Int b = found.base;
   auto at = [&](Vector2Int o) { return valid(b + o); };
-  if (!SquarePasses(at, d)) return nullptr;
+  const SquareCells sc = SquareCellsAt(d);
+  if (!at(sc.v[1]) || !at(sc.v[2]) || !at(sc.v[0])) return nullptr;
   MarkSquare(at, b, d, found);
   return found.ToMatch();
 }
