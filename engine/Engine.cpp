@@ -83,9 +83,7 @@ Subscription Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) 
   });
 }
 
-void Engine::RunHooks(FramePhase phase) {
-  auto& list = hooks_[static_cast<int>(phase)];
-  if (list.empty()) return;
+void Engine::RunHookList(std::vector<std::shared_ptr<Hook>>& list) {
   const std::size_t n = list.size();
   bool dead = false;
   for (std::size_t i = 0; i < n; ++i) {
@@ -147,7 +145,7 @@ void Engine::Step(double seconds) {
 
   inFrame_ = true;
   RunHooks(FramePhase::EarlyUpdate);
-  RunStarts();
+  if (!pendingStart_.empty()) RunStarts();
 
   fixedAccumulator_ += time.deltaTime;
   const float frameDelta = time.deltaTime;
@@ -175,7 +173,8 @@ void Engine::Step(double seconds) {
   RunHooks(FramePhase::PostLateUpdate);
   scheduler_.Run(LoopPhase::EndOfFrame);
   RunHooks(FramePhase::Render);
-  FlushDestroyed();
+  // Lists are compacted only after removals, which only a flush of the queues makes.
+  if (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) FlushDestroyed();
   inFrame_ = false;
   if (!pendingScene_.empty()) LoadScene(std::exchange(pendingScene_, std::string()));
 }

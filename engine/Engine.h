@@ -130,7 +130,13 @@ class Engine {
   void QueueDestroy(GameObject* go);
   void QueueDestroy(Component* c);
   void FlushDestroyed();
-  void RunHooks(FramePhase phase);
+  // Most phases have no hook: that check stays inline.
+  void RunHooks(FramePhase phase) {
+    auto& list = hooks_[static_cast<int>(phase)];
+    if (!list.empty()) RunHookList(list);
+  }
+  struct Hook;
+  void RunHookList(std::vector<std::shared_ptr<Hook>>& list);
   void RunStarts();
   static std::size_t NextServiceSlot();
   // A function-local static, so a lookup made while other statics are still being set up gets its id too.

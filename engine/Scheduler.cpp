@@ -4,9 +4,7 @@
 
 namespace engine {
 
-void Scheduler::Run(LoopPhase phase) {
-  auto& list = lists_[static_cast<int>(phase)];
-  if (list.empty()) return;
+void Scheduler::RunList(std::vector<LoopWaiter*>& list) {
   // Swap into a reused buffer: waiters added while resuming go to the fresh list for the next check.
   running_.clear();
   std::swap(running_, list);

@@ -27,8 +27,12 @@ struct LoopWaiter {
 class Scheduler {
  public:
   void Add(LoopWaiter* w, LoopPhase phase) { lists_[static_cast<int>(phase)].push_back(w); }
-  // Resumes the due and cancelled waiters of one phase.
-  void Run(LoopPhase phase);
+  // Resumes the due and cancelled waiters of one phase. Most phases of most frames have none: that check
+  // stays inline.
+  void Run(LoopPhase phase) {
+    auto& list = lists_[static_cast<int>(phase)];
+    if (!list.empty()) RunList(list);
+  }
   std::size_t PendingCount() const;
   // Resumes every waiter as cancelled, repeatedly, until none is left (engine shutdown).
   void CancelAll();
@@ -38,6 +42,7 @@ class Scheduler {
   std::int64_t frame = 0;
 
  private:
+  void RunList(std::vector<LoopWaiter*>& list);
   std::vector<LoopWaiter*> lists_[4];
   std::vector<LoopWaiter*> running_;
   bool cancellingAll_ = false;

@@ -82,6 +82,9 @@ struct SubjectState {
     bool Active() const { return node ? node->active : listener != nullptr; }
   };
   std::vector<Entry> nodes;
+  // Set when the subject lets go of the state while a push runs over it, so the push need not hold a
+  // count of its own; the outermost push lets go of it.
+  std::shared_ptr<SubjectState> pin;
   int depth = 0;
   bool completed = false;
   bool dirty = false;
@@ -90,6 +93,8 @@ struct SubjectState {
   SubjectState(const SubjectState&) = delete;
   SubjectState& operator=(const SubjectState&) = delete;
   ~SubjectState();
+
+  [[gnu::noinline]] void Grow() { nodes.reserve(nodes.empty() ? 4 : nodes.size() * 2); }
 
   void Compact() {
     if (depth != 0 || !dirty) return;
@@ -120,8 +125,16 @@ class Subject {
   Subject() : state_(std::make_shared<State>()) {}
   Subject(const Subject&) = delete;
   Subject& operator=(const Subject&) = delete;
-  Subject(Subject&&) = default;
-  Subject& operator=(Subject&&) = default;
+  Subject(Subject&& other) noexcept : state_(std::move(other.state_)) { PinIfPushing(state_); }
+  Subject& operator=(Subject&& other) noexcept {
+    if (this != &other) {
+      PinIfPushing(state_);
+      PinIfPushing(other.state_);
+      state_ = std::move(other.state_);
+    }
+    return *this;
+  }
+  ~Subject() { PinIfPushing(state_); }
 
   Subscription Subscribe(std::function<void(const T&)> onNext, std::function<void()> onCompleted = {}) {
     if (state_->completed) {
@@ -134,10 +147,9 @@ class Subject {
   }
 
   void OnNext(const T& value) {
+    State* s = state_.get();
     // Nothing to tell, and an empty list has nothing to compact.
-    if (state_->completed || state_->nodes.empty()) return;
-    auto s = state_;  // keeps the state alive if a callback destroys this subject
-    if (s->completed) return;
+    if (s->completed || s->nodes.empty()) return;
     ++s->depth;
     const std::size_t n = s->nodes.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -149,8 +161,12 @@ class Subject {
         l->onNext_(value);
       }
     }
-    --s->depth;
-    s->Compact();
+    if (--s->depth == 0 && (s->dirty || s->pin)) [[unlikely]] {
+      // A callback may have destroyed or moved this subject (then the state is pinned, and `this` is not
+      // read); the count kept here outlives what the compaction's drops may end.
+      std::shared_ptr<State> keep = s->pin ? std::move(s->pin) : state_;
+      s->Compact();
+    }
   }
   void OnCompleted() {
     auto s = state_;
@@ -170,6 +186,7 @@ class Subject {
     --s->depth;
     s->dirty = true;
     s->Compact();
+    if (s->depth == 0) s->pin.reset();  // `s` still counts
   }
   bool HasObservers() const {
     for (auto& n : state_->nodes)
@@ -186,6 +203,10 @@ class Subject {
   using State = detail::SubjectState<T>;
   using Node = typename State::Node;
   explicit Subject(std::shared_ptr<State> s) : state_(std::move(s)) {}
+  // The subject lets go of (or hands on) a state a push runs over: the push keeps it to its end.
+  static void PinIfPushing(const std::shared_ptr<State>& state) {
+    if (state && state->depth > 0 && !state->pin) state->pin = state;
+  }
   std::shared_ptr<State> state_;
 };
 
@@ -209,15 +230,19 @@ class Listener {
       s->nodes.pop_back();
       return;
     }
-    for (auto& e : s->nodes)
-      if (e.listener == this) e.listener = nullptr;
-    s->dirty = true;
-    s->Compact();
+    UnlinkFrom(s);
   }
 
  private:
   friend class Subject<T>;
   friend struct detail::SubjectState<T>;
+  // Out of line: the common case above stays small where it is inlined.
+  [[gnu::noinline]] void UnlinkFrom(detail::SubjectState<T>* s) {
+    for (auto& e : s->nodes)
+      if (e.listener == this) e.listener = nullptr;
+    s->dirty = true;
+    s->Compact();
+  }
   std::function<void(const T&)> onNext_;
   detail::SubjectState<T>* state_ = nullptr;
 };
@@ -225,9 +250,14 @@ class Listener {
 template <typename T>
 void Subject<T>::Link(Listener<T>& listener) {
   listener.Unlink();
-  if (state_->completed) return;
-  state_->nodes.push_back({nullptr, &listener});
-  listener.state_ = state_.get();
+  State* s = state_.get();
+  if (s->completed) return;
+  auto& nodes = s->nodes;
+  // Growing is rare and out of line, so the common path needs no spare registers.
+  if (nodes.size() == nodes.capacity()) [[unlikely]] s->Grow();
+  if (nodes.size() == nodes.capacity()) __builtin_unreachable();
+  nodes.push_back({nullptr, &listener});
+  listener.state_ = s;
 }
 
 template <typename T>

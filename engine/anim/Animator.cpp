@@ -164,8 +164,11 @@ void Animator::RebuildCache() const {
           if (!t.hasExitTime && t.conditions.empty()) continue;  // would fire every frame
           sc.transitions.push_back(static_cast<int>(k));
         }
-      sc.passive = (!sc.clip || sc.clip->events.empty()) && sc.transitions.empty() && state.speedParameter.empty();
-      if (sc.clip && !sc.clip->curves.empty()) cache.anyCurves = true;
+      sc.hasEvents = sc.clip && !sc.clip->events.empty();
+      sc.passive = !sc.hasEvents && sc.transitions.empty() && state.speedParameter.empty();
+      const bool curves = sc.clip && !sc.clip->curves.empty();
+      sc.restful = sc.passive && !curves;
+      if (curves) cache.anyCurves = true;
     }
   }
 }
@@ -177,11 +180,7 @@ const AnimationClip* Animator::ClipOf(int layer, int state) const {
 
 float Animator::StateSpeed(int layer, int state) const {
   const StateCache* sc = CachedState(layer, state);
-  if (!sc) return 0;
-  float s = sc->speed;
-  if (sc->speedParameter)
-    if (auto* p = FindParam(*sc->speedParameter)) s *= p->f;
-  return s;
+  return sc ? SpeedOf(*sc) : 0;
 }
 
 AnimatorStateInfo Animator::InfoOf(int layer, const Slot& slot) const {
@@ -251,8 +250,7 @@ int Animator::ResolveLayer(int layer, int stateHash, int* state) const {
   return -1;
 }
 
-void Animator::Emit(Subject<AnimatorStateEvent>& subject, int layer, const Slot& slot) {
-  if (!subject.HasObservers()) return;  // most animators have no listener: skip building the info
+void Animator::EmitInfo(Subject<AnimatorStateEvent>& subject, int layer, const Slot& slot) {
   AnimatorStateEvent e{layer, InfoOf(layer, slot)};
   subject.OnNext(e);
 }
@@ -368,16 +366,15 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) {
   return true;
 }
 
-bool Animator::TryTransitions(int layer) {
+// The layer rests in its current state (no fade) and `sc` is that state's, fresh.
+bool Animator::TryTransitions(int layer, const StateCache& sc) {
+  if (sc.transitions.empty()) return false;
   Layer& L = layers_[static_cast<std::size_t>(layer)];
-  if (L.current.state < 0 || L.next.state >= 0) return false;
-  const StateCache* sc = CachedState(layer, L.current.state);
-  if (!sc || sc->transitions.empty()) return false;
   const auto& def = controller_->layers[static_cast<std::size_t>(layer)];
-  const AnimationClip* clip = sc->clip;
+  const AnimationClip* clip = sc.clip;
   const float length = clip && clip->length > 0 ? clip->length : 1;
   const float nt = L.current.time / length;
-  for (int index : sc->transitions) {
+  for (int index : sc.transitions) {
     const auto& t = def.transitions[static_cast<std::size_t>(index)];
     if (t.hasExitTime) {
       if (clip && clip->loop) {
@@ -393,7 +390,7 @@ bool Animator::TryTransitions(int layer) {
     for (auto& c : t.conditions)
       if (auto* p = FindParam(c.parameter); p && p->type == AnimatorParameterType::Trigger) p->b = false;
     const int to = t.toIndex;
-    auto toClip = ClipOf(layer, to);
+    const AnimationClip* toClip = FreshState(static_cast<std::size_t>(layer), to).clip;
     const float seconds = t.fixedDuration ? t.duration : t.duration * length;
     BeginFade(layer, to, seconds, t.offset * (toClip ? toClip->length : 0));
     return true;
@@ -437,14 +434,13 @@ void Animator::Dispatch(const AnimationEvent& e) {
     if (auto* r = CachedCast<IAnimationEventReceiver>(c.get()); r && !c->IsDestroyed()) r->OnAnimationEvent(e);
 }
 
-void Animator::Advance(int layer, Slot& slot, float dt) {
-  auto clip = ClipOf(layer, slot.state);
+inline void Animator::Advance(const StateCache& sc, Slot& slot, float dt) {
   const float before = slot.time;
   slot.lastTime = before;
-  slot.time = std::max(0.0f, slot.time + dt * StateSpeed(layer, slot.state));
+  slot.time = std::max(0.0f, slot.time + dt * SpeedOf(sc));
   const bool include = slot.fresh;
   slot.fresh = false;
-  if (clip) FireEvents(*clip, before, slot.time, include);
+  if (sc.hasEvents) FireEvents(*sc.clip, before, slot.time, include);
 }
 
 Subscription Animator::AddEventHandler(std::string functionName, std::function<void(const AnimationEvent&)> handler) {
@@ -463,14 +459,13 @@ Subscription Animator::AddEventHandler(std::string functionName, std::function<v
   });
 }
 
-bool Animator::CanSleep() const {
+inline bool Animator::CanSleep() const {
   if (!controller_ || override_ || updateMode == AnimatorUpdateMode::Manual) return false;
-  for (int l = 0; l < layerCount(); ++l) {
-    const Layer& L = layers_[static_cast<std::size_t>(l)];
+  RefreshCache();
+  for (std::size_t l = 0; l < layers_.size(); ++l) {
+    const Layer& L = layers_[l];
     if (L.next.state >= 0) return false;
-    if (L.current.state < 0) continue;
-    const StateCache* sc = CachedState(l, L.current.state);
-    if (!sc || !sc->passive || (sc->clip && !sc->clip->curves.empty())) return false;
+    if (L.current.state >= 0 && !FreshState(l, L.current.state).restful) return false;
   }
   return true;
 }
@@ -482,7 +477,8 @@ float Animator::SleptSeconds() const {
 }
 
 void Animator::WakeUp() {
-  const float slept = SleptSeconds();
+  AnimatorSystem* system = Engine::HasCurrent() ? Engine::Current().GetService<AnimatorSystem>() : nullptr;
+  const float slept = system ? static_cast<float>(system->Clock(updateMode) - sleepClock_) * speed : 0;
   asleep_ = false;
   for (int l = 0; l < layerCount(); ++l) {
     Slot& slot = layers_[static_cast<std::size_t>(l)].current;
@@ -491,52 +487,61 @@ void Animator::WakeUp() {
     slot.lastTime = slot.time;
     slot.time = std::max(0.0f, slot.time + slept * (sc ? sc->speed : 1));
   }
-  if (Engine::HasCurrent())
-    if (auto* system = Engine::Current().GetService<AnimatorSystem>()) system->Add(this);
+  if (system) system->Add(this);
 }
 
-void Animator::Evaluate(float deltaSeconds) {
-  if (!controller_) return;
+void Animator::Evaluate(float deltaSeconds) { Tick(deltaSeconds); }
+
+bool Animator::DispatchPending(std::size_t layer) {
+  std::weak_ptr<bool> alive = alive_;  // a handler may destroy this animator
+  auto events = std::move(pendingEvents_);
+  pendingEvents_.clear();
+  for (auto& e : events) {
+    Dispatch(e);
+    if (alive.expired() || !*alive.lock()) return false;
+    if (layers_.size() <= layer) return false;
+  }
+  events.clear();
+  if (pendingEvents_.capacity() == 0) pendingEvents_ = std::move(events);  // keep the buffer
+  RefreshCache();  // a handler may have changed the controller or its clips
+  return true;
+}
+
+bool Animator::Tick(float deltaSeconds) {
+  if (!controller_) return false;
   Wake();
   const float dt = deltaSeconds * speed;
-  for (int l = 0; l < layerCount(); ++l) {
-    Layer& L = layers_[static_cast<std::size_t>(l)];
-    if (L.next.state < 0 && L.current.state >= 0) {
-      const StateCache* sc = CachedState(l, L.current.state);
-      if (sc && sc->passive) {  // what Advance and TryTransitions would do here
+  for (std::size_t l = 0; l < layers_.size(); ++l) {
+    RefreshCache();  // a callback of an earlier layer may have changed the controller or its clips
+    Layer& L = layers_[l];
+    if (L.next.state < 0) {
+      if (L.current.state < 0) continue;  // nothing plays: no time to count, no way out
+      const StateCache& sc = FreshState(l, L.current.state);
+      if (sc.passive) {  // what Advance and TryTransitions would do here
         Slot& slot = L.current;
         slot.lastTime = slot.time;
-        slot.time = std::max(0.0f, slot.time + dt * sc->speed);
+        slot.time = std::max(0.0f, slot.time + dt * sc.speed);
         slot.fresh = false;
         continue;
       }
     }
     const unsigned gen = L.generation;
     pendingEvents_.clear();
-    if (L.current.state >= 0) Advance(l, L.current, dt);
-    if (L.next.state >= 0) Advance(l, L.next, dt);
-    if (!pendingEvents_.empty()) {
-      std::weak_ptr<bool> alive = alive_;  // a handler may destroy this animator
-      auto events = std::move(pendingEvents_);
-      pendingEvents_.clear();
-      for (auto& e : events) {
-        Dispatch(e);
-        if (alive.expired() || !*alive.lock()) return;
-        if (layers_.size() <= static_cast<std::size_t>(l)) return;
-      }
-      events.clear();
-      if (pendingEvents_.capacity() == 0) pendingEvents_ = std::move(events);  // keep the buffer
-    }
-    Layer& L2 = layers_[static_cast<std::size_t>(l)];
+    if (L.current.state >= 0) Advance(FreshState(l, L.current.state), L.current, dt);
+    if (L.next.state >= 0) Advance(FreshState(l, L.next.state), L.next, dt);
+    if (!pendingEvents_.empty() && !DispatchPending(l)) return false;
+    Layer& L2 = layers_[l];
     if (L2.generation != gen) continue;  // a callback switched the state: leave the rest to the next frame
     if (L2.next.state >= 0) {
       L2.fadeElapsed += std::fabs(dt);
-      if (L2.fadeElapsed >= L2.fadeDuration - 1e-6f) EndFade(l);
-    } else {
-      TryTransitions(l);
+      if (L2.fadeElapsed >= L2.fadeDuration - 1e-6f) EndFade(static_cast<int>(l));
+    } else if (L2.current.state >= 0) {
+      if (const StateCache& sc = FreshState(l, L2.current.state); !sc.transitions.empty())
+        TryTransitions(static_cast<int>(l), sc);
     }
   }
   ApplyCurves();
+  return CanSleep();
 }
 
 void Animator::ApplyCurves() {
@@ -644,9 +649,9 @@ void AnimatorSystem::Update(float scaledDelta, float unscaledDelta) {
       ++holes_;
       continue;
     }
-    a->Evaluate(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDelta : scaledDelta);
+    const bool restful = a->Tick(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDelta : scaledDelta);
     // An event handler may have destroyed or disabled it; a resting one leaves the list until it wakes.
-    if (animators_[cursor_] != a || !a->isActiveAndEnabled() || !a->CanSleep()) continue;
+    if (!restful || animators_[cursor_] != a || !a->isActiveAndEnabled()) continue;
     a->asleep_ = true;
     a->sleepClock_ = Clock(a->updateMode);
     animators_[cursor_] = nullptr;

@@ -123,6 +123,7 @@ class Animator : public Component {
   void OnDestroy() override;
 
  private:
+  struct StateCache;
   struct Slot {
     int state = -1;
     float time = 0;      // seconds into the clip
@@ -153,13 +154,17 @@ class Animator : public Component {
   void SwitchTo(int layer, int state, float clipSeconds);
   void BeginFade(int layer, int state, float seconds, float clipOffset);
   void EndFade(int layer);
-  void Advance(int layer, Slot& slot, float dt);
-  bool TryTransitions(int layer);
+  void Advance(const StateCache& sc, Slot& slot, float dt);
+  bool TryTransitions(int layer, const StateCache& sc);
   bool ConditionsHold(const AnimatorTransition& t);
   void FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom);
   void Dispatch(const AnimationEvent& e);
   void ApplyCurves();
-  void Emit(Subject<AnimatorStateEvent>& subject, int layer, const Slot& slot);
+  // Most animators have no listener: the info is built only for one.
+  void Emit(Subject<AnimatorStateEvent>& subject, int layer, const Slot& slot) {
+    if (subject.HasObservers()) EmitInfo(subject, layer, slot);
+  }
+  void EmitInfo(Subject<AnimatorStateEvent>& subject, int layer, const Slot& slot);
   Param* FindParam(std::string_view name);
   const Param* FindParam(std::string_view name) const;
 
@@ -174,6 +179,8 @@ class Animator : public Component {
     const std::string* speedParameter = nullptr;  // the controller's, when the state has one
     // Only its time moves: no events, no way out, no speed parameter (curves are applied apart).
     bool passive = false;
+    bool restful = false;  // passive and without curves: an animator resting in it may sleep
+    bool hasEvents = false;
   };
   struct ClipCache {
     const AnimatorController* controller = nullptr;
@@ -197,6 +204,17 @@ class Animator : public Component {
     const auto& row = clipCache_.states[static_cast<std::size_t>(layer)];
     return static_cast<std::size_t>(state) < row.size() ? &row[static_cast<std::size_t>(state)] : nullptr;
   }
+  // Unchecked: the cache is fresh and the slot's state belongs to the current controller (as a layer's
+  // states always do between changes of the controller).
+  const StateCache& FreshState(std::size_t layer, int state) const {
+    return clipCache_.states[layer][static_cast<std::size_t>(state)];
+  }
+  float SpeedOf(const StateCache& sc) const {
+    float s = sc.speed;
+    if (sc.speedParameter)
+      if (auto* p = FindParam(*sc.speedParameter)) s *= p->f;
+    return s;
+  }
 
   // Asleep: every layer rests in a passive state without curves and no clip override is set, so there is
   // nothing to do but count time. The system then stops visiting the animator; the time it slept is read
@@ -204,6 +222,11 @@ class Animator : public Component {
   // disable). `speed` is read on waking.
   friend class AnimatorSystem;
   bool CanSleep() const;
+  // Evaluate's work; true when the animator may sleep after it. False too when a handler destroyed it.
+  bool Tick(float deltaSeconds);
+  // Sends the events a layer's advance collected; false when a handler destroyed the animator or took the
+  // layer away, which ends the frame's work.
+  bool DispatchPending(std::size_t layer);
   float SleptSeconds() const;  // animator seconds since it fell asleep; 0 while awake
   void Wake() {
     if (asleep_) WakeUp();

@@ -214,6 +214,32 @@ TEST_F(AnimatorTest, LayersKeepTheirOwnStatesAndWeights) {
   EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
 }
 
+// A switch on one layer may run code that swaps the clips a later layer plays: that layer reads the new ones
+// in the same frame (the replaced clip is gone by then).
+TEST_F(AnimatorTest, ASwitchOnOneLayerMaySwapTheClipsOfTheNext) {
+  auto glow = [](const char* event) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = event;
+    clip->length = 2;
+    clip->loop = true;
+    clip->events.push_back({0.5f, event, "", 0, 0});
+    return clip;
+  };
+  auto overrides = std::make_shared<AnimatorOverrides>(controller);
+  overrides->Set("Glow", glow("Old"));
+  animator->SetOverrideController(overrides);
+  auto sub = animator->stateEntered().Subscribe([&](const AnimatorStateEvent& e) {
+    if (e.layer == 0 && e.state.name == "Idle") overrides->Set("Glow", glow("New"));
+  });
+  animator->Play("hit");
+  Step(0.5f);  // the hit ends in the frame the overlay reaches its event
+  ASSERT_EQ(Current(0), "Idle");
+  std::vector<std::string> glowEvents;
+  for (auto& n : events->names)
+    if (n == "Old" || n == "New") glowEvents.push_back(n);
+  EXPECT_EQ(glowEvents, (std::vector<std::string>{"New"}));
+}
+
 TEST(AnimatorControllerTest, RejectsBrokenDefinitions) {
   struct Case {
     const char* json;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/Stream.h"
 
@@ -85,6 +87,48 @@ TEST(SubscriptionLifetimeTest, ACallbackOwningItsOwnSubscriptionGoesWithTheSubje
   EXPECT_EQ(calls, 2);
   EXPECT_TRUE(watch2.expired());
   EXPECT_FALSE(s.HasObservers());
+}
+
+// The push runs on over a subject a callback destroyed or moved away: later subscribers are still reached,
+// disposals made meanwhile are honoured, and the state goes (with what its callbacks own) once the push is over.
+TEST(SubscriptionLifetimeTest, APushOutlivesItsSubjectBeingDestroyedOrMoved) {
+  auto token = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = token;
+  std::vector<int> seen;
+  auto subject = std::make_unique<Subject<int>>();
+  Subscription last;
+  Subscription first = subject->Subscribe([&](int v) {
+    seen.push_back(v);
+    last.Dispose();
+    subject.reset();
+  });
+  Subscription middle = subject->Subscribe([&seen, token](int v) { seen.push_back(v * 10); });
+  last = subject->Subscribe([&](int v) { seen.push_back(v * 100); });
+  token.reset();
+  subject->OnNext(1);
+  EXPECT_EQ(seen, (std::vector<int>{1, 10}));
+  EXPECT_TRUE(watch.expired());
+  first.Dispose();
+  middle.Dispose();
+
+  seen.clear();
+  Subject<int> source;
+  std::optional<Subject<int>> moved;
+  auto a = source.Subscribe([&](int v) {
+    seen.push_back(v);
+    if (!moved) moved.emplace(std::move(source));
+  });
+  auto b = source.Subscribe([&](int v) {
+    seen.push_back(v * 10);
+    last.Dispose();
+  });
+  last = source.Subscribe([&](int v) { seen.push_back(v * 100); });
+  source.OnNext(1);
+  ASSERT_TRUE(moved.has_value());
+  moved->OnNext(2);
+  EXPECT_EQ(seen, (std::vector<int>{1, 10, 2, 20}));
+  moved.reset();
+  EXPECT_FALSE(a.IsDisposed());
 }
 
 }  // namespace
