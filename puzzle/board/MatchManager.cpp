@@ -271,9 +271,15 @@ bool SnapshotSearch(const MatchManager::ColorSnapshot& snap, int color, int inde
   const int* k = snap.keys.data() + index;
   found = MatchFind{};
   found.base = b;
+  // A run ends at the border at the latest: on a box shorter than the run bound both ways, the bound never
+  // cuts a run short, and a side cell passes exactly when its run has a cell.
+  const bool unbounded = snap.width < kRunBound && snap.height < kRunBound;
   auto run = [&](int step, int& n) {
     int r = 0;
-    for (const int* q = k + step; n < kRunBound && *q == color; q += step) ++r, ++n;
+    if (unbounded)
+      for (const int* q = k + step; *q == color; q += step) ++r;
+    else
+      for (const int* q = k + step; n < kRunBound && *q == color; q += step) ++r, ++n;
     return r;
   };
   int n = 1;
@@ -284,7 +290,11 @@ bool SnapshotSearch(const MatchManager::ColorSnapshot& snap, int color, int inde
   found.forward[1] = run(1, n);
   if (found.Count() <= squareLimit) {
     auto at = [&](Vector2Int o) { return k[o.y * stride + o.x] == color; };
-    SquareInto(at, RunSides([&](Vector2Int p) { return at(p - b); }, b, found), b, found);
+    const unsigned sides =
+        unbounded ? (found.back[0] ? SideBit({0, -1}) : 0u) | (found.forward[0] ? SideBit({0, 1}) : 0u) |
+                        (found.back[1] ? SideBit({-1, 0}) : 0u) | (found.forward[1] ? SideBit({1, 0}) : 0u)
+                  : RunSides([&](Vector2Int p) { return at(p - b); }, b, found);
+    SquareInto(at, sides, b, found);
   }
   return !found.Empty();
 }
