@@ -367,7 +367,10 @@ void MatchManager::ReleaseColorSnapshot() {
   if (m_snapshotHolds > 0) --m_snapshotHolds;
 }
 
-MatchBase MatchManager::ReadBase(ISlot* slot) {
+namespace {
+// Read through the slot's own type: a board slot's calls are direct.
+template <class S>
+MatchBase ReadBaseOf(S* slot) {
   MatchBase base;
   if (!slot) return base;
   Piece* piece = slot->GetPiece();
@@ -381,6 +384,10 @@ MatchBase MatchManager::ReadBase(ISlot* slot) {
   }
   return base;
 }
+}  // namespace
+
+MatchBase MatchManager::ReadBase(ISlot* slot) { return ReadBaseOf(slot); }
+MatchBase MatchManager::ReadBase(Slot* slot) { return ReadBaseOf(slot); }
 
 namespace {
 template <class Test>

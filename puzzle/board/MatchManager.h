@@ -84,6 +84,7 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   // FindMatch from `position` with a base read before (the same tests and draws).
   bool FindMatch(const MatchBase& base, Vector2Int position, const Bans* banSlots, MatchFind& found);
   static MatchBase ReadBase(ISlot* baseSlot);
+  static MatchBase ReadBase(Slot* baseSlot);
   std::shared_ptr<Match> SearchPredictionMatch(PredictionSlot* baseSlot);
   void SearchStraightMatch(ISlot* baseSlot, Match* match, bool isVertical, const Bans* banSlots);
   std::shared_ptr<Match> SearchSquareMatch(ISlot* baseSlot, Direction::Type direction, const Bans* banSlots);

@@ -50,6 +50,7 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
   // A base the snapshot answers for is tried on the snapshot alone.
   const int from = base.matchable && !base.swapMoveEnd ? matches->SnapshotIndex(base, slot->Position) : -1;
   if (from >= 0) SyncSwapTargets(*matches);
+  MatchFind found;  // set by each search that is made
   for (auto d : kOrder) {
     Slot* n = board->GetSlot(slot->Position + Direction::GetVector(d));
     if (!n) continue;
@@ -57,7 +58,6 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
     if (!(to >= 0 ? IsCanBeSwapTarget(n, to) : n->IsCanBeSwapTarget()) ||
         board->IsBanPieceMoveByPartition(slot->Position, d))
       continue;
-    MatchFind found;
     bool hit;
     if (to >= 0) {
       hit = matches->FindTrialMatch(base, from, to, n->Position, found);
