@@ -133,6 +133,8 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
     if (m_snapshotHolds <= 0 || !base.colored || base.prediction || base.skip) return -1;
     return m_snapshot.Index(position);
   }
+  // The held snapshot's cell of `position`, -1 outside it (for a base SnapshotIndex has accepted).
+  int SnapshotCell(Vector2Int position) const { return m_snapshot.Index(position); }
   // A reach trial read off the held snapshot alone: the piece read as `base` (matchable, not ending a swap)
   // exchanged from cell `from` to its neighbour cell `to` at `position`, then HasMatchingSide and FindMatch
   // from there, with the same results and draws. The snapshot is as before when it returns.

@@ -45,16 +45,20 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
   int best = INT_MIN;
   // Each trial searches from the neighbour with this slot's piece, so the base is this slot's.
   const MatchBase base = MatchManager::ReadBase(slot);
-  static const Direction::Type kOrder[4] = {Direction::Type::Right, Direction::Type::Top, Direction::Type::Left,
-                                            Direction::Type::Bottom};
+  static constexpr Direction::Type kOrder[4] = {Direction::Type::Right, Direction::Type::Top, Direction::Type::Left,
+                                                Direction::Type::Bottom};
+  static constexpr Vector2Int kSteps[4] = {Direction::GetVector(kOrder[0]), Direction::GetVector(kOrder[1]),
+                                           Direction::GetVector(kOrder[2]), Direction::GetVector(kOrder[3])};
   // A base the snapshot answers for is tried on the snapshot alone.
   const int from = base.matchable && !base.swapMoveEnd ? matches->SnapshotIndex(base, slot->Position) : -1;
   if (from >= 0) SyncSwapTargets(*matches);
   MatchFind found;  // set by each search that is made
-  for (auto d : kOrder) {
-    Slot* n = board->GetSlot(slot->Position + Direction::GetVector(d));
+  for (int k = 0; k < 4; ++k) {
+    const Direction::Type d = kOrder[k];
+    Slot* n = board->GetSlot(slot->Position + kSteps[k]);
     if (!n) continue;
-    const int to = from >= 0 ? matches->SnapshotIndex(base, n->Position) : -1;
+    // The base answers for the snapshot (from >= 0): only the cell is looked up.
+    const int to = from >= 0 ? matches->SnapshotCell(n->Position) : -1;
     if (!(to >= 0 ? IsCanBeSwapTarget(n, to) : n->IsCanBeSwapTarget()) ||
         board->IsBanPieceMoveByPartition(slot->Position, d))
       continue;
@@ -95,10 +99,10 @@ void ReachManager::SyncSwapTargets(const MatchManager& matches) {
   m_swapTargetsSnapshot = matches.SnapshotGeneration();
 }
 
-bool ReachManager::IsCanBeSwapTarget(Slot* n, int index) {
+bool ReachManager::AskSwapTarget(Slot* n, int index) {
   const std::size_t i = static_cast<std::size_t>(index);
   if (i >= m_swapTargets.size()) m_swapTargets.resize(i + 1, -1);
-  if (m_swapTargets[i] < 0) m_swapTargets[i] = n->IsCanBeSwapTarget() ? 1 : 0;
+  m_swapTargets[i] = n->IsCanBeSwapTarget() ? 1 : 0;
   return m_swapTargets[i] > 0;
 }
 

@@ -49,7 +49,12 @@ class ReachManager : public foundation::SingletonBehaviour<ReachManager> {
   // A neighbour's IsCanBeSwapTarget, asked once per colour snapshot cell while a snapshot is held (a scan's
   // board does not change meanwhile); SyncSwapTargets first forgets the answers of an earlier snapshot.
   void SyncSwapTargets(const MatchManager& matches);
-  bool IsCanBeSwapTarget(Slot* neighbour, int snapshotIndex);
+  bool IsCanBeSwapTarget(Slot* neighbour, int snapshotIndex) {
+    const std::size_t i = static_cast<std::size_t>(snapshotIndex);
+    if (i < m_swapTargets.size() && m_swapTargets[i] >= 0) return m_swapTargets[i] > 0;
+    return AskSwapTarget(neighbour, snapshotIndex);
+  }
+  bool AskSwapTarget(Slot* neighbour, int snapshotIndex);
   std::vector<Vector2Int> m_prereachSearchArea;
   std::vector<signed char> m_swapTargets;  // per snapshot cell: -1 not asked yet, else the answer
   unsigned m_swapTargetsSnapshot = 0;      // the snapshot they belong to
