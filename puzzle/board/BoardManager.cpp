@@ -289,13 +289,7 @@ bool BoardManager::IsSlotInCurrentWave(const Slot* slot) const {
 
 void BoardManager::ExchangePieces(Slot* slot1, Slot* slot2, bool isWorldPositionStay) {
   if (!slot1 || !slot2) return;
-  Piece* p1 = slot1->GetPiece();
-  Piece* p2 = slot2->GetPiece();
-  slot1->ReleasePiece();
-  slot2->ReleasePiece();
-  // A fall step moves one piece into an empty slot: there is nothing to put back.
-  if (p2) slot1->SetPiece(p2, isWorldPositionStay);
-  slot2->SetPiece(p1, isWorldPositionStay);
+  slot1->ExchangePiece(slot2, isWorldPositionStay);
 }
 
 // --- level lifecycle ---

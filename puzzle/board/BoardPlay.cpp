@@ -23,8 +23,9 @@ bool BoardPlay::HasMatchAt(Slot* slot) {
   return m && m->SearchMatch(slot, false, nullptr) != nullptr;
 }
 bool BoardPlay::IsInMatch(engine::Vector2Int position) const {
+  // The move searches ask this per cell, mostly while no match stands.
   auto* m = MatchManager::Instance();
-  return m && m->IsInMatch(position);
+  return m && !m->Matches.empty() && m->IsInMatch(position);
 }
 bool BoardPlay::IsSlotSwapping(const Slot* slot) const {
   auto* s = SwapManager::Instance();

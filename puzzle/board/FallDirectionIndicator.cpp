@@ -51,11 +51,13 @@ void FallDirectionIndicator::TryStartCountDown(float wait) {
 }
 
 void FallDirectionIndicator::Update() {
-  auto* board = BoardManager::Instance();
-  if (IsIndicatableLevel && IsCountDown && Services::LevelFlow().GetResultType() == ResultType::Undecided && board &&
-      board->IsBoardStable()) {
-    CountDown -= engine::Time::Get().deltaTime;
-    if (CountDown <= 0) StartIndicate();
+  // The own flags first: most levels never indicate, and the lookups after them are plain reads.
+  if (IsIndicatableLevel && IsCountDown) {
+    auto* board = BoardManager::Instance();
+    if (Services::LevelFlow().GetResultType() == ResultType::Undecided && board && board->IsBoardStable()) {
+      CountDown -= engine::Time::Get().deltaTime;
+      if (CountDown <= 0) StartIndicate();
+    }
   }
   GenerateDueArrows();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "puzzle/board/BoardManager.h"
@@ -34,6 +35,7 @@ void FallPathManager::Clear() {
 void FallPathManager::AttachFallDestinationToSlots() {
   auto* board = BoardManager::Instance();
   if (!board) return;
+  ForgetSupplyWalk();
   for (Slot* r : board->SlotList) {
     for (const auto& g : r->GravitySet.List()) {
       Slot* s = board->GetAdjacentSlot(r->Position, g.m_direction);
@@ -88,6 +90,12 @@ void FallPathManager::SubscribePartitions() {
 }
 
 namespace {
+// A piece that neither falls nor generates stops the supply at its slot, as does one under a front layer.
+bool BlocksSupply(const Slot* slot) {
+  const Piece* p = slot->GetPiece();
+  return p && !p->Generator() && (p->TopFrontLayer() || !p->Fallable());
+}
+
 // Spreads supply onwards from the slots on the stack. What a slot passes on does not depend on its own
 // priority, so a full walk (a fresh stamp) lets every slot spread once and ends where walks one generator
 // at a time would; a partial walk (stamp 0) spreads again from each slot whose priority rises, since the
@@ -101,8 +109,7 @@ void SpreadSupply(const BoardManager& board, std::vector<Slot*>& stack, unsigned
       if (slot->SupplyWalkStamp == stamp) continue;
       slot->SupplyWalkStamp = stamp;
     }
-    if (Piece* p = slot->GetPiece(); p && !p->Generator() && (p->TopFrontLayer() || !p->Fallable()))
-      continue;
+    if (BlocksSupply(slot)) continue;
     for (auto it = slot->FallDestinations.rbegin(); it != slot->FallDestinations.rend(); ++it) {
       const FallDestination& d = *it;
       if (board.IsBanPieceMoveByPartition(slot->Position, d.direction)) continue;
@@ -120,22 +127,81 @@ std::vector<Slot*>& SupplyStack() {
   static thread_local std::vector<Slot*> stack;  // keeps its memory between walks
   return stack;
 }
+
+// The last full walk on a board without partitions. With the same slots and fall edges, the same
+// generators and the same blocking pieces a walk marks the board alike, so a board found still carrying
+// those marks is left as it is (every settling asks for a walk, and most change nothing it reads).
+struct SupplyMemo {
+  struct Entry {
+    Slot* slot;
+    std::uint8_t input;
+    bool onPath;
+    int priority;
+  };
+  const BoardManager* board = nullptr;  // none kept
+  unsigned layout = 0;
+  std::vector<Entry> entries;
+};
+SupplyMemo& Memo() {
+  static thread_local SupplyMemo memo;
+  return memo;
+}
+// Bumped whenever slots or their fall edges change.
+unsigned& LayoutStamp() {
+  static thread_local unsigned stamp = 0;
+  return stamp;
+}
+
+// What a full walk reads of a slot besides the edges: whether it starts the walk, and whether its piece
+// stops the supply there.
+std::uint8_t SupplyInput(const Slot* s) {
+  return static_cast<std::uint8_t>((s->IsPieceGenerator() ? 1 : 0) | (BlocksSupply(s) ? 2 : 0));
+}
+
+bool MarksStandAsWalked(const BoardManager& board) {
+  const SupplyMemo& memo = Memo();
+  if (memo.board != &board || memo.layout != LayoutStamp() || !board.SlotPartitions.empty() ||
+      memo.entries.size() != board.SlotList.size())
+    return false;
+  for (std::size_t i = 0; i < memo.entries.size(); ++i) {
+    const SupplyMemo::Entry& e = memo.entries[i];
+    const Slot* s = board.SlotList[i];
+    if (e.slot != s || e.onPath != s->IsOnSupplyPath || e.priority != s->SupplySourcePriority || e.input != SupplyInput(s))
+      return false;
+  }
+  return true;
+}
 }  // namespace
+
+void FallPathManager::ForgetSupplyWalk() { ++LayoutStamp(); }
 
 void FallPathManager::UpdateAllSupplyArea() {
   auto* board = BoardManager::Instance();
   if (!board) return;
+  if (MarksStandAsWalked(*board)) return;
   static unsigned lastStamp = 0;
   if (++lastStamp == 0) ++lastStamp;
   auto& stack = SupplyStack();
   stack.clear();
+  auto& memo = Memo();
+  memo.board = nullptr;
+  memo.entries.clear();
   for (Slot* s : board->SlotList) {
-    const bool gen = s->IsPieceGenerator();
+    const std::uint8_t input = SupplyInput(s);
+    const bool gen = (input & 1) != 0;
     s->IsOnSupplyPath = gen;
     s->SupplySourcePriority = gen ? INT_MAX : 0;
     if (gen) stack.push_back(s);
+    memo.entries.push_back({s, input, false, 0});
   }
   SpreadSupply(*board, stack, lastStamp);
+  if (!board->SlotPartitions.empty()) return;  // walls open and close unseen: always walked
+  for (auto& e : memo.entries) {
+    e.onPath = e.slot->IsOnSupplyPath;
+    e.priority = e.slot->SupplySourcePriority;
+  }
+  memo.board = board;
+  memo.layout = LayoutStamp();
 }
 
 void FallPathManager::UpdateSupplyArea(Slot* start) {
@@ -147,7 +213,8 @@ void FallPathManager::UpdateSupplyArea(Slot* start) {
 }
 
 namespace {
-const FallDestination* FirstAcceptable(BoardManager& board, Slot* from) {
+// Inline: asked on every refill attempt, most of which find every destination taken.
+[[gnu::always_inline]] inline const FallDestination* FirstAcceptable(BoardManager& board, Slot* from) {
   for (const auto& d : from->FallDestinations) {
     if (!d.slot->IsCanBeSupplied()) continue;
     if (d.slot->IsOnSupplyPath && d.priority < d.slot->SupplySourcePriority) continue;

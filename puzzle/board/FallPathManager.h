@@ -28,6 +28,8 @@ class FallPathManager : public foundation::SingletonBehaviour<FallPathManager> {
   static void AttachFallDestinationToSlots();
   void SubscribePartitions();
   static void UpdateAllSupplyArea();
+  // Tells the supply walk that slots or their fall edges changed (a kept walk no longer holds).
+  static void ForgetSupplyWalk();
   // Spreads supply onwards from one slot; a slot is walked again only when its priority rises, so a closed
   // loop of fall edges ends.
   static void UpdateSupplyArea(Slot* slot);

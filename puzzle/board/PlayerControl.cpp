@@ -37,6 +37,8 @@ engine::Vector2 ScreenSizeInv() {
 TouchInfo GetTouch() {
   using engine::Input;
   if (Input::touchCount() > 0) return static_cast<TouchInfo>(static_cast<int>(Input::GetTouch(0).phase));
+  // A press or release always comes with a pointer event of its frame; without one only a held button is left.
+  if (Input::pointerEvents().empty()) return Input::GetMouseButton(0) ? TouchInfo::Moved : TouchInfo::None;
   if (Input::GetMouseButtonDown(0)) return TouchInfo::Began;
   if (Input::GetMouseButtonUp(0)) return TouchInfo::Ended;
   if (Input::GetMouseButton(0)) return TouchInfo::Moved;

@@ -18,33 +18,61 @@ void SlotGravitySet::AddGravitySet(Direction::Type d) {
   m_list.push_back({Direction::GetRotated(d, -1), 1});
 }
 
-Slot::Slot()
-    : m_pieceNeedCheckStable([this](const Unit&) { OnPieceFitInSlot(); }),
-      m_pieceSlideMoveEnd([this](const Unit&) {
-        bool sliding = false;
-        if (auto* board = BoardManager::Instance())
-          for (Piece* p : board->Pieces) sliding = sliding || p->StateType() == PieceStateType::Sliding;
-        if (!sliding) FallPathManager::UpdateAllSupplyArea();
-        OnPieceFitInSlot();
-      }),
-      m_pieceTopFrontLayerRemoved([this](const Unit&) {
-        if (m_piece && !m_piece->TopFrontLayer()) FallPathManager::UpdateSupplyArea(this);
-        OnPieceFitInSlot();
-      }),
-      m_pieceStartDestroy([](const Unit&) { Services::Play().SetShufflable(true); }),
-      m_pieceDestroyEnd([this](const Unit&) {
-        ReleasePiece();
-        OnEmpty();
-      }),
-      m_pieceStartMoveToTargetIcon([this](const Unit&) {
-        const bool fallable = m_linkedPiece && m_linkedPiece->Fallable() != nullptr;
-        ReleasePiece();
-        if (!fallable) FallPathManager::UpdateSupplyArea(this);
-        OnEmpty();
-      }),
-      m_pieceFallMoveEnd([this](const Unit&) { FallPathManager::OnFallFinish(this); }),
-      m_pieceLandingEnd([this](const Unit&) { OnPieceFitInSlot(); }) {}
+struct Slot::PieceFollowers {
+  explicit PieceFollowers(Slot* owner);
+  void Unlink() {
+    needCheckStable.Unlink();
+    slideMoveEnd.Unlink();
+    topFrontLayerRemoved.Unlink();
+    startDestroy.Unlink();
+    destroyEnd.Unlink();
+    startMoveToTargetIcon.Unlink();
+    fallMoveEnd.Unlink();
+    landingEnd.Unlink();
+  }
+  Slot* slot;
+  engine::Listener<Unit> needCheckStable, slideMoveEnd, topFrontLayerRemoved, startDestroy, destroyEnd,
+      startMoveToTargetIcon, fallMoveEnd, landingEnd;
+};
+
+Slot::PieceFollowers::PieceFollowers(Slot* owner)
+    : slot(owner),
+      needCheckStable([this](const Unit&) { slot->OnPieceFitInSlot(); }),
+      slideMoveEnd([this](const Unit&) { slot->OnPieceSlideMoveEnd(); }),
+      topFrontLayerRemoved([this](const Unit&) { slot->OnPieceTopFrontLayerRemoved(); }),
+      startDestroy([](const Unit&) { Services::Play().SetShufflable(true); }),
+      destroyEnd([this](const Unit&) { slot->OnPieceDestroyEnd(); }),
+      startMoveToTargetIcon([this](const Unit&) { slot->OnPieceStartMoveToTargetIcon(); }),
+      fallMoveEnd([this](const Unit&) { FallPathManager::OnFallFinish(slot); }),
+      landingEnd([this](const Unit&) { slot->OnPieceFitInSlot(); }) {}
+
+Slot::Slot() : m_followers(std::make_unique<PieceFollowers>(this)) {}
 Slot::~Slot() = default;
+
+void Slot::OnPieceSlideMoveEnd() {
+  bool sliding = false;
+  if (auto* board = BoardManager::Instance())
+    for (Piece* p : board->Pieces) sliding = sliding || p->StateType() == PieceStateType::Sliding;
+  if (!sliding) FallPathManager::UpdateAllSupplyArea();
+  OnPieceFitInSlot();
+}
+
+void Slot::OnPieceTopFrontLayerRemoved() {
+  if (m_piece && !m_piece->TopFrontLayer()) FallPathManager::UpdateSupplyArea(this);
+  OnPieceFitInSlot();
+}
+
+void Slot::OnPieceDestroyEnd() {
+  ReleasePiece();
+  OnEmpty();
+}
+
+void Slot::OnPieceStartMoveToTargetIcon() {
+  const bool fallable = m_linkedPiece && m_linkedPiece->Fallable() != nullptr;
+  ReleasePiece();
+  if (!fallable) FallPathManager::UpdateSupplyArea(this);
+  OnEmpty();
+}
 
 PieceGeneratorHolder& Slot::EnsurePieceGenerator() {
   if (!m_pieceGenerator) m_pieceGenerator = std::make_unique<PieceGeneratorHolder>();
@@ -52,6 +80,7 @@ PieceGeneratorHolder& Slot::EnsurePieceGenerator() {
 }
 
 void Slot::Initialize(const SlotData& data) {
+  FallPathManager::ForgetSupplyWalk();
   Position = data.m_position;
   m_pieceGenerator.reset();
   if (data.m_isPieceGenerater) EnsurePieceGenerator().NormalPieceGenerator = std::make_unique<NormalPieceGenerator>();
@@ -79,30 +108,45 @@ void Slot::SetPiece(Piece* piece, bool isWorldPositionStay) {
   // Linked in this order, each at the end of its subject's list, as a fresh subscription would be.
   if (m_linkedPiece) UnlinkPiece();
   m_linkedPiece = piece;
-  piece->OnNeedCheckStableObserver().Link(m_pieceNeedCheckStable);
-  piece->OnSlideMoveEndObserver().Link(m_pieceSlideMoveEnd);
-  piece->OnTopFrontLayerRemovedObserver().Link(m_pieceTopFrontLayerRemoved);
+  PieceFollowers& f = *m_followers;
+  piece->OnNeedCheckStableObserver().Link(f.needCheckStable);
+  piece->OnSlideMoveEndObserver().Link(f.slideMoveEnd);
+  piece->OnTopFrontLayerRemovedObserver().Link(f.topFrontLayerRemoved);
   if (auto* d = engine::CachedCast<IDestroyable>(piece)) {
-    d->OnStartDestroyObserver().Link(m_pieceStartDestroy);
-    d->OnDestroyEndObserver().Link(m_pieceDestroyEnd);
+    d->OnStartDestroyObserver().Link(f.startDestroy);
+    d->OnDestroyEndObserver().Link(f.destroyEnd);
   }
-  if (auto* m = engine::CachedCast<IMovableToTargetIcon>(piece)) m->OnStartMoveToTargetIconObserver().Link(m_pieceStartMoveToTargetIcon);
-  if (IFallable* f = piece->Fallable()) {
-    f->OnFallMoveEndObserver().Link(m_pieceFallMoveEnd);
-    f->OnLandingEndObserver().Link(m_pieceLandingEnd);
+  if (auto* m = engine::CachedCast<IMovableToTargetIcon>(piece)) m->OnStartMoveToTargetIconObserver().Link(f.startMoveToTargetIcon);
+  if (IFallable* fallable = piece->Fallable()) {
+    fallable->OnFallMoveEndObserver().Link(f.fallMoveEnd);
+    fallable->OnLandingEndObserver().Link(f.landingEnd);
   }
+}
+
+void Slot::ExchangePiece(Slot* other, bool isWorldPositionStay) {
+  // A piece held by both (a large one) or by none of the followers takes the long way.
+  if (other == this || (m_piece && m_piece == other->m_piece) || m_piece != m_linkedPiece ||
+      other->m_piece != other->m_linkedPiece) [[unlikely]] {
+    Piece* p1 = m_piece;
+    Piece* p2 = other->m_piece;
+    ReleasePiece();
+    other->ReleasePiece();
+    if (p2) SetPiece(p2, isWorldPositionStay);
+    other->SetPiece(p1, isWorldPositionStay);
+    return;
+  }
+  std::swap(m_piece, other->m_piece);
+  std::swap(m_linkedPiece, other->m_linkedPiece);
+  std::swap(m_followers, other->m_followers);
+  m_followers->slot = this;
+  other->m_followers->slot = other;
+  if (m_piece) m_piece->transform()->SetParent(transform(), isWorldPositionStay);
+  if (other->m_piece) other->m_piece->transform()->SetParent(other->transform(), isWorldPositionStay);
 }
 
 void Slot::UnlinkPiece() {
   m_linkedPiece = nullptr;
-  m_pieceNeedCheckStable.Unlink();
-  m_pieceSlideMoveEnd.Unlink();
-  m_pieceTopFrontLayerRemoved.Unlink();
-  m_pieceStartDestroy.Unlink();
-  m_pieceDestroyEnd.Unlink();
-  m_pieceStartMoveToTargetIcon.Unlink();
-  m_pieceFallMoveEnd.Unlink();
-  m_pieceLandingEnd.Unlink();
+  m_followers->Unlink();
 }
 
 void Slot::ReleasePiece() {
@@ -155,11 +199,12 @@ void Slot::RefillStep() {
 }
 
 bool Slot::GenerateReservedBomb() {
-  if (m_piece) return false;
+  // Asked on every refill; a bomb is seldom reserved.
+  if (m_piece || GenerateBombType == PieceType::None) return false;
   auto* board = BoardManager::Instance();
   const PieceType type = GenerateBombType;
   GenerateBombType = PieceType::None;
-  if (!board || type == PieceType::None) return false;
+  if (!board) return false;
   PieceInfo info;
   info.pieceType = type;
   board->GenerateAndSetPiece(this, info, true);
@@ -227,6 +272,7 @@ bool Slot::IsPieceGenerator() const {
 }
 
 void Slot::Clear() {
+  FallPathManager::ForgetSupplyWalk();
   UnlinkPiece();
   m_backLayerDisposer.Clear();
   GravitySet.ListClear();
@@ -242,6 +288,7 @@ void Slot::Clear() {
 }
 
 void Slot::OnDestroy() {
+  FallPathManager::ForgetSupplyWalk();
   UnlinkPiece();
   m_backLayerDisposer.Clear();
   GravitySet.ListClear();
@@ -267,7 +314,7 @@ bool Slot::IsDetonatableBombBySwap() const {
   return m_piece && m_piece->Bomb() && MayChangeTo(m_piece, PieceStateType::Swapping) && board &&
          board->IsSlotInCurrentWave(this);
 }
-bool Slot::IsCanBeSupplied() const { return !m_piece && !IsEmptyWait && !Services::Play().IsSlotSwapping(this); }
+bool Slot::IsSwapping() const { return Services::Play().IsSlotSwapping(this); }
 bool Slot::IsFallable() const { return MayChangeTo(m_piece, PieceStateType::Falling); }
 bool Slot::IsShafflable() const { return MayChangeTo(m_piece, PieceStateType::Shuffling); }
 bool Slot::IsPieceChangeable() const {

@@ -80,7 +80,8 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   bool IsSwappable() const;
   bool IsCanBeSwapTarget() const;
   bool IsDetonatableBombBySwap() const;
-  bool IsCanBeSupplied() const;
+  // Asked for every fall destination on every refill: the held piece and the wait decide most answers here.
+  bool IsCanBeSupplied() const { return !m_piece && !IsEmptyWait && !IsSwapping(); }
   bool IsFallable() const;
   bool IsShafflable() const;
   bool IsPieceChangeable() const;
@@ -102,6 +103,10 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   // Trial exchange for move searches: swaps the held pieces only (no subscriptions, parents or states),
   // so a second call restores the board exactly; nothing may run in between.
   void TrialExchangePiece(Slot* other) { std::swap(m_piece, other->m_piece); }
+  // Exchanges the held pieces as releasing both and setting each into the other slot would (this slot's
+  // new piece is parented first). Each piece keeps its followers, which now serve the other slot: a piece's
+  // followers are the last ones of its streams, where setting it afresh would put them.
+  void ExchangePiece(Slot* other, bool isWorldPositionStay);
 
  protected:
   void Update() override;
@@ -109,14 +114,19 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
 
  private:
   void RefillStep();
+  bool IsSwapping() const;
   bool GenerateReservedBomb();
 
   Piece* m_piece = nullptr;
-  // Handlers of the held piece's events, linked in SetPiece and unlinked on release; a piece changes slot
-  // on every step of a fall, so these allocate nothing.
+  // Handlers of the held piece's events, linked in SetPiece and unlinked on release; they serve whichever
+  // slot holds them, so an exchange hands them over with the piece instead of relinking all of them.
+  struct PieceFollowers;
   void UnlinkPiece();
-  engine::Listener<Unit> m_pieceNeedCheckStable, m_pieceSlideMoveEnd, m_pieceTopFrontLayerRemoved, m_pieceStartDestroy,
-      m_pieceDestroyEnd, m_pieceStartMoveToTargetIcon, m_pieceFallMoveEnd, m_pieceLandingEnd;
+  void OnPieceSlideMoveEnd();
+  void OnPieceTopFrontLayerRemoved();
+  void OnPieceDestroyEnd();
+  void OnPieceStartMoveToTargetIcon();
+  std::unique_ptr<PieceFollowers> m_followers;
   Piece* m_linkedPiece = nullptr;
   engine::CompositeDisposable m_backLayerDisposer;
   std::unique_ptr<PieceGeneratorHolder> m_pieceGenerator;

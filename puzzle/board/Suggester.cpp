@@ -41,6 +41,8 @@ void Suggester::StartSuggestCountdown() {
 void Suggester::ExitSuggest() {
   IsSuggest = false;
   ErapsedTime = 0;
+  // Every element that starts moving calls here; most find no hint shown.
+  if (SuggestPieces.empty()) return;
   auto* board = BoardManager::Instance();
   for (Piece* p : SuggestPieces)
     if (board && std::find(board->Pieces.begin(), board->Pieces.end(), p) != board->Pieces.end()) p->ExitSuggestAnimation();

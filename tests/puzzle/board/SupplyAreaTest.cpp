@@ -4,6 +4,7 @@
 
 #include "BoardFixture.h"
 #include "puzzle/board/FallPathManager.h"
+#include "puzzle/board/PieceGenerator.h"
 
 namespace puzzle::board {
 namespace {
@@ -52,6 +53,55 @@ TEST_F(BoardFixture, FullSupplyWalkMarksTheBoardAsOneWalkPerGenerator) {
   }
   EXPECT_GT(off, 0);
   EXPECT_GT(sideOnly, 0);
+}
+
+// The marks one walk per generator leaves, each starting from the generators alone.
+SupplyMarks MarksWalkedPerGenerator(BoardManager& board) {
+  for (Slot* s : board.SlotList) {
+    const bool gen = s->IsPieceGenerator();
+    s->IsOnSupplyPath = gen;
+    s->SupplySourcePriority = gen ? INT_MAX : 0;
+  }
+  for (Slot* s : board.SlotList)
+    if (s->IsPieceGenerator()) FallPathManager::UpdateSupplyArea(s);
+  return Marks(board);
+}
+
+// A board without walls keeps its last full walk while nothing the walk reads changes; a new generator, a
+// fresh board or marks changed by hand must each be walked again.
+TEST_F(BoardFixture, AKeptSupplyWalkIsWalkedAgainWhenItsInputsChange) {
+  ASSERT_TRUE(Build("R* G  B\n"
+                    "G  B  R\n"
+                    "B  R  G>\n"));
+  FallPathManager::UpdateAllSupplyArea();
+  const SupplyMarks first = Marks(Board());
+  FallPathManager::UpdateAllSupplyArea();
+  EXPECT_EQ(first, Marks(Board()));
+
+  Slot* fresh = nullptr;
+  for (Slot* s : Board().SlotList)
+    if (!s->IsPieceGenerator() && (!fresh || s->Position.x > fresh->Position.x ||
+                                   (s->Position.x == fresh->Position.x && s->Position.y > fresh->Position.y)))
+      fresh = s;
+  ASSERT_NE(fresh, nullptr);
+  fresh->EnsurePieceGenerator().NormalPieceGenerator = std::make_unique<NormalPieceGenerator>();
+  FallPathManager::UpdateAllSupplyArea();
+  const SupplyMarks second = Marks(Board());
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(fresh->IsOnSupplyPath);
+  EXPECT_EQ(fresh->SupplySourcePriority, INT_MAX);
+  EXPECT_EQ(second, MarksWalkedPerGenerator(Board()));
+
+  fresh->SupplySourcePriority = 0;
+  FallPathManager::UpdateAllSupplyArea();
+  EXPECT_EQ(second, Marks(Board()));
+
+  // The same cells again, every slot fed from the left now.
+  ASSERT_TRUE(Build("R*> G>  B>\n"
+                    "G>  B>  R>\n"
+                    "B>  R>  G>\n"));
+  FallPathManager::UpdateAllSupplyArea();
+  EXPECT_EQ(Marks(Board()), MarksWalkedPerGenerator(Board()));
 }
 
 }  // namespace
