@@ -222,6 +222,8 @@ class Listener {
   ~Listener() { Unlink(); }
 
   bool IsLinked() const { return state_ != nullptr; }
+  // Whether it is linked and its subject calls it last (nothing was linked or subscribed after it).
+  bool IsLast() const { return state_ && !state_->nodes.empty() && state_->nodes.back().listener == this; }
   void Unlink() {
     auto* s = std::exchange(state_, nullptr);
     if (!s) return;

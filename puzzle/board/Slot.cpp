@@ -20,6 +20,13 @@ void SlotGravitySet::AddGravitySet(Direction::Type d) {
 
 struct Slot::PieceFollowers {
   explicit PieceFollowers(Slot* owner);
+  // Whether each linked follower is its stream's last, where linking it afresh would put it.
+  bool LastOfTheirStreams() const {
+    for (const auto* l : {&needCheckStable, &slideMoveEnd, &topFrontLayerRemoved, &startDestroy, &destroyEnd,
+                          &startMoveToTargetIcon, &fallMoveEnd, &landingEnd})
+      if (l->IsLinked() && !l->IsLast()) return false;
+    return true;
+  }
   void Unlink() {
     needCheckStable.Unlink();
     slideMoveEnd.Unlink();
@@ -124,9 +131,11 @@ void Slot::SetPiece(Piece* piece, bool isWorldPositionStay) {
 }
 
 void Slot::ExchangePiece(Slot* other, bool isWorldPositionStay) {
-  // A piece held by both (a large one) or by none of the followers takes the long way.
+  // A piece held by both (a large one), by none of the followers, or with a follower of its streams linked
+  // after the slot's takes the long way.
   if (other == this || (m_piece && m_piece == other->m_piece) || m_piece != m_linkedPiece ||
-      other->m_piece != other->m_linkedPiece) [[unlikely]] {
+      other->m_piece != other->m_linkedPiece || !m_followers->LastOfTheirStreams() ||
+      !other->m_followers->LastOfTheirStreams()) [[unlikely]] {
     Piece* p1 = m_piece;
     Piece* p2 = other->m_piece;
     ReleasePiece();

@@ -104,8 +104,8 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   // so a second call restores the board exactly; nothing may run in between.
   void TrialExchangePiece(Slot* other) { std::swap(m_piece, other->m_piece); }
   // Exchanges the held pieces as releasing both and setting each into the other slot would (this slot's
-  // new piece is parented first). Each piece keeps its followers, which now serve the other slot: a piece's
-  // followers are the last ones of its streams, where setting it afresh would put them.
+  // new piece is parented first). Each piece keeps its followers, which now serve the other slot, when they
+  // are the last ones of its streams, where setting it afresh would put them.
   void ExchangePiece(Slot* other, bool isWorldPositionStay);
 
  protected:
