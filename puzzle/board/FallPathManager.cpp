@@ -14,9 +14,8 @@
 
 namespace puzzle::board {
 
-const FallPathManager* FallPathManager::Speeds() {
+const FallPathManager* FallPathManager::SpeedsWithoutManager() {
   static const FallPathManager* defaults = nullptr;
-  if (auto* m = TryInstance()) return m;
   if (auto* m = Instance()) return m;
   static FallPathManager fallback;
   defaults = &fallback;

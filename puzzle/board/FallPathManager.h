@@ -38,7 +38,12 @@ class FallPathManager : public foundation::SingletonBehaviour<FallPathManager> {
   void Clear();
 
   // The speeds of the scene's manager, or the defaults when there is none.
-  static const FallPathManager* Speeds();
+  static const FallPathManager* Speeds() {
+    // Read on every fall step: the registered manager inline, the rest out of line.
+    if (const FallPathManager* m = TryInstance()) return m;
+    return SpeedsWithoutManager();
+  }
+  static const FallPathManager* SpeedsWithoutManager();
 
  protected:
   void AwakeChild() override;

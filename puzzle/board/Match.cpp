@@ -225,11 +225,11 @@ bool Match::ActivateMatch(bool isIgnoreDelay) {
         static const auto kCross = Direction::GetCrossDirectionList();
         for (auto d : kCross) {
           Slot* n = board->GetSlot(pos + Direction::GetVector(d));
-          if (!n || !n->GetPiece()) continue;
-          BoardElement* target = n->GetPiece()->TopFrontLayer();
-          if (!target) target = n->GetPiece();
+          Piece* np = n ? n->GetPiece() : nullptr;
+          if (!np) continue;
+          FrontLayer* top = np->TopFrontLayer();
           // Few neighbours react at all: the wave is asked only about those.
-          auto* r = engine::CachedCast<IReactiveToNearMatch>(target);
+          IReactiveToNearMatch* r = top ? engine::CachedCast<IReactiveToNearMatch>(top) : np->NearMatchReaction();
           if (r && board->IsSlotInCurrentWave(n)) r->ReactToNearMatch(this);
         }
       }

@@ -1,6 +1,7 @@
 #include "puzzle/board/Piece.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/Cast.h"
 #include "engine/Time.h"
@@ -11,6 +12,7 @@
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/FallPathManager.h"
 #include "puzzle/board/ListHelpers.h"
+#include "puzzle/board/Match.h"
 #include "puzzle/board/PieceGenerator.h"
 
 namespace puzzle::board {
@@ -29,6 +31,8 @@ void Piece::Awake() {
   m_bomb = dynamic_cast<IBomb*>(this);
   m_generator = dynamic_cast<IPieceGenerator*>(this);
   m_movable = dynamic_cast<IMovableToTargetIcon*>(this);
+  m_nearMatch = dynamic_cast<IReactiveToNearMatch*>(this);
+  m_transform = Component::transform();
   m_matchableKind = dynamic_cast<IMatchable*>(this) != nullptr;
   m_swappableKind = dynamic_cast<ISwappable*>(this) != nullptr;
   m_destroyableKind = dynamic_cast<IDestroyable*>(this) != nullptr;
@@ -37,7 +41,7 @@ void Piece::Awake() {
 }
 
 void Piece::OnAnimationEvent(const engine::AnimationEvent& e) {
-  if (e.functionName == "OnExitDestroyAnimation") OnExitDestroyAnimation();
+  if (std::string_view(e.functionName) == std::string_view("OnExitDestroyAnimation")) OnExitDestroyAnimation();
 }
 
 void Piece::InstallState(std::unique_ptr<PieceState> state) {
@@ -51,6 +55,9 @@ void Piece::InstallState(std::unique_ptr<PieceState> state) {
 
 void Piece::WakeStep() { SetResting(false); }
 
+// Out of the step's own code: states are seldom replaced, and the step runs for every moving piece.
+[[gnu::noinline]] void Piece::DropRetiredStates() { m_retiredStates.clear(); }
+
 void Piece::Initialize() {
   sortingOrder = DefaultOrderInLayer;
   EnterState(PieceStateType::Stable);
@@ -62,10 +69,12 @@ void Piece::Initialize() {
   if (m_fallable) m_fallable->SetFallSpeed(FallPathManager::Speeds()->FallInitialSpeed());
   visibleOutsideMaskOnly = false;
   ChangeLayerSettings(true);
-  if (m_animator) m_animator->Play(AnimationState::PieceIdle, -1, 0);
+  if (m_animator) m_animator->PlayPieceState(PieceAnimator::PieceClip::Idle, 0);
 }
 
 void Piece::Clear() {
+  // Most pieces leave the board uncovered.
+  if (m_frontLayers.empty() && m_frontLayerDisposers.empty()) return;
   for (auto& [layer, bundle] : m_frontLayerDisposers) bundle->Clear();
   m_frontLayerDisposers.clear();
   auto layers = std::move(m_frontLayers);
@@ -136,7 +145,7 @@ bool Piece::Damageable() const {
 }
 
 void Piece::StartSuggestAnimation() {
-  if (m_animator) m_animator->Play(AnimationState::PieceSuggestReach);
+  if (m_animator) m_animator->PlayPieceState(PieceAnimator::PieceClip::SuggestReach);
 }
 void Piece::ExitSuggestAnimation() {
   if (m_animator) m_animator->CrossFadeInFixedTime(AnimationState::PieceIdle, 0.1f);
@@ -169,7 +178,7 @@ void Piece::CommonStartWarpExitFall() {
 }
 void Piece::CommonStartLanding() {
   m_state->TryChangeState(PieceStateType::Landing);
-  if (m_animator) m_animator->Play(AnimationState::PieceLanding);
+  if (m_animator) m_animator->PlayPieceState(PieceAnimator::PieceClip::Landing);
 }
 
 void Piece::OnLandingEnd() {
@@ -179,7 +188,7 @@ void Piece::OnLandingEnd() {
 void Piece::FixedUpdate() {
   const float dt = engine::Time::Get().fixedDeltaTime;
   m_state->Update(dt);
-  m_retiredStates.clear();
+  if (!m_retiredStates.empty()) DropRetiredStates();
   // Most pieces lie still most of the time: they leave the loop until a state change wakes them.
   if (HasOnlyFixedUpdateHook() && m_state->IsSettled(dt) && RestsWhenSettled()) SetResting(true);
 }

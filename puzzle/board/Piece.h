@@ -11,6 +11,7 @@
 
 #include "engine/Disposable.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "puzzle/board/BoardElement.h"
 #include "puzzle/board/Capabilities.h"
 #include "engine/anim/Animator.h"
@@ -21,6 +22,7 @@
 namespace puzzle::board {
 
 class IPieceGenerator;
+class IReactiveToNearMatch;
 
 class Piece : public BoardElement, public UnstableElementBase, public INeedToClear, public engine::IAnimationEventReceiver {
  public:
@@ -103,6 +105,10 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   bool HasSwappableKind() const { return m_swappableKind; }
   bool HasDestroyableKind() const { return m_destroyableKind; }
   bool HasShufflableKind() const { return m_shufflableKind; }
+  // The kind's own reaction to a match beside it (a covering layer may have its own).
+  IReactiveToNearMatch* NearMatchReaction() const { return m_nearMatch; }
+  // The scene object's transform, kept from Awake: the fall steps and slot moves ask for it every step.
+  engine::Transform* transform() const { return m_transform ? m_transform : Component::transform(); }
 
  protected:
   // Drops a layer from the stack and clears its subscriptions, leaving the board untouched.
@@ -115,6 +121,7 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
 
  private:
   bool IsMatchableUnderCover() const;
+  void DropRetiredStates();
   // The current state, one of m_states.
   PieceState* m_state = nullptr;
   std::array<std::unique_ptr<PieceState>, PieceState::kKinds> m_states;
@@ -130,6 +137,8 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   IBomb* m_bomb = nullptr;
   IPieceGenerator* m_generator = nullptr;
   IMovableToTargetIcon* m_movable = nullptr;
+  IReactiveToNearMatch* m_nearMatch = nullptr;
+  engine::Transform* m_transform = nullptr;
   bool m_matchableKind = false, m_swappableKind = false, m_destroyableKind = false, m_shufflableKind = false;
 };
 
@@ -143,6 +152,11 @@ inline void Piece::EnterState(PieceStateType type) {
     held->Restart();
   }
   m_state = held.get();
+  // A resting piece entering a state whose step would change nothing stays out of the loop: waking it
+  // would only run one empty step before it rests again.
+  if (IsResting() && HasOnlyFixedUpdateHook() && m_state->IsSettled(engine::Time::Get().fixedDeltaTime) &&
+      RestsWhenSettled())
+    return;
   SetResting(false);
 }
 

@@ -1,7 +1,10 @@
 #include "puzzle/board/PieceAnimator.h"
 
+#include <iterator>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "puzzle/board/AnimationState.h"
 #include "puzzle/board/ClipAnimator.h"
 
 namespace puzzle::board {
@@ -78,6 +81,30 @@ void PieceAnimator::SetClips(const AnimationClipTable* table) {
     if (onClipEnd) onClipEnd(e.stringParameter);
   });
   ApplyTableClip(GetCurrentAnimatorStateInfo(0).name);
+}
+
+namespace {
+// The names of PieceAnimator::PieceClip, in its order.
+const std::string* const kPieceClipNames[] = {&AnimationState::PieceIdle, &AnimationState::PieceLanding,
+                                              &AnimationState::PieceSuggestReach,
+                                              &AnimationState::PieceMoveToTargetIcon};
+}  // namespace
+
+void PieceAnimator::LookUpPieceStates() {
+  static_assert(std::size(kPieceClipNames) == std::tuple_size_v<decltype(m_pieceStateHashes)>);
+  m_checkedController = controller();
+  m_knownPieceStates = 0;
+  for (std::size_t k = 0; k < std::size(kPieceClipNames); ++k) {
+    m_pieceStateHashes[k] = engine::StringToHash(*kPieceClipNames[k]);
+    if (m_checkedController)
+      for (const auto& l : m_checkedController->layers)
+        if (l.FindStateByHash(m_pieceStateHashes[k]) >= 0) m_knownPieceStates |= 1u << k;
+  }
+}
+
+// A state the controller lacks: by name, which logs it.
+void PieceAnimator::PlayPieceStateByName(PieceClip clip, float normalizedTime) {
+  Play(*kPieceClipNames[static_cast<std::size_t>(clip)], -1, normalizedTime);
 }
 
 // The table is read when a state starts, so changes the kind makes to it later still count.

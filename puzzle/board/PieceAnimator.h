@@ -7,6 +7,7 @@
 // A kind that still times its clips from its own table (AnimationClipTable) hands it over with SetClips:
 // each state it plays then runs on a clip of the table's length, and a clip marked with an end event calls
 // onClipEnd with the state's name instead of the controller's events.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,18 @@ class PieceAnimator : public engine::Animator {
   static bool LoadPieceControllerFile(const std::string& path);
 
   void SetClips(const AnimationClipTable* table);
+  // The states every piece plays several times a move.
+  enum class PieceClip : unsigned char { Idle, Landing, SuggestReach, MoveToTargetIcon };
+  // Plays the state as Play by its AnimationState name does, without hashing the name each time; a
+  // controller without the state logs as by name.
+  void PlayPieceState(PieceClip clip, float normalizedTime = kKeepTime) {
+    const auto i = static_cast<unsigned>(clip);
+    if (controller() != m_checkedController) LookUpPieceStates();
+    if (m_knownPieceStates & (1u << i))
+      Play(m_pieceStateHashes[i], -1, normalizedTime);
+    else
+      PlayPieceStateByName(clip, normalizedTime);
+  }
   std::function<void(const std::string&)> onClipEnd;
 
  protected:
@@ -35,8 +48,16 @@ class PieceAnimator : public engine::Animator {
 
  private:
   void ApplyTableClip(const std::string& state);
+  // Takes the current controller's hashes of the piece states and which of them it has.
+  void LookUpPieceStates();
+  void PlayPieceStateByName(PieceClip clip, float normalizedTime);
 
   const AnimationClipTable* m_table = nullptr;
+  // The controller whose states PlayPieceState last looked up (held, so its address stays its own), and
+  // which of them it has.
+  std::shared_ptr<const engine::AnimatorController> m_checkedController;
+  unsigned m_knownPieceStates = 0;
+  std::array<int, 4> m_pieceStateHashes{};
   std::shared_ptr<engine::AnimatorOverrides> m_overrides;
   engine::Subscription m_enterSub;
   engine::Subscription m_endSub;

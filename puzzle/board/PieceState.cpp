@@ -178,7 +178,7 @@ void PieceState::TryChangeState(PieceStateType next) {
     case S::WarpExitFalling: p->visibleOutsideMaskOnly = true; break;
     case S::ToTargetIcon:
       p->ChangeLayerSettings(false);
-      if (p->Animator()) p->Animator()->Play(AnimationState::PieceMoveToTargetIcon);
+      if (p->Animator()) p->Animator()->PlayPieceState(PieceAnimator::PieceClip::MoveToTargetIcon);
       break;
     case S::ColorSweepTarget:
       if (p->Animator()) p->Animator()->CrossFadeInFixedTime(AnimationState::PieceIdle, 0.1f);
