@@ -422,14 +422,6 @@ bool MatchManager::HasMatchingSide(const MatchBase& base, Vector2Int b) const {
   return AnySide(TargetTest(base, b, board, nullptr, Snapshot()), b);
 }
 
-bool MatchFind::IsLine(int axis) const { return back[axis] + forward[axis] + 1 >= MatchManager::StraightMatchMini; }
-
-int MatchFind::Count() const {
-  if (square) return hasExtra ? 5 : 4;
-  const bool v = IsLine(0), h = IsLine(1);
-  return (v ? 1 + back[0] + forward[0] : 0) + (h ? back[1] + forward[1] + (v ? 0 : 1) : 0);
-}
-
 int MatchFind::Priority() const { return MatchManager::GetMatchPriority(square, Count()); }
 
 std::array<Vector2Int, 4> MatchFind::SquareCells() const {

@@ -34,11 +34,16 @@ struct MatchFind {
   Direction::Type squareDirection = Direction::Type::Null;
   Vector2Int extra;
 
-  bool IsLine(int axis) const;
+  // A line holds three cells at least (MatchManager::StraightMatchMini).
+  bool IsLine(int axis) const { return back[axis] + forward[axis] + 1 >= 3; }
   // The square's four cells, the base first.
   std::array<Vector2Int, 4> SquareCells() const;
   // The cells of the match: the square's, or the lines' with the base counted once.
-  int Count() const;
+  int Count() const {
+    if (square) return hasExtra ? 5 : 4;
+    const bool v = IsLine(0), h = IsLine(1);
+    return (v ? 1 + back[0] + forward[0] : 0) + (h ? back[1] + forward[1] + (v ? 0 : 1) : 0);
+  }
   bool Empty() const { return Count() == 0; }
   int Priority() const;
   // The match with its cells in search order (the bomb type is not judged here).
@@ -186,6 +191,8 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   unsigned m_snapshotGeneration = 0;
   const ColorSnapshot* Snapshot() const { return m_snapshotHolds > 0 ? &m_snapshot : nullptr; }
 };
+
+static_assert(MatchManager::StraightMatchMini == 3, "MatchFind::IsLine counts three");
 
 // Holds the match manager's colour snapshot for a scope (none without a match manager).
 class ColorSnapshotScope {
