@@ -7,8 +7,6 @@ namespace engine {
 
 Component::~Component() { life_->alive = false; }
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-
 const std::string& Component::name() const { return gameObject_->name(); }
 
 void Component::SetEnabled(bool value) {
@@ -31,8 +29,7 @@ void Component::ChangeResting(bool value) {
 }
 
 void Component::SyncRunnable() {
-  if ((phaseIndex_[0] & phaseIndex_[1] & phaseIndex_[2]) < 0 || !Engine::HasCurrent()) return;  // in no list
-  Engine::Current().SyncRunnable(this);
+  if (engine_) engine_->SyncRunnable(this);
 }
 
 void Component::RefreshEnabledState() {

@@ -23,7 +23,8 @@ class Component {
   virtual ~Component();
 
   GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
+  // Its object's transform, which is fixed for the object's life.
+  Transform* transform() const { return transform_; }
   const std::string& name() const;
 
   bool enabled() const { return enabled_; }
@@ -82,6 +83,7 @@ class Component {
   }
 
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // the object's, kept here so hot paths read it without the object
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
   std::unique_ptr<CancellationTokenSource> destroyCts_;
   bool enabled_ = true;
@@ -92,10 +94,11 @@ class Component {
   bool resting_ = false;
   unsigned char phases_ = kAllPhases;
   int phaseIndex_[3] = {-1, -1, -1};  // slots in the engine's per-phase update lists
+  Engine* engine_ = nullptr;          // the engine whose lists hold it, while they do
   void RefreshEnabledState();   // calls OnEnable/OnDisable when the effective state changed
   void ChangeResting(bool value);
   // Whether the loop calls the per-frame hooks now.
-  bool Runnable() const { return started_ && enabledCalled_ && !destroying_ && !resting_; }
+  bool Runnable() const { return started_ & enabledCalled_ & !destroying_ & !resting_; }  // no branches
   void SyncRunnable();  // mirrors Runnable() into the engine's lists
 };
 

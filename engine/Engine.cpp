@@ -42,15 +42,19 @@ std::size_t Engine::NextServiceSlot() {
 void Engine::Adopt(std::unique_ptr<GameObject> go) { objects_.push_back(std::move(go)); }
 
 void Engine::RegisterComponent(Component* c) {
+  bool listed = false;
   for (int k = 0; k < 3; ++k) {
     if (!(c->phases_ & (1u << k))) continue;
     c->phaseIndex_[k] = static_cast<int>(phaseLists_[k].items.size());
     phaseLists_[k].Push(c, c->Runnable());
+    listed = true;
   }
+  if (listed) c->engine_ = this;
   pendingStart_.push_back(c);
 }
 
 void Engine::UnregisterComponent(Component* c) {
+  c->engine_ = nullptr;
   for (int k = 0; k < 3; ++k) {
     if (c->phaseIndex_[k] < 0) continue;
     phaseLists_[k].items[static_cast<std::size_t>(c->phaseIndex_[k])] = nullptr;
@@ -61,13 +65,13 @@ void Engine::UnregisterComponent(Component* c) {
 }
 
 void Engine::SyncRunnable(Component* c) {
-  const bool run = c->Runnable();
+  const std::uint64_t run = c->Runnable() ? 1 : 0;
   for (int k = 0; k < 3; ++k) {
     const int i = c->phaseIndex_[k];
-    auto& list = phaseLists_[k];
-    // A component of another engine (tests nest them) is not in these lists.
-    if (i >= 0 && static_cast<std::size_t>(i) < list.items.size() && list.items[static_cast<std::size_t>(i)] == c)
-      list.SetRun(static_cast<std::size_t>(i), run);
+    if (i < 0) continue;
+    std::uint64_t& word = phaseLists_[k].run[static_cast<std::size_t>(i) / 64];
+    const unsigned at = static_cast<unsigned>(i) % 64;
+    word = (word & ~(std::uint64_t{1} << at)) | (run << at);
   }
 }
 
@@ -101,14 +105,14 @@ void Engine::ForEachActive(int phase, F&& f) {
   const std::size_t words = (n + 63) / 64;
   for (std::size_t w = 0; w < words; ++w) {
     const std::uint64_t inRange = n - w * 64 >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (n - w * 64)) - 1;
-    // Rereads the word at every entry: a call may rest, wake or remove later entries (or grow the lists).
-    // Runs of resting entries are jumped; a running one is reached without waiting for the count.
-    for (unsigned b = 0; b < 64; ++b) {
-      const std::uint64_t rest = (list.run[w] & inRange) >> b;
-      if (rest == 0) break;
-      if (!(rest & 1)) b += static_cast<unsigned>(std::countr_zero(rest));
-      Component* c = list.items[w * 64 + b];
-      if (c && c->started_ && c->enabledCalled_ && !c->destroying_) f(c);
+    // Rereads the word after every call: a call may rest, wake or remove later entries (or grow the lists).
+    // Resting entries are jumped; only the bits above the one just run are looked at again.
+    std::uint64_t above = inRange;
+    for (std::uint64_t bits = list.run[w] & above; bits != 0; bits = list.run[w] & above) {
+      const unsigned b = static_cast<unsigned>(std::countr_zero(bits));
+      above = inRange & ~((std::uint64_t{2} << b) - 1);  // 2 << 63 wraps to 0: nothing above the last bit
+      // A set bit is a started, enabled, live component: every change of those flags updates it.
+      f(list.items[w * 64 + b]);
     }
   }
 }

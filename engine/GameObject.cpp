@@ -30,6 +30,7 @@ void GameObject::AttachTransform(std::unique_ptr<Transform> t) {
 void GameObject::AddComponentOwned(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  raw->transform_ = transform_;
   components_.push_back(std::move(c));
   if (raw != transform_) Engine::Current().RegisterComponent(raw);
   raw->RefreshEnabledState();
@@ -41,14 +42,10 @@ void GameObject::SetActive(bool value) {
   RefreshActiveInHierarchy();
 }
 
-void GameObject::RefreshActiveInHierarchy() {
-  const Transform* p = transform_ ? transform_->parent() : nullptr;
-  const bool now = activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
-  if (now != activeInHierarchy_) {
-    activeInHierarchy_ = now;
-    // Index loop: a hook may add components.
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->RefreshEnabledState();
-  }
+void GameObject::ChangeActiveInHierarchy(bool now) {
+  activeInHierarchy_ = now;
+  // Index loop: a hook may add components.
+  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->RefreshEnabledState();
   if (!transform_) return;
   // Over a copy of the children (a hook may re-parent one); a few fit on the stack.
   const auto& children = transform_->children();
@@ -76,6 +73,7 @@ void GameObject::MarkDestroying() {
   if (destroyCts_) destroyCts_->Cancel();
   for (auto& c : components_) {
     c->destroying_ = true;
+    c->SyncRunnable();
     if (c->destroyCts_) c->destroyCts_->Cancel();
   }
   for (auto* child : transform_->children()) child->gameObject()->MarkDestroying();
@@ -94,6 +92,7 @@ void Destroy(Component* component) {
     return;
   }
   component->destroying_ = true;
+  component->SyncRunnable();
   if (component->destroyCts_) component->destroyCts_->Cancel();
   Engine::Current().QueueDestroy(component);
 }

@@ -114,7 +114,13 @@ class GameObject {
   static GameObject* CreateRaw(std::string name);
   void AttachTransform(std::unique_ptr<Transform> t);
   void AddComponentOwned(std::unique_ptr<Component> c);
-  void RefreshActiveInHierarchy();
+  // Unchanged here means unchanged below: a child's state follows only its own flag and its parent's.
+  void RefreshActiveInHierarchy() {
+    const Transform* p = transform_ ? transform_->parent() : nullptr;
+    const bool now = activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+    if (now != activeInHierarchy_) ChangeActiveInHierarchy(now);
+  }
+  void ChangeActiveInHierarchy(bool now);
   void MarkDestroying();
   template <typename T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -43,6 +43,7 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
   Vector3 v = unrotated_ ? inParent - localPosition_ : localRotation_.Inverse() * (inParent - localPosition_);
+  if (unitScale_) return v;
   auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
   return {div(v.x, localScale_.x), div(v.y, localScale_.y), div(v.z, localScale_.z)};
 }
@@ -95,14 +96,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     return;
   }
   // The world values are kept only when asked for (a piece hopping from slot to slot keeps its local ones).
-  Vector3 worldPos, worldScale;
-  Quaternion worldRot;
-  if (worldPositionStays) {
-    worldPos = position();
-    worldRot = rotation();
-    worldScale = lossyScale();
+  const Vector3 worldPos = worldPositionStays ? position() : Vector3{};
+  const Quaternion worldRot = worldPositionStays ? rotation() : Quaternion{};
+  const Vector3 worldScale = worldPositionStays ? lossyScale() : Vector3{};
+  if (parent_) {
+    auto& sib = parent_->children_;  // holds this once
+    if (auto it = std::find(sib.begin(), sib.end(), this); it != sib.end()) sib.erase(it);
   }
-  if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   Forget();
   if (parent_) parent_->children_.push_back(this);

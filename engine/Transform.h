@@ -22,7 +22,11 @@ class Transform : public Component {
     Moved();
   }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; Moved(); }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    unitScale_ = s.x == 1 && s.y == 1 && s.z == 1;
+    Moved();
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -106,6 +110,7 @@ class Transform : public Component {
   Quaternion localRotation_;
   // Most transforms never turn: their points skip the rotation (world<->local runs per piece per frame).
   bool unrotated_ = true;
+  bool unitScale_ = true;  // dividing by a scale of exactly one changes nothing, so it is skipped
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

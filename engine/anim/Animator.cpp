@@ -165,6 +165,10 @@ void Animator::RebuildCache() const {
           sc.transitions.push_back(static_cast<int>(k));
         }
       sc.hasEvents = sc.clip && !sc.clip->events.empty();
+      if (sc.hasEvents && !sc.clip->loop) {
+        sc.firstEvent = std::numeric_limits<float>::infinity();
+        for (const auto& e : sc.clip->events) sc.firstEvent = std::min(sc.firstEvent, e.time);
+      }
       sc.passive = !sc.hasEvents && sc.transitions.empty() && state.speedParameter.empty();
       const bool curves = sc.clip && !sc.clip->curves.empty();
       sc.restful = sc.passive && !curves;
@@ -401,7 +405,7 @@ bool Animator::TryTransitions(int layer, const StateCache& sc) {
 void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom) {
   if (clip.events.empty() || to < from || (to == from && !includeFrom)) return;
   // Both ends carry the same tolerance, so an event caught early by rounding is not caught again.
-  constexpr float eps = 1e-5f;
+  constexpr float eps = kEventTolerance;
   auto due = [&](float at) { return (includeFrom ? at >= from - eps : at > from + eps) && at <= to + eps; };
   if (!clip.loop) {
     for (auto& e : clip.events)
@@ -440,7 +444,8 @@ inline void Animator::Advance(const StateCache& sc, Slot& slot, float dt) {
   slot.time = std::max(0.0f, slot.time + dt * SpeedOf(sc));
   const bool include = slot.fresh;
   slot.fresh = false;
-  if (sc.hasEvents) FireEvents(*sc.clip, before, slot.time, include);
+  // Short of the first event nothing can be due (the same test FireEvents makes of each event).
+  if (sc.hasEvents && !(sc.firstEvent > slot.time + kEventTolerance)) FireEvents(*sc.clip, before, slot.time, include);
 }
 
 Subscription Animator::AddEventHandler(std::string functionName, std::function<void(const AnimationEvent&)> handler) {
@@ -459,9 +464,9 @@ Subscription Animator::AddEventHandler(std::string functionName, std::function<v
   });
 }
 
+// The cache is fresh (Tick keeps it so).
 inline bool Animator::CanSleep() const {
   if (!controller_ || override_ || updateMode == AnimatorUpdateMode::Manual) return false;
-  RefreshCache();
   for (std::size_t l = 0; l < layers_.size(); ++l) {
     const Layer& L = layers_[l];
     if (L.next.state >= 0) return false;
@@ -511,8 +516,10 @@ bool Animator::Tick(float deltaSeconds) {
   if (!controller_) return false;
   Wake();
   const float dt = deltaSeconds * speed;
+  // Fresh from here on: whatever may call out (events, switches, curves) refreshes it after, since a
+  // callback may change the controller or its clips.
+  RefreshCache();
   for (std::size_t l = 0; l < layers_.size(); ++l) {
-    RefreshCache();  // a callback of an earlier layer may have changed the controller or its clips
     Layer& L = layers_[l];
     if (L.next.state < 0) {
       if (L.current.state < 0) continue;  // nothing plays: no time to count, no way out
@@ -534,19 +541,24 @@ bool Animator::Tick(float deltaSeconds) {
     if (L2.generation != gen) continue;  // a callback switched the state: leave the rest to the next frame
     if (L2.next.state >= 0) {
       L2.fadeElapsed += std::fabs(dt);
-      if (L2.fadeElapsed >= L2.fadeDuration - 1e-6f) EndFade(static_cast<int>(l));
+      if (L2.fadeElapsed >= L2.fadeDuration - 1e-6f) {
+        EndFade(static_cast<int>(l));
+        RefreshCache();
+      }
     } else if (L2.current.state >= 0) {
       if (const StateCache& sc = FreshState(l, L2.current.state); !sc.transitions.empty())
-        TryTransitions(static_cast<int>(l), sc);
+        if (TryTransitions(static_cast<int>(l), sc)) RefreshCache();
     }
   }
-  ApplyCurves();
+  if (clipCache_.anyCurves) {
+    ApplyCurves();
+    RefreshCache();
+  }
   return CanSleep();
 }
 
+// The cache is fresh and has curves.
 void Animator::ApplyCurves() {
-  RefreshCache();
-  if (!clipCache_.anyCurves) return;
   Transform* root = gameObject() ? gameObject()->transform() : nullptr;
   if (!root) return;
   for (int l = 0; l < layerCount(); ++l) {

@@ -157,6 +157,8 @@ class Animator : public Component {
   void Advance(const StateCache& sc, Slot& slot, float dt);
   bool TryTransitions(int layer, const StateCache& sc);
   bool ConditionsHold(const AnimatorTransition& t);
+  // Events within this of an advance's ends count as inside it.
+  static constexpr float kEventTolerance = 1e-5f;
   void FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom);
   void Dispatch(const AnimationEvent& e);
   void ApplyCurves();
@@ -181,6 +183,8 @@ class Animator : public Component {
     bool passive = false;
     bool restful = false;  // passive and without curves: an animator resting in it may sleep
     bool hasEvents = false;
+    // A clip that does not loop has nothing due while its time is short of this (its earliest event).
+    float firstEvent = -std::numeric_limits<float>::infinity();
   };
   struct ClipCache {
     const AnimatorController* controller = nullptr;

@@ -7,15 +7,35 @@
 
 namespace engine {
 
+namespace {
+// The last engine asked and its input: the game polls several times a frame. An input leaving forgets it.
+Engine* lastEngine = nullptr;
+Input* lastInput = nullptr;
+}  // namespace
+
+Input::~Input() {
+  if (lastInput == this) lastEngine = nullptr, lastInput = nullptr;
+}
+
 Input& Input::State() {
   Engine& e = Engine::Current();
-  if (auto* s = e.GetService<Input>()) return *s;
-  auto* s = e.SetService(std::make_shared<Input>());
-  s->hook_ = e.AddFrameHook(FramePhase::EarlyUpdate, [s] { s->BeginFrame(); });
+  return &e == lastEngine ? *lastInput : Find(e);
+}
+
+Input& Input::Find(Engine& e) {
+  auto* s = e.GetService<Input>();
+  if (!s) {
+    s = e.SetService(std::make_shared<Input>());
+    s->hook_ = e.AddFrameHook(FramePhase::EarlyUpdate, [s] { s->BeginFrame(); });
+  }
+  lastEngine = &e;
+  lastInput = s;
   return *s;
 }
 
 void Input::BeginFrame() {
+  if (idle_ && queue_.empty() && touches_.empty()) return;
+  idle_ = queue_.empty() && touches_.empty();
   // Touches that ended last frame leave; the rest stand still until an event moves them.
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (auto& t : touches_) {

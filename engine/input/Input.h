@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Engine;
+
 enum class KeyCode {
   None, Escape, Return, Backspace, Delete, Tab, Space, LeftArrow, RightArrow, UpArrow, DownArrow, Home, End,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6,
@@ -37,6 +39,8 @@ struct PointerEvent {
 
 class Input {
  public:
+  ~Input();
+
   // Touches on the screen this frame (ended ones are reported for the frame they ended in).
   static int touchCount();
   static Touch GetTouch(int index);
@@ -77,6 +81,7 @@ class Input {
     std::string text;
   };
   static Input& State();
+  [[gnu::noinline]] static Input& Find(Engine& e);  // the engine's input, made on first use
   void BeginFrame();
 
   Subscription hook_;
@@ -91,6 +96,8 @@ class Input {
   std::vector<char> keyDown_ = std::vector<char>(static_cast<int>(KeyCode::Count), 0);
   std::vector<char> keyUp_ = std::vector<char>(static_cast<int>(KeyCode::Count), 0);
   std::string text_;
+  // The last frame began with nothing queued and no touch: every per-frame record is already clear.
+  bool idle_ = false;
 };
 
 }  // namespace engine

@@ -32,7 +32,6 @@ void Piece::Awake() {
   m_generator = dynamic_cast<IPieceGenerator*>(this);
   m_movable = dynamic_cast<IMovableToTargetIcon*>(this);
   m_nearMatch = dynamic_cast<IReactiveToNearMatch*>(this);
-  m_transform = Component::transform();
   m_matchableKind = dynamic_cast<IMatchable*>(this) != nullptr;
   m_swappableKind = dynamic_cast<ISwappable*>(this) != nullptr;
   m_destroyableKind = dynamic_cast<IDestroyable*>(this) != nullptr;

@@ -107,8 +107,6 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   bool HasShufflableKind() const { return m_shufflableKind; }
   // The kind's own reaction to a match beside it (a covering layer may have its own).
   IReactiveToNearMatch* NearMatchReaction() const { return m_nearMatch; }
-  // The scene object's transform, kept from Awake: the fall steps and slot moves ask for it every step.
-  engine::Transform* transform() const { return m_transform ? m_transform : Component::transform(); }
 
  protected:
   // Drops a layer from the stack and clears its subscriptions, leaving the board untouched.
@@ -138,7 +136,6 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   IPieceGenerator* m_generator = nullptr;
   IMovableToTargetIcon* m_movable = nullptr;
   IReactiveToNearMatch* m_nearMatch = nullptr;
-  engine::Transform* m_transform = nullptr;
   bool m_matchableKind = false, m_swappableKind = false, m_destroyableKind = false, m_shufflableKind = false;
 };
 
