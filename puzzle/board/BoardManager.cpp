@@ -259,15 +259,18 @@ bool BoardManager::AutoPlayStep() {
     if (m_autoPlayUnstableSince < 0) m_autoPlayUnstableSince = now;
     if (now - m_autoPlayUnstableSince < AutoPlayStableWait) return false;
   }
-  std::unique_ptr<Reach> best;
+  if (!m_autoPlayBest) m_autoPlayBest = std::make_unique<Reach>(), m_autoPlayTrial = std::make_unique<Reach>();
+  bool any = false;
   ColorSnapshotScope snapshot(MatchManager::Instance());
-  for (Slot* s : CurrentWaveSlots()) {
-    auto r = reach->DetectReach(s);
-    if (r && (!best || r->Priority > best->Priority)) best = std::move(r);
-  }
-  if (!best || !best->EmptyKeySlot) return false;
-  Slot* first = best->EmptyKeySlot;
-  Slot* second = GetSlot(first->Position + Direction::GetVector(best->SwapDirection));
+  for (Slot* s : CurrentWaveSlots())
+    if (reach->DetectReach(s, *m_autoPlayTrial) && (!any || m_autoPlayTrial->Priority > m_autoPlayBest->Priority)) {
+      std::swap(m_autoPlayBest, m_autoPlayTrial);
+      any = true;
+    }
+  const Reach& best = *m_autoPlayBest;
+  if (!any || !best.EmptyKeySlot) return false;
+  Slot* first = best.EmptyKeySlot;
+  Slot* second = GetSlot(first->Position + Direction::GetVector(best.SwapDirection));
   swap->RegisterBoth(first, second);
   m_autoPlayUnstableSince = -1;
   return true;

@@ -22,6 +22,8 @@
 
 namespace puzzle::board {
 
+struct Reach;
+
 class Slot;
 class Piece;
 class SlotPartition;
@@ -215,6 +217,8 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   bool m_isAutoPlay = false;
   double m_autoPlayDue = 0;
   double m_autoPlayUnstableSince = -1;
+  // The auto player's two reach records, kept across moves: a scan fills one and keeps the better.
+  std::unique_ptr<Reach> m_autoPlayBest, m_autoPlayTrial;
   // A dense copy of Slots over the board's bounding box, for the lookups of the match and reach search;
   // used while it holds as many slots as the map.
   void IndexSlot(Slot* slot);

@@ -16,16 +16,32 @@ using Vector2IntExtension::GetRotated;
 using Vector2IntExtension::GetRotated45;
 
 std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
+  if (!DetectReach(slot, m_scratch)) return nullptr;
+  return std::make_unique<Reach>(std::move(m_scratch));
+}
+
+namespace {
+Reach& Fresh(Reach& r) {
+  r.Slots.clear();
+  r.GenerateBombType = PieceType::None;
+  r.Priority = 0;
+  r.EmptyKeySlot = nullptr;
+  r.SwapDirection = static_cast<Direction::Type>(0);
+  return r;
+}
+}  // namespace
+
+bool ReachManager::DetectReach(Slot* slot, Reach& out) {
   auto* board = BoardManager::Instance();
   auto* matches = MatchManager::Instance();
-  if (!board || !matches || !slot || !slot->GetPiece() || !slot->IsSwappable()) return nullptr;
+  if (!board || !matches || !slot || !slot->GetPiece() || !slot->IsSwappable()) return false;
   Piece* piece = slot->GetPiece();
   if (auto* bomb = piece->Bomb()) {
-    auto r = std::make_unique<Reach>();
-    r->Slots = {slot};
-    r->EmptyKeySlot = slot;
-    r->Priority = DetonateBombPriorityBase + bomb->BombPriority();
-    return r;
+    Reach& r = Fresh(out);
+    r.Slots.push_back(slot);
+    r.EmptyKeySlot = slot;
+    r.Priority = DetonateBombPriorityBase + bomb->BombPriority();
+    return true;
   }
   if (piece->GetPieceType() == PieceType::ColorSweepBomb) {
     for (auto d : Direction::GetShuffledCrossDirection()) {
@@ -33,15 +49,15 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
       if (!n || !n->IsCanBeSwapTarget() || !engine::CachedCast<IColorSweepTarget>(n->GetPiece()) ||
           board->IsBanPieceMoveByPartition(slot->Position, d))
         continue;
-      auto r = std::make_unique<Reach>();
-      r->Priority = DetonateBombPriorityBase + ColorSweepSuggestPriority;
-      r->Slots = {slot, n};
-      r->EmptyKeySlot = slot;
-      r->SwapDirection = d;
-      return r;
+      Reach& r = Fresh(out);
+      r.Priority = DetonateBombPriorityBase + ColorSweepSuggestPriority;
+      r.Slots = {slot, n};
+      r.EmptyKeySlot = slot;
+      r.SwapDirection = d;
+      return true;
     }
   }
-  std::unique_ptr<Reach> answer;
+  bool answered = false;
   int best = INT_MIN;
   // Each trial searches from the neighbour with this slot's piece, so the base is this slot's.
   const MatchBase base = MatchManager::ReadBase(slot);
@@ -79,18 +95,19 @@ std::unique_ptr<Reach> ReachManager::DetectReach(Slot* slot) {
     if (priority <= best) continue;
     best = priority;
     // Only a trial that beats the best so far becomes a reach.
-    answer = std::make_unique<Reach>();
-    answer->Priority = priority;
-    answer->GenerateBombType = matches->GudgeBombType(found);
-    answer->Slots.reserve(static_cast<std::size_t>(found.Count()) + 1);
+    Reach& answer = Fresh(out);
+    answered = true;
+    answer.Priority = priority;
+    answer.GenerateBombType = matches->GudgeBombType(found);
+    answer.Slots.reserve(static_cast<std::size_t>(found.Count()) + 1);
     found.ForEachCell([&](Vector2Int p) {
-      if (Slot* s = board->GetSlot(p); s && s != n) ListExtension::AddToNotDuplicate(answer->Slots, s);
+      if (Slot* s = board->GetSlot(p); s && s != n) ListExtension::AddToNotDuplicate(answer.Slots, s);
     });
-    answer->Slots.push_back(slot);
-    answer->EmptyKeySlot = slot;
-    answer->SwapDirection = d;
+    answer.Slots.push_back(slot);
+    answer.EmptyKeySlot = slot;
+    answer.SwapDirection = d;
   }
-  return answer;
+  return answered;
 }
 
 void ReachManager::SyncSwapTargets(const MatchManager& matches) {

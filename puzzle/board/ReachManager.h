@@ -33,6 +33,9 @@ class ReachManager : public foundation::SingletonBehaviour<ReachManager> {
   static constexpr int ColorSweepSuggestPriority = 1;
 
   std::unique_ptr<Reach> DetectReach(Slot* targetSlot);
+  // The same search into a caller's record (kept between calls, so a scan allocates nothing): false, with
+  // `out` left undefined, when the slot has no reach.
+  bool DetectReach(Slot* targetSlot, Reach& out);
   bool IsExistReach();
   std::unique_ptr<Reach> GetReachPattern(Slot* centerSlot, int additiveSlotCount);
   // The reach shapes of `info` around a swap target, for the initial pieces.
@@ -56,6 +59,7 @@ class ReachManager : public foundation::SingletonBehaviour<ReachManager> {
   }
   bool AskSwapTarget(Slot* neighbour, int snapshotIndex);
   std::vector<Vector2Int> m_prereachSearchArea;
+  Reach m_scratch;
   std::vector<signed char> m_swapTargets;  // per snapshot cell: -1 not asked yet, else the answer
   unsigned m_swapTargetsSnapshot = 0;      // the snapshot they belong to
 };
