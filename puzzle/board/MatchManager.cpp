@@ -678,8 +678,8 @@ void MatchManager::SearchMatchAfterFit(Slot* slot) {
   if (!match) return;
   PredictionManager::UpdateInfo();
   auto* board = BoardManager::Instance();
-  const auto positions = match->SlotPositions;
-  for (auto p : positions)
+  // The follow-up searches add matches of their own; this one (held here) keeps its cells.
+  for (auto p : match->SlotPositions)
     if (p != slot->Position)
       if (Slot* s = board ? board->GetSlot(p) : nullptr) SearchMatch(s, true, nullptr);
   SolveMatchOverlap();

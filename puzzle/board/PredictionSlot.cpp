@@ -58,13 +58,14 @@ void UpdatePredictionPiecePosition() {
   auto* board = BoardManager::Instance();
   if (!board) return;
   const auto& wave = board->CurrentWaveSlots();
-  for (Slot* s : wave) s->Prediction().IsChecked = s->Prediction().GetPiece() != nullptr;
+  bool allChecked = true;
+  for (Slot* s : wave) allChecked &= s->Prediction().IsChecked = s->Prediction().GetPiece() != nullptr;
   // Supply lines that loop back through warp gates could move pieces round for ever; every piece can travel
   // at most the length of the wave, so that many passes are enough for any open line.
   const std::size_t maxPasses = wave.size() + 2;
   for (std::size_t pass = 0;; ++pass) {
-    const bool allChecked =
-        std::all_of(wave.begin(), wave.end(), [](Slot* s) { return s->Prediction().IsChecked; });
+    if (pass > 0)
+      allChecked = std::all_of(wave.begin(), wave.end(), [](Slot* s) { return s->Prediction().IsChecked; });
     if (allChecked) return;
     if (pass >= maxPasses) {
       engine::Log::Warn("prediction: supply lines did not settle after {} passes", maxPasses);
