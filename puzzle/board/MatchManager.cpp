@@ -92,7 +92,8 @@ bool TargetTest::Ask(Vector2Int p) const {
     Piece* tp = slot ? slot->Slot::GetPiece() : nullptr;
     auto* targetColor = tp ? tp->Colored() : nullptr;
     if (!targetColor || targetColor->GetColor() != m_color) return false;
-    if (!slot->Slot::IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) return false;
+    // A board slot is matchable when its piece is.
+    if (!tp->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) return false;
     return !(m_bans && Has(*m_bans, p));
   }
   ISlot* target = m_prediction ? static_cast<ISlot*>(m_board->GetPredictionSlot(p))
@@ -358,7 +359,7 @@ void MatchManager::HoldColorSnapshot() {
     if (board->GetSlot(s->Position) != s) continue;  // the one a lookup finds
     Piece* tp = s->GetPiece();
     auto* colored = tp ? tp->Colored() : nullptr;
-    if (!colored || !s->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) continue;
+    if (!colored || !tp->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) continue;
     snap.keys[static_cast<std::size_t>(snap.Index(s->Position))] = static_cast<int>(colored->GetColor());
   }
 }
