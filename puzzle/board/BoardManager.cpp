@@ -27,7 +27,7 @@
 
 namespace puzzle::board {
 
-BoardManager::BoardManager() = default;
+BoardManager::BoardManager() : m_autoPlayBest(std::make_unique<Reach>()), m_autoPlayTrial(std::make_unique<Reach>()) {}
 BoardManager::~BoardManager() = default;
 
 engine::Transform* BoardManager::MakeParent(const char* name) {
@@ -82,10 +82,7 @@ BoardManager::ElementLinks& BoardManager::LinkTable::Of(BoardElement* element) {
 void BoardManager::LinkTable::Release(BoardElement* element) {
   auto it = byElement.find(element);
   if (it == byElement.end()) return;
-  ElementLinks* links = it->second;
-  links->Unlink();
-  links->element = nullptr;
-  links->unstable = nullptr;
+  it->second->Reset();
 }
 
 void BoardManager::LinkTable::ReleaseAll() {
@@ -93,9 +90,7 @@ void BoardManager::LinkTable::ReleaseAll() {
   auto all = std::move(byElement);
   byElement.clear();
   for (auto& [element, links] : all) {
-    links->Unlink();
-    links->element = nullptr;
-    links->unstable = nullptr;
+    links->Reset();
     free.push_back(links);
   }
 }
@@ -259,7 +254,6 @@ bool BoardManager::AutoPlayStep() {
     if (m_autoPlayUnstableSince < 0) m_autoPlayUnstableSince = now;
     if (now - m_autoPlayUnstableSince < AutoPlayStableWait) return false;
   }
-  if (!m_autoPlayBest) m_autoPlayBest = std::make_unique<Reach>(), m_autoPlayTrial = std::make_unique<Reach>();
   bool any = false;
   ColorSnapshotScope snapshot(MatchManager::Instance());
   for (Slot* s : CurrentWaveSlots())
@@ -276,18 +270,12 @@ bool BoardManager::AutoPlayStep() {
   return true;
 }
 
-const std::vector<Slot*>& BoardManager::CurrentWaveSlots() const {
-  if (const auto* wave = Services::LevelFlow().CurrentWaveSlots()) return *wave;
-  return SlotList;
-}
-
 bool BoardManager::IsSlotInCurrentWave(const Slot* slot) const {
-  // Asked per slot by the move searches. Without waves the whole board is the wave: the slot is in it when
-  // it is this board's slot at its position.
-  if (const auto* wave = Services::LevelFlow().CurrentWaveSlots())
-    return std::find(wave->begin(), wave->end(), slot) != wave->end();
-  if (SlotList.size() == Slots.size() && m_slotGridCount == Slots.size()) return slot && GetSlot(slot->Position) == slot;
-  return std::find(SlotList.begin(), SlotList.end(), slot) != SlotList.end();
+  const auto& wave = CurrentWaveSlots();
+  // The whole board is the wave: the slot is in it when it is this board's slot at its position.
+  if (&wave == &SlotList && SlotList.size() == Slots.size() && m_slotGridCount == Slots.size())
+    return slot && GetSlot(slot->Position) == slot;
+  return std::find(wave.begin(), wave.end(), slot) != wave.end();
 }
 
 void BoardManager::ExchangePieces(Slot* slot1, Slot* slot2, bool isWorldPositionStay) {

@@ -139,7 +139,10 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   ColorLabel GetBiggestPieceColorInWave() const;
 
   // The slots of the current wave, in wave order (the whole board in slot order without waves).
-  const std::vector<Slot*>& CurrentWaveSlots() const;
+  const std::vector<Slot*>& CurrentWaveSlots() const {
+    if (const auto* wave = Services::LevelFlow().CurrentWaveSlots()) return *wave;
+    return SlotList;
+  }
 
   // Auto play: while on, every AutoPlayInterval seconds of game time the best reach of the wave is played
   // (when no swap runs and control is not locked). One loop at a time.
@@ -181,6 +184,12 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
     void Unlink() {
       first.Unlink();
       second.Unlink();
+    }
+    // Unlinked and bound to no element.
+    void Reset() {
+      Unlink();
+      element = nullptr;
+      unstable = nullptr;
     }
   };
   struct LinkTable {

@@ -15,11 +15,9 @@
 namespace puzzle::board {
 
 const FallPathManager* FallPathManager::SpeedsWithoutManager() {
-  static const FallPathManager* defaults = nullptr;
   if (auto* m = Instance()) return m;
   static FallPathManager fallback;
-  defaults = &fallback;
-  return defaults;
+  return &fallback;
 }
 
 void FallPathManager::AwakeChild() {

@@ -68,9 +68,6 @@ class TargetTest {
   // Whether the snapshot answers this test (then Fast gives the same answers without the branch).
   bool IsFast() const { return m_fast; }
   SnapshotTest Fast() const { return SnapshotTest(*m_snapshot, m_color, m_bans); }
-  const MatchManager::ColorSnapshot& Snapshot() const { return *m_snapshot; }
-  int Color() const { return static_cast<int>(m_color); }
-  const MatchManager::Bans* Bans() const { return m_bans; }
 
  private:
   const BoardManager* m_board;
@@ -265,7 +262,7 @@ bool SearchIntoWith(const Test& valid, Vector2Int b, int squareLimit, MatchFind&
 }
 
 // SearchIntoWith read off the snapshot by cell index, for a search without bans from a cell inside its box
-// (every trial of a reach scan): the same results and draws.
+// (FindMatch's when nothing is banned, and every trial of a reach scan): the same results and draws.
 bool SnapshotSearch(const MatchManager::ColorSnapshot& snap, int color, int index, Vector2Int b, int squareLimit,
                     MatchFind& found) {
   const int stride = snap.stride;
@@ -273,7 +270,7 @@ bool SnapshotSearch(const MatchManager::ColorSnapshot& snap, int color, int inde
   found = MatchFind{};
   found.base = b;
   // A run ends at the border at the latest: on a box shorter than the run bound both ways, the bound never
-  // cuts a run short, and a side cell passes exactly when its run has a cell.
+  // cuts a run short.
   const bool unbounded = snap.width < kRunBound && snap.height < kRunBound;
   auto run = [&](int step, int& n) {
     int r = 0;
@@ -291,22 +288,14 @@ bool SnapshotSearch(const MatchManager::ColorSnapshot& snap, int color, int inde
   found.forward[1] = run(1, n);
   if (found.Count() <= squareLimit) {
     auto at = [&](Vector2Int o) { return k[o.y * stride + o.x] == color; };
-    const unsigned sides =
-        unbounded ? (found.back[0] ? SideBit({0, -1}) : 0u) | (found.forward[0] ? SideBit({0, 1}) : 0u) |
-                        (found.back[1] ? SideBit({-1, 0}) : 0u) | (found.forward[1] ? SideBit({1, 0}) : 0u)
-                  : RunSides([&](Vector2Int p) { return at(p - b); }, b, found);
-    SquareInto(at, sides, b, found);
+    SquareInto(at, RunSides([&](Vector2Int p) { return at(p - b); }, b, found), b, found);
   }
   return !found.Empty();
 }
 
 bool SearchInto(const TargetTest& valid, Vector2Int b, int squareLimit, MatchFind& found) {
-  if (valid.IsFast()) {
-    if (!valid.Bans())
-      return SnapshotSearch(valid.Snapshot(), valid.Color(), valid.Snapshot().Index(b), b, squareLimit, found);
-    return SearchIntoWith(valid.Fast(), b, squareLimit, found);
-  }
-  return SearchIntoWith(valid, b, squareLimit, found);
+  return valid.IsFast() ? SearchIntoWith(valid.Fast(), b, squareLimit, found)
+                        : SearchIntoWith(valid, b, squareLimit, found);
 }
 }  // namespace
 
@@ -398,9 +387,7 @@ bool AnySide(const Test& valid, Vector2Int b) {
     if (valid(b + v)) return true;
   return false;
 }
-}  // namespace
 
-namespace {
 // Whether a side neighbour of the snapshot cell at `k` holds colour `c`.
 bool SideHolds(const int* k, int c, int stride) { return k[1] == c || k[-1] == c || k[stride] == c || k[-stride] == c; }
 }  // namespace

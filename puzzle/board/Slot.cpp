@@ -1,5 +1,7 @@
 #include "puzzle/board/Slot.h"
 
+#include <array>
+
 #include "engine/Cast.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -20,22 +22,18 @@ void SlotGravitySet::AddGravitySet(Direction::Type d) {
 
 struct Slot::PieceFollowers {
   explicit PieceFollowers(Slot* owner);
+  std::array<engine::Listener<Unit>*, 8> All() {
+    return {&needCheckStable, &slideMoveEnd, &topFrontLayerRemoved, &startDestroy, &destroyEnd,
+            &startMoveToTargetIcon, &fallMoveEnd, &landingEnd};
+  }
   // Whether each linked follower is its stream's last, where linking it afresh would put it.
-  bool LastOfTheirStreams() const {
-    for (const auto* l : {&needCheckStable, &slideMoveEnd, &topFrontLayerRemoved, &startDestroy, &destroyEnd,
-                          &startMoveToTargetIcon, &fallMoveEnd, &landingEnd})
+  bool LastOfTheirStreams() {
+    for (const auto* l : All())
       if (l->IsLinked() && !l->IsLast()) return false;
     return true;
   }
   void Unlink() {
-    needCheckStable.Unlink();
-    slideMoveEnd.Unlink();
-    topFrontLayerRemoved.Unlink();
-    startDestroy.Unlink();
-    destroyEnd.Unlink();
-    startMoveToTargetIcon.Unlink();
-    fallMoveEnd.Unlink();
-    landingEnd.Unlink();
+    for (auto* l : All()) l->Unlink();
   }
   Slot* slot;
   engine::Listener<Unit> needCheckStable, slideMoveEnd, topFrontLayerRemoved, startDestroy, destroyEnd,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PlayFixture.h"
@@ -28,20 +29,24 @@ std::string Describe(const std::shared_ptr<Match>& m) {
   return out;
 }
 
+// A square board of `size` cells a side, each of one of `colors` drawn from `random`.
+std::string RandomBoard(engine::Random& random, std::string_view colors, int size) {
+  std::string text;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      text += colors[static_cast<std::size_t>(random.Range(0, static_cast<int>(colors.size())))];
+      text += x < size - 1 ? " " : "\n";
+    }
+  return text;
+}
+
 // Dense boards of three colours (many lines, squares, fifth cells and long runs), every slot searched
 // with and without the snapshot from the same random state.
 TEST_F(PlayFixture, SearchFindsTheSameMatchWithAndWithoutSnapshot) {
-  const char colors[3] = {'R', 'G', 'B'};
   int squares = 0, lines = 0;
   for (std::uint64_t seed = 1; seed <= 40; ++seed) {
     engine.random.InitState(seed);
-    std::string text;
-    for (int y = 0; y < 7; ++y) {
-      for (int x = 0; x < 7; ++x) {
-        text += colors[engine.random.Range(0, 3)];
-        text += x < 6 ? " " : "\n";
-      }
-    }
+    const std::string text = RandomBoard(engine.random, "RGB", 7);
     ASSERT_TRUE(Build(text));
     for (Slot* s : Board().SlotList) {
       auto search = [&](bool snapshot) {
@@ -70,17 +75,10 @@ std::string Describe(const std::unique_ptr<Reach>& r) {
 // A reach scan on the snapshot tries each swap on its cells alone: every slot's reach and the draws after it
 // are those of the trial exchanges of the slots' pieces.
 TEST_F(PlayFixture, ReachScanFindsTheSameReachWithAndWithoutSnapshot) {
-  const char colors[4] = {'R', 'G', 'B', 'Y'};
   int found = 0;
   for (std::uint64_t seed = 1; seed <= 30; ++seed) {
     engine.random.InitState(seed);
-    std::string text;
-    for (int y = 0; y < 6; ++y) {
-      for (int x = 0; x < 6; ++x) {
-        text += colors[engine.random.Range(0, 4)];
-        text += x < 5 ? " " : "\n";
-      }
-    }
+    const std::string text = RandomBoard(engine.random, "RGBY", 6);
     ASSERT_TRUE(Build(text));
     auto scan = [&](bool snapshot) {
       engine.random.InitState(seed);

@@ -12,15 +12,8 @@
 namespace puzzle::board {
 namespace {
 
-const char* kBoard =
-    "G B Y G B\n"
-    "B Y G B Y\n"
-    "Y R B G B\n"
-    "B R G B Y\n"
-    "R Y R Y G\n";
-
 TEST_F(PlayFixture, ARestingPieceEnteringAStillStateKeepsResting) {
-  ASSERT_TRUE(Build(kBoard));
+  ASSERT_TRUE(Build(kRestfulBoard));
   engine.StepFrames(3);
   NormalPiece* piece = PieceAt(2, 2);
   ASSERT_TRUE(piece->IsResting());
@@ -36,7 +29,7 @@ TEST_F(PlayFixture, ARestingPieceEnteringAStillStateKeepsResting) {
 }
 
 TEST_F(PlayFixture, PiecesComingToRestAfterAFallHaveSlowedDownFully) {
-  ASSERT_TRUE(Build(kBoard));
+  ASSERT_TRUE(Build(kRestfulBoard));
   engine.StepFrames(3);
   PieceAt(2, 4)->StartDestroy();
   PieceAt(2, 3)->StartDestroy();
@@ -56,7 +49,7 @@ TEST_F(PlayFixture, PiecesComingToRestAfterAFallHaveSlowedDownFully) {
 }
 
 TEST_F(PlayFixture, PieceStatesPlayedByHashFollowTheController) {
-  ASSERT_TRUE(Build(kBoard));
+  ASSERT_TRUE(Build(kRestfulBoard));
   NormalPiece* piece = PieceAt(0, 0);
   PieceAnimator* animator = piece->Animator();
   piece->CommonStartLanding();

@@ -12,6 +12,14 @@
 
 namespace puzzle::board {
 
+// A 5x5 board of plain pieces that settles at once and then lies still (the resting tests).
+inline const char* const kRestfulBoard =
+    "G B Y G B\n"
+    "B Y G B Y\n"
+    "Y R B G B\n"
+    "B R G B Y\n"
+    "R Y R Y G\n";
+
 class PlayFixture : public BoardFixture {
  protected:
   void SetUp() override {

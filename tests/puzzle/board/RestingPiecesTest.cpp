@@ -9,15 +9,8 @@
 namespace puzzle::board {
 namespace {
 
-const char* kBoard =
-    "G B Y G B\n"
-    "B Y G B Y\n"
-    "Y R B G B\n"
-    "B R G B Y\n"
-    "R Y R Y G\n";
-
 TEST_F(PlayFixture, SettledPiecesRestUntilTheirStateChanges) {
-  ASSERT_TRUE(Build(kBoard));
+  ASSERT_TRUE(Build(kRestfulBoard));
   engine.StepFrames(3);
   for (Piece* p : Board().Pieces) EXPECT_TRUE(p->IsResting()) << "a still piece costs the loop nothing";
   NormalPiece* falling = PieceAt(0, 0);
@@ -36,7 +29,7 @@ TEST_F(PlayFixture, SettledPiecesRestUntilTheirStateChanges) {
 
 // Every slot's reach, found with and without the snapshot from the same random state, is the same.
 TEST_F(PlayFixture, ReachScanWithSnapshotFindsTheSameReaches) {
-  ASSERT_TRUE(Build(kBoard));
+  ASSERT_TRUE(Build(kRestfulBoard));
   engine.StepFrames(3);
   auto scan = [&](bool snapshot) {
     engine.random.InitState(11);
