@@ -101,12 +101,6 @@ T* FindService() {
 }
 
 // Completes once the start-up reports all set-up steps done (at once when no start-up is registered).
-inline engine::Task<void> WaitForStartup(engine::CancellationToken token = {}) {
-  std::function<bool()> initialized = [] {
-    auto* status = FindService<IStartupStatus>();
-    return !status || status->IsInitialized();
-  };
-  co_await engine::WaitUntil(initialized, token);
-}
+engine::Task<void> WaitForStartup(engine::CancellationToken token = {});
 
 }  // namespace foundation
