@@ -47,14 +47,38 @@ class SnapshotTest {
   const MatchManager::Bans* m_bans;
 };
 
+// A board slot's test asked of its piece, for a coloured base: the same tests IsValidMatchTarget makes, called
+// directly (no class derives from Slot).
+class BoardSlotTest {
+ public:
+  static constexpr bool kCheap = false;
+  BoardSlotTest(const BoardManager* board, ColorLabel color, const MatchManager::Bans* bans)
+      : m_board(board), m_bans(bans), m_color(color) {}
+  // Inline: a search asks it a dozen times, mostly of a neighbour that fails at once.
+  [[gnu::always_inline]] bool operator()(Vector2Int p) const {
+    Slot* slot = m_board->GetSlot(p);
+    Piece* tp = slot ? slot->GetPiece() : nullptr;
+    auto* targetColor = tp ? tp->Colored() : nullptr;
+    if (!targetColor || targetColor->GetColor() != m_color) return false;
+    // A board slot is matchable when its piece is.
+    if (!tp->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) return false;
+    return !(m_bans && Has(*m_bans, p));
+  }
+
+ private:
+  const BoardManager* m_board;
+  const MatchManager::Bans* m_bans;
+  ColorLabel m_color;
+};
+
 // IsValidMatchTarget with the base read once: its colour and whether it is a prediction slot. A base
 // without a coloured piece matches nothing.
 class TargetTest {
  public:
   static constexpr bool kCheap = false;
   // `from`: where the search starts (the snapshot answers only for a start inside its box).
-  TargetTest(const MatchBase& base, Vector2Int from, const BoardManager* board, const MatchManager::Bans* bans,
-             const MatchManager::ColorSnapshot* snapshot)
+  [[gnu::always_inline]] TargetTest(const MatchBase& base, Vector2Int from, const BoardManager* board,
+                                    const MatchManager::Bans* bans, const MatchManager::ColorSnapshot* snapshot)
       : m_board(board), m_bans(bans), m_snapshot(snapshot) {
     m_valid = base.colored && board != nullptr;
     if (m_valid) {
@@ -68,6 +92,9 @@ class TargetTest {
   // Whether the snapshot answers this test (then Fast gives the same answers without the branch).
   bool IsFast() const { return m_fast; }
   SnapshotTest Fast() const { return SnapshotTest(*m_snapshot, m_color, m_bans); }
+  // Whether the targets are board slots asked of their pieces (then Board gives the same answers).
+  bool IsBoard() const { return m_valid && !m_fast && !m_prediction && !m_skip; }
+  BoardSlotTest Board() const { return BoardSlotTest(m_board, m_color, m_bans); }
 
  private:
   const BoardManager* m_board;
@@ -83,16 +110,7 @@ class TargetTest {
 
 bool TargetTest::Ask(Vector2Int p) const {
   if (!m_valid) return false;
-  if (!m_prediction && !m_skip) {
-    // A board slot: the same tests called directly (no class derives from Slot).
-    Slot* slot = m_board->GetSlot(p);
-    Piece* tp = slot ? slot->Slot::GetPiece() : nullptr;
-    auto* targetColor = tp ? tp->Colored() : nullptr;
-    if (!targetColor || targetColor->GetColor() != m_color) return false;
-    // A board slot is matchable when its piece is.
-    if (!tp->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) return false;
-    return !(m_bans && Has(*m_bans, p));
-  }
+  if (!m_prediction && !m_skip) return Board()(p);
   ISlot* target = m_prediction ? static_cast<ISlot*>(m_board->GetPredictionSlot(p))
                   : m_skip     ? static_cast<ISlot*>(m_board->GetSkipSlot(p))
                                : m_board->GetSlot(p);
@@ -272,30 +290,47 @@ bool SnapshotSearch(const MatchManager::ColorSnapshot& snap, int color, int inde
   // A run ends at the border at the latest: on a box shorter than the run bound both ways, the bound never
   // cuts a run short.
   const bool unbounded = snap.width < kRunBound && snap.height < kRunBound;
-  auto run = [&](int step, int& n) {
-    int r = 0;
-    if (unbounded)
+  unsigned sides = 0;
+  if (unbounded) {
+    auto run = [&](int step) {
+      int r = 0;
       for (const int* q = k + step; *q == color; q += step) ++r;
-    else
+      return r;
+    };
+    found.back[0] = run(-stride);
+    found.forward[0] = run(stride);
+    found.back[1] = run(-1);
+    found.forward[1] = run(1);
+    // No run reached its bound, so each side cell passed exactly when its run holds a cell.
+    for (int axis = 0; axis < 2; ++axis) {
+      if (found.back[axis] > 0) sides |= SideBit(kAxisSteps[axis][0]);
+      if (found.forward[axis] > 0) sides |= SideBit(kAxisSteps[axis][1]);
+    }
+  } else {
+    auto run = [&](int step, int& n) {
+      int r = 0;
       for (const int* q = k + step; n < kRunBound && *q == color; q += step) ++r, ++n;
-    return r;
-  };
-  int n = 1;
-  found.back[0] = run(-stride, n);
-  found.forward[0] = run(stride, n);
-  n = 1;
-  found.back[1] = run(-1, n);
-  found.forward[1] = run(1, n);
+      return r;
+    };
+    int n = 1;
+    found.back[0] = run(-stride, n);
+    found.forward[0] = run(stride, n);
+    n = 1;
+    found.back[1] = run(-1, n);
+    found.forward[1] = run(1, n);
+  }
   if (found.Count() <= squareLimit) {
     auto at = [&](Vector2Int o) { return k[o.y * stride + o.x] == color; };
-    SquareInto(at, RunSides([&](Vector2Int p) { return at(p - b); }, b, found), b, found);
+    if (!unbounded) sides = RunSides([&](Vector2Int p) { return at(p - b); }, b, found);
+    SquareInto(at, sides, b, found);
   }
   return !found.Empty();
 }
 
 bool SearchInto(const TargetTest& valid, Vector2Int b, int squareLimit, MatchFind& found) {
-  return valid.IsFast() ? SearchIntoWith(valid.Fast(), b, squareLimit, found)
-                        : SearchIntoWith(valid, b, squareLimit, found);
+  if (valid.IsFast()) return SearchIntoWith(valid.Fast(), b, squareLimit, found);
+  if (valid.IsBoard()) return SearchIntoWith(valid.Board(), b, squareLimit, found);
+  return SearchIntoWith(valid, b, squareLimit, found);
 }
 }  // namespace
 
@@ -468,49 +503,86 @@ bool MatchManager::FindMatch(ISlot* base, const Bans* banSlots, MatchFind& found
   return base && FindMatch(ReadBase(base), base->GetPosition(), banSlots, found);
 }
 
+bool MatchManager::FindMatch(Slot* base, const Bans* banSlots, MatchFind& found) {
+  return base && FindMatch(ReadBase(base), base->Position, banSlots, found);
+}
+
 bool MatchManager::FindMatch(const MatchBase& base, Vector2Int position, const Bans* banSlots, MatchFind& found) {
   if (!base.matchable) return false;
+  // Out of line: only a piece ending a swap adds bans of its own.
+  if (base.swapMoveEnd) return FindSwapEndMatch(base, position, banSlots, found);
   // Nothing to ban: the snapshot answers (every trial of a reach scan).
-  if (!base.swapMoveEnd && !banSlots)
+  if (!banSlots)
     if (const int i = SnapshotIndex(base, position); i >= 0)
       return SnapshotSearch(m_snapshot, static_cast<int>(base.color), i, position, 2 * SquareMatchMini, found);
+  // An empty list bans nothing. One test for all the lines and squares: the base is read once.
+  const Bans* bans = banSlots && !banSlots->empty() ? banSlots : nullptr;
+  return SearchInto(TargetTest(base, position, BoardManager::Instance(), bans, Snapshot()), position,
+                    2 * SquareMatchMini, found);
+}
+
+bool MatchManager::FindSwapEndMatch(const MatchBase& base, Vector2Int position, const Bans* banSlots,
+                                    MatchFind& found) {
+  // The pending matches' cells, those of the prediction matches beside it, and the caller's.
+  static const auto kCross = Direction::GetCrossDirectionList();
   auto* board = BoardManager::Instance();
   Bans excluded;
-  if (base.swapMoveEnd) {
-    for (auto& m : Matches)
-      for (auto p : m->SlotPositions) AddUnique(excluded, p);
-    if (board)
-      for (auto d : Direction::GetCrossDirectionList())
-        if (auto* ps = board->GetPredictionSlot(position + Direction::GetVector(d)))
-          if (auto pm = SearchPredictionMatch(ps))
-            for (auto p : pm->SlotPositions) AddUnique(excluded, p);
-  }
+  for (auto& m : Matches)
+    for (auto p : m->SlotPositions) AddUnique(excluded, p);
+  if (board)
+    for (auto d : kCross)
+      if (auto* ps = board->GetPredictionSlot(position + Direction::GetVector(d)))
+        if (MatchFind pm; FindPredictionMatch(ps, pm)) pm.ForEachCell([&](Vector2Int p) { AddUnique(excluded, p); });
   if (banSlots)
     for (auto p : *banSlots) AddUnique(excluded, p);
   const Bans* bans = excluded.empty() ? nullptr : &excluded;
-  // One test for all the lines and squares: the base is read once.
   return SearchInto(TargetTest(base, position, board, bans, Snapshot()), position, 2 * SquareMatchMini, found);
 }
 
 std::shared_ptr<Match> MatchManager::SearchMatch(ISlot* base, bool isUpdateInfo, const Bans* banSlots) {
   MatchFind find;
   if (!FindMatch(base, banSlots, find)) return nullptr;
+  return MakeMatch(find, isUpdateInfo);
+}
+
+std::shared_ptr<Match> MatchManager::SearchMatch(Slot* base, bool isUpdateInfo, const Bans* banSlots) {
+  MatchFind find;
+  if (!FindMatch(base, banSlots, find)) return nullptr;
+  return MakeMatch(find, isUpdateInfo);
+}
+
+std::shared_ptr<Match> MatchManager::MakeMatch(const MatchFind& find, bool isUpdateInfo) {
   auto found = find.ToMatch();
   found->GeneratePieceType = GudgeBombType(*found);
   if (isUpdateInfo) Matches.push_back(found);
   return found;
 }
 
+bool MatchManager::IsPending(const MatchFind& find) const {
+  const auto count = static_cast<std::size_t>(find.Count());
+  for (const auto& m : Matches) {
+    if (m->IsSquare != find.square || m->SlotPositions.size() != count) continue;
+    bool same = true;
+    find.ForEachCell([&](Vector2Int p) { same = same && m->Contains(p); });
+    if (same) return true;
+  }
+  return false;
+}
+
 std::shared_ptr<Match> MatchManager::SearchPredictionMatch(PredictionSlot* base) {
-  if (!base) return nullptr;
-  const MatchBase read = ReadBase(base);
-  if (!read.matchable) return nullptr;
   MatchFind find;
-  const TargetTest valid(read, base->GetPosition(), BoardManager::Instance(), nullptr, Snapshot());
-  if (!SearchInto(valid, base->GetPosition(), StraightMatchMini, find)) return nullptr;
+  if (!FindPredictionMatch(base, find)) return nullptr;
   auto match = find.ToMatch();
   match->GeneratePieceType = GudgeBombType(*match);
   return match;
+}
+
+bool MatchManager::FindPredictionMatch(PredictionSlot* base, MatchFind& find) {
+  if (!base) return false;
+  const MatchBase read = ReadBase(base);
+  if (!read.matchable) return false;
+  const TargetTest valid(read, base->GetPosition(), BoardManager::Instance(), nullptr, Snapshot());
+  return SearchInto(valid, base->GetPosition(), StraightMatchMini, find);
 }
 
 int MatchManager::GetMatchPriority(const Match* match) {
@@ -594,7 +666,8 @@ void MatchManager::SolveMatchOverlap() {
   if (board)
     for (auto& m : Matches)
       if (auto* ps = board->GetPredictionSlot(m->SearchBasePosition))
-        if (auto pm = SearchPredictionMatch(ps); pm && pm->SlotPositions.size() > m->SlotPositions.size()) m->ApplyDelay();
+        if (MatchFind pm; FindPredictionMatch(ps, pm) && static_cast<std::size_t>(pm.Count()) > m->SlotPositions.size())
+          m->ApplyDelay();
   const auto copy = Matches;
   for (auto& m : copy) ActivateMatch(m, false);
 }
@@ -604,9 +677,15 @@ void MatchManager::RemoveDone() {
 }
 
 void MatchManager::PlayComboCue() {
-  std::string cue = "SE_PUZ_RENSA0";
-  cue += MatchCombo <= 4 ? std::to_string(MatchCombo) : std::string("5");
-  Services::Sound().PlaySeByName(cue, false, "");
+  // The names of the usual combos made once; the cue rises up to the fifth.
+  static const std::string kCues[6] = {"SE_PUZ_RENSA00", "SE_PUZ_RENSA01", "SE_PUZ_RENSA02",
+                                       "SE_PUZ_RENSA03", "SE_PUZ_RENSA04", "SE_PUZ_RENSA05"};
+  static const std::string kNoSheet;
+  if (MatchCombo >= 0) {
+    Services::Sound().PlaySeByName(kCues[MatchCombo <= 4 ? MatchCombo : 5], false, kNoSheet);
+    return;
+  }
+  Services::Sound().PlaySeByName("SE_PUZ_RENSA0" + std::to_string(MatchCombo), false, kNoSheet);
 }
 
 bool MatchManager::ActivateMatch(const std::shared_ptr<Match>& match, bool isIgnoreWait) {
@@ -631,6 +710,8 @@ bool MatchManager::ActivateMatch(Slot* slot) {
 bool MatchManager::TryActivateMatchForcibly(Piece* piece) {
   auto* board = BoardManager::Instance();
   if (!board || !piece) return false;
+  // Nothing pending: the slot need not be looked for.
+  if (std::all_of(Matches.begin(), Matches.end(), [](const auto& m) { return m->IsDone; })) return false;
   Slot* slot = nullptr;
   for (Slot* s : board->SlotList)
     if (s->GetPiece() == piece) {
@@ -666,10 +747,13 @@ void MatchManager::SearchMatchAfterFit(Slot* slot) {
   if (!match) return;
   PredictionManager::UpdateInfo();
   auto* board = BoardManager::Instance();
-  // The follow-up searches add matches of their own; this one (held here) keeps its cells.
+  // The follow-up searches add matches of their own; this one (held here) keeps its cells. A follow-up
+  // that finds the cells of a pending match (of the same shape, so the same priority) is not kept: the
+  // overlap pass would drop it behind the earlier one without a leftover.
   for (auto p : match->SlotPositions)
     if (p != slot->Position)
-      if (Slot* s = board ? board->GetSlot(p) : nullptr) SearchMatch(s, true, nullptr);
+      if (Slot* s = board ? board->GetSlot(p) : nullptr)
+        if (MatchFind find; FindMatch(s, nullptr, find) && !IsPending(find)) MakeMatch(find, true);
   SolveMatchOverlap();
 }
 
@@ -684,6 +768,8 @@ void MatchManager::StartGathering(Piece* piece, Slot* slot, engine::Vector3 to) 
 }
 
 void MatchManager::FixedUpdate() {
+  // Most frames nothing gathers and no match waits.
+  if (m_gatherings.empty() && Matches.empty()) return;
   const float dt = engine::Time::Get().fixedDeltaTime;
   if (!m_gatherings.empty()) {
     auto& settings = Services::Settings();

@@ -83,9 +83,12 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
 
   using Bans = std::vector<Vector2Int>;
   std::shared_ptr<Match> SearchMatch(ISlot* baseSlot, bool isUpdateInfo, const Bans* banSlots);
+  // The same for a board slot, read through its own type.
+  std::shared_ptr<Match> SearchMatch(Slot* baseSlot, bool isUpdateInfo, const Bans* banSlots);
   // SearchMatch's search with the same tests and draws, leaving the result on the stack: false when
   // nothing matches.
   bool FindMatch(ISlot* baseSlot, const Bans* banSlots, MatchFind& found);
+  bool FindMatch(Slot* baseSlot, const Bans* banSlots, MatchFind& found);
   // FindMatch from `position` with a base read before (the same tests and draws).
   bool FindMatch(const MatchBase& base, Vector2Int position, const Bans* banSlots, MatchFind& found);
   static MatchBase ReadBase(ISlot* baseSlot);
@@ -177,6 +180,15 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
  private:
   void PlayComboCue();
   void RemoveDone();
+  // The Match of a search's result, its bomb judged, kept among the pending ones when `isUpdateInfo`.
+  std::shared_ptr<Match> MakeMatch(const MatchFind& find, bool isUpdateInfo);
+  // Whether a pending match holds exactly the cells of `find`, in the same shape.
+  bool IsPending(const MatchFind& find) const;
+  // SearchPredictionMatch's search, the result left on the stack.
+  bool FindPredictionMatch(PredictionSlot* baseSlot, MatchFind& found);
+  // FindMatch for a piece ending a swap, which no pending or predicted match may share a cell with.
+  [[gnu::noinline]] bool FindSwapEndMatch(const MatchBase& base, Vector2Int position, const Bans* banSlots,
+                                          MatchFind& found);
 
   struct Gathering {
     Piece* piece;

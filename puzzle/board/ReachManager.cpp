@@ -69,6 +69,10 @@ bool ReachManager::DetectReach(Slot* slot, Reach& out) {
   const int from = base.matchable && !base.swapMoveEnd ? matches->SnapshotIndex(base, slot->Position) : -1;
   if (from >= 0) SyncSwapTargets(*matches);
   MatchFind found;  // set by each search that is made
+  // The best trial so far; its reach is made once the four are tried.
+  MatchFind bestFound;
+  Slot* bestTarget = nullptr;
+  Direction::Type bestDirection{};
   for (int k = 0; k < 4; ++k) {
     const Direction::Type d = kOrder[k];
     Slot* n = board->GetSlot(slot->Position + kSteps[k]);
@@ -94,20 +98,24 @@ bool ReachManager::DetectReach(Slot* slot, Reach& out) {
     const int priority = found.Priority();
     if (priority <= best) continue;
     best = priority;
-    // Only a trial that beats the best so far becomes a reach.
-    Reach& answer = Fresh(out);
     answered = true;
-    answer.Priority = priority;
-    answer.GenerateBombType = matches->GudgeBombType(found);
-    answer.Slots.reserve(static_cast<std::size_t>(found.Count()) + 1);
-    found.ForEachCell([&](Vector2Int p) {
-      if (Slot* s = board->GetSlot(p); s && s != n) ListExtension::AddToNotDuplicate(answer.Slots, s);
-    });
-    answer.Slots.push_back(slot);
-    answer.EmptyKeySlot = slot;
-    answer.SwapDirection = d;
+    bestFound = found;
+    bestTarget = n;
+    bestDirection = d;
   }
-  return answered;
+  if (!answered) return false;
+  // Only the trial that beat all the others becomes a reach.
+  Reach& answer = Fresh(out);
+  answer.Priority = best;
+  answer.GenerateBombType = matches->GudgeBombType(bestFound);
+  answer.Slots.reserve(static_cast<std::size_t>(bestFound.Count()) + 1);
+  bestFound.ForEachCell([&](Vector2Int p) {
+    if (Slot* s = board->GetSlot(p); s && s != bestTarget) ListExtension::AddToNotDuplicate(answer.Slots, s);
+  });
+  answer.Slots.push_back(slot);
+  answer.EmptyKeySlot = slot;
+  answer.SwapDirection = bestDirection;
+  return true;
 }
 
 void ReachManager::SyncSwapTargets(const MatchManager& matches) {
@@ -128,7 +136,7 @@ bool ReachManager::IsExistReach() {
   if (!board) return false;
   ColorSnapshotScope snapshot(MatchManager::Instance());
   for (Slot* s : board->CurrentWaveSlots())
-    if (DetectReach(s)) return true;
+    if (DetectReach(s, m_scratch)) return true;
   return false;
 }
 
