@@ -95,8 +95,10 @@ void BoardManager::LinkTable::ReleaseAll() {
   }
 }
 
-void BoardManager::Track(BoardElement* element) {
-  auto* u = engine::CachedCast<IUnstableBoardElement>(element);
+void BoardManager::Track(BoardElement* element) { Link(element, engine::CachedCast<IUnstableBoardElement>(element)); }
+void BoardManager::Track(Piece* piece) { Link(piece, piece); }
+
+void BoardManager::Link(BoardElement* element, IUnstableBoardElement* u) {
   if (!u) return;
   auto& links = m_stabilityLinks.Of(element);
   links.unstable = u;
@@ -119,14 +121,20 @@ void BoardManager::OnLinkedStable(ElementLinks& l) {
 
 void BoardManager::Relay(BoardElement* element) {
   auto* d = engine::CachedCast<IDestroyable>(element);
+  Link(element, d, d && engine::CachedCast<NormalPiece>(element));
+}
+void BoardManager::Relay(Piece* piece) { Link(piece, piece->Destroyable(), piece->AsNormalPiece() != nullptr); }
+
+void BoardManager::Link(BoardElement* element, IDestroyable* d, bool isNormalPiece) {
   if (!d) return;
   auto& links = m_destroyLinks.Of(element);
+  links.isNormalPiece = isNormalPiece;
   if (!links.first.IsLinked()) d->OnStartDestroyObserver().Link(links.first);
   if (!links.second.IsLinked()) d->OnDestroyEndObserver().Link(links.second);
 }
 
 void BoardManager::OnLinkedDestroyStart(ElementLinks& l) {
-  if (engine::CachedCast<NormalPiece>(l.element)) ++NormalPieceDestroyCount;
+  if (l.isNormalPiece) ++NormalPieceDestroyCount;
   m_onDestroyStart.OnNext(l.element);
 }
 
@@ -256,11 +264,15 @@ bool BoardManager::AutoPlayStep() {
   }
   bool any = false;
   ColorSnapshotScope snapshot(MatchManager::Instance());
-  for (Slot* s : CurrentWaveSlots())
-    if (reach->DetectReach(s, *m_autoPlayTrial) && (!any || m_autoPlayTrial->Priority > m_autoPlayBest->Priority)) {
-      std::swap(m_autoPlayBest, m_autoPlayTrial);
-      any = true;
-    }
+  {
+    // Only for the scan: the swap below may move the level on to another wave.
+    const WaveHold wave(*this);
+    for (Slot* s : wave.Slots())
+      if (reach->DetectReach(s, *m_autoPlayTrial) && (!any || m_autoPlayTrial->Priority > m_autoPlayBest->Priority)) {
+        std::swap(m_autoPlayBest, m_autoPlayTrial);
+        any = true;
+      }
+  }
   const Reach& best = *m_autoPlayBest;
   if (!any || !best.EmptyKeySlot) return false;
   Slot* first = best.EmptyKeySlot;
@@ -272,9 +284,8 @@ bool BoardManager::AutoPlayStep() {
 
 bool BoardManager::IsSlotInCurrentWave(const Slot* slot) const {
   const auto& wave = CurrentWaveSlots();
-  // The whole board is the wave: the slot is in it when it is this board's slot at its position.
-  if (&wave == &SlotList && SlotList.size() == Slots.size() && m_slotGridCount == Slots.size())
-    return slot && GetSlot(slot->Position) == slot;
+  // The whole board is the wave: a listed slot knows its place in the list.
+  if (&wave == &SlotList) return slot && slot->ListIndex < SlotList.size() && SlotList[slot->ListIndex] == slot;
   return std::find(wave.begin(), wave.end(), slot) != wave.end();
 }
 
@@ -304,6 +315,7 @@ void BoardManager::Clear() {
   m_slotGridCount = 0;
   for (Piece* p : std::vector<Piece*>(Pieces)) {
     if (!p || p->IsDestroyed()) continue;
+    p->m_isListedByBoard = false;
     p->Clear();
     if (pools) pools->Return(p);
   }
@@ -409,6 +421,7 @@ Slot* BoardManager::GenerateSlot(const SlotData& data) {
   slot->Initialize(data);
   Slots[data.m_position] = slot;
   IndexSlot(slot);
+  slot->ListIndex = static_cast<unsigned>(SlotList.size());
   SlotList.push_back(slot);
   Track(slot);
   return slot;
@@ -425,19 +438,23 @@ Piece* BoardManager::GeneratePiece(PieceInfo& info, bool isChangeNormalPieceSpri
     return nullptr;
   }
   piece->transform()->SetParent(m_pieceParent, false);
-  ListExtension::AddToNotDuplicate(Pieces, piece);
-  if (auto* d = engine::CachedCast<IDurable>(piece)) {
+  // A rented piece is listed at most once; the mark spares a search of the list.
+  if (!piece->m_isListedByBoard) {
+    Pieces.push_back(piece);
+    piece->m_isListedByBoard = true;
+  }
+  if (auto* d = piece->Durable()) {
     d->SetDurability(info.durability);
     d->SetIsDecreasingDurability(false);
   }
-  if (auto* c = engine::CachedCast<IColored>(piece)) c->SetColor(info.pieceColor);
-  if (auto* l = engine::CachedCast<ILarge>(piece)) l->SetSize(info.width, info.height);
+  if (auto* c = piece->Colored()) c->SetColor(info.pieceColor);
+  if (auto* l = piece->Large()) l->SetSize(info.width, info.height);
   Services::Gimmicks().OnPieceGenerated(piece, info);
-  if (auto* g = engine::CachedCast<PieceGeneratorPiece>(piece)) g->ChangeSprite(info.pieceColor);
+  if (auto* g = piece->AsGeneratorPiece()) g->ChangeSprite(info.pieceColor);
   Relay(piece);
   piece->Initialize();
   if (isChangeNormalPieceSprite)
-    if (auto* n = engine::CachedCast<NormalPiece>(piece)) n->ChangeSprite();
+    if (auto* n = piece->AsNormalPiece()) n->ChangeSprite();
   Track(piece);
   auto& flow = Services::LevelFlow();
   if (flow.IsSendGeneratingBombTrigger()) flow.SendGeneratingBombTrigger(info.pieceType);
@@ -483,7 +500,7 @@ void BoardManager::GenerateAndSetPiece(Slot* slot, PieceInfo info, bool sprite) 
     }
   Piece* piece = GeneratePiece(info, sprite);
   if (!piece) return;
-  auto* large = engine::CachedCast<ILarge>(piece);
+  auto* large = piece->Large();
   if (!large) {
     slot->SetPiece(piece, false);
     return;
@@ -563,6 +580,13 @@ void BoardManager::ConnectWarpGates() {
 }
 
 void BoardManager::RemoveBoardElement(BoardElement* element, bool /*isDummyPiece*/) {
+  RemoveElement(element, engine::CachedCast<Piece>(element));
+}
+
+void BoardManager::RemoveBoardElement(Piece* piece, bool /*isDummyPiece*/) { RemoveElement(piece, piece); }
+
+// `piece` is the element when it is a piece, else null.
+void BoardManager::RemoveElement(BoardElement* element, Piece* piece) {
   // An element already back in its pool is inactive: removing it twice would hand it out twice.
   if (!element || element->IsDestroyed() || !element->gameObject()->activeSelf()) return;
   m_destroyLinks.Release(element);
@@ -571,17 +595,24 @@ void BoardManager::RemoveBoardElement(BoardElement* element, bool /*isDummyPiece
     m_removeDisposers.erase(it);
     owned->Dispose();
   }
-  if (auto* c = engine::CachedCast<INeedToClear>(element)) c->Clear();
-  if (auto* piece = engine::CachedCast<Piece>(element)) {
-    std::erase(Pieces, piece);
+  if (piece) {
+    // A piece is neither a partition nor a front layer.
+    piece->Clear();
+    // In order, every copy (a test may list one by hand).
+    for (auto it = std::find(Pieces.begin(), Pieces.end(), piece); it != Pieces.end();
+         it = std::find(it, Pieces.end(), piece))
+      it = Pieces.erase(it);
+    piece->m_isListedByBoard = false;
     piece->transform()->SetParent(m_pieceParent, false);
+  } else {
+    if (auto* c = engine::CachedCast<INeedToClear>(element)) c->Clear();
+    if (auto* partition = engine::CachedCast<SlotPartition>(element)) std::erase(SlotPartitions, partition);
+    if (engine::CachedCast<FrontLayer>(element)) element->transform()->SetParent(m_frontLayerParent, false);
   }
-  if (auto* partition = engine::CachedCast<SlotPartition>(element)) std::erase(SlotPartitions, partition);
-  if (engine::CachedCast<FrontLayer>(element)) element->transform()->SetParent(m_frontLayerParent, false);
   std::erase(OtherBoardElements, element);
   element->OnRemoveObserver().OnNext({});
   if (auto* pools = ObjectPoolManager::Instance()) pools->Return(element);
-  if (auto* u = engine::CachedCast<IUnstableBoardElement>(element)) {
+  if (auto* u = piece ? static_cast<IUnstableBoardElement*>(piece) : engine::CachedCast<IUnstableBoardElement>(element)) {
     u->OnBecomeStableObserver().OnNext({});
     m_stabilityLinks.Release(element);
   }
@@ -804,11 +835,12 @@ void BoardManager::DamageToSlotSurface(Slot* slot) {
     if (auto* d = engine::CachedCast<IDamageable>(e); d && d->IsDamageable()) d->Damage();
   };
   if (Piece* piece = slot->GetPiece()) {
-    if (!piece->TopFrontLayer() && engine::CachedCast<IDamageableToBackLayer>(piece)) damage(slot->m_backLayer);
-    if (FrontLayer* top = piece->TopFrontLayer())
+    if (!piece->TopFrontLayer() && piece->IsDamageableToBackLayerKind()) damage(slot->m_backLayer);
+    if (FrontLayer* top = piece->TopFrontLayer()) {
       damage(top);
-    else
-      damage(piece);
+    } else if (auto* d = piece->DamageableKind(); d && d->IsDamageable()) {
+      d->Damage();
+    }
     return;
   }
   damage(slot->m_backLayer);

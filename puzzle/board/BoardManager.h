@@ -105,6 +105,8 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
                                        Direction::Type direction, int id);
   void ConnectWarpGates();
   void RemoveBoardElement(BoardElement* element, bool isDummyPiece);
+  // The same for a piece, whose kind is known without asking.
+  void RemoveBoardElement(Piece* piece, bool isDummyPiece);
   // Takes a rented element (a layer, a juice) onto the board: listed with the other elements, its
   // stability counted and its destruction relayed until RemoveBoardElement.
   void RegisterBoardElement(BoardElement* element);
@@ -140,9 +142,26 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
 
   // The slots of the current wave, in wave order (the whole board in slot order without waves).
   const std::vector<Slot*>& CurrentWaveSlots() const {
+    if (m_heldWave) return *m_heldWave;
     if (const auto* wave = Services::LevelFlow().CurrentWaveSlots()) return *wave;
     return SlotList;
   }
+  // Keeps the current wave's list at hand while a scan that moves no wave runs (a reach scan asks for it
+  // for every cell it tries).
+  class WaveHold {
+   public:
+    explicit WaveHold(BoardManager& board) : m_board(board), m_outer(board.m_heldWave) {
+      board.m_heldWave = &board.CurrentWaveSlots();
+    }
+    ~WaveHold() { m_board.m_heldWave = m_outer; }
+    WaveHold(const WaveHold&) = delete;
+    WaveHold& operator=(const WaveHold&) = delete;
+    const std::vector<Slot*>& Slots() const { return *m_board.m_heldWave; }
+
+   private:
+    BoardManager& m_board;
+    const std::vector<Slot*>* m_outer;
+  };
 
   // Auto play: while on, every AutoPlayInterval seconds of game time the best reach of the wave is played
   // (when no swap runs and control is not locked). One loop at a time.
@@ -161,7 +180,12 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
 
  private:
   void Track(BoardElement* element);
+  void Track(Piece* piece);
+  void Link(BoardElement* element, IUnstableBoardElement* unstable);
   void Relay(BoardElement* element);
+  void Relay(Piece* piece);
+  void Link(BoardElement* element, IDestroyable* destroyable, bool isNormalPiece);
+  void RemoveElement(BoardElement* element, Piece* piece);
   void RunBoardStableCascade();
   void GenerateSlotOutline(Vector2Int position);
   void GenerateCornerOutline(Vector2Int position);
@@ -172,6 +196,7 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   engine::Transform* MakeParent(const char* name);
 
   int m_unstableElementCount = 0;
+  const std::vector<Slot*>* m_heldWave = nullptr;  // see WaveHold
   // The board's two followers of one element (its stability, or its destruction). Elements come and go on
   // every refill, so the followers are kept in a free list and linked without allocating.
   struct ElementLinks;
@@ -180,6 +205,7 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
     ElementLinks(BoardManager* board, LinkHandler onFirst, LinkHandler onSecond);
     BoardElement* element = nullptr;
     IUnstableBoardElement* unstable = nullptr;
+    bool isNormalPiece = false;  // counted when its destruction starts
     engine::Listener<engine::Unit> first, second;
     void Unlink() {
       first.Unlink();
@@ -190,6 +216,7 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
       Unlink();
       element = nullptr;
       unstable = nullptr;
+      isNormalPiece = false;
     }
   };
   struct LinkTable {

@@ -34,13 +34,18 @@ void Direction::Rotate(int level) {
   for (int i = 0; i < level; ++i) m_type = StepClockwise(m_type);
 }
 
-std::vector<Direction::Type> Direction::GetDirectionList() {
-  return {Type::Right, Type::TopRight, Type::Top, Type::TopLeft, Type::Left, Type::BottomLeft, Type::Bottom,
-          Type::BottomRight};
+const std::vector<Direction::Type>& Direction::GetDirectionList() {
+  static const std::vector<Type> list{Type::Right, Type::TopRight, Type::Top, Type::TopLeft,
+                                      Type::Left,  Type::BottomLeft, Type::Bottom, Type::BottomRight};
+  return list;
 }
-std::vector<Direction::Type> Direction::GetCrossDirectionList() { return {Type::Top, Type::Bottom, Type::Left, Type::Right}; }
-std::vector<Direction::Type> Direction::GetSlopedDirectionList() {
-  return {std::begin(SlopedDirections), std::end(SlopedDirections)};
+const std::vector<Direction::Type>& Direction::GetCrossDirectionList() {
+  static const std::vector<Type> list{Type::Top, Type::Bottom, Type::Left, Type::Right};
+  return list;
+}
+const std::vector<Direction::Type>& Direction::GetSlopedDirectionList() {
+  static const std::vector<Type> list{std::begin(SlopedDirections), std::end(SlopedDirections)};
+  return list;
 }
 std::vector<Direction::Type> Direction::GetShuffledDirectionList() { return ListExtension::RandomOrder(GetDirectionList()); }
 std::vector<Direction::Type> Direction::GetShuffledCrossDirection() {
@@ -57,10 +62,13 @@ void Direction::ShuffledCrossDirections(Type (&out)[4]) {
   ListExtension::RandomOrderInto(cross, out);
 }
 
-std::vector<Vector2Int> Direction::GetVectorList() {
-  std::vector<Vector2Int> out;
-  for (auto d : GetDirectionList()) out.push_back(GetVector(d));
-  return out;
+const std::vector<Vector2Int>& Direction::GetVectorList() {
+  static const std::vector<Vector2Int> list = [] {
+    std::vector<Vector2Int> out;
+    for (auto d : GetDirectionList()) out.push_back(GetVector(d));
+    return out;
+  }();
+  return list;
 }
 
 namespace Vector2IntExtension {

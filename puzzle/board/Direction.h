@@ -29,9 +29,12 @@ class Direction {
   explicit Direction(Type t) : m_type(t) {}
   Type m_type = Type::Null;
 
+  // By keypad value (0 and anything past 9 have none): asked on every step of every walk over the board.
+  static constexpr Vector2Int kVectors[10] = {{0, 0},  {-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                              {0, 0},  {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
   static constexpr Vector2Int GetVector(Type direction) {
-    const int i = static_cast<int>(direction);
-    return i >= 1 && i <= 9 ? Vector2Int{(i - 1) % 3 - 1, (i - 1) / 3 - 1} : Vector2Int{0, 0};
+    const auto i = static_cast<unsigned>(direction);
+    return i <= 9 ? kVectors[i] : Vector2Int{0, 0};
   }
   // Only the signs of x and y count.
   static Type GetDirection(Vector2Int vector);
@@ -55,9 +58,10 @@ class Direction {
   }
   // The sloped directions in list order (the order the shuffles start from).
   static constexpr Type SlopedDirections[4] = {Type::TopLeft, Type::TopRight, Type::BottomLeft, Type::BottomRight};
-  static std::vector<Type> GetDirectionList();
-  static std::vector<Type> GetCrossDirectionList();
-  static std::vector<Type> GetSlopedDirectionList();
+  // The fixed lists are built once: the searches walk them often.
+  static const std::vector<Type>& GetDirectionList();
+  static const std::vector<Type>& GetCrossDirectionList();
+  static const std::vector<Type>& GetSlopedDirectionList();
   static std::vector<Type> GetShuffledDirectionList();
   static std::vector<Type> GetShuffledCrossDirection();
   static std::vector<Type> GetShuffledSlotpedDirectionList();
@@ -65,7 +69,7 @@ class Direction {
   static void ShuffledSlopedDirections(Type (&out)[4]);
   // The same order and the same draws as GetShuffledCrossDirection, without a heap list.
   static void ShuffledCrossDirections(Type (&out)[4]);
-  static std::vector<Vector2Int> GetVectorList();
+  static const std::vector<Vector2Int>& GetVectorList();
 
   Vector2Int GetVector() const { return GetVector(m_type); }
   bool IsInCross() const { return IsInCross(m_type); }

@@ -13,6 +13,7 @@
 #include "puzzle/board/FallPathManager.h"
 #include "puzzle/board/ListHelpers.h"
 #include "puzzle/board/Match.h"
+#include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/PieceGenerator.h"
 
 namespace puzzle::board {
@@ -34,7 +35,14 @@ void Piece::Awake() {
   m_nearMatch = dynamic_cast<IReactiveToNearMatch*>(this);
   m_matchableKind = dynamic_cast<IMatchable*>(this) != nullptr;
   m_swappableKind = dynamic_cast<ISwappable*>(this) != nullptr;
-  m_destroyableKind = dynamic_cast<IDestroyable*>(this) != nullptr;
+  m_destroyable = dynamic_cast<IDestroyable*>(this);
+  m_destroyableKind = m_destroyable != nullptr;
+  m_durable = dynamic_cast<IDurable*>(this);
+  m_large = dynamic_cast<ILarge*>(this);
+  m_damageable = dynamic_cast<IDamageable*>(this);
+  m_damageableToBackLayer = dynamic_cast<IDamageableToBackLayer*>(this) != nullptr;
+  m_normal = dynamic_cast<NormalPiece*>(this);
+  m_generatorPiece = dynamic_cast<PieceGeneratorPiece*>(this);
   m_shufflableKind = dynamic_cast<IShufflable*>(this) != nullptr;
   m_animator = gameObject()->GetOrAddComponent<PieceAnimator>();
 }
@@ -138,7 +146,7 @@ bool Piece::Damageable() const {
     auto* d = engine::CachedCast<IDamageable>(top);
     return d && d->IsDamageable();
   }
-  if (auto* durable = engine::CachedCast<const IDurable>(this); durable && durable->IsDecreasingDurability()) return false;
+  if (m_durable && m_durable->IsDecreasingDurability()) return false;
   if (!m_destroyableKind) return false;
   return m_state->IsChangeableState(PieceStateType::Destroying);
 }

@@ -23,6 +23,8 @@ namespace puzzle::board {
 
 class IPieceGenerator;
 class IReactiveToNearMatch;
+class NormalPiece;
+class PieceGeneratorPiece;
 
 class Piece : public BoardElement, public UnstableElementBase, public INeedToClear, public engine::IAnimationEventReceiver {
  public:
@@ -105,6 +107,17 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   bool HasSwappableKind() const { return m_swappableKind; }
   bool HasDestroyableKind() const { return m_destroyableKind; }
   bool HasShufflableKind() const { return m_shufflableKind; }
+  // Asked once per piece made, placed or removed (so several times a refill).
+  IDestroyable* Destroyable() const { return m_destroyable; }
+  IDurable* Durable() const { return m_durable; }
+  ILarge* Large() const { return m_large; }
+  IMovableToTargetIcon* MovableToTargetIcon() const { return m_movable; }
+  IDamageable* DamageableKind() const { return m_damageable; }
+  bool IsDamageableToBackLayerKind() const { return m_damageableToBackLayer; }
+  NormalPiece* AsNormalPiece() const { return m_normal; }
+  PieceGeneratorPiece* AsGeneratorPiece() const { return m_generatorPiece; }
+  // Whether the board made this piece and lists it among its pieces (set and cleared by the board only).
+  bool m_isListedByBoard = false;
   // The kind's own reaction to a match beside it (a covering layer may have its own).
   IReactiveToNearMatch* NearMatchReaction() const { return m_nearMatch; }
 
@@ -136,6 +149,13 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   IPieceGenerator* m_generator = nullptr;
   IMovableToTargetIcon* m_movable = nullptr;
   IReactiveToNearMatch* m_nearMatch = nullptr;
+  IDestroyable* m_destroyable = nullptr;
+  IDurable* m_durable = nullptr;
+  ILarge* m_large = nullptr;
+  IDamageable* m_damageable = nullptr;
+  NormalPiece* m_normal = nullptr;
+  PieceGeneratorPiece* m_generatorPiece = nullptr;
+  bool m_damageableToBackLayer = false;
   bool m_matchableKind = false, m_swappableKind = false, m_destroyableKind = false, m_shufflableKind = false;
 };
 

@@ -1,6 +1,9 @@
 #include "puzzle/board/PredictionSlot.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
 
 #include "engine/Cast.h"
 #include "engine/Log.h"
@@ -37,6 +40,95 @@ bool PredictionSlot::IsMatchable() const {
 
 namespace PredictionManager {
 
+namespace {
+// The unchecked marks of the running update over the whole board, one bit per slot-list index, so a pass
+// visits only the slots still waiting instead of the whole wave. Every mark of a wave slot changes through
+// SetChecked while an update runs.
+struct WaveMarks {
+  const std::vector<Slot*>* wave = nullptr;  // the board's slot list while an update runs over it
+  std::uint64_t* unchecked = nullptr;
+  std::size_t words = 0;
+};
+// Plain data, so reaching it needs no guard.
+thread_local WaveMarks t_marks;
+
+void SetChecked(PredictionSlot* p, bool checked) {
+  p->IsChecked = checked;
+  const WaveMarks& m = t_marks;
+  if (!m.wave) return;
+  const Slot* s = p->GetSlot();
+  const unsigned i = s->ListIndex;
+  if (i >= m.wave->size() || (*m.wave)[i] != s) return;
+  const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+  std::uint64_t& word = m.unchecked[i / 64];
+  word = checked ? word & ~bit : word | bit;
+}
+
+// The first index at or after `from` still unchecked, or `count`.
+std::size_t NextUnchecked(const WaveMarks& marks, std::size_t from, std::size_t count) {
+  for (std::size_t w = from / 64; w < marks.words; ++w) {
+    std::uint64_t bits = marks.unchecked[w];
+    if (w == from / 64) bits &= ~std::uint64_t{0} << (from % 64);
+    if (bits) return std::min(count, w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+  }
+  return count;
+}
+
+// Passes over the wave in wave order, each searching a supply for every slot still unchecked when the pass
+// reaches it, until all are checked. Supply lines that loop back through warp gates could move pieces round
+// for ever; every piece can travel at most the length of the wave, so that many passes are enough for any
+// open line. False when they did not settle.
+bool RunPasses(const std::vector<Slot*>& wave, const WaveMarks& marks) {
+  const std::size_t maxPasses = wave.size() + 2;
+  const std::size_t n = wave.size();
+  for (std::size_t pass = 0;; ++pass) {
+    if (marks.wave) {
+      if (NextUnchecked(marks, 0, n) == n) return true;
+    } else if (std::all_of(wave.begin(), wave.end(), [](Slot* s) { return s->Prediction().IsChecked; })) {
+      return true;
+    }
+    if (pass >= maxPasses) return false;
+    if (marks.wave) {
+      // Marks set behind the cursor wait for the next pass, as a walk of the whole wave would leave them.
+      for (std::size_t i = NextUnchecked(marks, 0, n); i < n; i = NextUnchecked(marks, i + 1, n)) {
+        auto& p = wave[i]->Prediction();
+        if (!p.IsChecked && !p.GetPiece()) SearchPieceSupply(&p);
+      }
+    } else {
+      for (Slot* s : wave) {
+        auto& p = s->Prediction();
+        // The mark first: it is at hand, the piece's state is two reads away.
+        if (!p.IsChecked && !p.GetPiece()) SearchPieceSupply(&p);
+      }
+    }
+  }
+}
+
+// `copyPieces` first takes each wave slot's piece from the board.
+void Predict(BoardManager& board, bool copyPieces) {
+  const auto& wave = board.CurrentWaveSlots();
+  static thread_local std::vector<std::uint64_t> words;  // keeps its memory between updates
+  WaveMarks& marks = t_marks;
+  // The whole board is the wave: its slots know their indices.
+  const bool indexed = &wave == &board.SlotList;
+  if (indexed) {
+    words.assign((wave.size() + 63) / 64, 0);
+    marks.unchecked = words.data();
+    marks.words = words.size();
+  }
+  for (std::size_t i = 0; i < wave.size(); ++i) {
+    auto& p = wave[i]->Prediction();
+    if (copyPieces) p.m_piece = wave[i]->GetPiece();
+    p.IsChecked = p.GetPiece() != nullptr;
+    if (indexed && !p.IsChecked) marks.unchecked[i / 64] |= std::uint64_t{1} << (i % 64);
+  }
+  marks.wave = indexed ? &wave : nullptr;
+  const bool settled = RunPasses(wave, marks);
+  marks.wave = nullptr;
+  if (!settled) engine::Log::Warn("prediction: supply lines did not settle after {} passes", wave.size() + 2);
+}
+}  // namespace
+
 void UpdateInfo() {
   auto* board = BoardManager::Instance();
   if (!board) return;
@@ -48,39 +140,16 @@ void UpdateInfo() {
       p.m_piece = s->GetPiece();
       p.IsChecked = true;
     }
-  // UpdatePredictionPiecePosition sets the wave's IsChecked marks from these pieces.
-  for (Slot* s : board->CurrentWaveSlots()) s->Prediction().m_piece = s->GetPiece();
-  UpdatePredictionPiecePosition();
+  Predict(*board, true);
   if (auto* grid = BoardGrid::Instance()) grid->TestUpdatePredictionBoardTile();
 }
 
 void UpdatePredictionPiecePosition() {
-  auto* board = BoardManager::Instance();
-  if (!board) return;
-  const auto& wave = board->CurrentWaveSlots();
-  bool allChecked = true;
-  for (Slot* s : wave) allChecked &= s->Prediction().IsChecked = s->Prediction().GetPiece() != nullptr;
-  // Supply lines that loop back through warp gates could move pieces round for ever; every piece can travel
-  // at most the length of the wave, so that many passes are enough for any open line.
-  const std::size_t maxPasses = wave.size() + 2;
-  for (std::size_t pass = 0;; ++pass) {
-    if (pass > 0)
-      allChecked = std::all_of(wave.begin(), wave.end(), [](Slot* s) { return s->Prediction().IsChecked; });
-    if (allChecked) return;
-    if (pass >= maxPasses) {
-      engine::Log::Warn("prediction: supply lines did not settle after {} passes", maxPasses);
-      return;
-    }
-    for (Slot* s : wave) {
-      auto& p = s->Prediction();
-      // The mark first: it is at hand, the piece's state is two reads away.
-      if (!p.IsChecked && !p.GetPiece()) SearchPieceSupply(&p);
-    }
-  }
+  if (auto* board = BoardManager::Instance()) Predict(*board, false);
 }
 
 Piece* SearchPieceSupply(PredictionSlot* slot) {
-  slot->IsChecked = true;
+  SetChecked(slot, true);
   auto* board = BoardManager::Instance();
   Slot* real = slot->GetSlot();
   const auto& gravity = real->GravitySet.List();
@@ -93,7 +162,7 @@ Piece* SearchPieceSupply(PredictionSlot* slot) {
     if (!supplier->IsFallable()) return slot->GetPiece();
     slot->m_piece = supplier->m_piece;
     supplier->m_piece = nullptr;
-    supplier->IsChecked = false;
+    SetChecked(supplier, false);
     return slot->m_piece;
   }
   if (!supplier->IsChecked) {
@@ -101,7 +170,7 @@ Piece* SearchPieceSupply(PredictionSlot* slot) {
     if (got) {
       slot->m_piece = got;
       supplier->m_piece = nullptr;
-      supplier->IsChecked = false;
+      SetChecked(supplier, false);
     }
     return got;
   }

@@ -117,11 +117,11 @@ void Slot::SetPiece(Piece* piece, bool isWorldPositionStay) {
   piece->OnNeedCheckStableObserver().Link(f.needCheckStable);
   piece->OnSlideMoveEndObserver().Link(f.slideMoveEnd);
   piece->OnTopFrontLayerRemovedObserver().Link(f.topFrontLayerRemoved);
-  if (auto* d = engine::CachedCast<IDestroyable>(piece)) {
+  if (auto* d = piece->Destroyable()) {
     d->OnStartDestroyObserver().Link(f.startDestroy);
     d->OnDestroyEndObserver().Link(f.destroyEnd);
   }
-  if (auto* m = engine::CachedCast<IMovableToTargetIcon>(piece)) m->OnStartMoveToTargetIconObserver().Link(f.startMoveToTargetIcon);
+  if (auto* m = piece->MovableToTargetIcon()) m->OnStartMoveToTargetIconObserver().Link(f.startMoveToTargetIcon);
   if (IFallable* fallable = piece->Fallable()) {
     fallable->OnFallMoveEndObserver().Link(f.fallMoveEnd);
     fallable->OnLandingEndObserver().Link(f.landingEnd);
@@ -130,10 +130,11 @@ void Slot::SetPiece(Piece* piece, bool isWorldPositionStay) {
 
 void Slot::ExchangePiece(Slot* other, bool isWorldPositionStay) {
   // A piece held by both (a large one), by none of the followers, or with a follower of its streams linked
-  // after the slot's takes the long way.
+  // after the slot's takes the long way. A slot following no piece (a fall's target, mostly) has every
+  // follower unlinked.
   if (other == this || (m_piece && m_piece == other->m_piece) || m_piece != m_linkedPiece ||
-      other->m_piece != other->m_linkedPiece || !m_followers->LastOfTheirStreams() ||
-      !other->m_followers->LastOfTheirStreams()) [[unlikely]] {
+      other->m_piece != other->m_linkedPiece || (m_linkedPiece && !m_followers->LastOfTheirStreams()) ||
+      (other->m_linkedPiece && !other->m_followers->LastOfTheirStreams())) [[unlikely]] {
     Piece* p1 = m_piece;
     Piece* p2 = other->m_piece;
     ReleasePiece();
@@ -199,15 +200,15 @@ void Slot::RefillStep() {
       StartGeneratePiece();
     } else if (auto* board = BoardManager::Instance()) {
       for (const auto& g : GravitySet.List())
-        if (Slot* source = board->GetAdjacentSlot(Position, g.m_direction)) FallPathManager::TryFall(source);
+        // An empty source has nothing to let fall.
+        if (Slot* source = board->GetAdjacentSlot(Position, g.m_direction); source && source->GetPiece())
+          FallPathManager::TryFall(source);
     }
   }
   m_onBecomeStable.OnNext({});
 }
 
-bool Slot::GenerateReservedBomb() {
-  // Asked on every refill; a bomb is seldom reserved.
-  if (m_piece || GenerateBombType == PieceType::None) return false;
+[[gnu::noinline]] bool Slot::MakeReservedBomb() {
   auto* board = BoardManager::Instance();
   const PieceType type = GenerateBombType;
   GenerateBombType = PieceType::None;
@@ -233,7 +234,7 @@ void Slot::StartGeneratePiece() {
   copy.pieceType = described->pieceType;
   copy.pieceColor = described->pieceColor;
   copy.durability = described->durability;
-  if (auto* board = BoardManager::Instance()) board->GenerateAndSetPiece(this, copy, true);
+  if (auto* board = BoardManager::Instance()) board->GenerateAndSetPiece(this, std::move(copy), true);
   const SlotGravity* best = nullptr;
   for (const auto& g : GravitySet.List())
     if (!best || g.m_priority > best->m_priority) best = &g;

@@ -87,6 +87,8 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   bool IsPieceChangeable() const;
 
   Vector2Int Position;
+  // The slot's place in the board's slot list.
+  unsigned ListIndex = 0;
   bool IsOnSupplyPath = false;
   int SupplySourcePriority = 0;
   unsigned SupplyWalkStamp = 0;  // the last full supply walk that spread from this slot
@@ -115,7 +117,9 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
  private:
   void RefillStep();
   bool IsSwapping() const;
-  bool GenerateReservedBomb();
+  // Asked on every refill; a bomb is seldom reserved, so the check is inline and the making out of line.
+  bool GenerateReservedBomb() { return !m_piece && GenerateBombType != PieceType::None && MakeReservedBomb(); }
+  bool MakeReservedBomb();
 
   Piece* m_piece = nullptr;
   // Handlers of the held piece's events, linked in SetPiece and unlinked on release; they serve whichever
