@@ -2,10 +2,12 @@
 // dynamic_cast with a memory: the answer for one source type depends only on the object's dynamic type and
 // on where the source subobject sits inside it, so each such pair is cast once and the offset (or the
 // failure) remembered. Hot paths that ask "is this piece a T?" every frame pay a table look-up instead of a
-// walk through the type hierarchy. The remembered layouts assume no virtual bases (the tree has none).
+// walk through the type hierarchy. The pair is read off the source subobject's vtable pointer, which names
+// both (each base at its own place in a class has a vtable of its own), so a look-up reads one word of the
+// object. The remembered layouts assume no virtual bases (the tree has none).
 #include <cstddef>
 #include <cstdint>
-#include <typeinfo>
+#include <cstring>
 #include <type_traits>
 
 namespace engine {
@@ -17,20 +19,18 @@ To* CachedCast(From* from) {
   if (!from) return nullptr;
   constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
   struct Entry {
-    const std::type_info* type = nullptr;
-    std::ptrdiff_t at = 0;  // source subobject inside the whole object
-    std::ptrdiff_t to = kNone;
+    const void* vtable = nullptr;
+    std::ptrdiff_t to = kNone;  // the result's offset from the source subobject
   };
   thread_local Entry entries[8];
   thread_local unsigned next = 0;
-  const char* top = static_cast<const char*>(dynamic_cast<const void*>(from));
-  const std::type_info* type = &typeid(*from);
-  const std::ptrdiff_t at = reinterpret_cast<const char*>(from) - top;
+  const void* vtable;
+  std::memcpy(&vtable, static_cast<const void*>(from), sizeof vtable);
+  char* source = const_cast<char*>(reinterpret_cast<const char*>(from));
   for (const Entry& e : entries)
-    if (e.type == type && e.at == at)
-      return e.to == kNone ? nullptr : reinterpret_cast<To*>(const_cast<char*>(top) + e.to);
+    if (e.vtable == vtable) return e.to == kNone ? nullptr : reinterpret_cast<To*>(source + e.to);
   To* result = dynamic_cast<To*>(from);
-  entries[next++ % 8] = {type, at, result ? reinterpret_cast<const char*>(result) - top : kNone};
+  entries[next++ % 8] = {vtable, result ? reinterpret_cast<const char*>(result) - source : kNone};
   return result;
 }
 

@@ -26,8 +26,8 @@ Engine::~Engine() {
   DestroyAll();
   scheduler_.CancelAll();
   servicesClearing_ = true;  // teardown may look services up while the table empties
-  services_.clear();
   serviceIndex_.clear();
+  services_.clear();
   servicesClearing_ = false;
   scheduler_.CancelAll();
   current_ = previous_;
@@ -61,17 +61,6 @@ void Engine::UnregisterComponent(Component* c) {
     phaseLists_[k].SetRun(static_cast<std::size_t>(c->phaseIndex_[k]), false);
     ++phaseLists_[k].dead;
     c->phaseIndex_[k] = -1;
-  }
-}
-
-void Engine::SyncRunnable(Component* c) {
-  const std::uint64_t run = c->Runnable() ? 1 : 0;
-  for (int k = 0; k < 3; ++k) {
-    const int i = c->phaseIndex_[k];
-    if (i < 0) continue;
-    std::uint64_t& word = phaseLists_[k].run[static_cast<std::size_t>(i) / 64];
-    const unsigned at = static_cast<unsigned>(i) % 64;
-    word = (word & ~(std::uint64_t{1} << at)) | (run << at);
   }
 }
 
@@ -110,7 +99,7 @@ void Engine::ForEachActive(int phase, F&& f) {
     std::uint64_t above = inRange;
     for (std::uint64_t bits = list.run[w] & above; bits != 0; bits = list.run[w] & above) {
       const unsigned b = static_cast<unsigned>(std::countr_zero(bits));
-      above = inRange & ~((std::uint64_t{2} << b) - 1);  // 2 << 63 wraps to 0: nothing above the last bit
+      above &= ~std::uint64_t{1} << b;  // the bits above b (none above the last one)
       // A set bit is a started, enabled, live component: every change of those flags updates it.
       f(list.items[w * 64 + b]);
     }

@@ -70,12 +70,14 @@ class Engine {
   // code on hot paths may look a service up every call.
   template <typename T>
   T* GetService() const {
-    if (servicesClearing_) {
+    const std::size_t id = ServiceSlot<T>();
+    if (id < serviceIndex_.size()) [[likely]] return static_cast<T*>(serviceIndex_[id]);
+    // While the table empties the index stays empty, and the table itself answers.
+    if (servicesClearing_) [[unlikely]] {
       auto it = services_.find(std::type_index(typeid(T)));
       return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
-    const std::size_t id = ServiceSlot<T>();
-    return id < serviceIndex_.size() ? static_cast<T*>(serviceIndex_[id]) : nullptr;
+    return nullptr;
   }
   template <typename T>
   T* SetService(std::shared_ptr<T> service) {
@@ -126,7 +128,17 @@ class Engine {
   void Adopt(std::unique_ptr<GameObject> go);
   void RegisterComponent(Component* c);
   void UnregisterComponent(Component* c);
-  void SyncRunnable(Component* c);
+  // Inline: resting and waking pieces call it many times a frame.
+  void SyncRunnable(Component* c) {
+    const std::uint64_t run = c->Runnable() ? 1 : 0;
+    for (int k = 0; k < 3; ++k) {
+      const int i = c->phaseIndex_[k];
+      if (i < 0) continue;
+      std::uint64_t& word = phaseLists_[k].run[static_cast<std::size_t>(i) / 64];
+      const unsigned at = static_cast<unsigned>(i) % 64;
+      word = (word & ~(std::uint64_t{1} << at)) | (run << at);
+    }
+  }
   void QueueDestroy(GameObject* go);
   void QueueDestroy(Component* c);
   void FlushDestroyed();
@@ -146,6 +158,7 @@ class Engine {
     return id;
   }
   void IndexService(std::size_t id, void* service) {
+    if (servicesClearing_) return;  // the index is emptied for good
     if (id >= serviceIndex_.size()) serviceIndex_.resize(id + 1, nullptr);
     serviceIndex_[id] = service;
   }

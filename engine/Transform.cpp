@@ -41,7 +41,18 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+  // From the root down to this one, each undoing its own step (a loop: pieces ask it every frame).
+  constexpr std::size_t kDepth = 16;
+  const Transform* chain[kDepth];
+  std::size_t n = 0;
+  const Transform* t = this;
+  for (; t && n < kDepth; t = t->parent_) chain[n++] = t;
+  Vector3 v = t ? t->InverseTransformPoint(world) : world;  // deeper trees take the rest in steps of kDepth
+  while (n > 0) v = chain[--n]->InverseLocalStep(v);
+  return v;
+}
+
+Vector3 Transform::InverseLocalStep(Vector3 inParent) const {
   Vector3 v = unrotated_ ? inParent - localPosition_ : localRotation_.Inverse() * (inParent - localPosition_);
   if (unitScale_) return v;
   auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
@@ -91,7 +102,8 @@ void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
-  if (parent && (parent == this || parent->IsChildOf(this))) {
+  // Only a transform with children can have `parent` below it.
+  if (parent && (parent == this || (!children_.empty() && parent->IsChildOf(this)))) {
     Log::Error("SetParent: '{}' cannot become a child of its own descendant", gameObject()->name());
     return;
   }

@@ -105,6 +105,8 @@ class Transform : public Component {
   void CachePosition() const;
   void CacheRotation() const;
   void CacheScale() const;
+  // InverseTransformPoint's step for this transform alone: parent space to local space.
+  Vector3 InverseLocalStep(Vector3 inParent) const;
 
   Vector3 localPosition_;
   Quaternion localRotation_;

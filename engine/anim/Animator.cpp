@@ -36,6 +36,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   controller_ = std::move(controller);
   override_.reset();
   clipCache_.controller = nullptr;
+  clipCache_.indexController = nullptr;
   Rebind();
 }
 
@@ -150,7 +151,12 @@ void Animator::RebuildCache() const {
     for (std::size_t i = 0; i < def.states.size(); ++i) {
       auto& sc = row[i];
       const auto& state = def.states[i];
-      sc.clip = override_ ? override_->Resolve(state.clip) : controller_->FindClip(state.clip);
+      if (override_) {
+        sc.clipOwner = override_->Get(state.clip);
+      } else if (auto it = controller_->clips.find(state.clip); it != controller_->clips.end()) {
+        sc.clipOwner = it->second;
+      }
+      sc.clip = sc.clipOwner.get();
       sc.speed = state.speed;
       sc.speedParameter = state.speedParameter.empty() ? nullptr : &state.speedParameter;
       // Any-state transitions first, then the state's own, each in data order.
@@ -170,9 +176,49 @@ void Animator::RebuildCache() const {
         for (const auto& e : sc.clip->events) sc.firstEvent = std::min(sc.firstEvent, e.time);
       }
       sc.passive = !sc.hasEvents && sc.transitions.empty() && state.speedParameter.empty();
+      // The bounds hold what Advance and TryTransitions test, so a frame short of them does nothing else.
+      const bool loops = sc.clip && sc.clip->loop;
+      sc.quiet = state.speedParameter.empty() && !(sc.hasEvents && loops) && (sc.transitions.empty() || !loops);
+      if (sc.hasEvents) sc.eventBound = sc.firstEvent;
+      sc.exitLength = sc.clip && sc.clip->length > 0 ? sc.clip->length : 1;
+      for (int k : sc.transitions) {
+        const auto& t = def.transitions[static_cast<std::size_t>(k)];
+        if (!t.hasExitTime || std::isnan(t.exitTime)) sc.quiet = false;
+        sc.exitBound = std::min(sc.exitBound, t.exitTime);
+      }
+      sc.timedExit = !sc.transitions.empty();
       const bool curves = sc.clip && !sc.clip->curves.empty();
       sc.restful = sc.passive && !curves;
       if (curves) cache.anyCurves = true;
+    }
+  }
+  if (cache.indexController != controller_.get()) RebuildStateIndex();
+}
+
+void Animator::RebuildStateIndex() const {
+  auto& cache = clipCache_;
+  cache.indexController = controller_.get();
+  std::size_t count = 0;
+  for (const auto& layer : controller_->layers) count += 2 * layer.states.size();
+  std::size_t size = 1;
+  while (size < 2 * count + 1) size *= 2;
+  cache.stateIndex.assign(size, StateIndexEntry{});
+  const std::size_t mask = size - 1;
+  auto insert = [&](int hash, int layer, int state) {
+    for (std::size_t i = static_cast<unsigned>(hash) & mask;; i = (i + 1) & mask) {
+      StateIndexEntry& e = cache.stateIndex[i];
+      if (e.layer >= 0 && e.hash == hash) return;  // an earlier state has it
+      if (e.layer < 0) {
+        e = {hash, layer, state};
+        return;
+      }
+    }
+  };
+  for (std::size_t l = 0; l < controller_->layers.size(); ++l) {
+    const auto& states = controller_->layers[l].states;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+      insert(states[i].nameHash, static_cast<int>(l), static_cast<int>(i));
+      insert(states[i].fullPathHash, static_cast<int>(l), static_cast<int>(i));
     }
   }
 }
@@ -242,16 +288,10 @@ void Animator::SetLayerWeight(int layer, float weight) {
   if (layer > 0 && layer < layerCount()) layers_[static_cast<std::size_t>(layer)].weight = std::clamp(weight, 0.0f, 1.0f);
 }
 
-int Animator::ResolveLayer(int layer, int stateHash, int* state) const {
-  if (!controller_) return -1;
-  auto find = [&](int l) {
-    *state = controller_->layers[static_cast<std::size_t>(l)].FindStateByHash(stateHash);
-    return *state >= 0;
-  };
-  if (layer >= 0) return layer < layerCount() && find(layer) ? layer : -1;
-  for (int l = 0; l < layerCount(); ++l)
-    if (find(l)) return l;
-  return -1;
+int Animator::ResolveOneLayer(int layer, int stateHash, int* state) const {
+  if (layer >= layerCount()) return -1;
+  *state = controller_->layers[static_cast<std::size_t>(layer)].FindStateByHash(stateHash);
+  return *state >= 0 ? layer : -1;
 }
 
 void Animator::EmitInfo(Subject<AnimatorStateEvent>& subject, int layer, const Slot& slot) {
@@ -316,13 +356,12 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
 
 void Animator::PlayState(int l, int s, float normalizedTime) {
   Layer& L = layers_[static_cast<std::size_t>(l)];
-  auto clip = ClipOf(l, s);
-  const float length = clip ? clip->length : 0;
   if (normalizedTime == kKeepTime) {
     if (L.current.state == s && L.next.state < 0) return;  // already playing: carry on
     normalizedTime = 0;
   }
-  SwitchTo(l, s, normalizedTime * length);
+  const AnimationClip* clip = FreshState(static_cast<std::size_t>(l), s).clip;
+  SwitchTo(l, s, normalizedTime * (clip ? clip->length : 0));
 }
 
 void Animator::PlayInFixedTime(std::string_view state, int layer, float fixedSeconds) {
@@ -409,7 +448,7 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
   auto due = [&](float at) { return (includeFrom ? at >= from - eps : at > from + eps) && at <= to + eps; };
   if (!clip.loop) {
     for (auto& e : clip.events)
-      if (due(e.time)) pendingEvents_.push_back(e);
+      if (due(e.time)) pendingEvents_.push_back(&e);
     return;
   }
   const float L = clip.length;
@@ -417,7 +456,7 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
   const int last = std::min(static_cast<int>(std::floor((to + eps) / L)), first + 1000);
   for (int k = std::max(0, first); k <= last; ++k)
     for (auto& e : clip.events)
-      if (due(static_cast<float>(k) * L + e.time)) pendingEvents_.push_back(e);
+      if (due(static_cast<float>(k) * L + e.time)) pendingEvents_.push_back(&e);
 }
 
 void Animator::Dispatch(const AnimationEvent& e) {
@@ -499,10 +538,15 @@ void Animator::Evaluate(float deltaSeconds) { Tick(deltaSeconds); }
 
 bool Animator::DispatchPending(std::size_t layer) {
   std::weak_ptr<bool> alive = alive_;  // a handler may destroy this animator
+  // The events came from the clips of the layer's states (the cache is fresh, nothing has run since).
+  const Layer& L = layers_[layer];
+  std::shared_ptr<const AnimationClip> keepCurrent, keepNext;
+  if (L.current.state >= 0) keepCurrent = FreshState(layer, L.current.state).clipOwner;
+  if (L.next.state >= 0) keepNext = FreshState(layer, L.next.state).clipOwner;
   auto events = std::move(pendingEvents_);
   pendingEvents_.clear();
-  for (auto& e : events) {
-    Dispatch(e);
+  for (const AnimationEvent* e : events) {
+    Dispatch(*e);
     if (alive.expired() || !*alive.lock()) return false;
     if (layers_.size() <= layer) return false;
   }
@@ -524,12 +568,15 @@ bool Animator::Tick(float deltaSeconds) {
     if (L.next.state < 0) {
       if (L.current.state < 0) continue;  // nothing plays: no time to count, no way out
       const StateCache& sc = FreshState(l, L.current.state);
-      if (sc.passive) {  // what Advance and TryTransitions would do here
+      if (sc.quiet) {  // what Advance and TryTransitions do while no event is due and no exit time reached
         Slot& slot = L.current;
-        slot.lastTime = slot.time;
-        slot.time = std::max(0.0f, slot.time + dt * sc.speed);
-        slot.fresh = false;
-        continue;
+        const float time = std::max(0.0f, slot.time + dt * sc.speed);
+        if (sc.eventBound > time + kEventTolerance && (!sc.timedExit || time / sc.exitLength + 1e-5f < sc.exitBound)) {
+          slot.lastTime = slot.time;
+          slot.time = time;
+          slot.fresh = false;
+          continue;
+        }
       }
     }
     const unsigned gen = L.generation;
@@ -621,25 +668,24 @@ AnimatorSystem& AnimatorSystem::Of(Engine& engine) {
 void AnimatorSystem::Add(Animator* a) {
   a->systemOrder_ = ++nextOrder_;
   a->parked_ = false;
-  animators_.push_back(a);
-  order_.push_back(a->systemOrder_);
+  animators_.push_back({a, a->systemOrder_});
 }
 
 void AnimatorSystem::Remove(Animator* a) {
   a->parked_ = false;
-  for (auto& p : animators_)
-    if (p == a) {
-      p = nullptr;
+  for (auto& e : animators_)
+    if (e.animator == a) {
+      e.animator = nullptr;
       ++holes_;
     }
 }
 
 void AnimatorSystem::Unpark(Animator* a) {
   a->parked_ = false;
-  const auto at = std::lower_bound(order_.begin(), order_.end(), a->systemOrder_);
-  const auto i = static_cast<std::size_t>(at - order_.begin());
-  order_.insert(at, a->systemOrder_);
-  animators_.insert(animators_.begin() + static_cast<std::ptrdiff_t>(i), a);
+  const auto at = std::lower_bound(animators_.begin(), animators_.end(), a->systemOrder_,
+                                   [](const Entry& e, std::uint64_t order) { return e.order < order; });
+  const auto i = static_cast<std::size_t>(at - animators_.begin());
+  animators_.insert(at, {a, a->systemOrder_});
   if (!updating_) return;
   // It had stayed within this frame's entries: visited now if it comes after the current one.
   if (i <= cursor_) ++cursor_;
@@ -653,32 +699,25 @@ void AnimatorSystem::Update(float scaledDelta, float unscaledDelta) {
   updating_ = true;
   end_ = animators_.size();
   for (cursor_ = 0; cursor_ < end_; ++cursor_) {
-    Animator* a = animators_[cursor_];
+    Animator* a = animators_[cursor_].animator;
     if (!a || a->updateMode == AnimatorUpdateMode::Manual) continue;
     if (!a->isActiveAndEnabled()) {
       a->parked_ = true;
-      animators_[cursor_] = nullptr;
+      animators_[cursor_].animator = nullptr;
       ++holes_;
       continue;
     }
     const bool restful = a->Tick(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDelta : scaledDelta);
     // An event handler may have destroyed or disabled it; a resting one leaves the list until it wakes.
-    if (!restful || animators_[cursor_] != a || !a->isActiveAndEnabled()) continue;
+    if (!restful || animators_[cursor_].animator != a || !a->isActiveAndEnabled()) continue;
     a->asleep_ = true;
     a->sleepClock_ = Clock(a->updateMode);
-    animators_[cursor_] = nullptr;
+    animators_[cursor_].animator = nullptr;
     ++holes_;
   }
   updating_ = false;
   if (holes_ > 0) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < animators_.size(); ++i) {
-      if (!animators_[i]) continue;
-      animators_[kept] = animators_[i];
-      order_[kept++] = order_[i];
-    }
-    animators_.resize(kept);
-    order_.resize(kept);
+    std::erase_if(animators_, [](const Entry& e) { return e.animator == nullptr; });
     holes_ = 0;
   }
 }

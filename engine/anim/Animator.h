@@ -149,7 +149,14 @@ class Animator : public Component {
   float StateSpeed(int layer, int state) const;
   AnimatorStateInfo InfoOf(int layer, const Slot& slot) const;
   // The layer that has the state (`layer` itself, or the first one when -1) and the state's index there.
-  int ResolveLayer(int layer, int stateHash, int* state) const;
+  // The cache is fresh after it.
+  int ResolveLayer(int layer, int stateHash, int* state) const {
+    if (!controller_) return -1;
+    RefreshCache();
+    return layer < 0 ? FindAnyLayer(stateHash, state) : ResolveOneLayer(layer, stateHash, state);
+  }
+  int ResolveOneLayer(int layer, int stateHash, int* state) const;
+  // `layer` and `state` come from ResolveLayer.
   void PlayState(int layer, int state, float normalizedTime);
   void SwitchTo(int layer, int state, float clipSeconds);
   void BeginFade(int layer, int state, float seconds, float clipOffset);
@@ -176,6 +183,8 @@ class Animator : public Component {
   // tried. Rebuilt only when the controller or the overrides change, so a frame looks nothing up by name.
   struct StateCache {
     const AnimationClip* clip = nullptr;
+    // Holds the clip while its events are being sent: a handler may let go of the clip (an override set anew).
+    std::shared_ptr<const AnimationClip> clipOwner;
     std::vector<int> transitions;
     float speed = 1;
     const std::string* speedParameter = nullptr;  // the controller's, when the state has one
@@ -183,8 +192,21 @@ class Animator : public Component {
     bool passive = false;
     bool restful = false;  // passive and without curves: an animator resting in it may sleep
     bool hasEvents = false;
+    // No speed parameter, and the only ways out are exit times of a clip that does not loop: while a frame's
+    // new time stays short of the bounds below, the frame only moves the time.
+    bool quiet = false;
+    bool timedExit = false;  // quiet with transitions: the exit bound is read
     // A clip that does not loop has nothing due while its time is short of this (its earliest event).
     float firstEvent = -std::numeric_limits<float>::infinity();
+    float eventBound = std::numeric_limits<float>::infinity();  // firstEvent, when there are events
+    float exitBound = std::numeric_limits<float>::infinity();   // the earliest exit time (normalised)
+    float exitLength = 1;  // what normalised time divides by
+  };
+  // Where a state hash first appears (layer by layer, state by state), for Play and CrossFade on any layer.
+  struct StateIndexEntry {
+    int hash = 0;
+    int layer = -1;  // -1: an empty entry
+    int state = -1;
   };
   struct ClipCache {
     const AnimatorController* controller = nullptr;
@@ -192,12 +214,30 @@ class Animator : public Component {
     unsigned version = 0;
     bool anyCurves = false;
     std::vector<std::vector<StateCache>> states;
+    // Depends on the controller only, so a new override leaves it be.
+    const AnimatorController* indexController = nullptr;
+    std::vector<StateIndexEntry> stateIndex;  // open addressing, a power of two long
   };
+  void RebuildStateIndex() const;
+  // The first layer having the state (and the state's index there), or -1; the cache is fresh.
+  int FindAnyLayer(int stateHash, int* state) const {
+    const auto& index = clipCache_.stateIndex;
+    const std::size_t mask = index.size() - 1;
+    for (std::size_t i = static_cast<unsigned>(stateHash) & mask;; i = (i + 1) & mask) {
+      const StateIndexEntry& e = index[i];
+      if (e.layer < 0) return -1;
+      if (e.hash == stateHash) {
+        *state = e.state;
+        return e.layer;
+      }
+    }
+  }
   // Asked on every cached read, so the check is inline and only a change rebuilds.
   void RefreshCache() const {
     const ClipCache& c = clipCache_;
+    // Without an override the cache was built with version 0.
     if (c.controller != controller_.get() || c.overrides != override_.get() ||
-        c.version != (override_ ? override_->version() : 0))
+        (override_ && c.version != override_->version()))
       RebuildCache();
   }
   void RebuildCache() const;
@@ -256,7 +296,8 @@ class Animator : public Component {
   };
   std::vector<std::shared_ptr<Handler>> handlers_;
   int nextHandlerId_ = 1;
-  std::vector<AnimationEvent> pendingEvents_;
+  // Point into the clips of the layer being advanced (DispatchPending holds those while it sends them).
+  std::vector<const AnimationEvent*> pendingEvents_;
   Subject<AnimatorStateEvent> stateEntered_;
   Subject<AnimatorStateEvent> stateExited_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -282,8 +323,11 @@ class AnimatorSystem {
  private:
   double scaledClock_ = 0, unscaledClock_ = 0;
   Subscription hook_;
-  std::vector<Animator*> animators_;
-  std::vector<std::uint64_t> order_;  // per entry (holes too) its animator's systemOrder_, ascending
+  struct Entry {
+    Animator* animator;    // null: a hole, left by one that slept, parked or went
+    std::uint64_t order;   // its animator's systemOrder_, ascending along the list (holes too)
+  };
+  std::vector<Entry> animators_;
   std::uint64_t nextOrder_ = 0;
   std::size_t holes_ = 0;
   // While Update runs: the entry it is at and the end of the entries it visits this frame.

@@ -240,6 +240,88 @@ TEST_F(AnimatorTest, ASwitchOnOneLayerMaySwapTheClipsOfTheNext) {
   EXPECT_EQ(glowEvents, (std::vector<std::string>{"New"}));
 }
 
+// A handler may let go of the very clip whose events the frame is sending: the rest still arrive whole.
+TEST_F(AnimatorTest, AHandlerThatReplacesThePlayingClipStillGetsTheFramesOtherEvents) {
+  auto overrides = std::make_shared<AnimatorOverrides>(controller);
+  {
+    auto pair = std::make_shared<AnimationClip>();
+    pair->name = "Pair";
+    pair->length = 0.5f;
+    pair->events.push_back({0.25f, "FirstOfAPairWithALongName", "first", 1, 0});
+    pair->events.push_back({0.25f, "SecondOfAPairWithALongName", "second", 2, 0});
+    overrides->Set("Hit", pair);  // the overrides hold it alone
+  }
+  animator->SetOverrideController(overrides);
+  std::vector<std::string> got;
+  auto first = animator->AddEventHandler("FirstOfAPairWithALongName", [&](const AnimationEvent& e) {
+    got.push_back(e.stringParameter);
+    overrides->Set("Hit", std::make_shared<AnimationClip>());
+    got.push_back(e.functionName);
+  });
+  auto second = animator->AddEventHandler("SecondOfAPairWithALongName", [&](const AnimationEvent& e) {
+    got.push_back(e.stringParameter + std::to_string(e.intParameter));
+  });
+  animator->Play("hit", 0, 0);
+  Step(0.25f);
+  EXPECT_EQ(got, (std::vector<std::string>{"first", "FirstOfAPairWithALongName", "second2"}));
+}
+
+// Frames short of a state's first event and exit time only move its time; the frame reaching either does it.
+TEST(AnimatorTimingTest, EventsAndExitTimesFallOnTheFramesThatReachThem) {
+  Log::SetConsoleOutput(false);
+  Engine engine;
+  std::string error;
+  auto controller = AnimatorController::FromJsonText(R"({
+    "name": "Timed",
+    "clips": [ {"name": "Idle", "length": 1, "loop": true},
+               {"name": "Pop", "length": 1, "events": [ {"time": 0.375, "function": "Mid"} ]} ],
+    "layers": [ {"name": "Base Layer", "default": "Idle", "states": [ {"name": "Idle"}, {"name": "Pop"} ],
+                 "transitions": [ {"from": "Pop", "to": "Idle", "exitTime": 0.625} ]} ] })", &error);
+  ASSERT_TRUE(controller) << error;
+  auto* go = GameObject::Create("timed");
+  auto* animator = go->AddComponent<Animator>();
+  animator->SetController(controller);
+  auto* log = go->AddComponent<EventLog>();
+  std::vector<std::string> flow;
+  auto entered = animator->stateEntered().Subscribe([&](const AnimatorStateEvent& e) { flow.push_back("+" + e.state.name); });
+  animator->Play("Pop", 0, 0);
+  flow.clear();
+  for (int frame = 1; frame <= 6; ++frame) {
+    engine.Step(kFrame);
+    flow.push_back(std::to_string(frame) + (log->names.empty() ? "" : " " + log->names.back()));
+    log->names.clear();
+  }
+  EXPECT_EQ(flow, (std::vector<std::string>{"1", "2", "3 Mid", "4", "+Idle", "5", "6"}));
+}
+
+// Play on any layer takes the first layer that has the state; a full path names the layer. A new controller
+// is searched anew.
+TEST_F(AnimatorTest, PlayOnAnyLayerTakesTheFirstLayerWithTheState) {
+  std::string error;
+  auto twoLayers = AnimatorController::FromJsonText(R"({
+    "name": "Two",
+    "clips": [ {"name": "A", "length": 1, "loop": true}, {"name": "B", "length": 1, "loop": true} ],
+    "layers": [ {"name": "Base Layer", "states": [ {"name": "A"}, {"name": "Shared", "clip": "B"} ]},
+                {"name": "Top", "states": [ {"name": "B"}, {"name": "Shared", "clip": "A"}, {"name": "OnlyTop", "clip": "A"} ]} ] })",
+                                                    &error);
+  ASSERT_TRUE(twoLayers) << error;
+  animator->Play("Active");
+  EXPECT_EQ(Current(0), "Active");
+  animator->SetController(twoLayers);
+  Log::ResetCounts();
+  animator->Play("Active");  // the old controller's state is gone
+  EXPECT_EQ(Log::CountOf(LogLevel::Warning), 1);
+  animator->Play("Shared");
+  EXPECT_EQ(Current(0), "Shared");
+  EXPECT_EQ(Current(1), "B");
+  animator->Play("Top.Shared");
+  EXPECT_EQ(Current(1), "Shared");
+  animator->Play("OnlyTop");
+  EXPECT_EQ(Current(1), "OnlyTop");
+  animator->Play(StringToHash("Base Layer.A"));
+  EXPECT_EQ(Current(0), "A");
+}
+
 TEST(AnimatorControllerTest, RejectsBrokenDefinitions) {
   struct Case {
     const char* json;

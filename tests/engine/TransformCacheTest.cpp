@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -20,6 +21,17 @@ Quaternion FreshRotation(const Transform* t) {
 }
 Vector3 FreshScale(const Transform* t) {
   return t->parent() ? Vector3::Scale(FreshScale(t->parent()), t->localScale()) : t->localScale();
+}
+
+// The point in `t`'s space, each ancestor undoing its step from the root down, as it is defined.
+Vector3 FreshInverse(const Transform* t, Vector3 world) {
+  Vector3 v = t->parent() ? FreshInverse(t->parent(), world) : world;
+  const Quaternion q = t->localRotation();
+  v = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 ? v - t->localPosition() : q.Inverse() * (v - t->localPosition());
+  const Vector3 s = t->localScale();
+  if (s.x == 1 && s.y == 1 && s.z == 1) return v;
+  auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+  return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }
 
 template <typename T>
@@ -130,6 +142,22 @@ TEST_F(TransformCacheTest, RandomEditsAndReadsMatchFreshComposition) {
       ExpectFresh(nodes[pick(nodes.size())]);
     if (HasFailure()) return;
   }
+}
+
+// Deep chains too (longer than the walk takes in one go), turned and scaled at some levels and not others.
+TEST_F(TransformCacheTest, InversePointsMatchTheStepByStepDefinitionAtAnyDepth) {
+  Transform* parent = nullptr;
+  std::vector<Transform*> chain;
+  for (int i = 0; i < 40; ++i) {
+    Transform* t = GameObject::Create("n" + std::to_string(i), parent)->transform();
+    t->SetLocalPosition({0.25f * static_cast<float>(i), -0.5f, 0.125f});
+    if (i % 3 == 0) t->SetLocalRotation(Quaternion::Euler({0, 0, 7.0f * static_cast<float>(i)}));
+    if (i % 4 == 1) t->SetLocalScale({1.5f, 0.75f, i % 8 == 1 ? 0.0f : 2.0f});
+    chain.push_back(t);
+    parent = t;
+  }
+  const Vector3 world{3.5f, -1.25f, 0.75f};
+  for (Transform* t : chain) EXPECT_TRUE(SameBits(t->InverseTransformPoint(world), FreshInverse(t, world))) << t->gameObject()->name();
 }
 
 }  // namespace
