@@ -78,8 +78,9 @@ class BoardElement : public engine::Component, public IPoolable {
 // The stability half of the unstable-element contract as plain fields, shared by the board's own kinds.
 class UnstableElementBase : public IUnstableBoardElement {
  public:
-  bool IsStable() const override { return m_isStable; }
-  void SetIsStable(bool value) override { m_isStable = value; }
+  // Final: the board reads and sets them without a virtual call.
+  bool IsStable() const final { return m_isStable; }
+  void SetIsStable(bool value) final { m_isStable = value; }
   UnitSubject& OnBecomeUnstableObserver() override { return m_onBecomeUnstable; }
   UnitSubject& OnBecomeStableObserver() override { return m_onBecomeStable; }
 

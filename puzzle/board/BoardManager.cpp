@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <set>
 
 #include "engine/Cast.h"
@@ -27,7 +28,7 @@
 
 namespace puzzle::board {
 
-BoardManager::BoardManager() : m_autoPlayBest(std::make_unique<Reach>()), m_autoPlayTrial(std::make_unique<Reach>()) {}
+BoardManager::BoardManager() : m_autoPlayBest(std::make_unique<Reach>()) {}
 BoardManager::~BoardManager() = default;
 
 engine::Transform* BoardManager::MakeParent(const char* name) {
@@ -61,15 +62,21 @@ void BoardManager::OnDestroy() {
 
 // --- stability and destruction ---
 
-BoardManager::ElementLinks::ElementLinks(BoardManager* board, LinkHandler onFirst, LinkHandler onSecond)
-    : first([this, board, onFirst](const Unit&) { (board->*onFirst)(*this); }),
-      second([this, board, onSecond](const Unit&) { (board->*onSecond)(*this); }) {}
+namespace {
+using UnitHandler = std::function<void(const Unit&)>;
+}  // namespace
+
+BoardManager::ElementLinks::ElementLinks(BoardManager* board, LinkKind kind)
+    : first(kind == LinkKind::Stability ? UnitHandler([this, board](const Unit&) { board->OnLinkedUnstable(*this); })
+                                        : UnitHandler([this, board](const Unit&) { board->OnLinkedDestroyStart(*this); })),
+      second(kind == LinkKind::Stability ? UnitHandler([this, board](const Unit&) { board->OnLinkedStable(*this); })
+                                         : UnitHandler([this, board](const Unit&) { board->OnLinkedDestroyEnd(*this); })) {}
 
 BoardManager::ElementLinks& BoardManager::LinkTable::Of(BoardElement* element) {
   auto [it, fresh] = byElement.try_emplace(element, nullptr);
   if (fresh) {
     if (free.empty()) {
-      store.push_back(std::make_unique<ElementLinks>(board, onFirst, onSecond));
+      store.push_back(std::make_unique<ElementLinks>(board, kind));
       free.push_back(store.back().get());
     }
     it->second = free.back();
@@ -95,27 +102,44 @@ void BoardManager::LinkTable::ReleaseAll() {
   }
 }
 
-void BoardManager::Track(BoardElement* element) { Link(element, engine::CachedCast<IUnstableBoardElement>(element)); }
-void BoardManager::Track(Piece* piece) { Link(piece, piece); }
+void BoardManager::Track(BoardElement* element) {
+  Link(element, engine::CachedCast<IUnstableBoardElement>(element), nullptr);
+}
+void BoardManager::Track(Piece* piece) { Link(piece, piece, piece); }
+void BoardManager::Track(Slot* slot) { Link(slot, slot, slot); }
 
-void BoardManager::Link(BoardElement* element, IUnstableBoardElement* u) {
+void BoardManager::Link(BoardElement* element, IUnstableBoardElement* u, UnstableElementBase* base) {
   if (!u) return;
   auto& links = m_stabilityLinks.Of(element);
   links.unstable = u;
+  links.base = base;
   // Followers already linked stay where they are: a second follower would only repeat the first's no-op.
   if (!links.first.IsLinked()) u->OnBecomeUnstableObserver().Link(links.first);
   if (!links.second.IsLinked()) u->OnBecomeStableObserver().Link(links.second);
 }
 
+namespace {
+// The common stability part answers without a virtual call; other implementations are asked.
+bool IsLinkedStable(IUnstableBoardElement* u, UnstableElementBase* base) {
+  return base ? base->UnstableElementBase::IsStable() : u->IsStable();
+}
+void SetLinkedStable(IUnstableBoardElement* u, UnstableElementBase* base, bool value) {
+  if (base)
+    base->UnstableElementBase::SetIsStable(value);
+  else
+    u->SetIsStable(value);
+}
+}  // namespace
+
 void BoardManager::OnLinkedUnstable(ElementLinks& l) {
-  if (!l.unstable->IsStable()) return;
-  l.unstable->SetIsStable(false);
+  if (!IsLinkedStable(l.unstable, l.base)) return;
+  SetLinkedStable(l.unstable, l.base, false);
   OnElementUnstable();
 }
 
 void BoardManager::OnLinkedStable(ElementLinks& l) {
-  if (l.unstable->IsStable()) return;
-  l.unstable->SetIsStable(true);
+  if (IsLinkedStable(l.unstable, l.base)) return;
+  SetLinkedStable(l.unstable, l.base, true);
   OnElementStable();
 }
 
@@ -263,15 +287,11 @@ bool BoardManager::AutoPlayStep() {
     if (now - m_autoPlayUnstableSince < AutoPlayStableWait) return false;
   }
   bool any = false;
-  ColorSnapshotScope snapshot(MatchManager::Instance());
   {
-    // Only for the scan: the swap below may move the level on to another wave.
+    // Only for the scan: the swap below changes the board and may move the level on to another wave.
+    ColorSnapshotScope snapshot(MatchManager::Instance());
     const WaveHold wave(*this);
-    for (Slot* s : wave.Slots())
-      if (reach->DetectReach(s, *m_autoPlayTrial) && (!any || m_autoPlayTrial->Priority > m_autoPlayBest->Priority)) {
-        std::swap(m_autoPlayBest, m_autoPlayTrial);
-        any = true;
-      }
+    any = reach->DetectBestReach(wave.Slots(), *m_autoPlayBest);
   }
   const Reach& best = *m_autoPlayBest;
   if (!any || !best.EmptyKeySlot) return false;
@@ -590,7 +610,9 @@ void BoardManager::RemoveElement(BoardElement* element, Piece* piece) {
   // An element already back in its pool is inactive: removing it twice would hand it out twice.
   if (!element || element->IsDestroyed() || !element->gameObject()->activeSelf()) return;
   m_destroyLinks.Release(element);
-  if (auto it = m_removeDisposers.find(element); it != m_removeDisposers.end()) {
+  // Only partitions have removal followers, and most boards have none.
+  if (auto it = m_removeDisposers.empty() ? m_removeDisposers.end() : m_removeDisposers.find(element);
+      it != m_removeDisposers.end()) {
     auto owned = std::move(it->second);
     m_removeDisposers.erase(it);
     owned->Dispose();

@@ -181,7 +181,9 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
  private:
   void Track(BoardElement* element);
   void Track(Piece* piece);
-  void Link(BoardElement* element, IUnstableBoardElement* unstable);
+  void Track(Slot* slot);
+  // `base` is the element's common stability part when known (then read without a virtual call), else null.
+  void Link(BoardElement* element, IUnstableBoardElement* unstable, UnstableElementBase* base);
   void Relay(BoardElement* element);
   void Relay(Piece* piece);
   void Link(BoardElement* element, IDestroyable* destroyable, bool isNormalPiece);
@@ -199,12 +201,14 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   const std::vector<Slot*>* m_heldWave = nullptr;  // see WaveHold
   // The board's two followers of one element (its stability, or its destruction). Elements come and go on
   // every refill, so the followers are kept in a free list and linked without allocating.
-  struct ElementLinks;
-  using LinkHandler = void (BoardManager::*)(ElementLinks&);
+  // Which pair of handlers a table's followers call: called directly, as every stability change of every
+  // element passes through them.
+  enum class LinkKind { Stability, Destruction };
   struct ElementLinks {
-    ElementLinks(BoardManager* board, LinkHandler onFirst, LinkHandler onSecond);
+    ElementLinks(BoardManager* board, LinkKind kind);
     BoardElement* element = nullptr;
     IUnstableBoardElement* unstable = nullptr;
+    UnstableElementBase* base = nullptr;
     bool isNormalPiece = false;  // counted when its destruction starts
     engine::Listener<engine::Unit> first, second;
     void Unlink() {
@@ -216,14 +220,14 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
       Unlink();
       element = nullptr;
       unstable = nullptr;
+      base = nullptr;
       isNormalPiece = false;
     }
   };
   struct LinkTable {
-    LinkTable(BoardManager* owner, LinkHandler first, LinkHandler second)
-        : board(owner), onFirst(first), onSecond(second) {}
+    LinkTable(BoardManager* owner, LinkKind linkKind) : board(owner), kind(linkKind) {}
     BoardManager* board;
-    LinkHandler onFirst, onSecond;
+    LinkKind kind;
     // Pooled elements come back again and again: a released element keeps its (unlinked) followers and its
     // entry, so renting it again finds them without touching the map.
     std::unordered_map<BoardElement*, ElementLinks*> byElement;
@@ -240,8 +244,8 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   void OnLinkedStable(ElementLinks& links);
   void OnLinkedDestroyStart(ElementLinks& links);
   void OnLinkedDestroyEnd(ElementLinks& links);
-  LinkTable m_stabilityLinks{this, &BoardManager::OnLinkedUnstable, &BoardManager::OnLinkedStable};
-  LinkTable m_destroyLinks{this, &BoardManager::OnLinkedDestroyStart, &BoardManager::OnLinkedDestroyEnd};
+  LinkTable m_stabilityLinks{this, LinkKind::Stability};
+  LinkTable m_destroyLinks{this, LinkKind::Destruction};
   std::unordered_map<BoardElement*, std::unique_ptr<engine::CompositeDisposable>> m_removeDisposers;
   UnitSubject m_onBoardStable;
   UnitSubject m_onBoardUnstable;
@@ -253,8 +257,8 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   bool m_isAutoPlay = false;
   double m_autoPlayDue = 0;
   double m_autoPlayUnstableSince = -1;
-  // The auto player's two reach records, kept across moves: a scan fills one and keeps the better.
-  std::unique_ptr<Reach> m_autoPlayBest, m_autoPlayTrial;
+  // The auto player's reach record, kept across moves: the wave scan writes the best reach into it.
+  std::unique_ptr<Reach> m_autoPlayBest;
   // A dense copy of Slots over the board's bounding box, for the lookups of the match and reach search;
   // used while it holds as many slots as the map.
   void IndexSlot(Slot* slot);

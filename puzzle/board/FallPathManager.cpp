@@ -213,9 +213,11 @@ namespace {
 // Inline: asked on every refill attempt, most of which find every destination taken.
 [[gnu::always_inline]] inline const FallDestination* FirstAcceptable(BoardManager& board, Slot* from) {
   for (const auto& d : from->FallDestinations) {
-    if (!d.slot->IsCanBeSupplied()) continue;
+    // All pure: the plain reads first, the swap question (a service call) last.
     if (d.slot->IsOnSupplyPath && d.priority < d.slot->SupplySourcePriority) continue;
+    if (!d.slot->IsFreeToSupply()) continue;
     if (board.IsBanPieceMoveByPartition(from->Position, d.direction)) continue;
+    if (d.slot->IsSwapping()) continue;
     return &d;
   }
   return nullptr;
@@ -256,20 +258,15 @@ namespace {
 }
 }  // namespace
 
-bool FallPathManager::TryFall(Slot* slot) {
-  auto* board = BoardManager::Instance();
-  if (!slot || !board) return false;
-  Piece* piece = slot->GetPiece();
-  if (!piece) return false;
-  if (auto* gen = piece->Generator()) return GeneratorFall(*board, slot, gen);
-  // Both questions are pure; most refill attempts find every destination taken, so that is asked first.
-  const FallDestination* d = FirstAcceptable(*board, slot);
-  if (!d || !slot->IsFallable()) return false;
+namespace {
+// The move of one fall step, once its destination is known. Out of line: most attempts find none, and
+// they stay small.
+[[gnu::noinline]] bool FallTo(BoardManager& board, Slot* slot, Piece* piece, const FallDestination* d) {
   Slot* target = d->slot;
   const Direction::Type dir = d->direction;
   if (d->warpGate) {
     const Vector2Int v = Direction::GetVector(Direction::Reverse(d->warpGate->PortalDirection));
-    Piece* copy = board->CopyPiece(piece);
+    Piece* copy = board.CopyPiece(piece);
     if (copy) {
       target->SetPiece(copy, false);
       target->StartFall(v, true);
@@ -277,17 +274,35 @@ bool FallPathManager::TryFall(Slot* slot) {
     if (piece->Fallable()) piece->Fallable()->StartWarpEnterFall(Direction::GetVector(dir));
     slot->ReleasePiece();
   } else {
-    board->ExchangePieces(slot, target, false);
+    board.ExchangePieces(slot, target, false);
     target->StartFall(Direction::GetVector(Direction::Reverse(dir)), false);
   }
   slot->OnEmpty();
   return true;
 }
+}  // namespace
+
+bool FallPathManager::TryFall(Slot* slot) {
+  auto* board = BoardManager::Instance();
+  if (!slot || !board) return false;
+  return TryFall(*board, slot);
+}
+
+bool FallPathManager::TryFall(BoardManager& board, Slot* slot) {
+  Piece* piece = slot->GetPiece();
+  if (!piece) return false;
+  if (auto* gen = piece->Generator()) return GeneratorFall(board, slot, gen);
+  // Both questions are pure; most refill attempts find every destination taken, so that is asked first.
+  const FallDestination* d = FirstAcceptable(board, slot);
+  if (!d || !slot->IsFallable()) return false;
+  return FallTo(board, slot, piece, d);
+}
 
 void FallPathManager::OnFallFinish(Slot* slot) {
   if (!slot) return;
   Piece* piece = slot->GetPiece();
-  if (!piece || TryFall(slot)) return;
+  if (!piece) return;
+  if (auto* board = BoardManager::Instance(); board && TryFall(*board, slot)) return;
   if (IFallable* f = slot->GetPiece() ? slot->GetPiece()->Fallable() : nullptr) f->StartLanding();
 }
 

@@ -12,6 +12,7 @@
 
 namespace puzzle::board {
 
+class BoardManager;
 class Slot;
 class IInterceptor;
 
@@ -34,6 +35,8 @@ class FallPathManager : public foundation::SingletonBehaviour<FallPathManager> {
   // loop of fall edges ends.
   static void UpdateSupplyArea(Slot* slot);
   static bool TryFall(Slot* slot);
+  // The same on the given board (the caller holds it); `slot` is not null.
+  static bool TryFall(BoardManager& board, Slot* slot);
   static void OnFallFinish(Slot* slot);
   void Clear();
 

@@ -423,16 +423,12 @@ bool AnySide(const Test& valid, Vector2Int b) {
   return false;
 }
 
-// Whether a side neighbour of the snapshot cell at `k` holds colour `c`.
-bool SideHolds(const int* k, int c, int stride) { return k[1] == c || k[-1] == c || k[stride] == c || k[-stride] == c; }
 }  // namespace
 
-bool MatchManager::FindTrialMatch(const MatchBase& base, int from, int to, Vector2Int position, MatchFind& found) {
+bool MatchManager::SearchTrial(int color, int from, int to, Vector2Int position, MatchFind& found) {
   auto& keys = m_snapshot.keys;
   std::swap(keys[static_cast<std::size_t>(from)], keys[static_cast<std::size_t>(to)]);
-  const int c = static_cast<int>(base.color);
-  const bool hit = SideHolds(keys.data() + to, c, m_snapshot.stride) &&
-                   SnapshotSearch(m_snapshot, c, to, position, 2 * SquareMatchMini, found);
+  const bool hit = SnapshotSearch(m_snapshot, color, to, position, 2 * SquareMatchMini, found);
   std::swap(keys[static_cast<std::size_t>(from)], keys[static_cast<std::size_t>(to)]);
   return hit;
 }

@@ -39,7 +39,8 @@ struct MatchFind {
   // The square's four cells, the base first.
   std::array<Vector2Int, 4> SquareCells() const;
   // The cells of the match: the square's, or the lines' with the base counted once.
-  int Count() const {
+  // Inline: a reach scan asks it of every trial search.
+  [[gnu::always_inline]] int Count() const {
     if (square) return hasExtra ? 5 : 4;
     const bool v = IsLine(0), h = IsLine(1);
     return (v ? 1 + back[0] + forward[0] : 0) + (h ? back[1] + forward[1] + (v ? 0 : 1) : 0);
@@ -143,10 +144,23 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   }
   // The held snapshot's cell of `position`, -1 outside it (for a base SnapshotIndex has accepted).
   int SnapshotCell(Vector2Int position) const { return m_snapshot.Index(position); }
+  bool IsSnapshotHeld() const { return m_snapshotHolds > 0; }
+  // What the held snapshot read at a cell: the colour of a matchable piece not ending a swap, else -1.
+  int SnapshotKey(int cell) const { return m_snapshot.keys[static_cast<std::size_t>(cell)]; }
   // A reach trial read off the held snapshot alone: the piece read as `base` (matchable, not ending a swap)
   // exchanged from cell `from` to its neighbour cell `to` at `position`, then HasMatchingSide and FindMatch
   // from there, with the same results and draws. The snapshot is as before when it returns.
-  bool FindTrialMatch(const MatchBase& base, int from, int to, Vector2Int position, MatchFind& found);
+  bool FindTrialMatch(const MatchBase& base, int from, int to, Vector2Int position, MatchFind& found) {
+    // Most trials have no matching side: that is read with only `from` set as the exchange leaves it (`to` is
+    // no side of its own).
+    int* k = m_snapshot.keys.data();
+    const int c = static_cast<int>(base.color), s = m_snapshot.stride;
+    const int held = k[from];
+    k[from] = k[to];
+    const bool side = SideHolds(k + to, c, s);
+    k[from] = held;
+    return side && SearchTrial(c, from, to, position, found);
+  }
   struct ColorSnapshot {
     // The board's box is kept inside a border of Pad cells that hold -1: a run stops at the border and a
     // square's cells (two away at most) stay in the array, so a search from a cell inside the box needs no
@@ -186,6 +200,12 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   bool IsPending(const MatchFind& find) const;
   // SearchPredictionMatch's search, the result left on the stack.
   bool FindPredictionMatch(PredictionSlot* baseSlot, MatchFind& found);
+  // Whether a side neighbour of the snapshot cell at `k` holds colour `c`.
+  static bool SideHolds(const int* k, int c, int stride) {
+    return k[1] == c || k[-1] == c || k[stride] == c || k[-stride] == c;
+  }
+  // FindTrialMatch's search once a side matches: the exchange made, searched and undone.
+  bool SearchTrial(int color, int from, int to, Vector2Int position, MatchFind& found);
   // FindMatch for a piece ending a swap, which no pending or predicted match may share a cell with.
   [[gnu::noinline]] bool FindSwapEndMatch(const MatchBase& base, Vector2Int position, const Bans* banSlots,
                                           MatchFind& found);

@@ -62,6 +62,12 @@ void Piece::InstallState(std::unique_ptr<PieceState> state) {
 
 void Piece::WakeStep() { SetResting(false); }
 
+[[gnu::noinline]] void Piece::MakeState(PieceStateType type) {
+  auto& held = m_states[static_cast<int>(type)];
+  held = PieceState::Make(type);
+  held->piece = this;
+}
+
 // Out of the step's own code: states are seldom replaced, and the step runs for every moving piece.
 [[gnu::noinline]] void Piece::DropRetiredStates() { m_retiredStates.clear(); }
 

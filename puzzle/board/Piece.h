@@ -133,6 +133,8 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
  private:
   bool IsMatchableUnderCover() const;
   void DropRetiredStates();
+  // The first entry of a kind makes its object (once per piece and kind).
+  void MakeState(PieceStateType type);
   // The current state, one of m_states.
   PieceState* m_state = nullptr;
   std::array<std::unique_ptr<PieceState>, PieceState::kKinds> m_states;
@@ -162,12 +164,10 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
 // Both run on every change of state.
 inline void Piece::EnterState(PieceStateType type) {
   auto& held = m_states[static_cast<int>(type)];
-  if (!held) {
-    held = PieceState::Make(type);
-    held->piece = this;
-  } else {
+  if (!held) [[unlikely]]
+    MakeState(type);
+  else
     held->Restart();
-  }
   m_state = held.get();
   // A resting piece entering a state whose step would change nothing stays out of the loop: waking it
   // would only run one empty step before it rests again.

@@ -169,10 +169,13 @@ std::unique_ptr<PieceState> PieceState::Make(PieceStateType type) {
   return nullptr;
 }
 
-void PieceState::TryChangeState(PieceStateType next) {
-  if (!IsChangeableState(next)) return;
-  Piece* p = piece;
-  p->EnterState(next);
+namespace {
+// The kinds whose entry does more than enter the state.
+constexpr unsigned kEntryActionKinds =
+    Bit(S::WarpEnterFalling) | Bit(S::WarpExitFalling) | Bit(S::ToTargetIcon) | Bit(S::ColorSweepTarget);
+
+// Out of line: seldom run, and the change of state runs several times a move.
+[[gnu::noinline]] void RunEntryAction(Piece* p, PieceStateType next) {
   switch (next) {
     case S::WarpEnterFalling:
     case S::WarpExitFalling: p->visibleOutsideMaskOnly = true; break;
@@ -185,6 +188,15 @@ void PieceState::TryChangeState(PieceStateType next) {
       break;
     default: break;
   }
+}
+}  // namespace
+
+void PieceState::TryChangeState(PieceStateType next) {
+  if (!IsChangeableState(next)) return;
+  Piece* p = piece;
+  p->EnterState(next);
+  if ((kEntryActionKinds & Bit(next)) != 0) [[unlikely]]
+    RunEntryAction(p, next);
   p->ReportStability(next == S::Stable || next == S::MovingToCargo);
 }
 
@@ -217,15 +229,21 @@ void FallingPieceState::Update(float dt) {
   engine::Transform* t = p->transform();
   IFallable* f = p->Fallable();
   engine::Vector3 next;
-  const bool arrived = StepTowardsCentre(t, f ? f->GetFallSpeed() : 0, dt, next);
-  if (!arrived) {
-    t->SetLocalPosition(next);
-  } else if (IsChangeableState(S::FallMoveEnd)) {
+  const float speed = f ? f->GetFallSpeed() : 0;
+  const bool arrived = StepTowardsCentre(t, speed, dt, next);
+  if (arrived && IsChangeableState(S::FallMoveEnd)) {
     TryChangeState(S::FallMoveEnd);
     t->SetLocalPosition({});
     if (f) f->OnFallMoveEndObserver().OnNext({});
+    // The followers may have changed the speed.
+    StepFallSpeed(dt);
+    return;
   }
-  StepFallSpeed(dt);
+  if (!arrived) t->SetLocalPosition(next);
+  // Nothing ran since the speed was read (most steps of a fall).
+  if (!f) return;
+  const float nextSpeed = NextFallSpeed(speed, dt);
+  if (nextSpeed != speed) f->SetFallSpeed(nextSpeed);
 }
 
 void WarpExitFallingPieceState::Update(float dt) {

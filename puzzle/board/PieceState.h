@@ -61,10 +61,10 @@ class PieceState {
   // The capability checks of the rarely asked kinds, which read the board's services.
   bool IsChangeableByBoard(PieceStateType next) const;
   bool IsSpeedSettled(float deltaTime) const;
-  // The fall speed after a step of `deltaTime` from `current` in this state.
-  float NextFallSpeed(float current, float deltaTime) const;
 
  protected:
+  // The fall speed after a step of `deltaTime` from `current` in this state.
+  float NextFallSpeed(float current, float deltaTime) const;
   // The speed change every state makes each step; the moving states call it beside their own motion.
   void StepFallSpeed(float deltaTime);
 

@@ -116,11 +116,16 @@ void Predict(BoardManager& board, bool copyPieces) {
     marks.unchecked = words.data();
     marks.words = words.size();
   }
-  for (std::size_t i = 0; i < wave.size(); ++i) {
-    auto& p = wave[i]->Prediction();
-    if (copyPieces) p.m_piece = wave[i]->GetPiece();
-    p.IsChecked = p.GetPiece() != nullptr;
-    if (indexed && !p.IsChecked) marks.unchecked[i / 64] |= std::uint64_t{1} << (i % 64);
+  // The list's size and data are read once: the stores below could alias them for the compiler.
+  const std::size_t n = wave.size();
+  Slot* const* slots = wave.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    Slot* s = slots[i];
+    auto& p = s->Prediction();
+    if (copyPieces) p.m_piece = s->GetPiece();
+    const bool checked = p.GetPiece() != nullptr;
+    p.IsChecked = checked;
+    if (indexed && !checked) marks.unchecked[i / 64] |= std::uint64_t{1} << (i % 64);
   }
   marks.wave = indexed ? &wave : nullptr;
   const bool settled = RunPasses(wave, marks);

@@ -34,23 +34,55 @@ Reach& Fresh(Reach& r) {
 bool ReachManager::DetectReach(Slot* slot, Reach& out) {
   auto* board = BoardManager::Instance();
   auto* matches = MatchManager::Instance();
-  if (!board || !matches || !slot || !slot->GetPiece() || !slot->IsSwappable()) return false;
-  Piece* piece = slot->GetPiece();
+  return board && matches && Detect(slot, *board, *matches, false, INT_MIN, out);
+}
+
+bool ReachManager::DetectBestReach(const std::vector<Slot*>& wave, Reach& out) {
+  auto* board = BoardManager::Instance();
+  auto* matches = MatchManager::Instance();
+  if (!board || !matches) return false;
+  bool any = false;
+  int floor = INT_MIN;
+  for (Slot* s : wave)
+    if (Detect(s, *board, *matches, true, floor, out)) {
+      any = true;
+      floor = out.Priority;
+    }
+  return any;
+}
+
+bool ReachManager::Detect(Slot* slot, BoardManager& board, MatchManager& matches, bool inWave, int floor,
+                          Reach& out) {
+  Piece* piece = slot ? slot->GetPiece() : nullptr;
+  if (!piece) return false;
+  const bool held = matches.IsSnapshotHeld();
+  if (held) SyncSwapBits(matches);
+  // The slot's own snapshot cell, when it is the slot found there.
+  int cell = held ? matches.SnapshotCell(slot->Position) : -1;
+  if (cell >= 0 && board.GetSlot(slot->Position) != slot) cell = -1;
+  const bool swappable = !inWave      ? slot->IsSwappable()
+                         : cell >= 0 ? (SwapBits(slot, cell) & kSwappable) != 0
+                                     : slot->SwapAbilities().swappable;
+  if (!swappable) return false;
   if (auto* bomb = piece->Bomb()) {
+    const int priority = DetonateBombPriorityBase + bomb->BombPriority();
+    if (priority <= floor) return false;
     Reach& r = Fresh(out);
     r.Slots.push_back(slot);
     r.EmptyKeySlot = slot;
-    r.Priority = DetonateBombPriorityBase + bomb->BombPriority();
+    r.Priority = priority;
     return true;
   }
   if (piece->GetPieceType() == PieceType::ColorSweepBomb) {
     for (auto d : Direction::GetShuffledCrossDirection()) {
-      Slot* n = board->GetSlot(slot->Position + Direction::GetVector(d));
+      Slot* n = board.GetSlot(slot->Position + Direction::GetVector(d));
       if (!n || !n->IsCanBeSwapTarget() || !engine::CachedCast<IColorSweepTarget>(n->GetPiece()) ||
-          board->IsBanPieceMoveByPartition(slot->Position, d))
+          board.IsBanPieceMoveByPartition(slot->Position, d))
         continue;
+      const int priority = DetonateBombPriorityBase + ColorSweepSuggestPriority;
+      if (priority <= floor) return false;
       Reach& r = Fresh(out);
-      r.Priority = DetonateBombPriorityBase + ColorSweepSuggestPriority;
+      r.Priority = priority;
       r.Slots = {slot, n};
       r.EmptyKeySlot = slot;
       r.SwapDirection = d;
@@ -60,14 +92,22 @@ bool ReachManager::DetectReach(Slot* slot, Reach& out) {
   bool answered = false;
   int best = INT_MIN;
   // Each trial searches from the neighbour with this slot's piece, so the base is this slot's.
-  const MatchBase base = MatchManager::ReadBase(slot);
+  MatchBase base;
+  int from;
+  if (const int key = cell >= 0 ? matches.SnapshotKey(cell) : -1; key >= 0) {
+    // The snapshot read this slot's piece: matchable and coloured, not ending a swap.
+    base.matchable = base.colored = true;
+    base.color = static_cast<ColorLabel>(key);
+    from = cell;
+  } else {
+    base = MatchManager::ReadBase(slot);
+    // A base the snapshot answers for is tried on the snapshot alone.
+    from = base.matchable && !base.swapMoveEnd ? matches.SnapshotIndex(base, slot->Position) : -1;
+  }
   static constexpr Direction::Type kOrder[4] = {Direction::Type::Right, Direction::Type::Top, Direction::Type::Left,
                                                 Direction::Type::Bottom};
   static constexpr Vector2Int kSteps[4] = {Direction::GetVector(kOrder[0]), Direction::GetVector(kOrder[1]),
                                            Direction::GetVector(kOrder[2]), Direction::GetVector(kOrder[3])};
-  // A base the snapshot answers for is tried on the snapshot alone.
-  const int from = base.matchable && !base.swapMoveEnd ? matches->SnapshotIndex(base, slot->Position) : -1;
-  if (from >= 0) SyncSwapTargets(*matches);
   MatchFind found;  // set by each search that is made
   // The best trial so far; its reach is made once the four are tried.
   MatchFind bestFound;
@@ -75,24 +115,24 @@ bool ReachManager::DetectReach(Slot* slot, Reach& out) {
   Direction::Type bestDirection{};
   for (int k = 0; k < 4; ++k) {
     const Direction::Type d = kOrder[k];
-    Slot* n = board->GetSlot(slot->Position + kSteps[k]);
+    Slot* n = board.GetSlot(slot->Position + kSteps[k]);
     if (!n) continue;
     // The base answers for the snapshot (from >= 0): only the cell is looked up.
-    const int to = from >= 0 ? matches->SnapshotCell(n->Position) : -1;
-    if (!(to >= 0 ? IsCanBeSwapTarget(n, to) : n->IsCanBeSwapTarget()) ||
-        board->IsBanPieceMoveByPartition(slot->Position, d))
+    const int to = from >= 0 ? matches.SnapshotCell(n->Position) : -1;
+    if (!(to >= 0 ? (SwapBits(n, to) & kSwapTarget) != 0 : n->IsCanBeSwapTarget()) ||
+        board.IsBanPieceMoveByPartition(slot->Position, d))
       continue;
     bool hit;
     if (to >= 0) {
-      hit = matches->FindTrialMatch(base, from, to, n->Position, found);
+      hit = matches.FindTrialMatch(base, from, to, n->Position, found);
     } else {
       slot->TrialExchangePiece(n);
-      matches->SwapSnapshotCells(slot->Position, n->Position);
+      matches.SwapSnapshotCells(slot->Position, n->Position);
       // Every line and square through a cell holds one of its side neighbours: without a matching side
       // neighbour there is nothing to search.
-      hit = matches->HasMatchingSide(base, n->Position) && matches->FindMatch(base, n->Position, nullptr, found);
+      hit = matches.HasMatchingSide(base, n->Position) && matches.FindMatch(base, n->Position, nullptr, found);
       slot->TrialExchangePiece(n);
-      matches->SwapSnapshotCells(slot->Position, n->Position);
+      matches.SwapSnapshotCells(slot->Position, n->Position);
     }
     if (!hit) continue;
     const int priority = found.Priority();
@@ -103,14 +143,15 @@ bool ReachManager::DetectReach(Slot* slot, Reach& out) {
     bestTarget = n;
     bestDirection = d;
   }
-  if (!answered) return false;
+  // A reach that would not beat the caller's best is not made.
+  if (!answered || best <= floor) return false;
   // Only the trial that beat all the others becomes a reach.
   Reach& answer = Fresh(out);
   answer.Priority = best;
-  answer.GenerateBombType = matches->GudgeBombType(bestFound);
+  answer.GenerateBombType = matches.GudgeBombType(bestFound);
   answer.Slots.reserve(static_cast<std::size_t>(bestFound.Count()) + 1);
   bestFound.ForEachCell([&](Vector2Int p) {
-    if (Slot* s = board->GetSlot(p); s && s != bestTarget) ListExtension::AddToNotDuplicate(answer.Slots, s);
+    if (Slot* s = board.GetSlot(p); s && s != bestTarget) ListExtension::AddToNotDuplicate(answer.Slots, s);
   });
   answer.Slots.push_back(slot);
   answer.EmptyKeySlot = slot;
@@ -118,25 +159,28 @@ bool ReachManager::DetectReach(Slot* slot, Reach& out) {
   return true;
 }
 
-void ReachManager::SyncSwapTargets(const MatchManager& matches) {
-  if (m_swapTargetsSnapshot == matches.SnapshotGeneration()) return;
-  m_swapTargets.assign(m_swapTargets.size(), -1);
-  m_swapTargetsSnapshot = matches.SnapshotGeneration();
+void ReachManager::SyncSwapBits(const MatchManager& matches) {
+  if (m_swapBitsSnapshot == matches.SnapshotGeneration()) return;
+  m_swapBits.assign(m_swapBits.size(), 0);
+  m_swapBitsSnapshot = matches.SnapshotGeneration();
 }
 
-bool ReachManager::AskSwapTarget(Slot* n, int index) {
+unsigned char ReachManager::AskSwapBits(Slot* slot, int index) {
   const std::size_t i = static_cast<std::size_t>(index);
-  if (i >= m_swapTargets.size()) m_swapTargets.resize(i + 1, -1);
-  m_swapTargets[i] = n->IsCanBeSwapTarget() ? 1 : 0;
-  return m_swapTargets[i] > 0;
+  if (i >= m_swapBits.size()) m_swapBits.resize(i + 1, 0);
+  const Slot::SwapAbility a = slot->SwapAbilities();
+  m_swapBits[i] = static_cast<unsigned char>(kAsked | (a.swappable ? kSwappable : 0) | (a.target ? kSwapTarget : 0));
+  return m_swapBits[i];
 }
 
 bool ReachManager::IsExistReach() {
   auto* board = BoardManager::Instance();
   if (!board) return false;
-  ColorSnapshotScope snapshot(MatchManager::Instance());
+  auto* matches = MatchManager::Instance();
+  if (!matches) return false;
+  ColorSnapshotScope snapshot(matches);
   for (Slot* s : board->CurrentWaveSlots())
-    if (DetectReach(s, m_scratch)) return true;
+    if (Detect(s, *board, *matches, true, INT_MIN, m_scratch)) return true;
   return false;
 }
 

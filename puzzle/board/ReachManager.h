@@ -17,6 +17,7 @@
 namespace puzzle::board {
 
 class Slot;
+class BoardManager;
 class MatchManager;
 
 struct Reach {
@@ -36,6 +37,10 @@ class ReachManager : public foundation::SingletonBehaviour<ReachManager> {
   // The same search into a caller's record (kept between calls, so a scan allocates nothing): false, with
   // `out` left undefined, when the slot has no reach.
   bool DetectReach(Slot* targetSlot, Reach& out);
+  // The reach the auto player takes among the slots of `wave`, the current wave's list: the first of the
+  // highest priority that DetectReach of each in turn finds (with the same draws). False when there is none,
+  // `out` then left undefined.
+  bool DetectBestReach(const std::vector<Slot*>& wave, Reach& out);
   bool IsExistReach();
   std::unique_ptr<Reach> GetReachPattern(Slot* centerSlot, int additiveSlotCount);
   // The reach shapes of `info` around a swap target, for the initial pieces.
@@ -49,19 +54,24 @@ class ReachManager : public foundation::SingletonBehaviour<ReachManager> {
   const std::vector<Vector2Int>& PrereachSearchArea();
 
  private:
-  // A neighbour's IsCanBeSwapTarget, asked once per colour snapshot cell while a snapshot is held (a scan's
-  // board does not change meanwhile); SyncSwapTargets first forgets the answers of an earlier snapshot.
-  void SyncSwapTargets(const MatchManager& matches);
-  bool IsCanBeSwapTarget(Slot* neighbour, int snapshotIndex) {
+  // DetectReach's search with the managers at hand. `inWave`: the slot is from the current wave's list, so its
+  // wave is not asked. True, with `out` written, only for a reach whose priority beats `floor`.
+  bool Detect(Slot* slot, BoardManager& board, MatchManager& matches, bool inWave, int floor, Reach& out);
+  // A slot's swap abilities (Slot::SwapAbilities), asked once per colour snapshot cell while a snapshot is held
+  // (a scan's board does not change meanwhile); SyncSwapBits first forgets the answers of an earlier snapshot.
+  static constexpr unsigned char kAsked = 1, kSwappable = 2, kSwapTarget = 4;
+  void SyncSwapBits(const MatchManager& matches);
+  // `slot`: the one found at the cell.
+  unsigned char SwapBits(Slot* slot, int snapshotIndex) {
     const std::size_t i = static_cast<std::size_t>(snapshotIndex);
-    if (i < m_swapTargets.size() && m_swapTargets[i] >= 0) return m_swapTargets[i] > 0;
-    return AskSwapTarget(neighbour, snapshotIndex);
+    if (i < m_swapBits.size() && m_swapBits[i] != 0) return m_swapBits[i];
+    return AskSwapBits(slot, snapshotIndex);
   }
-  bool AskSwapTarget(Slot* neighbour, int snapshotIndex);
+  unsigned char AskSwapBits(Slot* slot, int snapshotIndex);
   std::vector<Vector2Int> m_prereachSearchArea;
   Reach m_scratch;
-  std::vector<signed char> m_swapTargets;  // per snapshot cell: -1 not asked yet, else the answer
-  unsigned m_swapTargetsSnapshot = 0;      // the snapshot they belong to
+  std::vector<unsigned char> m_swapBits;  // per snapshot cell: 0 not asked yet, else kAsked and the answers
+  unsigned m_swapBitsSnapshot = 0;        // the snapshot they belong to
 };
 
 }  // namespace puzzle::board

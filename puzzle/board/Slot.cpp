@@ -202,7 +202,7 @@ void Slot::RefillStep() {
       for (const auto& g : GravitySet.List())
         // An empty source has nothing to let fall.
         if (Slot* source = board->GetAdjacentSlot(Position, g.m_direction); source && source->GetPiece())
-          FallPathManager::TryFall(source);
+          FallPathManager::TryFall(*board, source);
     }
   }
   m_onBecomeStable.OnNext({});
@@ -309,13 +309,18 @@ bool MayChangeTo(const Piece* p, PieceStateType t) { return p && p->State().IsCh
 
 // The move searches ask this for every cell: the wave, the dearest question, last.
 bool Slot::IsSwappable() const {
-  if (!MayChangeTo(m_piece, PieceStateType::Swapping) || Services::Play().IsInMatch(Position)) return false;
+  if (!m_piece || !SwapAbilities().swappable) return false;
   auto* board = BoardManager::Instance();
   return board && board->IsSlotInCurrentWave(this);
 }
-bool Slot::IsCanBeSwapTarget() const {
-  return !IsEmptyWait && !Services::Play().IsInMatch(Position) &&
-         (!m_piece || MayChangeTo(m_piece, PieceStateType::Swapping));
+bool Slot::IsCanBeSwapTarget() const { return SwapAbilities().target; }
+Slot::SwapAbility Slot::SwapAbilities() const {
+  // A held piece that may not swap answers no to both without the match question.
+  const bool may = MayChangeTo(m_piece, PieceStateType::Swapping);
+  if (!may && (m_piece || IsEmptyWait)) return {};
+  // Here the piece may swap, or there is none and no empty wait.
+  const bool inMatch = Services::Play().IsInMatch(Position);
+  return {may && !inMatch, !IsEmptyWait && !inMatch};
 }
 bool Slot::IsDetonatableBombBySwap() const {
   auto* board = BoardManager::Instance();

@@ -79,9 +79,20 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
 
   bool IsSwappable() const;
   bool IsCanBeSwapTarget() const;
+  // IsSwappable without its wave test, and IsCanBeSwapTarget, answered together (they share their tests): for
+  // a scan that walks the current wave itself.
+  struct SwapAbility {
+    bool swappable = false;
+    bool target = false;
+  };
+  SwapAbility SwapAbilities() const;
   bool IsDetonatableBombBySwap() const;
   // Asked for every fall destination on every refill: the held piece and the wait decide most answers here.
-  bool IsCanBeSupplied() const { return !m_piece && !IsEmptyWait && !IsSwapping(); }
+  bool IsCanBeSupplied() const { return IsFreeToSupply() && !IsSwapping(); }
+  // The first part of the answer: the slot holds no piece and waits for none.
+  bool IsFreeToSupply() const { return !m_piece && !IsEmptyWait; }
+  // Whether a swap moves this slot's piece now (asks the swap service).
+  bool IsSwapping() const;
   bool IsFallable() const;
   bool IsShafflable() const;
   bool IsPieceChangeable() const;
@@ -116,7 +127,6 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
 
  private:
   void RefillStep();
-  bool IsSwapping() const;
   // Asked on every refill; a bomb is seldom reserved, so the check is inline and the making out of line.
   bool GenerateReservedBomb() { return !m_piece && GenerateBombType != PieceType::None && MakeReservedBomb(); }
   bool MakeReservedBomb();

@@ -115,5 +115,39 @@ TEST_F(PlayFixture, ReachScanAsksSwapTargetsAgainUnderANewSnapshot) {
   At(2, 1)->IsEmptyWait = false;
 }
 
+// The auto player's scan of the whole wave finds the reach that asking each slot in turn and keeping the first
+// of the highest priority finds, with the same draws; slots in an empty wait (swappable, yet no swap target)
+// check that the abilities a scan keeps per cell answer each question apart.
+TEST_F(PlayFixture, WaveScanFindsTheBestReachOfEachSlotInTurn) {
+  int found = 0;
+  for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+    engine.random.InitState(seed);
+    const std::string text = RandomBoard(engine.random, "RGBY", 6);
+    ASSERT_TRUE(Build(text));
+    for (Slot* s : Board().SlotList) s->IsEmptyWait = engine.random.Range(0, 5) == 0;
+    auto bySlot = [&] {
+      engine.random.InitState(seed);
+      ColorSnapshotScope scope(play.matches);
+      std::unique_ptr<Reach> best;
+      for (Slot* s : Board().CurrentWaveSlots())
+        if (auto r = play.reach->DetectReach(s); r && (!best || r->Priority > best->Priority)) best = std::move(r);
+      return Describe(best) + " next " + std::to_string(engine.random.NextUInt64());
+    };
+    auto byScan = [&] {
+      engine.random.InitState(seed);
+      ColorSnapshotScope scope(play.matches);
+      Reach r;
+      const bool any = play.reach->DetectBestReach(Board().CurrentWaveSlots(), r);
+      return Describe(any ? std::make_unique<Reach>(r) : nullptr) + " next " +
+             std::to_string(engine.random.NextUInt64());
+    };
+    const std::string expected = bySlot();
+    EXPECT_EQ(byScan(), expected) << text;
+    found += expected[0] == 'p';
+    for (Slot* s : Board().SlotList) s->IsEmptyWait = false;
+  }
+  EXPECT_GT(found, 20) << "the boards hold reaches";
+}
+
 }  // namespace
 }  // namespace puzzle::board
