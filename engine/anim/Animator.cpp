@@ -382,8 +382,12 @@ void Animator::CrossFade(std::string_view state, float normalizedDuration, int l
 }
 
 void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int layer, float fixedOffset) {
+  CrossFadeInFixedTime(state, StringToHash(state), seconds, layer, fixedOffset);
+}
+
+void Animator::CrossFadeInFixedTime(std::string_view state, int stateHash, float seconds, int layer, float fixedOffset) {
   int s = -1;
-  const int l = ResolveLayer(layer, StringToHash(state), &s);
+  const int l = ResolveLayer(layer, stateHash, &s);
   if (l < 0) return WarnMissing(this, "state", state);
   BeginFade(l, s, seconds, fixedOffset);
 }
@@ -429,7 +433,7 @@ bool Animator::TryTransitions(int layer, const StateCache& sc) {
         continue;
       }
     }
-    if (!ConditionsHold(t)) continue;
+    if (!t.conditions.empty() && !ConditionsHold(t)) continue;
     for (auto& c : t.conditions)
       if (auto* p = FindParam(c.parameter); p && p->type == AnimatorParameterType::Trigger) p->b = false;
     const int to = t.toIndex;
@@ -461,7 +465,9 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
 
 void Animator::Dispatch(const AnimationEvent& e) {
   // A handler may add or remove handlers: the ones present now are called (a few without a heap copy).
-  if (handlers_.size() <= 4) {
+  if (handlers_.empty()) {
+    // Only the components hear it.
+  } else if (handlers_.size() <= 4) {
     std::shared_ptr<Handler> handlers[4];
     const std::size_t n = handlers_.size();
     std::copy(handlers_.begin(), handlers_.end(), handlers);
@@ -524,10 +530,15 @@ void Animator::WakeUp() {
   AnimatorSystem* system = Engine::HasCurrent() ? Engine::Current().GetService<AnimatorSystem>() : nullptr;
   const float slept = system ? static_cast<float>(system->Clock(updateMode) - sleepClock_) * speed : 0;
   asleep_ = false;
-  for (int l = 0; l < layerCount(); ++l) {
-    Slot& slot = layers_[static_cast<std::size_t>(l)].current;
+  // Layers exist only with a controller; the cache is brought up to date once for all of them.
+  if (!layers_.empty()) RefreshCache();
+  const auto& rows = clipCache_.states;
+  for (std::size_t l = 0; l < layers_.size(); ++l) {
+    Slot& slot = layers_[l].current;
     if (slot.state < 0) continue;
-    const StateCache* sc = CachedState(l, slot.state);
+    const StateCache* sc = l < rows.size() && static_cast<std::size_t>(slot.state) < rows[l].size()
+                               ? &rows[l][static_cast<std::size_t>(slot.state)]
+                               : nullptr;
     slot.lastTime = slot.time;
     slot.time = std::max(0.0f, slot.time + slept * (sc ? sc->speed : 1));
   }
@@ -556,29 +567,44 @@ bool Animator::DispatchPending(std::size_t layer) {
   return true;
 }
 
-bool Animator::Tick(float deltaSeconds) {
+// The cache is fresh.
+inline bool Animator::QuietStep(std::size_t l, float dt, bool& restful) {
+  Layer& L = layers_[l];
+  if (L.next.state >= 0) return false;
+  if (L.current.state < 0) return true;  // nothing plays: no time to count, no way out
+  const StateCache& sc = FreshState(l, L.current.state);
+  if (!sc.quiet) return false;
+  Slot& slot = L.current;
+  const float time = std::max(0.0f, slot.time + dt * sc.speed);
+  if (!(sc.eventBound > time + kEventTolerance && (!sc.timedExit || time / sc.exitLength + 1e-5f < sc.exitBound)))
+    return false;
+  slot.lastTime = slot.time;
+  slot.time = time;
+  slot.fresh = false;
+  restful &= sc.restful;
+  return true;
+}
+
+inline bool Animator::Tick(float deltaSeconds) {
   if (!controller_) return false;
   Wake();
   const float dt = deltaSeconds * speed;
   // Fresh from here on: whatever may call out (events, switches, curves) refreshes it after, since a
   // callback may change the controller or its clips.
   RefreshCache();
-  for (std::size_t l = 0; l < layers_.size(); ++l) {
+  // While every layer takes the quiet step nothing calls out, so whether it may sleep is known on the way.
+  bool restful = true;
+  for (std::size_t l = 0; l < layers_.size(); ++l)
+    if (!QuietStep(l, dt, restful)) return TickFrom(l, dt);
+  if (clipCache_.anyCurves) return TickFrom(layers_.size(), dt);
+  return restful && !override_ && updateMode != AnimatorUpdateMode::Manual;
+}
+
+bool Animator::TickFrom(std::size_t first, float dt) {
+  bool restful = true;  // not read: what the callouts did is read from every layer at the end
+  for (std::size_t l = first; l < layers_.size(); ++l) {
+    if (l != first && QuietStep(l, dt, restful)) continue;
     Layer& L = layers_[l];
-    if (L.next.state < 0) {
-      if (L.current.state < 0) continue;  // nothing plays: no time to count, no way out
-      const StateCache& sc = FreshState(l, L.current.state);
-      if (sc.quiet) {  // what Advance and TryTransitions do while no event is due and no exit time reached
-        Slot& slot = L.current;
-        const float time = std::max(0.0f, slot.time + dt * sc.speed);
-        if (sc.eventBound > time + kEventTolerance && (!sc.timedExit || time / sc.exitLength + 1e-5f < sc.exitBound)) {
-          slot.lastTime = slot.time;
-          slot.time = time;
-          slot.fresh = false;
-          continue;
-        }
-      }
-    }
     const unsigned gen = L.generation;
     pendingEvents_.clear();
     if (L.current.state >= 0) Advance(FreshState(l, L.current.state), L.current, dt);

@@ -92,6 +92,8 @@ class Animator : public Component {
   void CrossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedOffset = 0);
   // The same over `seconds`, starting the new state `fixedOffset` seconds in.
   void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1, float fixedOffset = 0);
+  // The same with the name's hash (StringToHash(state)) worked out once by the caller; the name is for the log.
+  void CrossFadeInFixedTime(std::string_view state, int stateHash, float seconds, int layer = -1, float fixedOffset = 0);
 
   bool HasState(int layer, int stateHash) const;
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
@@ -268,6 +270,11 @@ class Animator : public Component {
   bool CanSleep() const;
   // Evaluate's work; true when the animator may sleep after it. False too when a handler destroyed it.
   bool Tick(float deltaSeconds);
+  // Moves the time of layer `l` when that is all its frame does (no event due, no exit reached, no fade);
+  // false, having changed nothing, when the layer needs the full work. Keeps `restful` while it rests.
+  bool QuietStep(std::size_t l, float dt, bool& restful);
+  // Tick's full work from layer `first` on (which did not take the quiet step); the cache is fresh.
+  [[gnu::noinline]] bool TickFrom(std::size_t first, float dt);
   // Sends the events a layer's advance collected; false when a handler destroyed the animator or took the
   // layer away, which ends the frame's work.
   bool DispatchPending(std::size_t layer);

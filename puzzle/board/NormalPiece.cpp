@@ -45,7 +45,9 @@ void NormalPiece::StartDestroy() {
   if (m_movingToTargetIcon) {
     State().TryChangeState(PieceStateType::ToTargetIcon);
   } else if (StateType() != PieceStateType::MovingToCargo && Animator()) {
-    Animator()->CrossFadeInFixedTime(AnimationState::PieceDestroy, Services::Settings().m_pieceDestroyAnimationFixedDuration);
+    static const int destroyHash = engine::StringToHash(AnimationState::PieceDestroy);  // a piece dies often
+    Animator()->CrossFadeInFixedTime(AnimationState::PieceDestroy, destroyHash,
+                                     Services::Settings().m_pieceDestroyAnimationFixedDuration);
   }
 }
 

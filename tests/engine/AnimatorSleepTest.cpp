@@ -106,4 +106,51 @@ TEST_F(AnimatorSleepTest, CurvesAndClipOverridesKeepAnAnimatorAwake) {
   EXPECT_FLOAT_EQ(Time(overridden), 0.75f);
 }
 
+// One layer only moving its time towards an exit while the next one fires an event: the animator sleeps only
+// once every layer rests.
+TEST(AnimatorLayersSleepTest, ItSleepsOnlyWhenEveryLayerRests) {
+  Log::SetConsoleOutput(false);
+  Engine engine;
+  std::string error;
+  auto controller = AnimatorController::FromJsonText(R"({
+    "name": "TwoLayers",
+    "clips": [
+      {"name": "Idle", "length": 1, "loop": true},
+      {"name": "Wait", "length": 1},
+      {"name": "Pop", "length": 0.5, "events": [ {"time": 0.5, "function": "Popped"} ]}
+    ],
+    "layers": [
+      {"name": "Base Layer", "default": "Idle", "states": [ {"name": "Idle"}, {"name": "Wait"} ],
+       "transitions": [ {"from": "Wait", "to": "Idle", "exitTime": 1} ]},
+      {"name": "Top", "default": "Idle", "states": [ {"name": "Idle"}, {"name": "Pop"} ],
+       "transitions": [ {"from": "Pop", "to": "Idle", "exitTime": 1} ]}
+    ]
+  })", &error);
+  ASSERT_TRUE(controller) << error;
+  auto* animator = GameObject::Create("a")->AddComponent<Animator>();
+  animator->SetController(controller);
+  int popped = 0;
+  auto sub = animator->AddEventHandler("Popped", [&](const AnimationEvent&) { ++popped; });
+  auto visited = [&] { return AnimatorSystem::Of(engine).Count(); };
+  auto step = [&](int frames) {
+    for (int i = 0; i < frames; ++i) engine.Step(kFrame);
+  };
+  step(1);
+  ASSERT_EQ(visited(), 0u);
+  animator->Play("Wait", 0);
+  animator->Play("Pop", 1);
+  step(4);  // 0.5 s: the event is due on the top layer, the base one is halfway
+  EXPECT_EQ(popped, 1);
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+  step(2);  // the top layer is back in Idle, the base one still waits
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(1).IsName("Idle"));
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Wait"));
+  EXPECT_EQ(visited(), 1u);
+  step(2);  // 1 s: the base layer leaves Wait
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  step(1);
+  EXPECT_EQ(visited(), 0u);
+  EXPECT_EQ(popped, 1);
+}
+
 }  // namespace
