@@ -288,10 +288,9 @@ bool BoardManager::AutoPlayStep() {
   }
   bool any = false;
   {
-    // Only for the scan: the swap below changes the board and may move the level on to another wave.
+    // Only for the scan: the swap below changes the board.
     ColorSnapshotScope snapshot(MatchManager::Instance());
-    const WaveHold wave(*this);
-    any = reach->DetectBestReach(wave.Slots(), *m_autoPlayBest);
+    any = reach->DetectBestReach(CurrentWaveSlots(), *m_autoPlayBest);
   }
   const Reach& best = *m_autoPlayBest;
   if (!any || !best.EmptyKeySlot) return false;
@@ -304,8 +303,7 @@ bool BoardManager::AutoPlayStep() {
 
 bool BoardManager::IsSlotInCurrentWave(const Slot* slot) const {
   const auto& wave = CurrentWaveSlots();
-  // The whole board is the wave: a listed slot knows its place in the list.
-  if (&wave == &SlotList) return slot && slot->ListIndex < SlotList.size() && SlotList[slot->ListIndex] == slot;
+  if (&wave == &SlotList) return IsInSlotList(SlotList, slot);
   return std::find(wave.begin(), wave.end(), slot) != wave.end();
 }
 
@@ -620,7 +618,8 @@ void BoardManager::RemoveElement(BoardElement* element, Piece* piece) {
   if (piece) {
     // A piece is neither a partition nor a front layer.
     piece->Clear();
-    // In order, every copy (a test may list one by hand).
+    // In order, every copy (a test may list one by hand); erase moves the tail in one go, which
+    // std::erase's element-by-element shift does not.
     for (auto it = std::find(Pieces.begin(), Pieces.end(), piece); it != Pieces.end();
          it = std::find(it, Pieces.end(), piece))
       it = Pieces.erase(it);
@@ -761,7 +760,7 @@ void BoardManager::GenerateInitialPieces(std::vector<Slot*> candidates, std::map
 void BoardManager::GenerateSlotOutlines() {
   std::vector<Vector2Int> cells;
   std::set<Vector2Int> collected;
-  const auto neighbours = Direction::GetVectorList();
+  const auto& neighbours = Direction::GetVectorList();
   for (Slot* slot : SlotList)
     for (auto v : neighbours) {
       const Vector2Int c = slot->Position + v;
@@ -775,7 +774,7 @@ void BoardManager::GenerateSlotOutline(Vector2Int p) {
   if (!grid) return;
   using D = Direction::Type;
   auto has = [&](D d) { return GetSlot(p + Direction::GetVector(d)) != nullptr; };
-  const auto cross = Direction::GetCrossDirectionList();
+  const auto& cross = Direction::GetCrossDirectionList();
   int n = 0;
   for (D d : cross) n += has(d) ? 1 : 0;
   auto tile = [&](SlotOutlineType t, D d) { grid->SetSlotOutlineTile(p, t, static_cast<int>(d)); };

@@ -142,26 +142,9 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
 
   // The slots of the current wave, in wave order (the whole board in slot order without waves).
   const std::vector<Slot*>& CurrentWaveSlots() const {
-    if (m_heldWave) return *m_heldWave;
     if (const auto* wave = Services::LevelFlow().CurrentWaveSlots()) return *wave;
     return SlotList;
   }
-  // Keeps the current wave's list at hand while a scan that moves no wave runs (a reach scan asks for it
-  // for every cell it tries).
-  class WaveHold {
-   public:
-    explicit WaveHold(BoardManager& board) : m_board(board), m_outer(board.m_heldWave) {
-      board.m_heldWave = &board.CurrentWaveSlots();
-    }
-    ~WaveHold() { m_board.m_heldWave = m_outer; }
-    WaveHold(const WaveHold&) = delete;
-    WaveHold& operator=(const WaveHold&) = delete;
-    const std::vector<Slot*>& Slots() const { return *m_board.m_heldWave; }
-
-   private:
-    BoardManager& m_board;
-    const std::vector<Slot*>* m_outer;
-  };
 
   // Auto play: while on, every AutoPlayInterval seconds of game time the best reach of the wave is played
   // (when no swap runs and control is not locked). One loop at a time.
@@ -198,7 +181,6 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   engine::Transform* MakeParent(const char* name);
 
   int m_unstableElementCount = 0;
-  const std::vector<Slot*>* m_heldWave = nullptr;  // see WaveHold
   // The board's two followers of one element (its stability, or its destruction). Elements come and go on
   // every refill, so the followers are kept in a free list and linked without allocating.
   // Which pair of handlers a table's followers call: called directly, as every stability change of every

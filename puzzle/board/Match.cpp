@@ -222,7 +222,7 @@ bool Match::ActivateMatch(bool isIgnoreDelay) {
       if (!slot || !slot->GetPiece()) continue;
       Piece* piece = slot->GetPiece();
       if (!piece->TopFrontLayer()) {
-        static const auto kCross = Direction::GetCrossDirectionList();
+        const auto& kCross = Direction::GetCrossDirectionList();
         for (auto d : kCross) {
           Slot* n = board->GetSlot(pos + Direction::GetVector(d));
           Piece* np = n ? n->GetPiece() : nullptr;

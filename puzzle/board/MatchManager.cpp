@@ -520,7 +520,7 @@ bool MatchManager::FindMatch(const MatchBase& base, Vector2Int position, const B
 bool MatchManager::FindSwapEndMatch(const MatchBase& base, Vector2Int position, const Bans* banSlots,
                                     MatchFind& found) {
   // The pending matches' cells, those of the prediction matches beside it, and the caller's.
-  static const auto kCross = Direction::GetCrossDirectionList();
+  const auto& kCross = Direction::GetCrossDirectionList();
   auto* board = BoardManager::Instance();
   Bans excluded;
   for (auto& m : Matches)

@@ -57,8 +57,8 @@ void SetChecked(PredictionSlot* p, bool checked) {
   const WaveMarks& m = t_marks;
   if (!m.wave) return;
   const Slot* s = p->GetSlot();
+  if (!IsInSlotList(*m.wave, s)) return;
   const unsigned i = s->ListIndex;
-  if (i >= m.wave->size() || (*m.wave)[i] != s) return;
   const std::uint64_t bit = std::uint64_t{1} << (i % 64);
   std::uint64_t& word = m.unchecked[i / 64];
   word = checked ? word & ~bit : word | bit;

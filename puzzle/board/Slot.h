@@ -149,4 +149,9 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   SkipSlot m_skip{this};
 };
 
+// Whether `slot` is in `list`, the board's slot list, read off the place it was listed at.
+inline bool IsInSlotList(const std::vector<Slot*>& list, const Slot* slot) {
+  return slot && slot->ListIndex < list.size() && list[slot->ListIndex] == slot;
+}
+
 }  // namespace puzzle::board
