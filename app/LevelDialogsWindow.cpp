@@ -1,5 +1,6 @@
 #include "app/LevelDialogsWindow.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/services/WebView.h"
+#include "engine/Files.h"
+#include "net/masterdata/MstManager.h"
+#include "net/masterdata/MstRecords.h"
 #include "net/masterdata/MstSettings.h"
 #include "puzzle/flow/ContinueOfferSource.h"
 #include "puzzle/flow/BackKeyListener.h"
@@ -34,9 +38,19 @@ class WindowLevelDialogPresenter : public puzzle::flow::ILevelDialogPresenter {
     engine::GameObject* canvas = ui::ShieldScreen::systemCanvas();
     auto* dialog = co_await ui::DialogTemplates::LoadTemplate<ui::GenericDialog>(kTemplate,
                                                                                 canvas ? canvas->transform() : nullptr);
+    // A master-data message brings its own lines and buttons from the game's text table.
+    if (request.kind == puzzle::flow::LevelDialogKind::Message && request.lines.empty()) {
+      if (auto message = net::MstManager::Instance().GetOne<net::MstMessage>(request.messageId)) {
+        request.lines = message->message;
+        request.buttons.clear();
+        for (const auto& b : message->button) request.buttons.push_back({b, true});
+      } else {
+        engine::Log::Warn("level dialog: no master message '{}'", request.messageId);
+        request.lines.push_back(request.messageId);
+      }
+    }
     std::vector<std::string> lines(request.lines.begin(),
                                    request.lines.begin() + std::min<std::size_t>(request.lines.size(), kLines));
-    if (request.kind == puzzle::flow::LevelDialogKind::Message && lines.empty()) lines.push_back(request.messageId);
     std::vector<std::string> labels;
     std::vector<int> positions;
     for (std::size_t i = 0; i < request.buttons.size() && labels.size() < kButtons; ++i) {
@@ -101,12 +115,27 @@ void InstallMasterContinueOffers(engine::Engine& engine) {
   engine.SetService<puzzle::flow::gameover::IContinueOfferSource>(std::make_shared<MasterContinueOffers>());
 }
 
+void LoadBuiltInMessages(const std::filesystem::path& contentDir) {
+  net::MstManager::SetMstPackage<net::MstMessagePackage>();
+  auto* messages = net::MstManager::Instance().GetMstPackage<net::MstMessagePackage>();
+  if (!messages || messages->Count() > 0) return;
+  std::string error;
+  auto text = engine::Files::ReadInputFile(contentDir / "master" / "MstMessage.json", 4 << 20, &error);
+  if (!text) {
+    engine::Log::Warn("master messages: {}", error);
+    return;
+  }
+  messages->Deserialize(*text);
+}
+
 void InstallWindowLevelDialogs(engine::Engine& engine) {
   ui::DialogBuilder::DialogLayout layout;
   layout.size = {640, 400};
   layout.messageSlots = kLines;
   layout.buttonSlots = kButtons;
   ui::DialogBuilder::RegisterGenericDialogTemplate(kTemplate, layout);
+  // Every dialog raises the shield: without its template a dialog never comes up.
+  if (!engine.HasTemplate(ui::ShieldScreen::TemplateAddress)) ui::DialogBuilder::RegisterShieldTemplate();
   if (!ui::UIUtil::IsBackKeyInitialized()) ui::UIUtil::BackKeyInitialize();
   engine.SetService<puzzle::flow::ILevelDialogPresenter>(std::make_shared<WindowLevelDialogPresenter>());
   engine.SetService<puzzle::flow::IBackKeyArbiter>(std::make_shared<UiBackKeyArbiter>());

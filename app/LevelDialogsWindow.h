@@ -3,6 +3,8 @@
 // the buttons it shows and a close button), so every one works by mouse and by Escape; the level's back-key
 // listener goes through the interface's back-key arbitration. The help page opens in the desktop browser,
 // and the continue offers come from the master settings.
+#include <filesystem>
+
 namespace engine {
 class Engine;
 }
@@ -12,6 +14,10 @@ namespace app {
 // Registers the dialog template, the presenter, the back-key arbiter, the desktop web view (unless one is
 // registered) and the master-data continue offers as the engine's services.
 void InstallWindowLevelDialogs(engine::Engine& engine);
+
+// The game's text table of messages from the content folder's master tables, unless the master data
+// brought one already (a level opened straight from the command line has no title to load it).
+void LoadBuiltInMessages(const std::filesystem::path& contentDir);
 
 // The master setting that holds the continue offers as a JSON list (see ParseContinueOffers).
 inline constexpr const char* kContinueOffersSetting = "ContinueOffers";

@@ -96,10 +96,13 @@ class LevelPlayerSideView : public Component {
     m_settingsWindow = window->gameObject();
 
     // After a clear: the stars and the counters over the dimmed board; a click anywhere goes on.
-    auto* resource = builder::NewRect("GainResource", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {560, 220});
+    // Below the level's "Level clear!" caption in the middle of the screen.
+    auto* resource = builder::NewRect("GainResource", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -190}, {760, 220});
     m_stars = builder::AddText(resource, "", 72, TextAnchor::UpperCenter, {1, 0.88f, 0.35f, 1});
-    auto* counters = builder::NewRect("Counters", resource, {0, 0}, {1, 0}, {0, 30}, {0, 50});
+    auto* counters = builder::NewRect("Counters", resource, {0, 0}, {1, 0}, {0, 50}, {0, 50});
     m_counters = builder::AddText(counters, "", 30, TextAnchor::MiddleCenter, {1, 0.95f, 0.8f, 1});
+    auto* hint = builder::NewRect("Hint", resource, {0, 0}, {1, 0}, {0, 0}, {0, 40});
+    m_hint = builder::AddText(hint, "", 24, TextAnchor::MiddleCenter, {0.85f, 0.9f, 1, 1});
     m_resource = resource->gameObject();
   }
 
@@ -130,7 +133,12 @@ class LevelPlayerSideView : public Component {
       for (const auto& star : gain.Stars)
         if (star.IsShown) stars += "\u2605";
       m_stars->SetText(stars);
-      m_counters->SetText(fmt::format("Stars {}   Coins {}", gain.StarNumber, gain.CoinNumber));
+      // What this level earned; then, as it flies in, what the player holds.
+      const int earned = static_cast<int>(gain.Stars.size());
+      m_counters->SetText(fmt::format("Earned {} {} and {} coins", earned, earned == 1 ? "star" : "stars",
+                                      side->flow.coins.CoinCount));
+      m_hint->SetText(gain.Taps == 0 ? std::string("Click anywhere to collect them")
+                                     : fmt::format("Stars {}   Coins {}", gain.StarNumber, gain.CoinNumber));
     }
   }
 
@@ -152,6 +160,7 @@ class LevelPlayerSideView : public Component {
   GameObject* m_resource = nullptr;
   Text* m_stars = nullptr;
   Text* m_counters = nullptr;
+  Text* m_hint = nullptr;
   Task<void> m_giveup;
 };
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Camera.h"
@@ -27,6 +29,7 @@
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/PlayerControl.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/board/Suggester.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
@@ -95,9 +98,11 @@ struct TargetRow {
   Text* count = nullptr;
 };
 
-TargetRow MakeTargetRow(Transform* parent, Vector2 pos) {
+// `across`: as wide as the parent (the side panel, which a portrait window makes narrow); otherwise 220.
+TargetRow MakeTargetRow(Transform* parent, Vector2 pos, bool across = false) {
   TargetRow row;
-  auto* rt = Rect("Target", parent, {0.5f, 1}, {0.5f, 1}, pos, {220, 56});
+  auto* rt = across ? Rect("Target", parent, {0.04f, 1}, {0.96f, 1}, pos, {0, 56})
+                    : Rect("Target", parent, {0.5f, 1}, {0.5f, 1}, pos, {220, 56});
   row.root = rt->gameObject();
   row.icon = Panel(Rect("Icon", rt, {0, 0.5f}, {0, 0.5f}, {30, 0}, {48, 48}), Color::white());
   row.count = Label(Rect("Count", rt, {0, 0}, {1, 1}, {40, 0}, {-80, 0}), 30, TextAnchor::MiddleLeft);
@@ -136,7 +141,8 @@ class LevelView : public Component {
     Label(Rect("TargetsCaption", side, {0, 1}, {1, 1}, {0, -130}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
         ->SetText("Targets");
-    for (int i = 0; i < 4; ++i) m_targets.push_back(MakeTargetRow(side, {0, -175.0f - 60.0f * static_cast<float>(i)}));
+    for (int i = 0; i < 4; ++i)
+      m_targets.push_back(MakeTargetRow(side, {0, -175.0f - 60.0f * static_cast<float>(i)}, true));
     // The sub-target window: what is still needed, then the reward it brings.
     m_subTarget = Label(Rect("SubTarget", side, {0, 1}, {1, 1}, {0, -430}, {-20, 40}), 22, TextAnchor::MiddleCenter,
                         Color::FromBytes(150, 220, 250));
@@ -144,7 +150,8 @@ class LevelView : public Component {
     Label(Rect("GaugeCaption", side, {0, 0}, {1, 0}, {0, 196}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
         ->SetText("Special gauge");
-    auto* gaugeBack = Rect("Gauge", side, {0.5f, 0}, {0.5f, 0}, {0, 160}, {260, 28});
+    // As wide as the side panel allows, so a narrow (portrait) window does not clip it.
+    auto* gaugeBack = Rect("Gauge", side, {0.08f, 0}, {0.92f, 0}, {0, 160}, {0, 28});
     Panel(gaugeBack, Color::FromBytes(50, 56, 76));
     m_gauge = Panel(Rect("Fill", gaugeBack, {0, 0}, {1, 1}, {}, {-6, -6}), Color::FromBytes(250, 170, 60));
     m_gauge->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
@@ -156,8 +163,9 @@ class LevelView : public Component {
                     Color::FromBytes(255, 200, 80));
 
     // The start screen: the main targets over a dim band, with the start balloon's caption.
+    // Opaque enough that the board's pieces do not show through the targets.
     auto* start = Rect("StartScreen", root, {0, 0.3f}, {1, 0.7f});
-    Panel(start, Color(0, 0, 0, 0.7f));
+    Panel(start, Color::FromBytes(14, 16, 26, 245));
     m_startScreen = start->gameObject();
     auto* balloon = Rect("StartBalloon", start, {0.5f, 1}, {0.5f, 1}, {0, -40}, {520, 56});
     Panel(balloon, Color::FromBytes(245, 240, 228));
@@ -175,6 +183,10 @@ class LevelView : public Component {
     // The dim filter over the board, under the start and end screens.
     m_filter = Panel(Rect("BlackFilter", root, {0, 0}, {1, 1}), Color(0, 0, 0, 0));
     m_filter->transform()->SetSiblingIndex(1);
+
+    // Covers what lies above the board's top edge, where new pieces come in; under everything else.
+    m_topMask = Panel(Rect("BoardTopMask", root, {kHudShare, 1}, {1, 1}), Color(0.1f, 0.11f, 0.16f, 1));
+    m_topMask->transform()->SetSiblingIndex(0);
   }
 
   void LateUpdate() override {
@@ -233,6 +245,8 @@ class LevelView : public Component {
     }
     if (auto* layers = puzzle::gimmicks::LayerGimmicks::Instance())
       for (auto* bottom : layers->BottomLayers) Picture(bottom, 0)->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    auto* suggester = puzzle::board::Suggester::Instance();
+    const float pulse = 1.0f + 0.12f * std::sin(static_cast<float>(Time::Get().time) * 8.0f);
     for (auto* p : board->Pieces) {
       auto& r = m_pieces[p];
       if (!r) {
@@ -256,7 +270,10 @@ class LevelView : public Component {
       }
       int order = puzzle::board::Piece::DefaultOrderInLayer + 1;
       for (auto* layer : p->FrontLayers()) Picture(layer, ++order);
-      const float s = p->StateType() == puzzle::board::PieceStateType::Destroying ? 0.4f : 0.8f;
+      // The move hint: the suggested pieces pulse until the board moves again.
+      const bool hinted = suggester && std::find(suggester->SuggestPieces.begin(), suggester->SuggestPieces.end(), p) !=
+                                           suggester->SuggestPieces.end();
+      const float s = (p->StateType() == puzzle::board::PieceStateType::Destroying ? 0.4f : 0.8f) * (hinted ? pulse : 1.0f);
       r->transform()->SetLocalScale({s, s, 1});
     }
   }
@@ -282,6 +299,9 @@ class LevelView : public Component {
     // Shift the view left so the board's centre lands in the middle of the area right of the HUD.
     const float halfWidth = camera->orthographicSize * aspect;
     camera->transform()->SetPosition({centre.x - halfWidth * kHudShare, centre.y, -10});
+    const auto top = scene->grid->GetTilemapPosition({rect.x, rect.y + rect.height - 1});
+    const float edge = std::clamp(camera->WorldToViewportPoint({top.x, top.y + 0.5f, 0}).y, 0.0f, 1.0f);
+    static_cast<RectTransform*>(m_topMask->transform())->SetAnchors({kHudShare, edge}, {1, 1});
   }
 
   void UpdateHud() {
@@ -343,6 +363,7 @@ class LevelView : public Component {
   SpriteRenderer* m_background = nullptr;
   std::string m_backgroundAddress;
   Image* m_filter = nullptr;
+  Image* m_topMask = nullptr;
   Text* m_moves = nullptr;
   std::vector<TargetRow> m_targets;
   Text* m_subTarget = nullptr;

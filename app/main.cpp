@@ -1,61 +1,31 @@
 // The game's entry point: parses the command line, makes the engine and runs the loop, in a window by
-// default or headless (--headless), for a number of frames (--frames N) or until the window closes, and
-// writes the last frame as a PNG on request (--screenshot FILE).
+// default or headless (--headless, or when there is no display), for a number of frames (--frames N) or
+// until the window closes or SIGTERM/SIGINT arrive, and writes the last frame as a PNG on request
+// (--screenshot FILE).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/demos/DialogDemo.h"
-#include "app/demos/UiDemo.h"
+#include "app/CommandLine.h"
+#include "app/LevelDialogsWindow.h"
 #include "app/LevelRunner.h"
+#include "app/QuitSignal.h"
 #include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
+#include "app/demos/DialogDemo.h"
+#include "app/demos/UiDemo.h"
 #include "engine/Engine.h"
-#include "net/NetSettings.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/render/Backends.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
+#include "net/NetSettings.h"
 
 namespace {
-
-struct Options {
-  bool headless = false;
-  int frames = -1;  // -1: until the window closes (headless: 120)
-  std::string screenshot;
-  std::string demo;
-  std::string dataDir;
-  int width = 1280, height = 720;
-  bool board = false;
-  std::string boardFile;
-  std::vector<std::string> netArgs;  // server addresses and the trusted CA file
-  int autoplay = -1;
-  long long seed = -1;
-  int level = 0;
-};
-
-void Usage() {
-  std::printf(
-      "usage: matchtale [--headless] [--frames N] [--screenshot FILE] [--demo ui|core] [--data-dir DIR]\n"
-      "  --headless         run without a window (software rendering)\n"
-      "  --frames N         run N frames, then exit\n"
-      "  --screenshot FILE  write the last frame as a PNG\n"
-      "  --demo ui          show the user-interface demo scene\n"
-      "  --demo core        show the engine-core demo scene (the default)\n"
-      "  --demo dialogs     show stacked dialogs, a progress bar and a toast over the UI demo\n"
-      "  --data-dir DIR     keep saved data in DIR\n"
-      "  --board [FILE]     play a board (a board text file, or the built-in sample)\n"
-      "  --autoplay N       with --board: play N moves automatically and print a summary\n"
-      "  --seed S           seed the random source\n"
-      "  --api-server URL   the game server's API base (scripts/run starts a local one)\n"
-      "  --static-server URL  the static file server\n"
-      "  --ca-file FILE     the certificate authority trusted for both\n");
-}
 
 void PrintFrameTimes(std::vector<double>& ms) {
   if (ms.size() < 2) return;
@@ -70,51 +40,40 @@ void PrintFrameTimes(std::vector<double>& ms) {
               avg > 0 ? 1000.0 / avg : 0.0, p99, sorted.back());
 }
 
+// Without --seed every run starts from a board of its own; the seed is logged so a run can be repeated.
+void SeedRandom(engine::Engine& engine, const app::Options& opt) {
+  const auto seed = opt.seed ? *opt.seed
+                             : static_cast<unsigned long long>(
+                                   std::chrono::system_clock::now().time_since_epoch().count()) &
+                                   0x7fffffffffffffffull;
+  engine.random.InitState(seed);
+  engine::Log::Debug("random seed {} (repeat with --seed {})", seed, seed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options opt;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](const char* flag) -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "matchtale: %s needs a value\n", flag);
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (a == "--frames") opt.frames = std::max(0, std::atoi(value("--frames")));
-    else if (a == "--headless") opt.headless = true;
-    else if (a == "--screenshot") opt.screenshot = value("--screenshot");
-    else if (a == "--demo") opt.demo = value("--demo");
-    else if (a == "--data-dir") opt.dataDir = value("--data-dir");
-    else if (a == "--board") {
-      opt.board = true;
-      if (i + 1 < argc && argv[i + 1][0] != '-') opt.boardFile = argv[++i];
-    } else if (a == "--autoplay") {
-      // The move count is optional: a level plays to its end.
-      opt.autoplay = i + 1 < argc && argv[i + 1][0] != '-' ? std::max(0, std::atoi(argv[++i])) : 0;
-    } else if (a == "--level") opt.level = std::max(1, std::atoi(value("--level")));
-    else if (a == "--seed") opt.seed = std::atoll(value("--seed"));
-    else if (a == "--api-server" || a == "--static-server" || a == "--ca-file") {
-      opt.netArgs.push_back(a);
-      opt.netArgs.push_back(value(a.c_str()));
-    }
-    else if (a == "--help" || a == "-h") {
-      Usage();
-      return 0;
-    } else {
-      std::fprintf(stderr, "matchtale: unknown argument '%s'\n", a.c_str());
-      Usage();
-      return 2;
-    }
+  const auto parsed = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.help) {
+    std::printf("%s", app::UsageText().c_str());
+    return 0;
   }
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "matchtale: %s\n%s\n", parsed.error.c_str(), app::kUsageHint);
+    return 2;
+  }
+  const app::Options& opt = parsed.options;
+  if (!opt.verbose) engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+  app::InstallQuitSignals();
   if (!opt.dataDir.empty()) engine::Files::SetDataFolder(opt.dataDir);
 
   engine::Engine engine;
   engine.SetService(std::make_shared<net::NetSettings>(net::NetSettings::FromArguments(opt.netArgs)));
   engine::Screen::SetSize(opt.width, opt.height);
   engine::EventSystem::Get();
+  // Every text a player sees comes from the game's text tables; without the title's master data load the
+  // content's own messages stand in.
+  app::LoadBuiltInMessages("content");
 
   engine::HeadlessBackend headless;
   engine::WindowBackend window;
@@ -124,7 +83,7 @@ int main(int argc, char** argv) {
     if (window.Init("matchtale", opt.width, opt.height, true, error)) {
       windowed = true;
     } else {
-      std::fprintf(stderr, "matchtale: no window (%s); running headless\n", error.c_str());
+      std::fprintf(stderr, "matchtale: no window: %s; running headless\n", error.c_str());
     }
   }
   if (!windowed && !headless.Init(opt.width, opt.height, error)) {
@@ -133,23 +92,38 @@ int main(int argc, char** argv) {
   }
 
   engine::DrawList list0;
-  if (opt.seed >= 0) engine.random.InitState(static_cast<std::uint64_t>(opt.seed));
+  SeedRandom(engine, opt);
   if (opt.level > 0) {
     app::LevelRunOptions run{opt.level, opt.autoplay >= 0, "content"};
-    // Headless without a picture asked for: play to the result and print it.
-    if (!windowed && opt.screenshot.empty()) return app::RunLevelHeadless(engine, run);
-    if (!app::BuildLevelScene(engine, run)) return 1;
+    if (!windowed && opt.screenshot.empty()) {
+      // Headless without a picture asked for: the program plays to the result and prints it; nobody
+      // could play it by hand.
+      if (!run.autoplay) {
+        std::fprintf(stderr,
+                     "matchtale: a level without a window needs --autoplay (the program plays it) or "
+                     "--screenshot FILE\n");
+        return 2;
+      }
+      return app::RunLevelHeadless(engine, run, app::IsQuitRequested);
+    }
+    if (!app::BuildLevelScene(engine, run, error)) {
+      std::fprintf(stderr, "matchtale: %s\n", error.c_str());
+      return 1;
+    }
   } else if (opt.board) {
-    if (!app::BuildBoardDemo(engine, opt.boardFile)) return 1;
+    if (!app::BuildBoardDemo(engine, opt.boardFile, error)) {
+      std::fprintf(stderr, "matchtale: %s\n", error.c_str());
+      return 1;
+    }
     if (opt.autoplay >= 0 && !windowed) {
-      const int rc = app::RunBoardAutoplay(engine, opt.autoplay);
+      const int rc = app::RunBoardAutoplay(engine, opt.autoplay, app::IsQuitRequested);
       if (!opt.screenshot.empty()) {
         engine::BuildDrawList(list0);
         headless.Render(list0);
         if (!headless.SavePng(opt.screenshot, error)) return 1;
         std::printf("screenshot written to %s\n", opt.screenshot.c_str());
       }
-      return rc;
+      return app::IsQuitRequested() ? 0 : rc;
     }
   } else if (opt.demo == "ui") {
     demos::RegisterUiDemo();
@@ -157,11 +131,8 @@ int main(int argc, char** argv) {
   } else if (opt.demo == "dialogs") {
     demos::RegisterDialogDemo();
     engine.LoadScene(demos::DialogDemoScene);
-  } else if (opt.demo.empty() || opt.demo == "core") {
-    app::BuildCoreDemo(engine);
   } else {
-    std::fprintf(stderr, "matchtale: unknown demo '%s' (known: ui, core, dialogs)\n", opt.demo.c_str());
-    return 2;
+    app::BuildCoreDemo(engine);
   }
 
   int frames = opt.frames >= 0 ? opt.frames : (windowed ? -1 : 120);
@@ -169,7 +140,9 @@ int main(int argc, char** argv) {
   std::vector<double> frameMs;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  bool rendered = false;
   for (int f = 0; frames < 0 || f < frames; ++f) {
+    if (app::IsQuitRequested()) break;
     double dt = 1.0 / 60.0;
     if (windowed) {
       if (!window.PumpEvents()) break;
@@ -182,10 +155,16 @@ int main(int argc, char** argv) {
     engine.Step(dt);
     engine::BuildDrawList(list);
     if (windowed) window.Render(list);
-    else if (f == frames - 1 || frames < 0) headless.Render(list);
+    else if (f == frames - 1 || frames < 0) {
+      headless.Render(list);
+      rendered = true;
+    }
   }
   if (!opt.screenshot.empty()) {
-    if (!windowed && frames == 0) headless.Render(list);
+    if (!windowed && !rendered) {
+      engine::BuildDrawList(list);
+      headless.Render(list);
+    }
     bool ok = windowed ? window.SavePng(opt.screenshot, error) : headless.SavePng(opt.screenshot, error);
     if (!ok) {
       std::fprintf(stderr, "matchtale: screenshot failed: %s\n", error.c_str());

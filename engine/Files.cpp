@@ -1,7 +1,11 @@
 #include "engine/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +42,40 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
   ss << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return ss.str();
+}
+
+std::optional<std::string> ReadInputFile(const std::filesystem::path& path, std::size_t maxBytes, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<std::string> {
+    if (error) *error = path.string() + ": " + why;
+    return std::nullopt;
+  };
+  // Opened without blocking (a fifo would wait for a writer) and checked on the open descriptor, so the
+  // file checked is the file read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+    return fail("is larger than " + std::to_string(maxBytes) + " bytes");
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(std::strerror(errno));
+    }
+    if (n == 0) break;
+    // The size may have grown since the check.
+    if (data.size() + static_cast<std::size_t>(n) > maxBytes) return fail("is larger than " + std::to_string(maxBytes) + " bytes");
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  return data;
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& data) {

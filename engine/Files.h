@@ -1,6 +1,7 @@
 #pragma once
 // File helpers and the user data folder. Writes that replace a file go through a temporary file beside it
 // and a rename, so a crash mid-write never leaves a half-written file in place of a good one.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ std::filesystem::path DataFolder();
 void SetDataFolder(const std::filesystem::path& folder);
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// Reads a file named from outside (the command line, a content folder): only a regular file of at most
+// `maxBytes`; a device, a folder or a larger file gives none with the reason in `error`.
+std::optional<std::string> ReadInputFile(const std::filesystem::path& path, std::size_t maxBytes, std::string* error = nullptr);
 // Writes `data` to a temporary file, flushes it and renames it over `path`. False (logged) on failure,
 // and then `path` is untouched.
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& data);

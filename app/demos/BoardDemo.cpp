@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 
+#include "app/CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -132,20 +133,25 @@ constexpr double kSimulationStep = 0.05;
 
 }  // namespace
 
-bool BuildBoardDemo(engine::Engine& engine, const std::string& boardFile) {
+bool BuildBoardDemo(engine::Engine& engine, const std::string& boardFile, std::string& error) {
   std::string text = kSampleBoard;
   if (!boardFile.empty()) {
-    auto read = engine::Files::ReadFile(boardFile);
-    if (!read) {
-      engine::Log::Error("board: cannot read {}", boardFile);
-      return false;
-    }
+    auto read = engine::Files::ReadInputFile(boardFile, kMaxBoardFileBytes, &error);
+    if (!read) return false;
     text = *read;
   }
   // A level file (a JSON object) or a board text.
   const auto first = text.find_first_not_of(" \t\r\n");
-  auto level = first != std::string::npos && text[first] == '{' ? ReadLevelData(text) : ParseBoardText(text);
-  if (!level) return false;
+  auto level = first != std::string::npos && text[first] == '{' ? ReadLevelData(text, &error, boardFile)
+                                                                : ParseBoardText(text);
+  if (!level) {
+    if (error.empty()) error = boardFile + ": not a board text (see puzzle/board/BoardScene.h) or a level file";
+    return false;
+  }
+  if (auto layout = CheckLevelLayout(*level)) {
+    error = (boardFile.empty() ? std::string("board") : boardFile) + ": " + *layout;
+    return false;
+  }
   static DemoState state;
   g_state = &state;
   state.level = *level;
@@ -181,7 +187,7 @@ bool BuildBoardDemo(engine::Engine& engine, const std::string& boardFile) {
   return true;
 }
 
-int RunBoardAutoplay(engine::Engine& engine, int moves) {
+int RunBoardAutoplay(engine::Engine& engine, int moves, const std::function<bool()>& stop) {
   if (!g_state) return 1;
   auto& play = g_state->play;
   auto* board = g_state->scene.board;
@@ -198,6 +204,7 @@ int RunBoardAutoplay(engine::Engine& engine, int moves) {
   time.fixedDeltaTime = static_cast<float>(kSimulationStep);
   if (g_state->view) g_state->view->paused = true;
   while (frames < frameLimit && !(play.swap->ConsumedSwaps >= moves && board->IsBoardStable() && !play.swap->IsSwapping())) {
+    if (stop && stop()) break;
     if (play.swap->ConsumedSwaps >= moves) board->SetIsAutoPlay(false);
     engine.Step(kSimulationStep);
     ++frames;

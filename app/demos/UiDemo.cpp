@@ -182,7 +182,8 @@ void Build() {
   auto* group2 = dialog->gameObject()->AddComponent<CanvasGroup>();
   group2->SetAlpha(0);
   dialog->gameObject()->AddComponent<FadeIn>();
-  auto* msg = Label(Rect("Message", dialog, {0, 0.35f}, {1, 1}, {}, {-48, -24}),
+  // The text starts right of the icon in the top-left corner (which ends 84 px in).
+  auto* msg = Label(Rect("Message", dialog, {0, 0.35f}, {1, 1}, {36, 0}, {-120, -24}),
                     "This panel faded in over a shield. <color=#c04030>Presses outside</color> close it; "
                     "長い文章も枠の幅で折り返されます。",
                     22, TextAnchor::MiddleCenter, Color::FromBytes(40, 36, 30));

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -402,8 +404,23 @@ WindowBackend::WindowBackend() : impl_(std::make_unique<Impl>()) {}
 WindowBackend::~WindowBackend() = default;
 
 bool WindowBackend::Init(const std::string& title, int width, int height, bool vsync, std::string& error) {
+  // Without a display SDL falls back to drivers that draw nowhere; a window there would run unseen.
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    error = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    return false;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    error = std::string("no display (the video driver '") + driver + "' shows no window)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

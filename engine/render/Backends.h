@@ -34,6 +34,8 @@ class WindowBackend {
  public:
   WindowBackend();
   ~WindowBackend();
+  // False with the reason in `error` when no window can be shown, also when there is no display to show
+  // it on (no display variable, or only a video driver that draws nowhere).
   bool Init(const std::string& title, int width, int height, bool vsync, std::string& error);
   // Feeds pending window events into Input and Screen; false once the window was asked to close.
   bool PumpEvents();

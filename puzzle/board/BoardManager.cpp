@@ -353,12 +353,10 @@ void BoardManager::Initialize() {
 }
 
 bool BoardManager::CreateBoard(const LevelData& level) {
-  std::set<Vector2Int> seen;
-  for (const auto& s : level.SlotDatas())
-    if (!seen.insert(s.m_position).second) {
-      engine::Log::Error("level rejected: two slots at ({}, {})", s.m_position.x, s.m_position.y);
-      return false;
-    }
+  if (auto error = CheckLevelLayout(level)) {
+    engine::Log::Error("level rejected: {}", *error);
+    return false;
+  }
   m_currentLevel = &level;
 
   Vector2Int lo{INT_MAX, INT_MAX}, hi{INT_MIN, INT_MIN};

@@ -2,7 +2,10 @@
 // The level records the board reads, and a reader for the level JSON. The file is one object whose keys are
 // the records' field names ("m_slotDatas", "m_position", ...); a missing key keeps the record's default.
 // The reader covers the board's own lists; the level-flow loader extends LevelData and ReadLevelData with
-// the remaining keys rather than replacing them.
+// the remaining keys rather than replacing them. A level file comes from outside: every number in it is
+// checked against the bounds of LevelBounds when read, every enumeration against its members, and the
+// whole layout against the board's size before a board is built from it.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -175,8 +178,34 @@ struct LevelData {
   const std::vector<CustomColorPatternData>& CustomColorPatternDatas() const { return m_customColorPatternDatas; }
 };
 
-// Reads a level file's text; malformed JSON or a record of the wrong shape is logged (with the key) and
-// gives none.
-std::optional<LevelData> ReadLevelData(std::string_view json);
+// The bounds of what a level file may say; one table for the reader, the layout check and their tests.
+namespace LevelBounds {
+struct Range {
+  long long lo, hi;
+};
+inline constexpr Range kCoordinate{-64, 64};    // every grid position's x and y
+inline constexpr int kBoardSide = 64;           // the slots' bounding rectangle, in cells per side
+inline constexpr std::size_t kRecords = 4096;   // entries of any one list of the file
+inline constexpr std::size_t kColorList = 64;   // colours of one colour list
+inline constexpr std::size_t kText = 256;       // characters of a text field
+inline constexpr Range kDurability{-99, 99};  // a layer at 0 or below still takes its one hit
+inline constexpr Range kMoves{0, 999};
+inline constexpr Range kPieceSide{1, 4};        // width and height of a large piece or a bottom layer
+inline constexpr Range kDirection{0, 100};      // a Direction value: 0 to 9, or 100 (none)
+inline constexpr Range kCount{0, 9999};         // required counts, ids, group sizes, banned item numbers
+inline constexpr Range kWaveNo{-1, 99};         // -1: to the last wave
+inline constexpr double kRateMax = 1000;        // appearance and generate rates, reward values
+inline constexpr double kDifficultyPointMax = 10000;
+}  // namespace LevelBounds
+
+// Reads a level file's text; malformed JSON, a record of the wrong shape, a number outside its bound or an
+// unknown enumeration member gives none, logged once with `source` (the file), the field and the bound.
+// `error`, when given, receives the same text.
+std::optional<LevelData> ReadLevelData(std::string_view json, std::string* error = nullptr,
+                                       std::string_view source = "level data");
+
+// What keeps a read level from being a board: no slot, two slots on one cell, slots further apart than the
+// board's side, or a piece, layer or colour pattern on a cell without a slot; none when it can be built.
+std::optional<std::string> CheckLevelLayout(const LevelData& level);
 
 }  // namespace puzzle::board

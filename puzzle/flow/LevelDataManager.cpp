@@ -1,8 +1,7 @@
 #include "puzzle/flow/LevelDataManager.h"
 
-#include <fstream>
-#include <sstream>
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "puzzle/flow/FlowSettings.h"
 
@@ -13,11 +12,10 @@ using board::LevelData;
 std::shared_ptr<LevelData> LevelDataManager::s_current;
 
 std::optional<std::string> FolderLevelFileSource::LoadText(const std::string& address) {
-  std::ifstream in(m_folder / address, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string error;
+  auto text = engine::Files::ReadInputFile(m_folder / address, kMaxLevelFileBytes, &error);
+  if (!text && std::filesystem::exists(m_folder / address)) engine::Log::Error("level file {}", error);
+  return text;
 }
 
 std::string LevelDataManager::LevelAddress(int level) {
@@ -28,16 +26,21 @@ void LevelDataManager::SetCurrentLevelData(std::optional<LevelData> level) {
   s_current = level ? std::make_shared<LevelData>(std::move(*level)) : nullptr;
 }
 
-bool LevelDataManager::LoadLevelDataFromLocal(int level, ILevelFileSource& source, const FlowSettings& settings) {
+bool LevelDataManager::LoadLevelDataFromLocal(int level, ILevelFileSource& source, const FlowSettings& settings,
+                                              std::string* error) {
   s_current.reset();
-  if (level > settings.MaxLevel()) return false;
+  if (level > settings.MaxLevel()) {
+    if (error) *error = "level " + std::to_string(level) + " is above the last level, " + std::to_string(settings.MaxLevel());
+    return false;
+  }
   const std::string address = LevelAddress(level);
   auto text = source.LoadText(address);
   if (!text) {
     engine::Log::Error("level {}: cannot load {}", level, address);
+    if (error) *error = "cannot load " + address;
     return false;
   }
-  auto data = ReadAndConvert(*text);
+  auto data = ReadAndConvert(*text, error, address);
   if (!data) {
     engine::Log::Error("level {}: {} is not a level file", level, address);
     return false;
@@ -46,8 +49,9 @@ bool LevelDataManager::LoadLevelDataFromLocal(int level, ILevelFileSource& sourc
   return true;
 }
 
-std::optional<LevelData> LevelDataManager::ReadAndConvert(std::string_view text) {
-  auto level = board::ReadLevelData(text);
+std::optional<LevelData> LevelDataManager::ReadAndConvert(std::string_view text, std::string* error,
+                                                          std::string_view sourceName) {
+  auto level = board::ReadLevelData(text, error, sourceName);
   if (!level) return std::nullopt;
   ConvertSpecificMainTargets(*level);
   FixMainTargets(*level);

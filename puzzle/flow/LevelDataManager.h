@@ -21,7 +21,10 @@ class ILevelFileSource {
   virtual std::optional<std::string> LoadText(const std::string& address) = 0;
 };
 
-// Level files as loose files under a content folder ("content/levels").
+// The largest level file read; the biggest shipped level is far below it.
+inline constexpr std::size_t kMaxLevelFileBytes = 4 << 20;
+
+// Level files as loose files under a content folder ("content/levels"): regular files up to the size above.
 class FolderLevelFileSource : public ILevelFileSource {
  public:
   explicit FolderLevelFileSource(std::filesystem::path folder) : m_folder(std::move(folder)) {}
@@ -37,10 +40,13 @@ class LevelDataManager {
   static std::string LevelAddress(int level);
 
   // Empties the current level, then loads `level` unless it is above the cap or its file cannot be read or
-  // parsed (the level then stays unloaded); applies the three conversions to what it loaded.
-  static bool LoadLevelDataFromLocal(int level, ILevelFileSource& source, const FlowSettings& settings);
+  // parsed (the level then stays unloaded); applies the three conversions to what it loaded. `error`, when
+  // given, receives why a level was not loaded (the file, and the field outside its bound).
+  static bool LoadLevelDataFromLocal(int level, ILevelFileSource& source, const FlowSettings& settings,
+                                     std::string* error = nullptr);
   // Reads a level file's text and converts its targets; none (logged) when it is not a level.
-  static std::optional<board::LevelData> ReadAndConvert(std::string_view text);
+  static std::optional<board::LevelData> ReadAndConvert(std::string_view text, std::string* error = nullptr,
+                                                        std::string_view sourceName = "level data");
 
   static void ConvertSpecificMainTargets(board::LevelData& level);
   static void FixMainTargets(board::LevelData& level);

@@ -53,12 +53,14 @@ LevelOutcome LevelSession::Outcome() const {
   return o;
 }
 
-LevelOutcome LevelSession::PlayToEnd(bool autoPlay, long long maxFrames, double frameSeconds) {
+LevelOutcome LevelSession::PlayToEnd(bool autoPlay, long long maxFrames, double frameSeconds,
+                                     const std::function<bool()>& stop) {
   auto& e = engine::Engine::Current();
   if (autoPlay) scene.board->SetIsAutoPlay(true);
   for (long long f = 0; f < maxFrames; ++f) {
     if (flow->gameOverScreen.IsActive) flow->gameOverScreen.GiveUp();
     if (flow->IsReturningToField || flow->gameOverScreen.IsFinished) break;
+    if (stop && stop()) break;
     e.Step(frameSeconds);
   }
   scene.board->SetIsAutoPlay(false);

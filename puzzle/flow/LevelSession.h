@@ -2,6 +2,7 @@
 // One level scene without a window: the board and its play side, the level flow and the default script,
 // in the current engine. Tests, the benchmark and the headless runner start a level on it and step it;
 // with auto play on, the board's automatic player makes the moves until the level has a result.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,8 +39,10 @@ class LevelSession {
 
   // Publishes and builds the level and runs the preview; the level must outlive the session's play.
   void Start(const board::LevelData& level);
-  // Steps frames of `frameSeconds` until the level has ended (a failure is given up at once) or `maxFrames`.
-  LevelOutcome PlayToEnd(bool autoPlay, long long maxFrames, double frameSeconds = 1.0 / 30.0);
+  // Steps frames of `frameSeconds` until the level has ended (a failure is given up at once), `maxFrames`
+  // ran, or `stop` (checked before each frame) says so.
+  LevelOutcome PlayToEnd(bool autoPlay, long long maxFrames, double frameSeconds = 1.0 / 30.0,
+                         const std::function<bool()>& stop = {});
   LevelOutcome Outcome() const;
 
   std::shared_ptr<LevelFlow> flow;

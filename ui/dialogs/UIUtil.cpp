@@ -1,5 +1,8 @@
 #include "ui/dialogs/UIUtil.h"
 
+#include "net/masterdata/MstManager.h"
+#include "net/masterdata/MstRecords.h"
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -81,11 +84,20 @@ int LayerOf(const BackKeyOwner& o) {
   return canvas ? canvas->sortingOrder() : 0;
 }
 
+}  // namespace
+
+std::string UIUtil::BackKeyNoticeText() {
+  auto message = net::MstManager::Instance().GetOne<net::MstMessage>(BackKeyNoticeKey);
+  return message && !message->message.empty() ? message->message.front() : std::string(BackKeyNotice);
+}
+
+namespace {
+
 void CheckBackKey(BackKeyState& s) {
   s.down = false;
   if (!Input::GetBackKeyDown()) return;
   const void* top = s.Top();
-  if (top && s.Ignored(top)) AndroidWidgetToast::Show(UIUtil::BackKeyNotice);
+  if (top && s.Ignored(top)) AndroidWidgetToast::Show(UIUtil::BackKeyNoticeText());
   else s.down = true;
 }
 

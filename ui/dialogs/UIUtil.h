@@ -39,8 +39,11 @@ struct BackKeyOwner {
 
 class UIUtil {
  public:
-  // The notice shown when a press meets an owner that ignores the key.
+  // The notice shown when a press meets an owner that ignores the key: the master message of
+  // BackKeyNoticeKey in the game's text table, or this text when the table has none.
   static constexpr const char* BackKeyNotice = "ここでBackキーは使えません";
+  static constexpr const char* BackKeyNoticeKey = "backkey_disabled";
+  static std::string BackKeyNoticeText();
 
   // Makes the layers and ignore set (replacing earlier ones), adds the root owner marked as ignoring, and
   // starts the per-frame check.
