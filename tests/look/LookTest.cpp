@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -17,6 +18,8 @@ struct Look {
   const char* name;
   const char* arguments;
 };
+
+void PrintTo(const Look& look, std::ostream* os) { *os << look.name; }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
