@@ -1,5 +1,5 @@
 #include "app/LevelView.h"
-#include "app/PieceTint.h"
+#include "app/BoardSprites.h"
 
 #include <fmt/format.h>
 
@@ -41,25 +41,6 @@ using puzzle::board::ResultType;
 
 // The share of the screen's width the HUD takes on the left; the board is centred in the rest.
 constexpr float kHudShare = 0.27f;
-
-// Layers and colourless pieces are drawn by kind: a placeholder named after the kind, tinted.
-Color KindTint(puzzle::board::ObjectType t) {
-  using O = puzzle::board::ObjectType;
-  switch (t) {
-    case O::BoxFrontLayer: return {0.7f, 0.5f, 0.3f, 0.9f};
-    case O::TapeFrontLayer: return {0.95f, 0.9f, 0.6f, 0.8f};
-    case O::SpiderwebFrontLayer: return {0.92f, 0.92f, 0.95f, 0.55f};
-    case O::WeedBackLayer: return {0.3f, 0.6f, 0.25f, 1};
-    case O::NewspaperBackLayer: return {0.7f, 0.7f, 0.65f, 1};
-    case O::BeckoningCatBottomLayer: return {0.95f, 0.75f, 0.4f, 1};
-    case O::TubPiece: return {0.55f, 0.75f, 0.9f, 1};
-    case O::DharmaPiece: return {0.85f, 0.25f, 0.2f, 1};
-    case O::Windmill: return {0.9f, 0.9f, 0.8f, 1};
-    case O::MixerPiece: return {0.6f, 0.5f, 0.8f, 1};
-    case O::Diamond: return {0.6f, 0.95f, 1, 1};
-    default: return {1, 1, 1, 1};
-  }
-}
 
 RectTransform* Rect(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos = {},
                     Vector2 size = {}) {
@@ -109,7 +90,7 @@ void ShowTarget(TargetRow& row, const puzzle::flow::MainTargetIcon& icon, std::m
   auto& sprite = sprites[icon.IconImageAssetReference];
   if (!sprite) sprite = Sprite::Create(icon.IconImageAssetReference, {100, 100});
   row.icon->SetSprite(sprite);
-  row.icon->SetColor(PieceTint(icon.TargetColor));
+  row.icon->SetColor(Color::white());  // the icon is the board's own picture of the target
   if (icon.IsCheckMarkShown()) row.count->SetText("<color=#70e080>OK</color>");
   else row.count->SetText(icon.IsNumberShown() ? fmt::format("x {}", icon.Number()) : "");
 }
@@ -193,9 +174,8 @@ class LevelView : public Component {
       r->SetSortingOrder(order);
       const auto kind = element->GetObjectType();
       auto& sprite = m_kindSprites[kind];
-      if (!sprite) sprite = Sprite::Create("Board/kind_" + std::to_string(static_cast<int>(kind)) + ".png", {100, 100});
+      if (!sprite) sprite = Sprite::Create(KindSpriteName(kind), {100, 100});
       r->SetSprite(sprite);
-      r->SetColor(KindTint(kind));
     }
     return r.Get();
   }
@@ -242,17 +222,15 @@ class LevelView : public Component {
       }
       auto* colored = p->Colored();
       const ColorLabel c = colored ? colored->GetColor() : ColorLabel::None;
-      if (colored) {
+      if (colored && c != ColorLabel::None) {
         auto& sprite = m_pieceSprites[c];
-        if (!sprite) sprite = Sprite::Create(std::string("Board/piece_") + puzzle::board::ColorLetter(c) + ".png", {100, 100});
+        if (!sprite) sprite = Sprite::Create(PieceSpriteName(c, p->GetObjectType()), {100, 100});
         r->SetSprite(sprite);
-        r->SetColor(PieceTint(c));
       } else {
         const auto kind = p->GetObjectType();
         auto& sprite = m_kindSprites[kind];
-        if (!sprite) sprite = Sprite::Create("Board/kind_" + std::to_string(static_cast<int>(kind)) + ".png", {100, 100});
+        if (!sprite) sprite = Sprite::Create(KindSpriteName(kind), {100, 100});
         r->SetSprite(sprite);
-        r->SetColor(KindTint(kind));
       }
       int order = puzzle::board::Piece::DefaultOrderInLayer + 1;
       for (auto* layer : p->FrontLayers()) Picture(layer, ++order);
