@@ -1,5 +1,4 @@
 #include "app/LevelView.h"
-#include "app/BoardSprites.h"
 
 #include <fmt/format.h>
 
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BoardSprites.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
@@ -27,9 +27,11 @@
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/PlayerControl.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/board/SlotPartition.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
+#include "puzzle/gimmicks/BoxFrontLayer.h"
 #include "puzzle/gimmicks/LayerGimmicks.h"
 
 namespace app {
@@ -174,7 +176,7 @@ class LevelView : public Component {
       r->SetSortingOrder(order);
       const auto kind = element->GetObjectType();
       auto& sprite = m_kindSprites[kind];
-      if (!sprite) sprite = Sprite::Create(KindSpriteName(kind), {100, 100});
+      if (!sprite) sprite = Sprite::Create(KindSpriteName(kind), KindSpriteSize(kind));
       r->SetSprite(sprite);
     }
     return r.Get();
@@ -211,6 +213,14 @@ class LevelView : public Component {
       r->transform()->SetPosition(s->transform()->position());
       if (s->m_backLayer) Picture(s->m_backLayer, 1)->transform()->SetLocalScale({0.9f, 0.9f, 1});
     }
+    // Walls and warp gates lie on a slot's left (upright ones) or lower edge.
+    for (auto* partition : board->SlotPartitions) {
+      auto* picture = Picture(partition, puzzle::board::Piece::DefaultOrderInLayer + 20);
+      const Vector2Int at = partition->Position;
+      const Vector2Int before = partition->IsVertical ? Vector2Int{at.x - 1, at.y} : Vector2Int{at.x, at.y - 1};
+      const auto a = scene->grid->GetTilemapPosition(at), b = scene->grid->GetTilemapPosition(before);
+      picture->transform()->SetPosition({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
+    }
     if (auto* layers = puzzle::gimmicks::LayerGimmicks::Instance())
       for (auto* bottom : layers->BottomLayers) Picture(bottom, 0)->transform()->SetLocalScale({0.6f, 0.6f, 1});
     for (auto* p : board->Pieces) {
@@ -233,7 +243,12 @@ class LevelView : public Component {
         r->SetSprite(sprite);
       }
       int order = puzzle::board::Piece::DefaultOrderInLayer + 1;
-      for (auto* layer : p->FrontLayers()) Picture(layer, ++order);
+      for (auto* layer : p->FrontLayers()) {
+        auto* picture = Picture(layer, ++order);
+        // A box shows how many hits it has left.
+        if (auto* box = dynamic_cast<puzzle::gimmicks::BoxFrontLayer*>(layer))
+          picture->SetSprite(Named("Board/BoxFrontLayer_" + std::to_string(std::clamp(box->GetDurability(), 1, 6)) + ".png"));
+      }
       const float s = p->StateType() == puzzle::board::PieceStateType::Destroying ? 0.4f : 0.8f;
       r->transform()->SetLocalScale({s, s, 1});
     }
@@ -318,6 +333,12 @@ class LevelView : public Component {
   std::map<puzzle::board::Piece*, Handle<SpriteRenderer>> m_pieces;
   std::map<puzzle::board::BoardElement*, Handle<SpriteRenderer>> m_layers;
   std::map<puzzle::board::ObjectType, std::shared_ptr<Sprite>> m_kindSprites;
+  std::map<std::string, std::shared_ptr<Sprite>> m_namedSprites;
+  const std::shared_ptr<Sprite>& Named(const std::string& name) {
+    auto& sprite = m_namedSprites[name];
+    if (!sprite) sprite = Sprite::Create(name, {100, 100});
+    return sprite;
+  }
   SpriteRenderer* m_background = nullptr;
   std::string m_backgroundAddress;
   Image* m_filter = nullptr;
