@@ -10,6 +10,7 @@
 
 #include "app/demos/DialogDemo.h"
 #include "app/demos/UiDemo.h"
+#include "app/BoardEffects.h"
 #include "app/LevelRunner.h"
 #include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
   engine.SetService(std::make_shared<net::NetSettings>(net::NetSettings::FromArguments(opt.netArgs)));
   engine::Screen::SetSize(opt.width, opt.height);
   engine::EventSystem::Get();
+  app::DecorateBoardEffects(engine);
 
   engine::HeadlessBackend headless;
   engine::WindowBackend window;
