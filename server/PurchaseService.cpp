@@ -110,10 +110,11 @@ void Archive(Call& call, const api::PurchaseArchiveRequest&, api::PurchaseArchiv
 }  // namespace
 
 void AddPurchaseRoutes(RouteTable& t) {
-  AddRoute(t, "/purchase/list", Access::LoggedIn, &List);
-  AddRoute(t, "/purchase/buy", Access::LoggedIn, &Buy);
-  AddRoute(t, "/purchase/archive", Access::LoggedIn, &Archive);
-  AddRoute(t, "/purchase/check", Access::LoggedIn, &Check);
+  AddRoute(t, "/purchase/list", Access::LoggedIn, &List, TxKind::Read);
+  // The answer acknowledges coins paid for: committed to survive a power loss.
+  AddRoute(t, "/purchase/buy", Access::LoggedIn, &Buy).durable = true;
+  AddRoute(t, "/purchase/archive", Access::LoggedIn, &Archive, TxKind::Read);
+  AddRoute(t, "/purchase/check", Access::LoggedIn, &Check, TxKind::Read);
 }
 
 }  // namespace server

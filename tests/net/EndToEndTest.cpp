@@ -51,7 +51,7 @@ class EndToEndTest : public ::testing::Test {
     m_dir = FreshTempDir("e2e");
     m_server = std::make_unique<ServerProcess>(
         std::vector<std::string>{"--listen", "127.0.0.1", "--port", "0", "--data", (m_dir / "server").string(),
-                                 "--threads", "2"},
+                                 "--threads", "2", "--debug-commands"},
         m_dir / "server" / "server.log");
     ASSERT_GT(m_server->port(), 0) << "the server did not start";
     ASSERT_FALSE(m_server->caFile().empty());

@@ -13,6 +13,7 @@ void ServerFixture::SetUp() {
   m_settings.port = 0;
   m_settings.threads = 4;
   m_settings.dataDir = m_dir / "data";
+  m_settings.debugCommands = true;
   StartServer();
 }
 
