@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <limits>
 #include <system_error>
 
 #include "api/ServiceTable.h"
@@ -23,6 +24,9 @@ namespace server {
 // The HTTP layer's routing and request parsing, fed by the server's own connections.
 class Router : public httplib::Server {
  public:
+  // The HTTP layer stops streaming an answer once it believes its own listen socket closed; the
+  // sockets are ours, so it is told one is open (the value is never used as a descriptor).
+  Router() { svr_sock_ = std::numeric_limits<int>::max(); }
   bool Process(httplib::Stream& stream, bool closeAfter, bool& closed) {
     return process_request(stream, closeAfter, closed, nullptr);
   }
@@ -162,7 +166,11 @@ GameServer::GameServer(ServerSettings settings)
     Pending pending;
     ApiAnswer answer;
     bool bodyRead = false;
-    if (!BeforeBody(r, pending, answer)) {
+    const std::string encoding = req.get_header_value("Content-Encoding");
+    if (!encoding.empty() && encoding != "identity" && encoding != "gzip" && encoding != "deflate" && encoding != "br") {
+      // The HTTP layer would pass an encoding it does not know through undecoded.
+      answer = Head(415, kBadRequest, "unsupported content encoding");
+    } else if (!BeforeBody(r, pending, answer)) {
       // Counted as it is decoded, so neither chunks nor compression get past the limit; a
       // declared length over it is refused by the HTTP layer itself (413).
       const std::size_t limit = m_settings.maxBodyBytes;
@@ -177,7 +185,6 @@ GameServer::GameServer(ServerSettings settings)
         return true;
       });
       if (over || (!bodyRead && res.status == 413)) answer = Head(413, kBadRequest, "the body is over the limit");
-      else if (!bodyRead && res.status == 415) answer = Head(415, kBadRequest, "unsupported content encoding");
       else if (!bodyRead) answer = Head(400, kBadRequest, "the body could not be read");
       else WithBody(pending, body, answer);
     } else if (req.has_header("Content-Length") &&
