@@ -52,19 +52,23 @@ TEST(SettingsTest, BadValuesAreRefusedByName) {
 }
 
 TEST(ReceiptTest, OnlyAWellFormedReceiptWithTheRightSignaturePasses) {
-  std::string good = MakeReceipt("p", "t-1", "key");
+  std::string good = MakeReceipt("p", "t-1", "A1", "key");
   auto r = VerifyReceipt(good, "key");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->productId, "p");
   EXPECT_EQ(r->transactionId, "t-1");
-  std::string sig = HmacSha256Hex("key", "p\nt-1");
+  EXPECT_EQ(r->accountId, "A1");
+  std::string sig = HmacSha256Hex("key", "p\nt-1\nA1");
   const std::string bad[] = {
-      MakeReceipt("p", "t-1", "other"),
-      R"({"productId":"p","transactionId":"t-2","signature":")" + sig + "\"}",
-      R"({"productId":"p","transactionId":"t-1","signature":")" + sig.substr(1) + "\"}",
-      R"({"productId":"p","transactionId":1,"signature":")" + sig + "\"}",
-      MakeReceipt("p", std::string(129, 't'), "key"),
-      MakeReceipt("p", "", "key"),
+      MakeReceipt("p", "t-1", "A1", "other"),
+      R"({"productId":"p","transactionId":"t-2","accountId":"A1","signature":")" + sig + "\"}",
+      R"({"productId":"p","transactionId":"t-1","accountId":"A2","signature":")" + sig + "\"}",
+      R"({"productId":"p","transactionId":"t-1","accountId":"A1","signature":")" + sig.substr(1) + "\"}",
+      R"({"productId":"p","transactionId":1,"accountId":"A1","signature":")" + sig + "\"}",
+      R"({"productId":"p","transactionId":"t-1","signature":")" + HmacSha256Hex("key", "p\nt-1") + "\"}",
+      MakeReceipt("p", std::string(129, 't'), "A1", "key"),
+      MakeReceipt("p", "", "A1", "key"),
+      MakeReceipt("p", "t-1", "", "key"),
       "",
       "[]",
   };
