@@ -322,3 +322,61 @@ TEST_F(StaticFilesTest, FilesAreServedOnlyFromInsideTheFolder) {
 
 }  // namespace
 }  // namespace server::test
+
+namespace server::test {
+namespace {
+
+int PreparedCount(Database& db) {
+  int n = 0;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db.Handle(), nullptr); s; s = sqlite3_next_stmt(db.Handle(), s)) ++n;
+  return n;
+}
+
+TEST(DatabaseTest, StatementsArePreparedOncePerConnectionAndMayNest) {
+  auto dir = std::filesystem::temp_directory_path() / ("mt-db-test-" + ToHex(RandomBytes(6)));
+  std::filesystem::create_directories(dir);
+  {
+    Database db((dir / "t.db").string());
+    db.Exec("CREATE TABLE t(x INTEGER)");
+    const char* insert = "INSERT INTO t VALUES(?)";
+    for (int i = 0; i < 3; ++i) Statement(db, insert).Bind(1, i).Run();
+    const int afterFirstUse = PreparedCount(db);
+    for (int i = 0; i < 10; ++i) Statement(db, insert).Bind(1, i).Run();
+    EXPECT_EQ(PreparedCount(db), afterFirstUse);
+    // The same text inside itself gets a statement of its own.
+    Statement outer(db, "SELECT x FROM t WHERE x = ?");
+    outer.Bind(1, 2);
+    ASSERT_TRUE(outer.Step());
+    Statement inner(db, "SELECT x FROM t WHERE x = ?");
+    inner.Bind(1, 1);
+    ASSERT_TRUE(inner.Step());
+    EXPECT_EQ(outer.Int(0), 2);
+    EXPECT_EQ(inner.Int(0), 1);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(HardeningTest, ReadsAreAnsweredWhileAnotherConnectionHoldsTheWriteLock) {
+  std::string token = Login("device-A");
+  api::UserHomeRequest home;
+  FillHead(home.mutable_head());
+  ASSERT_EQ(Post<api::UserHomeResponse>("/user/home", home, token).head().code(), 0);  // today's bonus is given
+
+  Database writer((m_settings.dataDir / "matchtale.db").string());
+  writer.Exec("BEGIN IMMEDIATE");
+  EXPECT_EQ(Post<api::UserHomeResponse>("/user/home", home, token).head().code(), 0);
+  api::UserInfoRequest info;
+  info.add_key_list("PlayerData");
+  EXPECT_EQ(Post<api::UserInfoResponse>("/user/info", info, token).head().code(), 0);
+  EXPECT_EQ(PingStatus(token), 0);
+  writer.Exec("ROLLBACK");
+
+  // A read that has to write after all (the next day's bonus) does.
+  AdvanceDays(1);
+  auto answer = Post<api::UserHomeResponse>("/user/home", home, token);
+  EXPECT_EQ(answer.head().code(), 0);
+  EXPECT_EQ(answer.loginbonus_num(), 2);
+}
+
+}  // namespace
+}  // namespace server::test
