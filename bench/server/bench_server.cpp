@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
   settings.listen = "127.0.0.1";
   settings.dataDir = dir;
   settings.maxConnectionsPerAddress = 128;  // every client of the run comes from 127.0.0.1
+  settings.keepAliveMaxRequests = 1000;     // a run measures requests, not handshakes
   Target target;
   target.server = std::make_unique<server::GameServer>(settings);
   target.port = target.server->Start();
