@@ -14,6 +14,7 @@
 #include <openssl/err.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/Log.h"
@@ -65,7 +66,11 @@ class TlsStream final : public httplib::Stream {
     m_budget = m_limits.requestByteBudget;
   }
 
-  bool is_readable() const override { return SSL_pending(m_ssl) > 0 || WaitFor(m_fd, POLLIN, m_deadline); }
+  // Bytes already taken from TLS and not yet handed out (the HTTP layer reads its lines a byte at
+  // a time; each of those would be a call into TLS otherwise).
+  bool HasBuffered() const { return m_pos < m_len || SSL_pending(m_ssl) > 0; }
+
+  bool is_readable() const override { return HasBuffered() || WaitFor(m_fd, POLLIN, m_deadline); }
   bool is_writable() const override {
     return WaitFor(m_fd, POLLOUT, Clock::now() + std::chrono::milliseconds(m_limits.writeTimeoutMs));
   }
@@ -73,18 +78,17 @@ class TlsStream final : public httplib::Stream {
   ssize_t read(char* ptr, size_t size) override {
     if (m_budget == 0) return -1;
     size = std::min(size, m_budget);
-    for (;;) {
-      int n = SSL_read(m_ssl, ptr, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
-      if (n > 0) {
-        m_budget -= static_cast<size_t>(n);
-        return n;
-      }
-      int e = SSL_get_error(m_ssl, n);
-      if (e == SSL_ERROR_ZERO_RETURN) return 0;
-      if (e == SSL_ERROR_WANT_READ && WaitFor(m_fd, POLLIN, m_deadline)) continue;
-      if (e == SSL_ERROR_WANT_WRITE && WaitFor(m_fd, POLLOUT, m_deadline)) continue;
-      return -1;
+    if (m_pos == m_len) {
+      ssize_t n = ReadTls(m_buffer, sizeof m_buffer);
+      if (n <= 0) return n;
+      m_pos = 0;
+      m_len = static_cast<size_t>(n);
     }
+    size_t n = std::min(size, m_len - m_pos);
+    std::memcpy(ptr, m_buffer + m_pos, n);
+    m_pos += n;
+    m_budget -= n;
+    return static_cast<ssize_t>(n);
   }
 
   ssize_t write(const char* ptr, size_t size) override {
@@ -119,11 +123,26 @@ class TlsStream final : public httplib::Stream {
   socket_t socket() const override { return m_fd; }
 
  private:
+  ssize_t ReadTls(char* ptr, size_t size) {
+    for (;;) {
+      int n = SSL_read(m_ssl, ptr, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
+      if (n > 0) return n;
+      int e = SSL_get_error(m_ssl, n);
+      if (e == SSL_ERROR_ZERO_RETURN) return 0;
+      if (e == SSL_ERROR_WANT_READ && WaitFor(m_fd, POLLIN, m_deadline)) continue;
+      if (e == SSL_ERROR_WANT_WRITE && WaitFor(m_fd, POLLOUT, m_deadline)) continue;
+      return -1;
+    }
+  }
+
   SSL* m_ssl;
   int m_fd;
   const ConnectionLimits& m_limits;
   Clock::time_point m_deadline{};
   size_t m_budget = 0;
+  char m_buffer[16 * 1024];
+  size_t m_pos = 0;
+  size_t m_len = 0;
 };
 
 // Closing with unread bytes in the socket resets the connection, and the client may lose the
@@ -301,8 +320,7 @@ void TlsListener::Run(Connection& c) {
       for (int served = 0; served < m_limits.keepAliveMaxRequests && !m_stop; ++served) {
         // The first request may take the handshake's time to start; later ones the idle time.
         int waitMs = served == 0 ? m_limits.requestTimeoutMs : m_limits.keepAliveTimeoutMs;
-        if (SSL_pending(ssl) == 0 &&
-            !WaitFor(c.fd, POLLIN, Clock::now() + std::chrono::milliseconds(waitMs)))
+        if (!stream.HasBuffered() && !WaitFor(c.fd, POLLIN, Clock::now() + std::chrono::milliseconds(waitMs)))
           break;
         stream.StartRequest();
         bool last = served + 1 >= m_limits.keepAliveMaxRequests;

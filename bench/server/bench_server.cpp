@@ -1,6 +1,7 @@
 // Load run of the local server: "/user/home" for one user over loopback TLS with keep-alive, from
 // 1, 8 and 64 client connections at once, each its own thread. Reports requests per second, the
-// 99th percentile latency over all clients and how many requests went unanswered. Only
+// 99th percentile latency over all clients and how many requests went unanswered; and the ping's
+// latency while other clients flood the server with password changes. Only
 // 127.0.0.1, a fixed number of requests per client, and the server is started and stopped here,
 // so the run ends by itself.
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
@@ -11,11 +12,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "api/MessageCodec.h"
@@ -96,6 +99,43 @@ void BM_UserHome(benchmark::State& state) {
 BENCHMARK(BM_UserHome)->Iterations(3000)->Threads(1)->UseRealTime();
 BENCHMARK(BM_UserHome)->Iterations(1000)->Threads(8)->UseRealTime();
 BENCHMARK(BM_UserHome)->Iterations(300)->Threads(64)->UseRealTime();
+
+// Ping latency while four other clients keep setting passwords (each hash is a slow PBKDF2).
+void BM_PingDuringPasswordFlood(benchmark::State& state) {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> flood;
+  for (int i = 0; i < 4; ++i)
+    flood.emplace_back([&] {
+      auto client = Connect();
+      httplib::Headers headers{{"Authorization", "Bearer " + g_target->token}};
+      api::AccountPropsRequest req;
+      req.mutable_head()->set_version(2);
+      req.set_prop_type(api::PROPTYPE_PASSWORD);
+      req.set_prop_value("bench-password");
+      const std::string body = Body(req);
+      for (int n = 0; n < 2000 && !stop; ++n) client->Post("/api/account/propsupdate", headers, body, "application/x-protobuf");
+    });
+  auto client = Connect();
+  httplib::Headers headers{{"Authorization", "Bearer " + g_target->token}};
+  api::PingRequest ping;
+  ping.mutable_head()->set_version(2);
+  const std::string body = Body(ping);
+  std::vector<double> latencies;
+  long failed = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    auto res = client->Post("/api/account/ping", headers, body, "application/x-protobuf");
+    latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (!res || res->status != 200) ++failed;
+  }
+  stop = true;
+  for (auto& t : flood) t.join();
+  std::sort(latencies.begin(), latencies.end());
+  state.counters["median_ms"] = latencies[latencies.size() / 2];
+  state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+  state.counters["unanswered"] = static_cast<double>(failed);
+}
+BENCHMARK(BM_PingDuringPasswordFlood)->Iterations(500)->UseRealTime();
 
 }  // namespace
 
