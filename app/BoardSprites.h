@@ -2,6 +2,7 @@
 // Sprite names of what the board shows: the pictures the content build draws under "Board/".
 #include <string>
 
+#include "engine/Math.h"
 #include "puzzle/board/BoardScene.h"
 #include "puzzle/board/BoardTypes.h"
 
@@ -44,6 +45,14 @@ inline std::string KindSpriteName(puzzle::board::ObjectType t) {
     default: break;
   }
   return name ? std::string("Board/") + name + ".png" : "Board/kind_" + std::to_string(static_cast<int>(t)) + ".png";
+}
+
+// The picture's size in pixels: walls and gates are edge-long strips, the rest fill a slot.
+inline engine::Vector2 KindSpriteSize(puzzle::board::ObjectType t) {
+  using O = puzzle::board::ObjectType;
+  if (t == O::DestroyableInterceptor || t == O::UndestroyableInterceptor) return {100, 24};
+  if (t == O::WarpGateSlotPartition) return {100, 30};
+  return {100, 100};
 }
 
 // A coloured piece shows its colour's shape; a colourless one (bombs, special pieces) its kind.
