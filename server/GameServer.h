@@ -65,6 +65,10 @@ class GameServer {
 
   Database& Db() { return m_db; }
 
+  // Answers one API request without a socket, as if it had been posted to "/api" + `path` (fuzzing and
+  // tests); an unknown path answers 404. Defined in DirectDispatch.cpp.
+  void Dispatch(const std::string& path, const httplib::Request& req, httplib::Response& res);
+
  private:
   void Handle(const Route& route, const std::string& path, const httplib::Request& req, httplib::Response& res);
 
