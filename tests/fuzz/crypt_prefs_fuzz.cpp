@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/Engine.h"
-#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "foundation/persistence/Crypt.h"
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   static const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("mt-fuzz-prefs-" + std::to_string(::getpid()) + ".json");
-  engine::Files::WriteFileAtomic(file, bytes);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;  // no sync: speed over durability here
   engine::Engine engine;
   auto* prefs = engine.SetService(std::make_shared<engine::Prefs>(file));
   prefs->Load();
