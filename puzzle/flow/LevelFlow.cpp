@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/Capabilities.h"
+#include "puzzle/board/DifficultyModulator.h"
 #include "puzzle/board/FallDirectionIndicator.h"
 #include "puzzle/board/Piece.h"
 #include "puzzle/board/Slot.h"
@@ -25,6 +26,7 @@ std::shared_ptr<LevelFlow> LevelFlow::Install() {
 #if MT_HAS_GIMMICKS
   e.SetService<gimmicks::IGimmickLevel>(std::shared_ptr<gimmicks::IGimmickLevel>(flow, flow.get()));
   e.SetService<gimmicks::IBlackFilter>(std::shared_ptr<gimmicks::IBlackFilter>(flow, &flow->blackFilter));
+  e.SetService<gimmicks::ILayerTargets>(std::shared_ptr<gimmicks::ILayerTargets>(flow, flow.get()));
   flow->blackFilter.Initialize();
 #endif
   return flow;
@@ -38,6 +40,13 @@ void LevelFlow::SubscribeOnce() {
   moves.result = &result.ResultType;
   result.Subscribe(waves, board->OnBoardStableObservable());
   subTargets.SubscribeMoves();
+  m_sceneDisposer.Add(result.OnClearObservable().Subscribe([this](const engine::Unit&) {
+    if (auto* d = board::DifficultyModulator::Instance()) {
+      PushDifficultyRecord();
+      d->OnClear();
+      PullDifficultyRecord();
+    }
+  }));
   m_sceneDisposer.Add(startScreen.OnExitObservable().Subscribe([this](const engine::Unit&) { m_onEnableControl.OnNext({}); }));
 }
 
@@ -85,9 +94,44 @@ void LevelFlow::CreateLevelFromLevelData(const board::LevelData& level) {
   startScreen.MainTargetIcons.clear();
   background.ChangeImage(level);
   if (auto* combos = gimmicks::BombComboManager::Instance()) combos->IsActive = true;
+  PushDifficultyRecord();
   m_levelInit.OnNext(&level);
+  PullDifficultyRecord();
   if (auto* board = FlowContext::Board()) board->CreateBoard(level);
   waves.SetWaveSlots();
+}
+
+namespace {
+std::chrono::system_clock::time_point ToSystemClock(foundation::DateTime t) {
+  const auto ticks = (t.ToUniversalTime() - foundation::UnixEpoch).ticks;  // 100 ns each
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(ticks) * 100));
+}
+}  // namespace
+
+void LevelFlow::PushDifficultyRecord() {
+  auto* d = board::DifficultyModulator::Instance();
+  if (!d) return;
+  d->UtcNow = [] { return ToSystemClock(foundation::UtcClock::Now()); };
+  d->Record.PuzzleDifficulty = ctx.app.PuzzleDifficulty;
+  d->Record.CurrentLevelHeartBettingHeart = ctx.app.CurrentLevelHeartBettingHeart;
+  // A player who never played has had no absence to relieve.
+  d->Record.LastPuzzlePlay = ctx.app.LastPuzzlePlayUtc.ticks > 0 ? ToSystemClock(ctx.app.LastPuzzlePlayUtc) : d->UtcNow();
+}
+
+void LevelFlow::PullDifficultyRecord() {
+  auto* d = board::DifficultyModulator::Instance();
+  if (!d) return;
+  ctx.app.PuzzleDifficulty = d->Record.PuzzleDifficulty;
+  ctx.app.CurrentLevelHeartBettingHeart = d->Record.CurrentLevelHeartBettingHeart;
+}
+
+void LevelFlow::OnBoosterConsumed() {
+  auto* d = board::DifficultyModulator::Instance();
+  if (!d) return;
+  PushDifficultyRecord();
+  d->OnBoosterConsumed();
+  PullDifficultyRecord();
 }
 
 void LevelFlow::OnFinishStartPhaseWaveCameraMoves() { startScreen.Activate(); }
@@ -161,6 +205,22 @@ std::optional<gimmicks::MissileTargetData> LevelFlow::CurrentSubTarget() const {
   auto* sub = subTargets.CurrentSubTarget();
   if (!sub || !sub->TargetData) return std::nullopt;
   return ToMissile(*sub->TargetData);
+}
+
+std::optional<int> LevelFlow::CollectDiamondRequired() const {
+  if (!waves.CurrentWave) return std::nullopt;
+  for (const auto& t : waves.CurrentWave->MainTargets)
+    if (t->Type == TargetType::CollectDiamond) return t->Required;
+  return std::nullopt;
+}
+
+void LevelFlow::OnObstacleMultiplied(const board::BoardElement* element) {
+  if (!element) return;
+  if (waves.CurrentWave)
+    if (MainTarget* target = waves.CurrentWave->GetMainTarget(element)) target->AddRequired();
+  auto* sub = subTargets.CurrentSubTarget();
+  if (sub && sub->Type != TargetType::ConsumeMoves && ElementMatches(sub->TargetData, element))
+    subTargets.TryIncreaseTargetCount();
 }
 
 bool LevelFlow::IsMainTargetPiece(const board::Piece* piece) const {

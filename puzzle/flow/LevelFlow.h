@@ -22,6 +22,7 @@
 
 #if MT_HAS_GIMMICKS
 #include "puzzle/gimmicks/GimmickServices.h"
+#include "puzzle/gimmicks/LayerSettings.h"
 #endif
 
 namespace puzzle::flow {
@@ -76,7 +77,8 @@ class GameOverScreen {
 class LevelFlow : public board::ILevelFlow
 #if MT_HAS_GIMMICKS
     ,
-                  public gimmicks::IGimmickLevel
+                  public gimmicks::IGimmickLevel,
+                  public gimmicks::ILayerTargets
 #endif
 {
  public:
@@ -151,6 +153,8 @@ class LevelFlow : public board::ILevelFlow
   void GenerateSpecialBombIfExist() override { gauge.GenerateSpecialBombIfExist(); }
   int RemainMove() const override { return moves.RemainMove(); }
   void ConsumeMove() override { moves.ConsumeMove(); }
+  engine::Observable<engine::Unit> OnConsumeMoveObservable() override { return moves.OnConsumeMoveObservable(); }
+  void OnStalemateUnresolved() override { result.FailByStalemate(); }
   bool IsSendMatchTrigger() const override { return triggers.IsSendMatchTrigger; }
   std::string MatchTriggerName() const override { return EscapeScriptString(triggers.MatchTriggerName); }
 
@@ -167,7 +171,18 @@ class LevelFlow : public board::ILevelFlow
   std::optional<gimmicks::MissileTargetData> CurrentSubTarget() const override;
   bool IsMainTargetPiece(const board::Piece* piece) const override;
   int PuzzleLevel() const override { return ctx.app.PuzzleLevel; }
+
+  // --- the layers' and special pieces' view of the targets ---
+  std::optional<int> CollectDiamondRequired() const override;
+  void OnObstacleMultiplied(const board::BoardElement* element) override;
 #endif
+
+  // The difficulty modulator's view of the player's stored values: copied in before a level initialises
+  // and back after each change (level start, clear, booster use).
+  void PushDifficultyRecord();
+  void PullDifficultyRecord();
+  // A booster was consumed at the first move: the difficulty point moves.
+  void OnBoosterConsumed();
 
   // Installs this flow as the current engine's level-flow (and gimmick-level) service.
   static std::shared_ptr<LevelFlow> Install();
