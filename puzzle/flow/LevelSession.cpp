@@ -54,7 +54,8 @@ LevelOutcome LevelSession::Outcome() const {
   o.result = flow->result.ResultType;
   o.finished = flow->IsReturningToField || flow->gameOverScreen.IsFinished;
   o.movesUsed = flow->moves.ClearConsumptionMove;
-  o.movesLeft = flow->moves.RemainMove();
+  // A cleared level's moves left are those at the clear; bonus time spends them afterwards.
+  o.movesLeft = o.result == board::ResultType::Clear ? flow->result.RemainMoveAtClear : flow->moves.RemainMove();
   for (const auto& w : flow->waves.Waves)
     for (const auto& t : w->MainTargets) {
       ++o.targetsTotal;
