@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
+#include "puzzle/flow/NumberText.h"
 #include "puzzle/board/BoardGrid.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardPlay.h"
@@ -87,12 +88,21 @@ Text* Label(RectTransform* rt, int size, TextAnchor align = TextAnchor::MiddleCe
   return t;
 }
 
+// A number display over a label.
+puzzle::flow::NumberText* NumberOn(Text* label, std::string head) {
+  auto* number = label->gameObject()->AddComponent<puzzle::flow::NumberText>();
+  number->m_text = label;
+  number->m_headString = std::move(head);
+  return number;
+}
+
 // One target row of the HUD or the start screen: the icon (tinted by the target's colour), its count, and a
 // check mark once reached.
 struct TargetRow {
   GameObject* root = nullptr;
   Image* icon = nullptr;
   Text* count = nullptr;
+  puzzle::flow::NumberedIcon* numbered = nullptr;
 };
 
 TargetRow MakeTargetRow(Transform* parent, Vector2 pos) {
@@ -101,6 +111,10 @@ TargetRow MakeTargetRow(Transform* parent, Vector2 pos) {
   row.root = rt->gameObject();
   row.icon = Panel(Rect("Icon", rt, {0, 0.5f}, {0, 0.5f}, {30, 0}, {48, 48}), Color::white());
   row.count = Label(Rect("Count", rt, {0, 0}, {1, 1}, {40, 0}, {-80, 0}), 30, TextAnchor::MiddleLeft);
+  auto* number = NumberOn(row.count, "x ");
+  row.numbered = row.root->AddComponent<puzzle::flow::NumberedIcon>();
+  row.numbered->m_iconSprite = row.icon;
+  row.numbered->m_numberText = number;
   return row;
 }
 
@@ -111,7 +125,8 @@ void ShowTarget(TargetRow& row, const puzzle::flow::MainTargetIcon& icon, std::m
   row.icon->SetSprite(sprite);
   row.icon->SetColor(PieceTint(icon.TargetColor));
   if (icon.IsCheckMarkShown()) row.count->SetText("<color=#70e080>OK</color>");
-  else row.count->SetText(icon.IsNumberShown() ? fmt::format("x {}", icon.Number()) : "");
+  else if (icon.IsNumberShown()) row.numbered->GetNumberText()->SetNumber(icon.Number());
+  else row.count->SetText("");
 }
 
 class LevelView : public Component {
@@ -132,7 +147,7 @@ class LevelView : public Component {
     Label(Rect("MovesCaption", side, {0, 1}, {1, 1}, {0, -36}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
         ->SetText("Moves");
-    m_moves = Label(Rect("Moves", side, {0, 1}, {1, 1}, {0, -80}, {0, 60}), 52);
+    m_moves = NumberOn(Label(Rect("Moves", side, {0, 1}, {1, 1}, {0, -80}, {0, 60}), 52), "");
     Label(Rect("TargetsCaption", side, {0, 1}, {1, 1}, {0, -130}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
         ->SetText("Targets");
@@ -150,8 +165,9 @@ class LevelView : public Component {
     m_gauge->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
     m_gauge->SetType(Image::Type::Filled);
     m_gauge->SetFillMethod(Image::FillMethod::Horizontal);
-    m_coins = Label(Rect("Coins", side, {0, 0}, {1, 0}, {0, 100}, {0, 40}), 28, TextAnchor::MiddleCenter,
-                    Color::FromBytes(250, 215, 90));
+    m_coins = NumberOn(Label(Rect("Coins", side, {0, 0}, {1, 0}, {0, 100}, {0, 40}), 28, TextAnchor::MiddleCenter,
+                             Color::FromBytes(250, 215, 90)),
+                       "Coins ");
     m_combo = Label(Rect("Combo", root, {kHudShare, 1}, {1, 1}, {0, -50}, {0, 70}), 48, TextAnchor::MiddleCenter,
                     Color::FromBytes(255, 200, 80));
 
@@ -285,7 +301,7 @@ class LevelView : public Component {
   }
 
   void UpdateHud() {
-    m_moves->SetText(fmt::format("{}", flow->moves.RemainMove()));
+    m_moves->SetNumber(flow->moves.RemainMove());
     std::size_t i = 0;
     for (const auto& icon : flow->waves.TargetIcons) {
       if (i >= m_targets.size()) break;
@@ -303,7 +319,7 @@ class LevelView : public Component {
       m_subTarget->SetText(fmt::format("Bonus: x {} -> {}{} {}", sub.TargetCount, sub.RewardHead, sub.RewardNumber, reward));
     }
     m_gauge->SetFillAmount(puzzle::flow::SpecialGauge::FillAmount(flow->gauge.VisualGauge()));
-    m_coins->SetText(fmt::format("Coins {}", flow->coins.CoinCount));
+    m_coins->SetNumber(flow->coins.CoinCount);
     const auto& filter = flow->blackFilter;
     m_filter->gameObject()->SetActive(filter.IsShown && filter.Alpha > 0);
     m_filter->SetColor(Color(0, 0, 0, filter.Alpha));
@@ -343,11 +359,11 @@ class LevelView : public Component {
   SpriteRenderer* m_background = nullptr;
   std::string m_backgroundAddress;
   Image* m_filter = nullptr;
-  Text* m_moves = nullptr;
+  puzzle::flow::NumberText* m_moves = nullptr;
   std::vector<TargetRow> m_targets;
   Text* m_subTarget = nullptr;
   Image* m_gauge = nullptr;
-  Text* m_coins = nullptr;
+  puzzle::flow::NumberText* m_coins = nullptr;
   Text* m_combo = nullptr;
   GameObject* m_startScreen = nullptr;
   std::vector<TargetRow> m_startTargets;
