@@ -19,8 +19,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "puzzle/flow/NumberText.h"
 #include "puzzle/board/BoardGrid.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardPlay.h"
@@ -29,6 +29,7 @@
 #include "puzzle/board/PlayerControl.h"
 #include "puzzle/board/Slot.h"
 #include "puzzle/flow/LevelFlow.h"
+#include "puzzle/flow/NumberText.h"
 #include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
 #include "puzzle/gimmicks/LayerGimmicks.h"
@@ -155,6 +156,10 @@ class LevelView : public Component {
     // The sub-target window: what is still needed, then the reward it brings.
     m_subTarget = Label(Rect("SubTarget", side, {0, 1}, {1, 1}, {0, -430}, {-20, 40}), 22, TextAnchor::MiddleCenter,
                         Color::FromBytes(150, 220, 250));
+    // Tapping the window switches between the target and the reward at once.
+    m_subTarget->gameObject()->AddComponent<Button>()->onClick().Subscribe([this](const Unit&) {
+      flow->subTargets.Window.Tap();
+    }).AddTo(this);
 
     Label(Rect("GaugeCaption", side, {0, 0}, {1, 0}, {0, 196}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
@@ -309,14 +314,19 @@ class LevelView : public Component {
     }
     for (; i < m_targets.size(); ++i) m_targets[i].root->SetActive(false);
     const auto& sub = flow->subTargets.Window;
-    m_subTarget->gameObject()->SetActive(sub.IsActive);
-    if (sub.IsActive) {
+    m_subTarget->gameObject()->SetActive(sub.IsShown);
+    if (sub.IsShown) {
       const char* reward = "pieces";
       if (const auto* current = flow->subTargets.CurrentSubTarget()) {
         if (current->RewardType == puzzle::board::SubTargetRewardType::GainMoveCount) reward = "moves";
         else if (current->RewardType == puzzle::board::SubTargetRewardType::GainSpecialGauge) reward = "gauge";
       }
-      m_subTarget->SetText(fmt::format("Bonus: x {} -> {}{} {}", sub.TargetCount, sub.RewardHead, sub.RewardNumber, reward));
+      // The view that is more visible in the cross-fade, at its opacity.
+      const bool target = sub.TargetAlpha >= sub.RewardAlpha;
+      if (target) m_subTarget->SetText(fmt::format("Bonus target: x {}", sub.TargetCount));
+      else m_subTarget->SetText(fmt::format("Reward: {}{} {}", sub.RewardHead, sub.RewardNumber, reward));
+      const Color base = Color::FromBytes(150, 220, 250);
+      m_subTarget->SetColor(Color(base.r, base.g, base.b, std::max(sub.TargetAlpha, sub.RewardAlpha)));
     }
     m_gauge->SetFillAmount(puzzle::flow::SpecialGauge::FillAmount(flow->gauge.VisualGauge()));
     m_coins->SetNumber(flow->coins.CoinCount);

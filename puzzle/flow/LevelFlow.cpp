@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/tween/Tween.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/Capabilities.h"
@@ -17,7 +18,10 @@
 namespace puzzle::flow {
 
 LevelFlow::LevelFlow() = default;
-LevelFlow::~LevelFlow() { m_sceneDisposer.Dispose(); }
+LevelFlow::~LevelFlow() {
+  m_sceneDisposer.Dispose();
+  m_windowHook.Dispose();
+}
 
 std::shared_ptr<LevelFlow> LevelFlow::Install() {
   auto flow = std::make_shared<LevelFlow>();
@@ -40,6 +44,11 @@ void LevelFlow::SubscribeOnce() {
   moves.result = &result.ResultType;
   result.Subscribe(waves, board->OnBoardStableObservable());
   subTargets.SubscribeMoves();
+  // The sub-target window switches on the fixed steps and goes when bonus time starts.
+  m_windowHook = engine::Engine::Current().AddFrameHook(engine::FramePhase::FixedUpdate, [this] {
+    subTargets.Window.FixedStep(engine::Time::Get().fixedDeltaTime);
+  });
+  m_sceneDisposer.Add(bonusTime.OnActivateObservable().Subscribe([this](const engine::Unit&) { subTargets.Window.Deactivate(); }));
   m_sceneDisposer.Add(result.OnClearObservable().Subscribe([this](const engine::Unit&) {
     if (auto* d = board::DifficultyModulator::Instance()) {
       PushDifficultyRecord();

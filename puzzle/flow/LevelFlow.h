@@ -195,6 +195,7 @@ class LevelFlow : public board::ILevelFlow
   engine::Subject<engine::Unit> m_onEnableControl;
   engine::CompositeDisposable m_sceneDisposer;
   engine::Subscription m_readyHook;
+  engine::Subscription m_windowHook;
   bool m_subscribed = false;
 };
 

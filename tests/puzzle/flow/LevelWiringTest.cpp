@@ -210,6 +210,47 @@ TEST(DifficultyTuning, BrokenTablesAreRefusedAndLeaveTheTablesAsTheyWere) {
   EXPECT_TRUE(m->LoadTuningFile((fs::path(MT_CONTENT_DIR) / "board" / "difficulty.json").string()));
 }
 
+// The sub-target window alternates its two views on its own, jumps on a tap, and goes at bonus time.
+TEST_F(LevelWiring, TheSubTargetWindowSwitchesAndGoesAtBonusTime) {
+  ASSERT_TRUE(Make(kTwoLines, 5));
+  level.m_goalDatas.push_back({0, TargetType::DestroyColoredPiece, 1, ColorLabel::Red});
+  board::SubtargetData sub;
+  sub.m_targetType = TargetType::ConsumeMoves;
+  sub.m_required = 3;
+  sub.m_rewardType = board::SubTargetRewardType::GeneratePiece;
+  sub.m_rewardValue = 1;
+  sub.m_rewardPieceType = board::PieceType::HorizontalBomb;
+  level.m_subtargetDatas.push_back(sub);
+  Start();
+  ASSERT_TRUE(Playable());
+  auto& w = Flow().subTargets.Window;
+  ASSERT_TRUE(w.IsShown);
+  EXPECT_EQ(w.RewardHead, "") << "a piece reward shows its amount without a plus";
+  EXPECT_TRUE(w.IsTargetWindow);
+  // The automatic switch: a full interval, then the cross-fade; the view changes when the fade ends.
+  w.AutoToggleWait = 0;
+  ASSERT_TRUE(StepUntil([&] { return w.Switches == 1; }));
+  EXPECT_FALSE(w.IsTargetWindow);
+  EXPECT_FLOAT_EQ(w.TargetAlpha, 0);
+  EXPECT_FLOAT_EQ(w.RewardAlpha, 1);
+  // A tap in the middle of the next fade jumps to its end view and restarts the interval.
+  ASSERT_TRUE(StepUntil([&] { return w.RewardAlpha < 1; }));
+  w.Tap();
+  EXPECT_TRUE(w.IsTargetWindow);
+  EXPECT_FLOAT_EQ(w.TargetAlpha, 1);
+  EXPECT_FLOAT_EQ(w.AutoToggleWait, 0);
+  E().StepFrames(static_cast<int>(w.m_windowToggleInterval * 30) - 3);
+  EXPECT_TRUE(w.IsTargetWindow) << "the next automatic switch comes a full interval after the tap";
+  // Bonus time closes it: both views fade out and the window is hidden.
+  Flow().waves.TestAchieveAllWaves();
+  Board().OnElementUnstable();
+  Board().OnElementStable();  // the stable board sends "clear"; the clear screen starts bonus time
+  ASSERT_TRUE(StepUntil([&] { return Flow().bonusTime.HasRun; }));
+  EXPECT_FALSE(w.IsActive);
+  ASSERT_TRUE(StepUntil([&] { return !w.IsShown; }));
+  EXPECT_FLOAT_EQ(w.TargetAlpha + w.RewardAlpha, 0);
+}
+
 TEST(NumberDisplays, HeadNumberAndFooter) {
   engine::Engine engine;
   auto* go = engine::GameObject::Create("Number");
