@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Renderers.h"
 #include "engine/Time.h"
 #include "engine/tween/Tween.h"
 #include "puzzle/board/BoardManager.h"
@@ -13,6 +15,7 @@
 #include "puzzle/board/Suggester.h"
 #include "puzzle/flow/SoundName.h"
 #include "puzzle/gimmicks/BombComboManager.h"
+#include "puzzle/gimmicks/MimletManager.h"
 #include "puzzle/flow/SpriteAssetLoader.h"
 
 namespace puzzle::flow {
@@ -48,7 +51,10 @@ void LevelFlow::SubscribeOnce() {
   m_windowHook = engine::Engine::Current().AddFrameHook(engine::FramePhase::FixedUpdate, [this] {
     subTargets.Window.FixedStep(engine::Time::Get().fixedDeltaTime);
   });
-  m_sceneDisposer.Add(bonusTime.OnActivateObservable().Subscribe([this](const engine::Unit&) { subTargets.Window.Deactivate(); }));
+  m_sceneDisposer.Add(bonusTime.OnActivateObservable().Subscribe([this](const engine::Unit&) {
+    subTargets.Window.Deactivate();
+    clearScreen.ExitIntroPhase();
+  }));
   m_sceneDisposer.Add(result.OnClearObservable().Subscribe([this](const engine::Unit&) {
     if (auto* d = board::DifficultyModulator::Instance()) {
       PushDifficultyRecord();
@@ -159,6 +165,7 @@ void LevelFlow::Retry() {
 void LevelFlow::TryReturnToHomeScene() {
   if (IsReturningToField) return;
   IsReturningToField = true;
+  if (auto* m = gimmicks::MimletManager::Instance()) m->ChangeCameraDepthLower();
   SpriteAssetLoader::Instance().Clear();
   ctx.app.PuzzleMoveCountConsumed = false;
   if (onReturnToHome) onReturnToHome();
@@ -267,30 +274,103 @@ void StartScreen::Exit() {
   }
   MainTargetIcons.clear();
   IsShown = false;
+  if (auto* m = gimmicks::MimletManager::Instance()) m->ChangeCameraDepthLower();
   // The fall-direction arrows show first a moment after play opens.
   if (auto* arrows = board::FallDirectionIndicator::Instance()) arrows->TryStartCountDown(arrows->FirstWait());
   m_onExit.OnNext({});
 }
 
+ClearScreen::~ClearScreen() {
+  m_truckDisposer.Dispose();
+  if (auto* t = TruckObject.Get(); t && engine::Engine::HasCurrent()) engine::Destroy(t->gameObject());
+}
+
 void ClearScreen::Activate() {
   if (IsActive) return;
   IsActive = true;
+  IsTalking = false;
   FlowContext::LockControl();
+  if (auto* m = gimmicks::MimletManager::Instance()) m->ChangeCameraDepthHigher();
   m_flow.gauge.IsGaugeIncreasable = false;
   FlowContext::PlaySe(SoundName::ClearTelopPop);
   m_exit = m_flow.bonusTime.OnExitObservable().Subscribe([this](const engine::Unit&) {
     auto talk = [this] {
-      IsFinished = true;
+      // The talk screen stays until the level's talk ends (OnTalkEnd).
+      IsTalking = true;
       if (m_flow.onSendTalkTrigger) m_flow.onSendTalkTrigger();
       else FlowContext::SendScript(TriggerLine("talk"));
-      m_flow.TryReturnToHomeScene();
     };
     if (m_flow.onGainResource) m_flow.onGainResource(talk);
     else talk();
   });
-  // The truck's arrival is where the script starts bonus time; without a truck it starts at once.
-  FlowContext::SendScript(TriggerLine("truckIn"));
+  // The intro: the bars leave, the telop and the coin window come up, the truck drives in (it tells the
+  // script "truckIn" when it has arrived).
+  Intro = {};
+  Intro.IsActive = true;
+  Intro.RightUIState = "RightBar_out";
+  Intro.SPGaugeUIState = "SP_out";
+  Intro.IsCoinWindowShown = true;
+  Intro.IsClearTelopShown = true;
+  CreateTruck();
   if (!m_flow.bonusTime.HasRun) m_flow.bonusTime.Activate();
+}
+
+void ClearScreen::ExitIntroPhase() {
+  if (!Intro.IsActive) return;
+  Intro.IsActive = false;
+  Intro.ClearTelopState = "TelopClear_out";
+}
+
+void ClearScreen::CreateTruck() {
+  m_truckDisposer.Clear();
+  if (auto* old = TruckObject.Get()) engine::Destroy(old->gameObject());
+  TruckLeft = false;
+  CargoPileLevel = 0;
+  auto* board = FlowContext::Board();
+  auto* root = engine::GameObject::Create("Truck", board ? board->transform() : nullptr);
+  const auto centre = m_flow.waves.CameraPosition;
+  root->transform()->SetPosition({centre.x, centre.y - 2.5f, -2});
+  auto* body = engine::GameObject::Create("TruckBody", root->transform());
+  auto* animator = body->AddComponent<gimmicks::TruckAnimator>();
+  const auto& s = m_flow.ctx.settings;
+  animator->InDuration = s.truckInDuration;
+  animator->OutDuration = s.truckOutDuration;
+  auto* picture = body->AddComponent<engine::SpriteRenderer>();
+  picture->SetSprite(engine::Sprite::Create("Puzzle/truck.png", {240, 120}));
+  picture->SetSortingOrder(900);
+  body->transform()->SetLocalScale({3.2f, 1.6f, 1});
+  // The cargo rides on the truck's body; plain pieces of bonus time fly into it.
+  auto* cargoObject = engine::GameObject::Create("Cargo", body->transform());
+  cargoObject->transform()->SetLocalPosition({0, 0.55f, 0});
+  cargoObject->transform()->SetLocalScale({0.55f, 0.5f, 1});
+  auto* cargo = cargoObject->AddComponent<gimmicks::CargoFruits>();
+  cargo->m_fruitsPileUpCoin = gimmicks::LayerSettings::Instance().FruitsPileUpCoin;
+  auto* fruits = cargoObject->AddComponent<engine::SpriteRenderer>();
+  fruits->SetSprite(engine::Sprite::Create("Puzzle/cargo_fruits.png", {160, 80}));
+  fruits->SetSortingOrder(901);
+  auto* truck = root->AddComponent<gimmicks::Truck>();
+  truck->m_truckAnimator = animator;
+  TruckObject = truck;
+  Cargo = cargo;
+  m_flow.bonusTime.CargoFruitsTransform = cargoObject->transform();
+  m_truckDisposer.Add(m_flow.coins.OnGainLevelCoinObservable().Subscribe([this](const int&) {
+    if (auto* c = Cargo.Get()) c->OnLevelCoin();
+  }));
+  m_truckDisposer.Add(m_flow.coins.OnGainBonusCoinObservable().Subscribe([this](const engine::Unit&) {
+    if (auto* c = Cargo.Get()) {
+      c->OnBonusCoin(m_flow.coins.BonusCoinCount);
+      CargoPileLevel = c->PileLevel;
+    }
+  }));
+  m_truckDisposer.Add(animator->OnOutAnimationEndObservable().Subscribe([this](const engine::Unit&) { TruckLeft = true; }));
+}
+
+void ClearScreen::OnTalkEnd() {
+  if (!IsActive || !IsTalking) return;
+  IsTalking = false;
+  IsActive = false;
+  IsFinished = true;
+  m_flow.TryReturnToHomeScene();
 }
 
 void GameOverScreen::Activate(GameoverType) {
@@ -330,6 +410,11 @@ void DefaultLevelScript::Send(const std::string& line) {
     engine::tween::DelayedCall(balloonSeconds, [f] { f->startScreen.Exit(); });
   } else if (line == "onTrigger(\"clear\")") {
     f->ActivateClearScreen();
+  } else if (line.rfind("onTrigger(\"talk\"", 0) == 0) {
+    // The closing talk: the truck drives off with its cargo and the talk ends a moment later.
+    if (auto* truck = dynamic_cast<gimmicks::Truck*>(gimmicks::IScriptTargets::Instance().Find(gimmicks::Truck::TargetName)))
+      truck->StartOutAnimation();
+    engine::tween::DelayedCall(balloonSeconds, [f] { f->clearScreen.OnTalkEnd(); });
   } else if (line == "onTrigger(\"gameover\")") {
     f->ActivateGameoverScreen();
   }

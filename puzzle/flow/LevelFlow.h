@@ -21,6 +21,7 @@
 #include "puzzle/flow/Waves.h"
 
 #if MT_HAS_GIMMICKS
+#include "puzzle/gimmicks/CargoFruit.h"
 #include "puzzle/gimmicks/GimmickServices.h"
 #include "puzzle/gimmicks/LayerSettings.h"
 #endif
@@ -46,17 +47,43 @@ class StartScreen {
 
 enum class GameoverType : int { MoveCount0 = 0 };
 
-// The clear screen: stops the gauge's bomb gains, runs bonus time and returns to the field at its end.
+// The clear screen's intro: the right bar and the gauge bar leave, the clear telop and the coin window come
+// up and the truck drives in; it ends at the skip button or when bonus time starts.
+struct IntroPhase {
+  bool IsActive = false;
+  std::string RightUIState;       // "RightBar_out" once the intro ran
+  std::string SPGaugeUIState;     // "SP_out"
+  bool IsCoinWindowShown = false;
+  bool IsClearTelopShown = false;
+  std::string ClearTelopState;    // "TelopClear_out" once taken out
+};
+
+// The clear screen: the intro with the truck, bonus time, the player side's stars and coins, and the talk;
+// the field comes back when the level's talk has ended.
 class ClearScreen {
  public:
   explicit ClearScreen(LevelFlow& flow) : m_flow(flow) {}
+  ~ClearScreen();
   void Activate();
+  // The skip button of the intro, and the start of bonus time.
+  void ExitIntroPhase();
+  // The level's talk has ended: the clear screen ends and the game returns to the field.
+  void OnTalkEnd();
   bool IsActive = false;
+  bool IsTalking = false;
   bool IsFinished = false;
+  IntroPhase Intro;
+  // The truck while it stands (it removes itself after driving out), and whether it left with its cargo.
+  engine::Handle<gimmicks::Truck> TruckObject;
+  engine::Handle<gimmicks::CargoFruits> Cargo;
+  bool TruckLeft = false;
+  int CargoPileLevel = 0;
 
  private:
+  void CreateTruck();
   LevelFlow& m_flow;
   engine::Subscription m_exit;
+  engine::CompositeDisposable m_truckDisposer;
 };
 
 // The game-over screen until the full sequence lands: a continue adds moves and reopens play; otherwise

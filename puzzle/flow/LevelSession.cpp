@@ -15,6 +15,8 @@
 #include "puzzle/board/SwapManager.h"
 #include "puzzle/gimmicks/BoardGimmicks.h"
 #include "puzzle/gimmicks/LayerGimmicks.h"
+#include "puzzle/gimmicks/MimletManager.h"
+#include "engine/scene/Camera.h"
 #include "puzzle/flow/PuzzleProc.h"
 
 namespace puzzle::flow {
@@ -33,6 +35,13 @@ LevelSession::LevelSession(const std::string& bombRulesPath, const std::string& 
   gimmicks::LayerGimmicks::Install(scene);
   gimmicks = &gimmicks::InstallGimmicks(scene, bombSettingsPath);
   if (!difficultyPath.empty() && play.difficulty) play.difficulty->LoadTuningFile(difficultyPath);
+  // The pet's own camera, switched between its far and theatre depths by the start and clear screens; the
+  // level scene draws no pet yet, so it sees no layer.
+  mimlet = scene.root->AddComponent<gimmicks::MimletManager>();
+  auto* mimletCamera = engine::GameObject::Create("MimletCamera", scene.root->transform())->AddComponent<engine::Camera>();
+  mimletCamera->cullingMask = 0;
+  mimletCamera->depth = gimmicks::MimletManager::FarMimletCameraDepth;
+  mimlet->m_camera = mimletCamera;
   proc = scene.root->AddComponent<PuzzleProc>();
   e.StepFrames(1);  // Start of the scene objects
 }
@@ -65,6 +74,8 @@ LevelOutcome LevelSession::Outcome() const {
   o.coins = flow->coins.CoinCount;
   o.frames = engine::Engine::Current().time.frameCount;
   if (auto* g = gimmicks::LayerGimmicks::Instance()) o.gimmicks = g->Tally;
+  o.truckLeft = flow->clearScreen.TruckLeft;
+  o.cargoPile = flow->clearScreen.CargoPileLevel;
   if (play.stalemate) o.shuffles = static_cast<int>(play.stalemate->ShuffleCount);
   return o;
 }
@@ -127,6 +138,7 @@ std::string DescribeOutcome(const LevelOutcome& o) {
   add("windmill turns", g.windmillTurns);
   add("cats revealed", g.catsRevealed);
   add("reshuffles", o.shuffles);
+  if (o.truckLeft) r += fmt::format(", truck left with cargo pile {}", o.cargoPile);
   r += fmt::format(", coins {}", o.coins);
   return r;
 }

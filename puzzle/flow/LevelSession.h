@@ -13,6 +13,7 @@
 
 namespace puzzle::gimmicks {
 class BoardGimmicks;
+class MimletManager;
 }
 
 namespace puzzle::flow {
@@ -37,6 +38,8 @@ struct LevelOutcome {
   std::vector<TargetOutcome> targets;  // every main target of every wave, in wave order
   gimmicks::GimmickTally gimmicks;
   int shuffles = 0;
+  bool truckLeft = false;  // the clear's truck drove off
+  int cargoPile = 0;       // the fruit pile level in its cargo
 };
 
 class LevelSession {
@@ -63,6 +66,7 @@ class LevelSession {
   gimmicks::BoardGimmicks* gimmicks = nullptr;
   DefaultLevelScript* script = nullptr;
   PuzzleProc* proc = nullptr;  // the scene's procedure object
+  gimmicks::MimletManager* mimlet = nullptr;
 };
 
 // A target kind as a designer names it ("red", "box", "diamonds").

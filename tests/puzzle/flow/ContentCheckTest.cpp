@@ -55,9 +55,13 @@ class ContentSession : public FlowFixture {
     std::printf("%s: %s\n", name.c_str(), DescribeOutcome(outcome).c_str());
     EXPECT_TRUE(outcome.finished) << name << " did not end: " << DescribeOutcome(outcome);
     EXPECT_NE(outcome.result, board::ResultType::Undecided) << name;
-    if (outcome.result == board::ResultType::Clear)
+    if (outcome.result == board::ResultType::Clear) {
       for (const auto& w : Flow().waves.Waves)
         for (const auto& t : w->MainTargets) EXPECT_TRUE(t->IsAchieved) << name << ": cleared with a target open";
+      // The clear's truck drove in, took the bonus fruit and left before the field came back.
+      EXPECT_TRUE(outcome.truckLeft) << name << ": the truck did not leave";
+      EXPECT_FALSE(Flow().clearScreen.TruckObject.IsAlive()) << name;
+    }
     CheckGimmicks(name, outcome);
   }
 
