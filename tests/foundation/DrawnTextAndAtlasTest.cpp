@@ -83,11 +83,16 @@ class DrawnTest : public test::EngineTest {
 TEST_F(DrawnTest, AnAnimationEventDrawsItsAtlasCell) {
   WriteAtlas();
 
-  Screen::SetSize(320, 320);
+  Screen::SetSize(640, 320);
   auto* cameraObject = GameObject::Create("Camera");
   cameraObject->transform()->SetPosition({0, 0, -10});
   cameraObject->AddComponent<Camera>()->orthographicSize = 2;
+  // The whole atlas on the left for comparison; the puppet's face, showing one cell, on the right.
+  auto* whole = GameObject::Create("WholeAtlas");
+  whole->transform()->SetPosition({-2, 0, 0});
+  whole->AddComponent<SpriteRenderer>()->SetSprite(Sprite::Create("face_atlas.png", {256, 256}));
   auto* puppet = GameObject::Create("Puppet");
+  puppet->transform()->SetPosition({2, 0, 0});
   auto* face = GameObject::Create("Face", puppet->transform())->AddComponent<SpriteRenderer>();
   face->SetSprite(Sprite::Create("face_atlas.png", {256, 256}));
   face->SetMainTextureScale({0.25f, 0.25f});  // the atlas material shows one cell of four by four
@@ -100,12 +105,12 @@ TEST_F(DrawnTest, AnAnimationEventDrawsItsAtlasCell) {
   eng().Step(1.0 / 60);
 
   DrawList list;
-  SDL_Surface* frame = RenderFrame(320, 320, "atlas-cell.png", list);
+  SDL_Surface* frame = RenderFrame(640, 320, "atlas-cell.png", list);
   auto drawn = list.From(face->gameObject());
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0]->uv, Rect(0.25f, 0.5f, 0.25f, 0.25f));
   ASSERT_NE(frame, nullptr);
-  for (auto [x, y] : {std::pair{160, 160}, std::pair{100, 100}, std::pair{220, 220}}) {
+  for (auto [x, y] : {std::pair{480, 160}, std::pair{420, 100}, std::pair{540, 220}}) {
     SCOPED_TRACE(testing::Message() << x << "," << y);
     ExpectColour(Pixel(frame, x, y), CellColour(5));
   }

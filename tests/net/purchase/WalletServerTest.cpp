@@ -14,6 +14,7 @@
 
 #include "ServerProcess.h"
 #include "TestReceipt.h"
+#include "TestStepping.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -29,16 +30,6 @@ namespace {
 
 using net::NetManager;
 using net::WalletManager;
-
-// Steps until the task completes, with short real pauses for the transfers: at most about 10 s.
-template <class T>
-bool StepUntilDone(engine::Engine& engine, engine::Task<T>& task) {
-  for (int i = 0; i < 5000 && !task.IsCompleted(); ++i) {
-    engine.Step(1.0 / 60.0);
-    if (!task.IsCompleted()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return task.IsCompleted();
-}
 
 class WalletServerTest : public ::testing::Test {
  protected:
