@@ -3,8 +3,6 @@
 // Skipped when the build has no server.
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +12,7 @@
 
 #include "NetTestSupport.h"
 #include "ServerProcess.h"
+#include "TestReceipt.h"
 #include "foundation/persistence/CryptPlayerPrefs.h"
 
 namespace test {
@@ -23,19 +22,6 @@ using net::NetException;
 using net::NetManager;
 using net::NetTransportError;
 
-
-std::string Receipt(const std::string& productId, const std::string& transactionId, const std::string& accountId) {
-  const std::string key = "matchtale-local-store-receipt-key";
-  const std::string data = productId + "\n" + transactionId + "\n" + accountId;
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
-       data.size(), mac, &length);
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) hex += fmt::format("{:02x}", mac[i]);
-  return fmt::format(R"({{"productId":"{}","transactionId":"{}","accountId":"{}","signature":"{}"}})", productId,
-                     transactionId, accountId, hex);
-}
 
 int CoinsIn(const std::vector<api::Purchase>& purchases) {
   int total = 0;
