@@ -47,6 +47,11 @@ class SdlMixerBackend : public IAudioBackend {
   void Stop(int voice) override {
     if (IsPlaying(voice)) Mix_HaltChannel(voice & 0xff);
   }
+  void SetPaused(int voice, bool paused) override {
+    if (!IsPlaying(voice)) return;
+    if (paused) Mix_Pause(voice & 0xff);
+    else Mix_Resume(voice & 0xff);
+  }
   bool IsPlaying(int voice) const override {
     const int channel = voice & 0xff;
     auto it = m_owner.find(channel);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/core/DateTime.h"
 #include "foundation/core/Singleton.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/LevelData.h"
@@ -82,7 +83,12 @@ class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModu
 
   DifficultyRecord Record;
   LevelDifficultyData Level;
-  std::function<std::chrono::system_clock::time_point()> UtcNow = [] { return std::chrono::system_clock::now(); };
+  // The game clock.
+  std::function<std::chrono::system_clock::time_point()> UtcNow = [] {
+    const auto ticks = foundation::UtcClock::Now().ticks - foundation::DateTime::UnixEpochTicks;
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(ticks * 100)));
+  };
 
   float DifficultyPointInThisLevel() const;
   std::vector<InitialReachInfo> GetInitialReachInfo();

@@ -21,7 +21,7 @@ namespace puzzle::flow {
 struct FlowAppState {
   int PuzzleLevel = 1;
   bool PuzzleMoveCountConsumed = false;
-  double LastPuzzlePlay = 0;  // seconds on the game clock
+  double LastPuzzlePlay = 0;  // the first move's time on the game clock, seconds since 1970 (UTC)
   int CurrentLevelPlay = 0;
   int CurrentLevelHeartBettingHeart = 0;
   bool IsHeartInvincible = false;

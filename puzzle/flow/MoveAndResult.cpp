@@ -1,5 +1,7 @@
 #include "puzzle/flow/MoveAndResult.h"
 
+#include "foundation/core/DateTime.h"
+
 #include "engine/Time.h"
 #include "puzzle/flow/Waves.h"
 
@@ -31,7 +33,7 @@ void MoveCountManager::ConsumeMove() {
 void MoveCountManager::OnInitialMove() {
   auto& app = m_ctx.app;
   app.PuzzleMoveCountConsumed = true;
-  app.LastPuzzlePlay = engine::Time::Get().unscaledTime;
+  app.LastPuzzlePlay = (foundation::UtcClock::Now().ticks - foundation::DateTime::UnixEpochTicks) / 1e7;
   ++app.CurrentLevelPlay;
   if (!app.IsHeartInvincible) ++app.CurrentLevelHeartBettingHeart;
   m_onInitialMove.OnNext({});
