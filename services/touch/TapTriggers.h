@@ -13,12 +13,12 @@
 namespace services {
 
 class ObservableLongTapTrigger : public engine::Component, public engine::IPointerDownHandler,
-                                 public engine::IPointerUpHandler {
+                                 public engine::IPointerUpHandler, public engine::IPointerExitHandler {
  public:
   engine::Observable<engine::Unit> OnLongTapAsObservable(double interval);
   void OnPointerDown(engine::PointerEventData&) override;
   void OnPointerUp(engine::PointerEventData&) override { pointerDownTime.reset(); }
-  void OnPointerExit(engine::PointerEventData&) { pointerDownTime.reset(); }
+  void OnPointerExit(engine::PointerEventData&) override { pointerDownTime.reset(); }
 
  protected:
   void Update() override;
@@ -31,13 +31,13 @@ class ObservableLongTapTrigger : public engine::Component, public engine::IPoint
 };
 
 class ObservableTapOrLongTapTrigger : public engine::Component, public engine::IPointerDownHandler,
-                                      public engine::IPointerUpHandler {
+                                      public engine::IPointerUpHandler, public engine::IPointerExitHandler {
  public:
   engine::Observable<bool> OnTapOrLongTapObservable(double interval);
   void OnPointerDown(engine::PointerEventData&) override;
   void OnPointerUp(engine::PointerEventData&) override;
   // Leaving the element while still pressing cancels the press.
-  void OnPointerExit(engine::PointerEventData&);
+  void OnPointerExit(engine::PointerEventData&) override;
 
  protected:
   void Update() override;

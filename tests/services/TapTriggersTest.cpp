@@ -72,13 +72,11 @@ TEST_F(TapTriggersTest, ATapIsAReleaseInsideTheIntervalALongPressOneHeldPastIt) 
   Frames(3);
   EXPECT_EQ(results.size(), 2u);
   // Dragged off the element before the release: nothing.
-  auto* trigger = image->gameObject()->GetComponent<services::ObservableTapOrLongTapTrigger>();
-  ASSERT_NE(trigger, nullptr);
   Down();
   Frame();
-  engine::PointerEventData exit;
-  trigger->OnPointerExit(exit);
-  Up();
+  engine::Input::InjectMouseMove({1000, 600});
+  Frame();
+  engine::Input::InjectMouseButton(0, false, {1000, 600});
   Frames(10);
   EXPECT_EQ(results.size(), 2u);
 }
