@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kChannels = 32;
+constexpr int kChannels = 64;  // a bonus time rings many effects at once
 
 class SdlMixerBackend : public IAudioBackend {
  public:
