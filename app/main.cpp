@@ -16,6 +16,7 @@
 #include "app/demos/CoreDemo.h"
 #include "engine/Engine.h"
 #include "net/NetSettings.h"
+#include "services/sound/SoundStartup.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/render/Backends.h"
@@ -152,6 +153,9 @@ int main(int argc, char** argv) {
     if (!app::BuildLevelScene(engine, run)) return 1;
   } else if (opt.board) {
     if (!app::BuildBoardDemo(engine, opt.boardFile)) return 1;
+    services::SoundStartOptions sound;
+    sound.openDevice = true;
+    if (windowed) services::StartGameSound(sound, "bgm_puzzle");
     if (opt.autoplay >= 0 && !windowed) {
       const int rc = app::RunBoardAutoplay(engine, opt.autoplay);
       if (!opt.screenshot.empty()) {

@@ -41,7 +41,7 @@ void InOutHelper::PlayCue(bool in) {
   if (!sound || m_soundPair < 0) return;
   auto cues = sound->CueNames(m_soundPair);
   const std::string& cue = in ? cues.first : cues.second;
-  if (!cue.empty()) sound->PlaySeByName(cue);
+  if (!cue.empty()) sound->PlaySeByName(cue, false, {});
 }
 
 namespace {
