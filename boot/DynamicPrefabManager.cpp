@@ -80,7 +80,7 @@ engine::Task<void> DynamicPrefabManager::loadPrefabOperation(PrefabNode* node) {
   });
   engine::Task<void> lock = node->m_semaphore->WaitAsync();
   co_await lock;
-  node->m_semaphore->Release();
+  if (self) node->m_semaphore->Release();
 }
 
 engine::Task<engine::GameObject*> DynamicPrefabManager::LoadObject(std::string prefabName) {
@@ -114,12 +114,17 @@ engine::Task<void> DynamicPrefabManager::ReleasePrefab(engine::Component* target
 
 engine::Task<void> DynamicPrefabManager::releaseAsset(PrefabNode* node) {
   if (!node->m_loadedObject) co_return;
+  engine::Handle<DynamicPrefabManager> self(this);
   engine::Task<void> lock = node->m_semaphore->WaitAsync();
   co_await lock;
+  // Freed also when the release fails; not when the manager (and with it the lock) has gone meanwhile.
   struct Unlock {
+    engine::Handle<DynamicPrefabManager> owner;
     engine::AsyncSemaphore* s;
-    ~Unlock() { s->Release(); }
-  } unlock{node->m_semaphore.get()};
+    ~Unlock() {
+      if (owner) s->Release();
+    }
+  } unlock{self, node->m_semaphore.get()};
   if (auto* go = node->m_loadedObject.Get()) {
     if (engine::Assets::Get().IsTrackedInstance(go)) engine::Assets::Get().ReleaseInstance(go);
     else engine::Destroy(go);

@@ -37,9 +37,11 @@ engine::Task<void> Fade::FadeAnimation(Target target, std::string triggerName) {
   m_isRunning = true;
   // A wipe that cannot be loaded must not leave the flag set: waiters would wait for the next wipe.
   struct ClearRunning {
-    bool* flag;
-    ~ClearRunning() { *flag = false; }
-  } clear{&m_isRunning};
+    engine::Handle<Fade> fade;
+    ~ClearRunning() {
+      if (fade) fade->m_isRunning = false;
+    }
+  } clear{engine::Handle<Fade>(this)};
   if (triggerName == "in") {
     releaseWipeAsset();
     auto handle = engine::Assets::Get().InstantiateAsync(target.m_wipeAnimationName, transform(), false, true);

@@ -208,6 +208,7 @@ void TitleProc::BackKeySetActive(bool active) {
 engine::Task<void> TitleProc::touchStartTask() {
   const engine::CancellationToken alive = GetCancellationTokenOnDestroy();
   IBootScreens& screens = ScreensOrHeadless();
+  const void* owner = this;
   bool left = false;
   while (!left && !alive.IsCancellationRequested()) {
     engine::Task<void> show = showTitleButtons();
@@ -219,8 +220,7 @@ engine::Task<void> TitleProc::touchStartTask() {
     m_waiting = true;
     try {
       const engine::CancellationToken token = source->Token();
-      const void* self = this;
-      std::function<bool()> backKey = [&screens, self] { return screens.BackKeyIsDown(self); };
+      std::function<bool()> backKey = [&screens, owner] { return screens.BackKeyIsDown(owner); };
       std::vector<engine::Task<void>> waits;
       waits.push_back(WaitForClick(m_fullScreenButton.Get(), token));
       waits.push_back(WaitForClick(m_cloudButton.Get(), token));
@@ -236,10 +236,14 @@ engine::Task<void> TitleProc::touchStartTask() {
       engine::Log::Error("{}", e.what());
       event = -1;
     }
+    source->Cancel();
+    // A title destroyed while it waited is not touched again.
+    if (alive.IsCancellationRequested()) {
+      screens.BackKeyRemoveOwner(owner);
+      co_return;
+    }
     m_waiting = false;
     BackKeySetActive(false);
-    source->Cancel();
-    if (alive.IsCancellationRequested()) co_return;
     engine::Task<void> hide = hideTitleButtons();
     co_await hide;
     switch (event) {
