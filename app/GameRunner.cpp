@@ -24,6 +24,8 @@
 #include "foundation/appstate/AppData.h"
 #include "foundation/presentation/IBeforeDestroyEventHandler.h"
 #include "net/NetUtil.h"
+#include "net/download/DownloadProc.h"
+#include "engine/ui/Graphic.h"
 #include "net/masterdata/MasterDataSettings.h"
 #include "net/masterdata/MstSettings.h"
 #include "puzzle/board/BoardManager.h"
@@ -112,6 +114,15 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
   }
 };
 
+// The download stage counts as seen once its bar has come a third of the way (or the run has ended).
+bool DownloadShown(engine::Engine& engine, const std::string& stage) {
+  if (stage != "Download") return true;
+  auto* proc = engine.FindObjectOfType<net::DownloadProc>();
+  if (!proc) return true;
+  auto* bar = proc->m_progressImage.Get();
+  return proc->IsFinished() || !bar || bar->fillAmount() >= 0.33f;
+}
+
 fs::path ExecutableFolder() {
   std::error_code ec;
   auto self = fs::read_symlink("/proc/self/exe", ec);
@@ -136,7 +147,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     engine.SetService<puzzle::flow::ILevelDialogPresenter>(presenter);
     if (!std::getenv("MT_LOG")) engine::Log::SetConsoleOutput(false);
   }
-  ui::MessageDialogs* screens = ui::InstallBootScreens(engine, !windowed);
+  ui::MessageDialogs* screens = ui::InstallBootScreens(engine, !windowed || options.autoplay);
   screens->onOpened = [](const std::string& key) {
     std::printf("dialog: %s\n", key.c_str());
     std::fflush(stdout);
@@ -161,7 +172,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     std::fprintf(stderr, "matchtale: %s\n", error.c_str());
     return 1;
   }
-  if (!windowed) {
+  if (!windowed || options.autoplay) {
     auto* pilot = engine::GameObject::Create("AutoPilot")->AddComponent<boot::AutoPilot>();
     pilot->playLevel = options.autoplay;
   }
@@ -189,9 +200,9 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     }
     // With autoplay, home counts as the end only once the level has been played.
     const bool arrived = current == endStage && !(manager && manager->IsLoadRunning()) &&
-                         (!options.autoplay || endStage != "Home" || sawPuzzle);
+                         (!options.autoplay || endStage != "Home" || sawPuzzle) && DownloadShown(engine, endStage);
     if (options.frames < 0 && !endStage.empty() && arrived && endCountdown < 0)
-      endCountdown = 45;  // the fade-in ends and the stage is seen
+      endCountdown = options.stopAt.empty() ? 45 : 2;  // the fade-in ends and the stage is seen
     if (endCountdown > 0 && --endCountdown == 0) {
       ++f;
       break;

@@ -19,7 +19,7 @@ struct GameRunOptions {
   int frames = -1;           // -1: until the run ends by itself
   std::string screenshot;    // the last frame as a PNG
   std::string stopAt;        // a stage name: end (and take the screenshot) once it has been shown a moment
-  bool autoplay = false;     // headless: play one level from home
+  bool autoplay = false;     // the auto-pilot in the window too, and one level played from home
   std::string contentDir = "content";
   std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
