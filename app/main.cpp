@@ -39,6 +39,11 @@ struct Options {
   long long seed = -1;
   int level = 0;
   std::string stopAt;
+#ifdef MT_ART_DIR
+  std::string artDir = MT_ART_DIR;  // the pictures drawn by the content build
+#else
+  std::string artDir;
+#endif
 };
 
 void Usage() {
@@ -58,7 +63,8 @@ void Usage() {
       "  --stop-at STAGE    the game: end once that stage (Title, Download, Home, Puzzle) is shown\n"
       "  --api-server URL   the game server's API base (scripts/run starts a local one)\n"
       "  --static-server URL  the static file server\n"
-      "  --ca-file FILE     the certificate authority trusted for both\n");
+      "  --ca-file FILE     the certificate authority trusted for both\n"
+      "  --art-dir DIR      the game's pictures (drawn by the build; missing ones are placeholders)\n");
 }
 
 void PrintFrameTimes(std::vector<double>& ms) {
@@ -93,6 +99,7 @@ int main(int argc, char** argv) {
     else if (a == "--screenshot") opt.screenshot = value("--screenshot");
     else if (a == "--demo") opt.demo = value("--demo");
     else if (a == "--data-dir") opt.dataDir = value("--data-dir");
+    else if (a == "--art-dir") opt.artDir = value("--art-dir");
     else if (a == "--board") {
       opt.board = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') opt.boardFile = argv[++i];
@@ -124,6 +131,8 @@ int main(int argc, char** argv) {
 
   engine::HeadlessBackend headless;
   engine::WindowBackend window;
+  headless.SetContentFolder(opt.artDir);
+  window.SetContentFolder(opt.artDir);
   std::string error;
   bool windowed = false;
   if (!opt.headless) {
