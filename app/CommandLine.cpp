@@ -17,6 +17,9 @@ std::optional<long long> ParseWholeNumber(std::string_view text, long long lo, l
 std::string UsageText() {
   return "usage: matchtale [MODE] [--headless] [--frames N] [--screenshot FILE] [--seed S] [--data-dir DIR]\n"
          "modes:\n"
+         "  (no mode)          the game: logo, title, download, home and the puzzle from it\n"
+         "  --autoplay         ... with the auto-pilot answering, and one level played from home\n"
+         "  --stop-at STAGE    the game: end once that stage (Title, Download, Home, Puzzle) is shown\n"
          "  --level N          play level N (1 to " + std::to_string(kMaxLevelNumber) + "): start screen, HUD, help items, menu\n"
          "  --level N --autoplay   the program plays the level to its result (headless: prints the result)\n"
          "  --board [FILE]     play a board: a board text file or a level file (JSON); without FILE a sample.\n"
@@ -25,7 +28,7 @@ std::string UsageText() {
          "  --board FILE --autoplay N  play N moves automatically and print a summary\n"
          "  --demo ui          the user-interface demo scene\n"
          "  --demo dialogs     stacked dialogs, a progress bar and a toast over the UI demo\n"
-         "  --demo core        the engine-core demo scene (the default without a mode)\n"
+         "  --demo core        the engine-core demo scene\n"
          "options:\n"
          "  --headless         run without a window (software rendering); also chosen when there is no display\n"
          "  --frames N         run N frames, then exit (headless default: 120)\n"
@@ -37,6 +40,7 @@ std::string UsageText() {
          "  --api-server URL   the game server's API base (scripts/run starts a local one)\n"
          "  --static-server URL  the static file server\n"
          "  --ca-file FILE     the certificate authority trusted for both\n"
+         "  --art-dir DIR      the game's pictures (drawn by the build; missing ones are placeholders)\n"
          "  --verbose          also log debug lines (each move of a level, and more)\n"
          "  --help             this text\n";
 }
@@ -118,6 +122,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!v) return r;
       if (*v != "ui" && *v != "dialogs" && *v != "core") return fail(fmt::format("unknown demo '{}' (known: ui, dialogs, core)", *v));
       o.demo = *v;
+    } else if (a == "--stop-at") {
+      auto v = text();
+      if (!v) return r;
+      o.stopAt = *v;
+    } else if (a == "--art-dir") {
+      auto v = text();
+      if (!v) return r;
+      o.artDir = *v;
     } else if (a == "--data-dir") {
       auto v = text();
       if (!v) return r;
@@ -133,7 +145,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   const int modes = (o.level > 0 ? 1 : 0) + (o.board ? 1 : 0) + (o.demo.empty() ? 0 : 1);
   if (modes > 1) return fail("choose one of --level, --board and --demo");
-  if (o.autoplay >= 0 && o.level == 0 && !o.board) return fail("--autoplay needs a level (--level N) or a board (--board)");
+  if (o.autoplay >= 0 && !o.demo.empty()) return fail("--autoplay plays the game, a level (--level N) or a board (--board), not a demo");
+  if (o.autoplay > 0 && o.level == 0 && !o.board) return fail("--autoplay with the game plays one level; it takes no move count");
   if (o.autoplay > 0 && o.level > 0) return fail("--autoplay with a level plays it to its end; it takes no move count");
   return r;
 }

@@ -24,6 +24,12 @@ struct Options {
   std::optional<unsigned long long> seed;  // none: seeded from the clock
   int level = 0;                     // 0: no level
   bool verbose = false;              // debug lines in the log too
+  std::string stopAt;                // the game: end once that stage is shown
+#ifdef MT_ART_DIR
+  std::string artDir = MT_ART_DIR;  // the pictures drawn by the content build
+#else
+  std::string artDir;
+#endif
 };
 
 struct ParsedCommandLine {

@@ -29,6 +29,7 @@
 #include "puzzle/flow/LevelDialogPresenter.h"
 #include "puzzle/flow/LevelPlayerSide.h"
 #include "puzzle/flow/LevelSession.h"
+#include "services/sound/SoundStartup.h"
 #include "ui/dialogs/DialogBuilder.h"
 #include "ui/dialogs/ShieldScreen.h"
 
@@ -164,9 +165,7 @@ LevelSceneHolder* Build(const LevelRunOptions& o, std::string& error) {
   auto* holder = go->AddComponent<LevelSceneHolder>();
   holder->options = o;
   if (!LoadLevel(o, holder->level, error)) return nullptr;
-  const auto boardDir = std::filesystem::path(o.contentDir) / "board";
-  holder->session = std::make_unique<LevelSession>((boardDir / "bomb_rules.json").string(),
-                                                   (boardDir / "bomb_settings.json").string());
+  holder->session = LevelSession::FromContent(o.contentDir);
   // The player's counters come from the app data and go back to it when the level is left.
   auto* flow = holder->session->flow.get();
   puzzle::flow::LoadFromAppData(flow->ctx.app);
@@ -233,6 +232,10 @@ bool BuildLevelScene(engine::Engine& engine, const LevelRunOptions& options, std
   puzzle::board::LevelData probe;
   if (!LoadLevel(options, probe, error)) return false;
   InstallWindowLevelDialogs(engine);
+  services::SoundStartOptions sound;
+  sound.sheetFolder = std::filesystem::path(options.contentDir) / "sound";
+  sound.openDevice = true;
+  services::StartGameSound(sound, "bgm_puzzle");
   InstallGameParameters(engine);
   LoadBuiltInMessages(options.contentDir);
   g_next = options;
@@ -251,6 +254,7 @@ bool BuildLevelScene(engine::Engine& engine, const LevelRunOptions& options, std
     canvas->SetSortingOrder(100);
     system->AddComponent<engine::CanvasScaler>()->referenceResolution = {1280, 720};
     canvas->UpdateLayout();
+    services::InstallVolumeSwitches(holder->side->settings);
     AddLevelView(*holder->session->flow, holder->session->scene, holder->session->play);
     AddLevelPlayerSideView(*holder->side);
     if (g_next.autoplay) holder->session->scene.board->SetIsAutoPlay(true);

@@ -1,14 +1,16 @@
-// The game's entry point: parses the command line, makes the engine and runs the loop, in a window by
-// default or headless (--headless, or when there is no display), for a number of frames (--frames N) or
-// until the window closes or SIGTERM/SIGINT arrive, and writes the last frame as a PNG on request
-// (--screenshot FILE).
+// The game's entry point: parses the command line, makes the engine and runs the game (no mode) or the mode
+// asked for, in a window by default or headless (--headless, or when there is no display), for a number of
+// frames (--frames N) or until the window closes or SIGTERM/SIGINT arrive, and writes the last frame as a
+// PNG on request (--screenshot FILE).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/BoardEffects.h"
 #include "app/CommandLine.h"
+#include "app/GameRunner.h"
 #include "app/LevelDialogsWindow.h"
 #include "app/LevelRunner.h"
 #include "app/QuitSignal.h"
@@ -24,6 +26,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
 #include "net/NetSettings.h"
+#include "services/sound/SoundStartup.h"
 
 namespace {
 
@@ -53,6 +56,7 @@ void SeedRandom(engine::Engine& engine, const app::Options& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto processStart = std::chrono::steady_clock::now();
   const auto parsed = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.help) {
     std::printf("%s", app::UsageText().c_str());
@@ -71,12 +75,15 @@ int main(int argc, char** argv) {
   engine.SetService(std::make_shared<net::NetSettings>(net::NetSettings::FromArguments(opt.netArgs)));
   engine::Screen::SetSize(opt.width, opt.height);
   engine::EventSystem::Get();
+  app::DecorateBoardEffects(engine);
   // Every text a player sees comes from the game's text tables; without the title's master data load the
   // content's own messages stand in.
   app::LoadBuiltInMessages("content");
 
   engine::HeadlessBackend headless;
   engine::WindowBackend window;
+  headless.SetContentFolder(opt.artDir);
+  window.SetContentFolder(opt.artDir);
   std::string error;
   bool windowed = false;
   if (!opt.headless) {
@@ -115,6 +122,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "matchtale: %s\n", error.c_str());
       return 1;
     }
+    services::SoundStartOptions sound;
+    sound.openDevice = true;
+    if (windowed) services::StartGameSound(sound, "bgm_puzzle");
     if (opt.autoplay >= 0 && !windowed) {
       const int rc = app::RunBoardAutoplay(engine, opt.autoplay, app::IsQuitRequested);
       if (!opt.screenshot.empty()) {
@@ -131,6 +141,9 @@ int main(int argc, char** argv) {
   } else if (opt.demo == "dialogs") {
     demos::RegisterDialogDemo();
     engine.LoadScene(demos::DialogDemoScene);
+  } else if (opt.demo.empty()) {
+    app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, "content", processStart};
+    return app::RunGame(engine, windowed ? &window : nullptr, headless, game);
   } else {
     app::BuildCoreDemo(engine);
   }

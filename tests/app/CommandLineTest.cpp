@@ -33,8 +33,8 @@ TEST(CommandLine, RefusedArguments) {
       {"--frames abc", "--frames needs a whole number from 0 to 10000000, not 'abc'"},
       {"--frames -1", "not '-1'"},
       {"--seed x", "--seed needs a whole number"},
-      {"--autoplay", "--autoplay needs a level (--level N) or a board (--board)"},
-      {"--autoplay 30", "--autoplay needs a level"},
+      {"--demo ui --autoplay", "--autoplay plays the game, a level (--level N) or a board (--board), not a demo"},
+      {"--autoplay 30", "--autoplay with the game plays one level; it takes no move count"},
       {"--board --autoplay x1", "--autoplay takes a number of moves from 0 to 1000000, not 'x1'"},
       {"--level 3 --autoplay 5", "takes no move count"},
       {"--level 3 --board", "choose one of --level, --board and --demo"},
@@ -74,13 +74,17 @@ TEST(CommandLine, AcceptedArguments) {
   EXPECT_TRUE(r.options.boardFile.empty());  // the built-in sample
   EXPECT_EQ(r.options.autoplay, 0);
 
+  r = ParseCommandLine(Split("--autoplay --stop-at Home"));  // the game, played by the auto-pilot
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  EXPECT_EQ(r.options.stopAt, "Home");
+
   EXPECT_TRUE(ParseCommandLine(Split("--level 3 --help")).help);
 }
 
 // The help lists every mode the README shows, and where the board text is described.
 TEST(CommandLine, HelpNamesTheModes) {
   const std::string help = UsageText();
-  for (const char* part : {"--level N", "--level N --autoplay", "--board [FILE]", "--autoplay N", "--demo ui",
+  for (const char* part : {"(no mode)", "--stop-at STAGE", "--level N", "--level N --autoplay", "--board [FILE]", "--autoplay N", "--demo ui",
                            "--demo dialogs", "--headless", "--seed S", "--screenshot FILE",
                            "puzzle/board/BoardScene.h"})
     EXPECT_NE(help.find(part), std::string::npos) << part;

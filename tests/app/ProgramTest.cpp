@@ -103,7 +103,7 @@ class ProgramTest : public ::testing::Test {
 
 // Without a display the game says so and runs headless for its frames instead of drawing unseen.
 TEST_F(ProgramTest, WithoutADisplayItRunsHeadlessAndSaysSo) {
-  const auto r = Matchtale({"--frames", "3"});
+  const auto r = Matchtale({"--demo", "core", "--frames", "3"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("no window: no display"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
@@ -140,7 +140,7 @@ TEST_F(ProgramTest, SeedsFromTheClockUnlessGiven) {
 
 TEST_F(ProgramTest, RefusedArgumentsEndWithTwo) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--level", "abc"}, {"--frames", "abc"}, {"--autoplay"}, {"--level", "0"}}) {
+       {std::vector<std::string>{"--level", "abc"}, {"--frames", "abc"}, {"--demo", "ui", "--autoplay"}, {"--level", "0"}}) {
     const auto r = Matchtale(args);
     EXPECT_EQ(r.exitCode, 2) << args[0];
     EXPECT_NE(r.err.find("matchtale: "), std::string::npos) << r.err;
