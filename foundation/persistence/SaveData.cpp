@@ -192,9 +192,11 @@ bool SaveData::Restore(const std::map<std::string, std::string>& texts) {
   return stored;
 }
 
+// An upload requested before the load (a record read early) has its reservation already; the per-frame
+// step must still start, or that request would never be sent.
 void SaveData::RegisterUploadTask() {
-  if (m_uploadReservationTime) return;
-  m_uploadReservationTime = UtcClock::Now();
+  if (!m_uploadReservationTime) m_uploadReservationTime = UtcClock::Now();
+  if (!m_uploadHook.IsDisposed()) return;
   m_uploadHook = engine::Engine::Current().AddFrameHook(engine::FramePhase::Update, [this] { UploadStep(); });
 }
 
