@@ -196,6 +196,8 @@ class LevelView : public Component {
     // The dim filter over the board, under the start and end screens.
     m_filter = Panel(Rect("BlackFilter", root, {0, 0}, {1, 1}), Color(0, 0, 0, 0));
     m_filter->transform()->SetSiblingIndex(1);
+    // The retry's screen cover, over everything.
+    m_cover = Panel(Rect("RetryCover", root, {0, 0}, {1, 1}), Color(0.1f, 0.08f, 0.06f, 0));
   }
 
   void LateUpdate() override {
@@ -333,6 +335,10 @@ class LevelView : public Component {
     const auto& filter = flow->blackFilter;
     m_filter->gameObject()->SetActive(filter.IsShown && filter.Alpha > 0);
     m_filter->SetColor(Color(0, 0, 0, filter.Alpha));
+    const auto* cover = dynamic_cast<const puzzle::flow::TimedScreenFade*>(&puzzle::flow::IScreenFade::Instance());
+    const float coverAlpha = cover ? cover->CoverAlpha : 0.0f;
+    m_cover->gameObject()->SetActive(coverAlpha > 0);
+    m_cover->SetColor(Color(0.1f, 0.08f, 0.06f, coverAlpha));
 
     int combo = 0;
     if (auto* combos = puzzle::gimmicks::BombComboManager::Instance())
@@ -369,6 +375,7 @@ class LevelView : public Component {
   SpriteRenderer* m_background = nullptr;
   std::string m_backgroundAddress;
   Image* m_filter = nullptr;
+  Image* m_cover = nullptr;
   puzzle::flow::NumberText* m_moves = nullptr;
   std::vector<TargetRow> m_targets;
   Text* m_subTarget = nullptr;
