@@ -28,6 +28,7 @@
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/PlayerControl.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/board/SlotCursorIndicator.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/NumberText.h"
 #include "puzzle/gimmicks/BombComboManager.h"
@@ -248,10 +249,17 @@ class LevelView : public Component {
         r->SetSprite(m_tile);
         r->SetSortingOrder(0);
         go->transform()->SetLocalScale({0.95f, 0.95f, 1});
-        const bool dark = ((s->Position.x + s->Position.y) & 1) != 0;
-        r->SetColor(dark ? Color{0.22f, 0.24f, 0.32f, 1} : Color{0.28f, 0.3f, 0.4f, 1});
       }
       r->transform()->SetPosition(s->transform()->position());
+      // The selected slot's cursor and a selected bomb's explosion range light the tiles.
+      const bool dark = ((s->Position.x + s->Position.y) & 1) != 0;
+      Color tile = dark ? Color{0.22f, 0.24f, 0.32f, 1} : Color{0.28f, 0.3f, 0.4f, 1};
+      if (auto* cursor = puzzle::board::SlotCursorIndicator::Instance()) {
+        const auto& range = cursor->RangeSlots();
+        if (std::find(range.begin(), range.end(), s) != range.end()) tile = Color{0.85f, 0.55f, 0.25f, 1};
+        if (cursor->CursorSlot() == s) tile = Color{0.95f, 0.9f, 0.55f, 1};
+      }
+      r->SetColor(tile);
       if (s->m_backLayer) Picture(s->m_backLayer, 1)->transform()->SetLocalScale({0.9f, 0.9f, 1});
     }
     if (auto* layers = puzzle::gimmicks::LayerGimmicks::Instance())
