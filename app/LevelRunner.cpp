@@ -18,6 +18,7 @@
 #include "puzzle/flow/LevelDialogPresenter.h"
 #include "puzzle/flow/LevelPlayerSide.h"
 #include "puzzle/flow/LevelSession.h"
+#include "services/sound/SoundStartup.h"
 
 namespace app {
 namespace {
@@ -93,8 +94,13 @@ LevelSceneHolder* Build(const LevelRunOptions& o) {
 
 bool BuildLevelScene(engine::Engine& engine, const LevelRunOptions& options) {
   InstallWindowLevelDialogs(engine);
+  services::SoundStartOptions sound;
+  sound.sheetFolder = std::filesystem::path(options.contentDir) / "sound";
+  sound.openDevice = true;
+  services::StartGameSound(sound, "bgm_puzzle");
   auto* holder = Build(options);
   if (!holder) return false;
+  services::InstallVolumeSwitches(holder->side->settings);
   AddLevelView(*holder->session->flow, holder->session->scene, holder->session->play);
   AddLevelPlayerSideView(*holder->side);
   if (options.autoplay) holder->session->scene.board->SetIsAutoPlay(true);

@@ -1,5 +1,4 @@
 #include "app/LevelView.h"
-#include "app/PieceTint.h"
 
 #include <fmt/format.h>
 
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BoardSprites.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
@@ -29,10 +29,12 @@
 #include "puzzle/board/PlayerControl.h"
 #include "puzzle/board/Slot.h"
 #include "puzzle/board/SlotCursorIndicator.h"
+#include "puzzle/board/SlotPartition.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/NumberText.h"
 #include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
+#include "puzzle/gimmicks/BoxFrontLayer.h"
 #include "puzzle/gimmicks/LayerGimmicks.h"
 
 namespace app {
@@ -44,25 +46,6 @@ using puzzle::board::ResultType;
 
 // The share of the screen's width the HUD takes on the left; the board is centred in the rest.
 constexpr float kHudShare = 0.27f;
-
-// Layers and colourless pieces are drawn by kind: a placeholder named after the kind, tinted.
-Color KindTint(puzzle::board::ObjectType t) {
-  using O = puzzle::board::ObjectType;
-  switch (t) {
-    case O::BoxFrontLayer: return {0.7f, 0.5f, 0.3f, 0.9f};
-    case O::TapeFrontLayer: return {0.95f, 0.9f, 0.6f, 0.8f};
-    case O::SpiderwebFrontLayer: return {0.92f, 0.92f, 0.95f, 0.55f};
-    case O::WeedBackLayer: return {0.3f, 0.6f, 0.25f, 1};
-    case O::NewspaperBackLayer: return {0.7f, 0.7f, 0.65f, 1};
-    case O::BeckoningCatBottomLayer: return {0.95f, 0.75f, 0.4f, 1};
-    case O::TubPiece: return {0.55f, 0.75f, 0.9f, 1};
-    case O::DharmaPiece: return {0.85f, 0.25f, 0.2f, 1};
-    case O::Windmill: return {0.9f, 0.9f, 0.8f, 1};
-    case O::MixerPiece: return {0.6f, 0.5f, 0.8f, 1};
-    case O::Diamond: return {0.6f, 0.95f, 1, 1};
-    default: return {1, 1, 1, 1};
-  }
-}
 
 RectTransform* Rect(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos = {},
                     Vector2 size = {}) {
@@ -125,7 +108,7 @@ void ShowTarget(TargetRow& row, const puzzle::flow::MainTargetIcon& icon, std::m
   auto& sprite = sprites[icon.IconImageAssetReference];
   if (!sprite) sprite = Sprite::Create(icon.IconImageAssetReference, {100, 100});
   row.icon->SetSprite(sprite);
-  row.icon->SetColor(PieceTint(icon.TargetColor));
+  row.icon->SetColor(Color::white());  // the icon is the board's own picture of the target
   if (icon.IsCheckMarkShown()) row.count->SetText("<color=#70e080>OK</color>");
   else if (icon.IsNumberShown()) row.numbered->GetNumberText()->SetNumber(icon.Number());
   else row.count->SetText("");
@@ -217,9 +200,8 @@ class LevelView : public Component {
       r->SetSortingOrder(order);
       const auto kind = element->GetObjectType();
       auto& sprite = m_kindSprites[kind];
-      if (!sprite) sprite = Sprite::Create("Board/kind_" + std::to_string(static_cast<int>(kind)) + ".png", {100, 100});
+      if (!sprite) sprite = Sprite::Create(KindSpriteName(kind), KindSpriteSize(kind));
       r->SetSprite(sprite);
-      r->SetColor(KindTint(kind));
     }
     return r.Get();
   }
@@ -262,6 +244,14 @@ class LevelView : public Component {
       r->SetColor(tile);
       if (s->m_backLayer) Picture(s->m_backLayer, 1)->transform()->SetLocalScale({0.9f, 0.9f, 1});
     }
+    // Walls and warp gates lie on a slot's left (upright ones) or lower edge.
+    for (auto* partition : board->SlotPartitions) {
+      auto* picture = Picture(partition, puzzle::board::Piece::DefaultOrderInLayer + 20);
+      const Vector2Int at = partition->Position;
+      const Vector2Int before = partition->IsVertical ? Vector2Int{at.x - 1, at.y} : Vector2Int{at.x, at.y - 1};
+      const auto a = scene->grid->GetTilemapPosition(at), b = scene->grid->GetTilemapPosition(before);
+      picture->transform()->SetPosition({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
+    }
     if (auto* layers = puzzle::gimmicks::LayerGimmicks::Instance())
       for (auto* bottom : layers->BottomLayers) Picture(bottom, 0)->transform()->SetLocalScale({0.6f, 0.6f, 1});
     for (auto* p : board->Pieces) {
@@ -273,20 +263,23 @@ class LevelView : public Component {
       }
       auto* colored = p->Colored();
       const ColorLabel c = colored ? colored->GetColor() : ColorLabel::None;
-      if (colored) {
+      if (colored && c != ColorLabel::None) {
         auto& sprite = m_pieceSprites[c];
-        if (!sprite) sprite = Sprite::Create(std::string("Board/piece_") + puzzle::board::ColorLetter(c) + ".png", {100, 100});
+        if (!sprite) sprite = Sprite::Create(PieceSpriteName(c, p->GetObjectType()), {100, 100});
         r->SetSprite(sprite);
-        r->SetColor(PieceTint(c));
       } else {
         const auto kind = p->GetObjectType();
         auto& sprite = m_kindSprites[kind];
-        if (!sprite) sprite = Sprite::Create("Board/kind_" + std::to_string(static_cast<int>(kind)) + ".png", {100, 100});
+        if (!sprite) sprite = Sprite::Create(KindSpriteName(kind), {100, 100});
         r->SetSprite(sprite);
-        r->SetColor(KindTint(kind));
       }
       int order = puzzle::board::Piece::DefaultOrderInLayer + 1;
-      for (auto* layer : p->FrontLayers()) Picture(layer, ++order);
+      for (auto* layer : p->FrontLayers()) {
+        auto* picture = Picture(layer, ++order);
+        // A box shows how many hits it has left.
+        if (auto* box = dynamic_cast<puzzle::gimmicks::BoxFrontLayer*>(layer))
+          picture->SetSprite(Named("Board/BoxFrontLayer_" + std::to_string(std::clamp(box->GetDurability(), 1, 6)) + ".png"));
+      }
       const float s = p->StateType() == puzzle::board::PieceStateType::Destroying ? 0.4f : 0.8f;
       r->transform()->SetLocalScale({s, s, 1});
     }
@@ -380,6 +373,12 @@ class LevelView : public Component {
   std::map<puzzle::board::Piece*, Handle<SpriteRenderer>> m_pieces;
   std::map<puzzle::board::BoardElement*, Handle<SpriteRenderer>> m_layers;
   std::map<puzzle::board::ObjectType, std::shared_ptr<Sprite>> m_kindSprites;
+  std::map<std::string, std::shared_ptr<Sprite>> m_namedSprites;
+  const std::shared_ptr<Sprite>& Named(const std::string& name) {
+    auto& sprite = m_namedSprites[name];
+    if (!sprite) sprite = Sprite::Create(name, {100, 100});
+    return sprite;
+  }
   SpriteRenderer* m_background = nullptr;
   std::string m_backgroundAddress;
   Image* m_filter = nullptr;

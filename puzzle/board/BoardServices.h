@@ -14,6 +14,7 @@
 #include "engine/Math.h"
 #include "engine/Stream.h"
 #include "engine/tween/Ease.h"
+#include "foundation/appstate/Services.h"
 #include "puzzle/board/BoardTypes.h"
 
 namespace puzzle::board {
@@ -178,11 +179,7 @@ class IBoardPlay {
   virtual std::optional<int> DequeuePieceGenerationBonus() { return std::nullopt; }
 };
 
-class IBoardSound {
- public:
-  virtual ~IBoardSound() = default;
-  virtual int PlaySeByName(const std::string& cueName, bool isAllocateChannel, const std::string& sheetName) = 0;
-};
+using IBoardSound = foundation::ISoundPlayer;
 class NullBoardSound : public IBoardSound {
  public:
   int PlaySeByName(const std::string& cueName, bool, const std::string&) override {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/core/DateTime.h"
 #include "foundation/core/Singleton.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/LevelData.h"
@@ -86,7 +87,12 @@ class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModu
 
   DifficultyRecord Record;
   LevelDifficultyData Level;
-  std::function<std::chrono::system_clock::time_point()> UtcNow = [] { return std::chrono::system_clock::now(); };
+  // The game clock.
+  std::function<std::chrono::system_clock::time_point()> UtcNow = [] {
+    const auto ticks = foundation::UtcClock::Now().ticks - foundation::DateTime::UnixEpochTicks;
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(ticks * 100)));
+  };
 
   float DifficultyPointInThisLevel() const;
   std::vector<InitialReachInfo> GetInitialReachInfo();

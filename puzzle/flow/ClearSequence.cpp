@@ -1,5 +1,7 @@
 #include "puzzle/flow/ClearSequence.h"
 
+#include "foundation/core/DateTime.h"
+
 #include <ctime>
 
 #include "engine/Engine.h"
@@ -212,10 +214,8 @@ void ClearSequence::SendTalkTrigger(LevelFlow& flow, long long localSeconds) {
 }
 
 long long ClearSequence::LocalSecondsNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return static_cast<long long>(now) + local.tm_gmtoff;
+  const foundation::DateTime local = foundation::UtcClock::Now().ToLocalTime();
+  return (local.ticks - foundation::DateTime::UnixEpochTicks) / foundation::TimeSpan::TicksPerSecond;
 }
 
 }  // namespace puzzle::flow

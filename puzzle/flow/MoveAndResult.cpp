@@ -1,6 +1,7 @@
 #include "puzzle/flow/MoveAndResult.h"
 
 #include "engine/Time.h"
+#include "foundation/core/DateTime.h"
 #include "puzzle/flow/Waves.h"
 
 namespace puzzle::flow {
@@ -31,7 +32,6 @@ void MoveCountManager::ConsumeMove() {
 void MoveCountManager::OnInitialMove() {
   auto& app = m_ctx.app;
   app.PuzzleMoveCountConsumed = true;
-  app.LastPuzzlePlay = engine::Time::Get().unscaledTime;
   app.LastPuzzlePlayUtc = foundation::UtcClock::Now();
   ++app.CurrentLevelPlay;
   if (!app.IsHeartInvincible) ++app.CurrentLevelHeartBettingHeart;
