@@ -30,6 +30,7 @@
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/PlayerControl.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/board/SlotCursorIndicator.h"
 #include "puzzle/board/SlotPartition.h"
 #include "puzzle/board/Suggester.h"
 #include "puzzle/flow/LevelFlow.h"
@@ -191,6 +192,8 @@ class LevelView : public Component {
     // Covers what lies above the board's top edge, where new pieces come in; under everything else.
     m_topMask = Panel(Rect("BoardTopMask", root, {kHudShare, 1}, {1, 1}), Color(0.1f, 0.11f, 0.16f, 1));
     m_topMask->transform()->SetSiblingIndex(0);
+    // The retry's screen cover, over everything.
+    m_cover = Panel(Rect("RetryCover", root, {0, 0}, {1, 1}), Color(0.1f, 0.08f, 0.06f, 0));
   }
 
   void LateUpdate() override {
@@ -240,10 +243,17 @@ class LevelView : public Component {
         r->SetSprite(m_tile);
         r->SetSortingOrder(0);
         go->transform()->SetLocalScale({0.95f, 0.95f, 1});
-        const bool dark = ((s->Position.x + s->Position.y) & 1) != 0;
-        r->SetColor(dark ? Color{0.22f, 0.24f, 0.32f, 1} : Color{0.28f, 0.3f, 0.4f, 1});
       }
       r->transform()->SetPosition(s->transform()->position());
+      // The selected slot's cursor and a selected bomb's explosion range light the tiles.
+      const bool dark = ((s->Position.x + s->Position.y) & 1) != 0;
+      Color tile = dark ? Color{0.22f, 0.24f, 0.32f, 1} : Color{0.28f, 0.3f, 0.4f, 1};
+      if (auto* cursor = puzzle::board::SlotCursorIndicator::Instance()) {
+        const auto& range = cursor->RangeSlots();
+        if (std::find(range.begin(), range.end(), s) != range.end()) tile = Color{0.85f, 0.55f, 0.25f, 1};
+        if (cursor->CursorSlot() == s) tile = Color{0.95f, 0.9f, 0.55f, 1};
+      }
+      r->SetColor(tile);
       if (s->m_backLayer) Picture(s->m_backLayer, 1)->transform()->SetLocalScale({0.9f, 0.9f, 1});
     }
     // Walls and warp gates lie on a slot's left (upright ones) or lower edge.
@@ -346,6 +356,10 @@ class LevelView : public Component {
     const auto& filter = flow->blackFilter;
     m_filter->gameObject()->SetActive(filter.IsShown && filter.Alpha > 0);
     m_filter->SetColor(Color(0, 0, 0, filter.Alpha));
+    const auto* cover = dynamic_cast<const puzzle::flow::TimedScreenFade*>(&puzzle::flow::IScreenFade::Instance());
+    const float coverAlpha = cover ? cover->CoverAlpha : 0.0f;
+    m_cover->gameObject()->SetActive(coverAlpha > 0);
+    m_cover->SetColor(Color(0.1f, 0.08f, 0.06f, coverAlpha));
 
     int combo = 0;
     if (auto* combos = puzzle::gimmicks::BombComboManager::Instance())
@@ -389,6 +403,7 @@ class LevelView : public Component {
   std::string m_backgroundAddress;
   Image* m_filter = nullptr;
   Image* m_topMask = nullptr;
+  Image* m_cover = nullptr;
   puzzle::flow::NumberText* m_moves = nullptr;
   std::vector<TargetRow> m_targets;
   Text* m_subTarget = nullptr;

@@ -155,8 +155,11 @@ void LevelFlow::Retry() {
   if (!m_level) return;
   FlowContext::LockControl();
   FlowContext::SendScript(TriggerLine("retry"));
-  engine::tween::DelayedCall(1.0f, [this] {
+  // The level restarts under the cover: once it is complete, and the uncovering is not waited for.
+  const FadeSettings fade;
+  IScreenFade::Instance().FadeOut(fade, [this, fade] {
     m_onRetry.OnNext({});
+    IScreenFade::Instance().FadeIn(fade, nullptr);
     StartLevel(*m_level);
     FlowContext::UnlockControl();
   });
@@ -187,14 +190,29 @@ void LevelFlow::IncreaseSpecialGauge(board::Piece* bomb) {
   if (!b || !bomb) return;
   const PieceType type = bomb->GetPieceType();
   const int combo = asBomb ? asBomb->GetComboID() : 0;
-  // The fly-in keeps the board unstable until its points have arrived and it has gone.
+  // The fly-in effect moves from the bomb to the gauge; it keeps the board unstable until its points have
+  // arrived and it has gone.
   b->OnElementUnstable();
-  engine::tween::DelayedCall(ctx.settings.bombToGaugeMoveDuration, [this, type, combo] {
-    gauge.AddGauge(type, combo);
-    engine::tween::DelayedCall(ctx.settings.bombToGaugeStayDuration, [] {
-      if (auto* board = FlowContext::Board()) board->OnElementStable();
-    });
-  });
+  auto* effect = engine::GameObject::Create("BombToSpecialGaugeEffect", b->transform());
+  auto* picture = effect->AddComponent<engine::SpriteRenderer>();
+  picture->SetSprite(engine::Sprite::Create("Puzzle/gauge_spark.png", {32, 32}));
+  picture->SetSortingOrder(950);
+  effect->transform()->SetLocalScale({0.4f, 0.4f, 1});
+  const engine::Vector3 from = bomb->transform()->position();
+  effect->transform()->SetPosition(from);
+  engine::Vector3 to = gauge.GaugeWorldPosition ? gauge.GaugeWorldPosition()
+                                                : engine::Vector3(waves.CameraPosition.x - 6, waves.CameraPosition.y - 3, 0);
+  to.z = from.z;
+  engine::Handle<engine::GameObject> handle(effect);
+  engine::tween::Move(effect->transform(), to, ctx.settings.bombToGaugeMoveDuration)
+      .SetEase(engine::Ease::InQuad)
+      .OnComplete([this, type, combo, handle] {
+        gauge.AddGauge(type, combo);
+        engine::tween::DelayedCall(ctx.settings.bombToGaugeStayDuration, [handle] {
+          if (auto* go = handle.Get()) engine::Destroy(go);
+          if (auto* board = FlowContext::Board()) board->OnElementStable();
+        });
+      });
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "puzzle/flow/LevelScene.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -92,5 +94,26 @@ std::string BackgroundImage::AddressOf(const board::LevelData& level, const std:
   for (auto at = name.find(".png"); at != std::string::npos; at = name.find(".png")) name.erase(at, 4);
   return "Puzzle/" + name;
 }
+
+IScreenFade& IScreenFade::Instance() {
+  auto& e = engine::Engine::Current();
+  if (auto* s = e.GetService<IScreenFade>()) return *s;
+  return *e.SetService<IScreenFade>(std::make_shared<TimedScreenFade>());
+}
+
+void TimedScreenFade::Run(float to, const FadeSettings& settings, std::function<void()> done) {
+  Wipe = settings.wipe;
+  const int run = ++m_run;  // a newer fade takes over the cover
+  const float from = CoverAlpha;
+  engine::tween::Value(from, to, std::max(0.0f, settings.duration), [this, run](float v) {
+    if (run == m_run) CoverAlpha = v;
+  }).SetUpdate(true).OnComplete([this, run, to, done = std::move(done)] {
+    if (run == m_run) CoverAlpha = to;
+    if (done) done();
+  });
+}
+
+void TimedScreenFade::FadeOut(const FadeSettings& settings, std::function<void()> done) { Run(1, settings, std::move(done)); }
+void TimedScreenFade::FadeIn(const FadeSettings& settings, std::function<void()> done) { Run(0, settings, std::move(done)); }
 
 }  // namespace puzzle::flow

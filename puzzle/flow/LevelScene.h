@@ -5,6 +5,7 @@
 // and screen-effect cameras with the board camera. BlackFilter is the counted dimming layer over the board:
 // dark while any user holds it, fading in at the first and out after the last. BackgroundImage picks the
 // level's background picture address.
+#include <functional>
 #include <string>
 
 #include "engine/Disposable.h"
@@ -62,6 +63,35 @@ class BlackFilter : public gimmicks::IBlackFilter {
 
  private:
   void FadeTo(float alpha, float duration);
+};
+
+// The screen cover of a retry: a wipe that covers the screen (fade out) and uncovers it (fade in). The scene
+// flow's fade serves it when it is there; until then a timed cover whose opacity the view draws.
+struct FadeSettings {
+  std::string wipe = "Wipe/Wipe_Fruits";
+  std::string maskTexture;
+  float duration = 1.0f;
+};
+
+class IScreenFade {
+ public:
+  virtual ~IScreenFade() = default;
+  // `done` runs once the screen is fully covered (out) or uncovered (in).
+  virtual void FadeOut(const FadeSettings& settings, std::function<void()> done) = 0;
+  virtual void FadeIn(const FadeSettings& settings, std::function<void()> done) = 0;
+  static IScreenFade& Instance();
+};
+
+class TimedScreenFade : public IScreenFade {
+ public:
+  void FadeOut(const FadeSettings& settings, std::function<void()> done) override;
+  void FadeIn(const FadeSettings& settings, std::function<void()> done) override;
+  float CoverAlpha = 0;  // 0 uncovered .. 1 covered
+  std::string Wipe;      // the wipe running or last run
+
+ private:
+  void Run(float to, const FadeSettings& settings, std::function<void()> done);
+  int m_run = 0;
 };
 
 class BackgroundImage {

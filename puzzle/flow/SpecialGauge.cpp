@@ -9,6 +9,7 @@
 #include "puzzle/board/Slot.h"
 #include "puzzle/flow/SoundName.h"
 #include "puzzle/flow/Waves.h"
+#include "puzzle/gimmicks/ColorSweepBomb.h"
 
 #if MT_HAS_GIMMICKS
 #include "puzzle/gimmicks/BombComboManager.h"
@@ -111,16 +112,13 @@ void SpecialGauge::GenerateSpecialBombIfExist() {
         break;
       }
   } else {
+    // The colour sweep's own choice of slots to become sweeps (a plain piece beside a piece it can take),
+    // among the pieces that may turn into another now.
     const int wanted = static_cast<int>(Gauge) / 100;
-    std::vector<Slot*> candidates;
-    for (Slot* s : wave) {
-      auto* p = s->GetPiece();
-      if (p && dynamic_cast<board::NormalPiece*>(p) && p->FrontLayers().empty() && p->IsChangeableToOtherPiece())
-        candidates.push_back(s);
-    }
-    FlowContext::Shuffle(candidates);
-    candidates.resize(std::min<std::size_t>(candidates.size(), static_cast<std::size_t>(wanted)));
-    targets = candidates;
+    std::vector<Slot*> changeable;
+    for (Slot* s : wave)
+      if (auto* p = s->GetPiece(); p && p->IsChangeableToOtherPiece()) changeable.push_back(s);
+    targets = gimmicks::ColorSweepBomb::SearchReplaceTarget(changeable, wanted);
   }
   if (!FlowContext::CanGenerate(PieceType::ColorSweepBomb)) targets.clear();
   while (Gauge >= GaugeMax) Gauge -= GaugeMax;

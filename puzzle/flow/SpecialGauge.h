@@ -48,6 +48,8 @@ class SpecialGauge {
   std::string AnimatorState;
   // The bomb combo count of a combo identifier (0 without an entry); unset, the bomb combo manager's.
   std::function<int(int)> comboCount;
+  // Where the bombs' fly-in effects end: the gauge image converted to the board camera. The HUD sets it.
+  std::function<engine::Vector3()> GaugeWorldPosition;
   int BombsPlaced = 0;
 
  private:

@@ -251,6 +251,43 @@ TEST_F(LevelWiring, TheSubTargetWindowSwitchesAndGoesAtBonusTime) {
   EXPECT_FLOAT_EQ(w.TargetAlpha + w.RewardAlpha, 0);
 }
 
+// A retry restarts the level once the screen cover is complete, however long the cover takes, and starts
+// the uncovering without waiting for it.
+class HeldFade : public IScreenFade {
+ public:
+  void FadeOut(const FadeSettings& s, std::function<void()> done) override {
+    settings = s;
+    covered = std::move(done);
+  }
+  void FadeIn(const FadeSettings&, std::function<void()>) override { ++uncovers; }
+  FadeSettings settings;
+  std::function<void()> covered;
+  int uncovers = 0;
+};
+
+TEST_F(LevelWiring, RetryWaitsForTheCover) {
+  auto fade = std::make_shared<HeldFade>();
+  E().SetService<IScreenFade>(fade);
+  ASSERT_TRUE(Make(kTwoLines, 5));
+  level.m_goalDatas.push_back({0, TargetType::DestroyColoredPiece, 40, ColorLabel::Red});
+  Start();
+  ASSERT_TRUE(Playable());
+  int retries = 0;
+  auto sub = Flow().OnRetryObservable().Subscribe([&](const engine::Unit&) { ++retries; });
+  Flow().Retry();
+  E().StepFrames(90);  // well past a fixed second
+  EXPECT_EQ(retries, 0);
+  EXPECT_EQ(Lock(), 1);
+  ASSERT_TRUE(fade->covered);
+  EXPECT_EQ(fade->settings.wipe, "Wipe/Wipe_Fruits");
+  EXPECT_FLOAT_EQ(fade->settings.duration, 1.0f);
+  fade->covered();
+  EXPECT_EQ(retries, 1);
+  EXPECT_EQ(fade->uncovers, 1);
+  ASSERT_TRUE(Playable());
+  EXPECT_EQ(Lock(), 0);
+}
+
 TEST(NumberDisplays, HeadNumberAndFooter) {
   engine::Engine engine;
   auto* go = engine::GameObject::Create("Number");
