@@ -8,30 +8,13 @@
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "foundation/appstate/Services.h"
 #include "puzzle/board/BoardElement.h"
 
 namespace puzzle::gimmicks {
 
-// The level script's registry of named targets; the script bridge provides the real one.
-class IScriptTargets {
- public:
-  virtual ~IScriptTargets() = default;
-  // False (and the first registration kept) when the name is taken.
-  virtual bool AddTarget(engine::Component* target, const std::string& name) = 0;
-  virtual void RemoveTarget(engine::Component* target) = 0;
-  virtual engine::Component* Find(const std::string& name) const = 0;
-
-  static IScriptTargets& Instance();
-};
-
-// Records the registrations, for runs without the script bridge.
-class RecordingScriptTargets : public IScriptTargets {
- public:
-  bool AddTarget(engine::Component* target, const std::string& name) override;
-  void RemoveTarget(engine::Component* target) override;
-  engine::Component* Find(const std::string& name) const override;
-  std::map<std::string, engine::Component*> targets;
-};
+// The level script's registry of named targets: the script bridge's one table.
+using IScriptTargets = foundation::IScriptTargetRegistry;
 
 class TruckAnimator : public engine::Component {
  public:
