@@ -47,10 +47,8 @@ void StartBalloon::Register() {
   auto* registry = foundation::FindService<foundation::IScriptTargetRegistry>();
   if (!registry) return;
   auto* target = FindScriptTarget();
-  if (!target) {
-    target = engine::Engine::Current().SetService(std::make_shared<StartBalloonScriptTarget>());
-    registry->AddTarget(target, ObjectName);
-  }
+  if (!target) target = engine::Engine::Current().SetService(std::make_shared<StartBalloonScriptTarget>());
+  if (!registry->FindTarget(ObjectName)) registry->AddTarget(target, ObjectName);
   target->balloon = this;
 }
 
