@@ -69,7 +69,28 @@ void JavaScriptEngine::SendToPage(const std::string& jsCode) {
 }
 
 void JavaScriptEngine::Send(const std::string& jsCode) {
+  FlushReplies();
   if (m_runtime) m_runtime->Evaluate(jsCode);
+}
+
+void JavaScriptEngine::Reply(std::string text) {
+  auto* e = TryInstance();
+  if (!e) return;
+  if (!e->m_batchingReplies) {
+    e->Send(text);
+    return;
+  }
+  // Our own well-formed calls only: a page's broken text never joins the batch.
+  e->m_replyBatch += "try{";
+  e->m_replyBatch += text;
+  e->m_replyBatch += "}catch(e){__mtReport(e)}\n";
+}
+
+void JavaScriptEngine::FlushReplies() {
+  if (m_replyBatch.empty() || !m_runtime) return;
+  std::string batch = std::move(m_replyBatch);
+  m_replyBatch.clear();
+  m_runtime->Evaluate(batch, "replies");
 }
 
 void JavaScriptEngine::AddEvalQueue(std::string js) {
@@ -102,12 +123,12 @@ std::string JavaScriptEngine::ErrorText(std::int64_t id, const std::string& errm
 }
 
 void JavaScriptEngine::SendSuccess(std::int64_t id, const std::optional<JsonValue>& value) {
-  SendToPage(SuccessText(id, value));
+  Reply(SuccessText(id, value));
 }
 
 void JavaScriptEngine::SendError(std::int64_t id, const std::string& errmsg, const std::string& rawMessage) {
   engine::Log::Error("{}\n{}", errmsg, rawMessage);
-  SendToPage(ErrorText(id, errmsg));
+  Reply(ErrorText(id, errmsg));
 }
 
 engine::Task<void> JavaScriptEngine::WaitForInitialized(engine::CancellationToken token) {
@@ -177,6 +198,7 @@ void JavaScriptEngine::ProcessFrame() {
   std::vector<std::string> noted;
   std::string raw;
   std::size_t handled = 0;
+  m_batchingReplies = true;
   while (handled < MaxMessagesPerFrame && m_commandQueue.TryPop(raw)) {
     ++handled;
     JsonNode message = JsonNode::Parse(raw);
@@ -194,6 +216,8 @@ void JavaScriptEngine::ProcessFrame() {
     }
     ExecOne(raw, message);
   }
+  m_batchingReplies = false;
+  FlushReplies();
   if (!setAside.empty()) {
     for (const auto& name : noted) TemplateLoader().Load(name);
     for (auto& text : setAside) m_commandQueue.Push(std::move(text));

@@ -115,6 +115,9 @@ class JavaScriptEngine : public foundation::SingletonBehaviour<JavaScriptEngine>
 
  private:
   void ExecOne(const std::string& raw, const foundation::JsonNode& message);
+  // Replies made while the frame dispatches are evaluated together, in order, before any other text.
+  void FlushReplies();
+  static void Reply(std::string text);
   void Answer(std::int64_t id, foundation::ScriptResult result, const std::string& raw);
   static engine::Task<void> AwaitRoutine(engine::Handle<JavaScriptEngine> self, std::int64_t id,
                                          engine::Task<std::optional<foundation::JsonValue>> routine, std::string raw);
@@ -127,6 +130,8 @@ class JavaScriptEngine : public foundation::SingletonBehaviour<JavaScriptEngine>
   bool m_isReady = false;
   engine::Subject<engine::Unit> m_isReadyCB;
   std::size_t m_runningRoutines = 0;
+  bool m_batchingReplies = false;
+  std::string m_replyBatch;
   std::shared_ptr<EngineTemplateLoader> m_standInLoader;
 };
 

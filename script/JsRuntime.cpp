@@ -62,6 +62,9 @@ JSValueRef Property(JSContextRef ctx, JSValueRef object, const char* name) {
 constexpr const char* kPrelude = R"JS((function () {
   const post = __mtPost, setT = __mtSetTimeout, clearT = __mtClearTimeout, log = __mtLog;
   delete globalThis.__mtPost; delete globalThis.__mtSetTimeout; delete globalThis.__mtClearTimeout; delete globalThis.__mtLog;
+  // Replies evaluated together each guard their call with this, so one failing page handler is logged
+  // and the next reply still runs.
+  Object.defineProperty(globalThis, "__mtReport", { value: (e) => log(2, "script error: " + String(e)) });
   globalThis.window = globalThis;
   globalThis.bridge = Object.freeze({ post: (message) => { post(String(message)); } });
   globalThis.setTimeout = (fn, ms, ...args) => typeof fn === "function" ? setT(() => fn(...args), Number(ms) || 0) : 0;

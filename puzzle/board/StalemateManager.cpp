@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/appstate/ScriptRegistry.h"
 #include "engine/Cast.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -16,7 +17,18 @@
 
 namespace puzzle::board {
 
+const foundation::ScriptBinding& StalemateManager::GetBinding() const {
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("StalemateManager")
+          .Op("RelocatePiecesIfStalemate", &StalemateManager::RelocatePiecesIfStalemate, {"isForcibly"})
+          .Op("ExecuteRelocate", &StalemateManager::ExecuteRelocate)
+          .Op("DisableTelop", &StalemateManager::DisableTelop)
+          .Field("IsShufflable", &StalemateManager::IsShufflable);
+  return binding;
+}
+
 void StalemateManager::AwakeChild() {
+  foundation::ScriptTargetRegistry().AddTarget(this, "StalemateManager");
   m_levelInit = Services::LevelFlow().OnLevelInitializeObservable().Subscribe([this](const LevelData*) { Initialize(); });
 }
 
