@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/appstate/ScriptRegistry.h"
+#include "foundation/core/JsonWriter.h"
 #include "engine/Cast.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -64,7 +65,10 @@ bool StalemateManager::RelocatePiecesIfStalemate(bool isForcibly) {
 }
 
 void StalemateManager::SendShuffleTrigger() {
-  Services::Script().Send("onTrigger(\"" + m_onShuffleJSTrigger + "\")");
+  // The configured name is data: written as a string literal (an ordinary name reads as before).
+  std::string js = "onTrigger(";
+  foundation::WriteJsonString(js, m_onShuffleJSTrigger);
+  Services::Script().Send(js + ")");
 }
 
 void StalemateManager::FixedUpdate() {

@@ -13,6 +13,12 @@ namespace puzzle::gimmicks {
 
 void TruckAnimator::OnInAnimationEnd() { board::Services::Script().Send("onTrigger(\"truckIn\")"); }
 
+const foundation::ScriptBinding& Truck::GetBinding() const {
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("Truck").Op("StartOutAnimation", &Truck::StartOutAnimation);
+  return binding;
+}
+
 void Truck::Start() {
   if (m_truckAnimator) {
     m_outEnd = m_truckAnimator->OnOutAnimationEndObservable().Subscribe(

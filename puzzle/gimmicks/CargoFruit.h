@@ -31,8 +31,10 @@ class TruckAnimator : public engine::Component {
   board::UnitSubject m_onOutEnd;
 };
 
-class Truck : public engine::Component {
+class Truck : public engine::Component, public foundation::IScriptTarget {
  public:
+  // The scripts reach it as "TrackRoot": StartOutAnimation().
+  const foundation::ScriptBinding& GetBinding() const override;
   static constexpr const char* TargetName = "TrackRoot";
   void StartOutAnimation() {
     if (m_truckAnimator) m_truckAnimator->StartOutAnimation();
