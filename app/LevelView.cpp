@@ -1,5 +1,4 @@
 #include "app/LevelView.h"
-#include "app/PieceTint.h"
 
 #include <fmt/format.h>
 
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BoardSprites.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "puzzle/board/BoardGrid.h"
 #include "puzzle/board/BoardManager.h"
@@ -27,9 +28,12 @@
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/PlayerControl.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/board/SlotPartition.h"
 #include "puzzle/flow/LevelFlow.h"
+#include "puzzle/flow/NumberText.h"
 #include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
+#include "puzzle/gimmicks/BoxFrontLayer.h"
 #include "puzzle/gimmicks/LayerGimmicks.h"
 
 namespace app {
@@ -41,25 +45,6 @@ using puzzle::board::ResultType;
 
 // The share of the screen's width the HUD takes on the left; the board is centred in the rest.
 constexpr float kHudShare = 0.27f;
-
-// Layers and colourless pieces are drawn by kind: a placeholder named after the kind, tinted.
-Color KindTint(puzzle::board::ObjectType t) {
-  using O = puzzle::board::ObjectType;
-  switch (t) {
-    case O::BoxFrontLayer: return {0.7f, 0.5f, 0.3f, 0.9f};
-    case O::TapeFrontLayer: return {0.95f, 0.9f, 0.6f, 0.8f};
-    case O::SpiderwebFrontLayer: return {0.92f, 0.92f, 0.95f, 0.55f};
-    case O::WeedBackLayer: return {0.3f, 0.6f, 0.25f, 1};
-    case O::NewspaperBackLayer: return {0.7f, 0.7f, 0.65f, 1};
-    case O::BeckoningCatBottomLayer: return {0.95f, 0.75f, 0.4f, 1};
-    case O::TubPiece: return {0.55f, 0.75f, 0.9f, 1};
-    case O::DharmaPiece: return {0.85f, 0.25f, 0.2f, 1};
-    case O::Windmill: return {0.9f, 0.9f, 0.8f, 1};
-    case O::MixerPiece: return {0.6f, 0.5f, 0.8f, 1};
-    case O::Diamond: return {0.6f, 0.95f, 1, 1};
-    default: return {1, 1, 1, 1};
-  }
-}
 
 RectTransform* Rect(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos = {},
                     Vector2 size = {}) {
@@ -87,12 +72,21 @@ Text* Label(RectTransform* rt, int size, TextAnchor align = TextAnchor::MiddleCe
   return t;
 }
 
+// A number display over a label.
+puzzle::flow::NumberText* NumberOn(Text* label, std::string head) {
+  auto* number = label->gameObject()->AddComponent<puzzle::flow::NumberText>();
+  number->m_text = label;
+  number->m_headString = std::move(head);
+  return number;
+}
+
 // One target row of the HUD or the start screen: the icon (tinted by the target's colour), its count, and a
 // check mark once reached.
 struct TargetRow {
   GameObject* root = nullptr;
   Image* icon = nullptr;
   Text* count = nullptr;
+  puzzle::flow::NumberedIcon* numbered = nullptr;
 };
 
 TargetRow MakeTargetRow(Transform* parent, Vector2 pos) {
@@ -101,6 +95,10 @@ TargetRow MakeTargetRow(Transform* parent, Vector2 pos) {
   row.root = rt->gameObject();
   row.icon = Panel(Rect("Icon", rt, {0, 0.5f}, {0, 0.5f}, {30, 0}, {48, 48}), Color::white());
   row.count = Label(Rect("Count", rt, {0, 0}, {1, 1}, {40, 0}, {-80, 0}), 30, TextAnchor::MiddleLeft);
+  auto* number = NumberOn(row.count, "x ");
+  row.numbered = row.root->AddComponent<puzzle::flow::NumberedIcon>();
+  row.numbered->m_iconSprite = row.icon;
+  row.numbered->m_numberText = number;
   return row;
 }
 
@@ -109,9 +107,10 @@ void ShowTarget(TargetRow& row, const puzzle::flow::MainTargetIcon& icon, std::m
   auto& sprite = sprites[icon.IconImageAssetReference];
   if (!sprite) sprite = Sprite::Create(icon.IconImageAssetReference, {100, 100});
   row.icon->SetSprite(sprite);
-  row.icon->SetColor(PieceTint(icon.TargetColor));
+  row.icon->SetColor(Color::white());  // the icon is the board's own picture of the target
   if (icon.IsCheckMarkShown()) row.count->SetText("<color=#70e080>OK</color>");
-  else row.count->SetText(icon.IsNumberShown() ? fmt::format("x {}", icon.Number()) : "");
+  else if (icon.IsNumberShown()) row.numbered->GetNumberText()->SetNumber(icon.Number());
+  else row.count->SetText("");
 }
 
 class LevelView : public Component {
@@ -132,7 +131,7 @@ class LevelView : public Component {
     Label(Rect("MovesCaption", side, {0, 1}, {1, 1}, {0, -36}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
         ->SetText("Moves");
-    m_moves = Label(Rect("Moves", side, {0, 1}, {1, 1}, {0, -80}, {0, 60}), 52);
+    m_moves = NumberOn(Label(Rect("Moves", side, {0, 1}, {1, 1}, {0, -80}, {0, 60}), 52), "");
     Label(Rect("TargetsCaption", side, {0, 1}, {1, 1}, {0, -130}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
         ->SetText("Targets");
@@ -140,6 +139,10 @@ class LevelView : public Component {
     // The sub-target window: what is still needed, then the reward it brings.
     m_subTarget = Label(Rect("SubTarget", side, {0, 1}, {1, 1}, {0, -430}, {-20, 40}), 22, TextAnchor::MiddleCenter,
                         Color::FromBytes(150, 220, 250));
+    // Tapping the window switches between the target and the reward at once.
+    m_subTarget->gameObject()->AddComponent<Button>()->onClick().Subscribe([this](const Unit&) {
+      flow->subTargets.Window.Tap();
+    }).AddTo(this);
 
     Label(Rect("GaugeCaption", side, {0, 0}, {1, 0}, {0, 196}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
@@ -150,8 +153,9 @@ class LevelView : public Component {
     m_gauge->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
     m_gauge->SetType(Image::Type::Filled);
     m_gauge->SetFillMethod(Image::FillMethod::Horizontal);
-    m_coins = Label(Rect("Coins", side, {0, 0}, {1, 0}, {0, 100}, {0, 40}), 28, TextAnchor::MiddleCenter,
-                    Color::FromBytes(250, 215, 90));
+    m_coins = NumberOn(Label(Rect("Coins", side, {0, 0}, {1, 0}, {0, 100}, {0, 40}), 28, TextAnchor::MiddleCenter,
+                             Color::FromBytes(250, 215, 90)),
+                       "Coins ");
     m_combo = Label(Rect("Combo", root, {kHudShare, 1}, {1, 1}, {0, -50}, {0, 70}), 48, TextAnchor::MiddleCenter,
                     Color::FromBytes(255, 200, 80));
 
@@ -193,9 +197,8 @@ class LevelView : public Component {
       r->SetSortingOrder(order);
       const auto kind = element->GetObjectType();
       auto& sprite = m_kindSprites[kind];
-      if (!sprite) sprite = Sprite::Create("Board/kind_" + std::to_string(static_cast<int>(kind)) + ".png", {100, 100});
+      if (!sprite) sprite = Sprite::Create(KindSpriteName(kind), KindSpriteSize(kind));
       r->SetSprite(sprite);
-      r->SetColor(KindTint(kind));
     }
     return r.Get();
   }
@@ -231,6 +234,14 @@ class LevelView : public Component {
       r->transform()->SetPosition(s->transform()->position());
       if (s->m_backLayer) Picture(s->m_backLayer, 1)->transform()->SetLocalScale({0.9f, 0.9f, 1});
     }
+    // Walls and warp gates lie on a slot's left (upright ones) or lower edge.
+    for (auto* partition : board->SlotPartitions) {
+      auto* picture = Picture(partition, puzzle::board::Piece::DefaultOrderInLayer + 20);
+      const Vector2Int at = partition->Position;
+      const Vector2Int before = partition->IsVertical ? Vector2Int{at.x - 1, at.y} : Vector2Int{at.x, at.y - 1};
+      const auto a = scene->grid->GetTilemapPosition(at), b = scene->grid->GetTilemapPosition(before);
+      picture->transform()->SetPosition({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
+    }
     if (auto* layers = puzzle::gimmicks::LayerGimmicks::Instance())
       for (auto* bottom : layers->BottomLayers) Picture(bottom, 0)->transform()->SetLocalScale({0.6f, 0.6f, 1});
     for (auto* p : board->Pieces) {
@@ -242,20 +253,23 @@ class LevelView : public Component {
       }
       auto* colored = p->Colored();
       const ColorLabel c = colored ? colored->GetColor() : ColorLabel::None;
-      if (colored) {
+      if (colored && c != ColorLabel::None) {
         auto& sprite = m_pieceSprites[c];
-        if (!sprite) sprite = Sprite::Create(std::string("Board/piece_") + puzzle::board::ColorLetter(c) + ".png", {100, 100});
+        if (!sprite) sprite = Sprite::Create(PieceSpriteName(c, p->GetObjectType()), {100, 100});
         r->SetSprite(sprite);
-        r->SetColor(PieceTint(c));
       } else {
         const auto kind = p->GetObjectType();
         auto& sprite = m_kindSprites[kind];
-        if (!sprite) sprite = Sprite::Create("Board/kind_" + std::to_string(static_cast<int>(kind)) + ".png", {100, 100});
+        if (!sprite) sprite = Sprite::Create(KindSpriteName(kind), {100, 100});
         r->SetSprite(sprite);
-        r->SetColor(KindTint(kind));
       }
       int order = puzzle::board::Piece::DefaultOrderInLayer + 1;
-      for (auto* layer : p->FrontLayers()) Picture(layer, ++order);
+      for (auto* layer : p->FrontLayers()) {
+        auto* picture = Picture(layer, ++order);
+        // A box shows how many hits it has left.
+        if (auto* box = dynamic_cast<puzzle::gimmicks::BoxFrontLayer*>(layer))
+          picture->SetSprite(Named("Board/BoxFrontLayer_" + std::to_string(std::clamp(box->GetDurability(), 1, 6)) + ".png"));
+      }
       const float s = p->StateType() == puzzle::board::PieceStateType::Destroying ? 0.4f : 0.8f;
       r->transform()->SetLocalScale({s, s, 1});
     }
@@ -285,7 +299,7 @@ class LevelView : public Component {
   }
 
   void UpdateHud() {
-    m_moves->SetText(fmt::format("{}", flow->moves.RemainMove()));
+    m_moves->SetNumber(flow->moves.RemainMove());
     std::size_t i = 0;
     for (const auto& icon : flow->waves.TargetIcons) {
       if (i >= m_targets.size()) break;
@@ -293,17 +307,22 @@ class LevelView : public Component {
     }
     for (; i < m_targets.size(); ++i) m_targets[i].root->SetActive(false);
     const auto& sub = flow->subTargets.Window;
-    m_subTarget->gameObject()->SetActive(sub.IsActive);
-    if (sub.IsActive) {
+    m_subTarget->gameObject()->SetActive(sub.IsShown);
+    if (sub.IsShown) {
       const char* reward = "pieces";
       if (const auto* current = flow->subTargets.CurrentSubTarget()) {
         if (current->RewardType == puzzle::board::SubTargetRewardType::GainMoveCount) reward = "moves";
         else if (current->RewardType == puzzle::board::SubTargetRewardType::GainSpecialGauge) reward = "gauge";
       }
-      m_subTarget->SetText(fmt::format("Bonus: x {} -> {}{} {}", sub.TargetCount, sub.RewardHead, sub.RewardNumber, reward));
+      // The view that is more visible in the cross-fade, at its opacity.
+      const bool target = sub.TargetAlpha >= sub.RewardAlpha;
+      if (target) m_subTarget->SetText(fmt::format("Bonus target: x {}", sub.TargetCount));
+      else m_subTarget->SetText(fmt::format("Reward: {}{} {}", sub.RewardHead, sub.RewardNumber, reward));
+      const Color base = Color::FromBytes(150, 220, 250);
+      m_subTarget->SetColor(Color(base.r, base.g, base.b, std::max(sub.TargetAlpha, sub.RewardAlpha)));
     }
     m_gauge->SetFillAmount(puzzle::flow::SpecialGauge::FillAmount(flow->gauge.VisualGauge()));
-    m_coins->SetText(fmt::format("Coins {}", flow->coins.CoinCount));
+    m_coins->SetNumber(flow->coins.CoinCount);
     const auto& filter = flow->blackFilter;
     m_filter->gameObject()->SetActive(filter.IsShown && filter.Alpha > 0);
     m_filter->SetColor(Color(0, 0, 0, filter.Alpha));
@@ -340,14 +359,20 @@ class LevelView : public Component {
   std::map<puzzle::board::Piece*, Handle<SpriteRenderer>> m_pieces;
   std::map<puzzle::board::BoardElement*, Handle<SpriteRenderer>> m_layers;
   std::map<puzzle::board::ObjectType, std::shared_ptr<Sprite>> m_kindSprites;
+  std::map<std::string, std::shared_ptr<Sprite>> m_namedSprites;
+  const std::shared_ptr<Sprite>& Named(const std::string& name) {
+    auto& sprite = m_namedSprites[name];
+    if (!sprite) sprite = Sprite::Create(name, {100, 100});
+    return sprite;
+  }
   SpriteRenderer* m_background = nullptr;
   std::string m_backgroundAddress;
   Image* m_filter = nullptr;
-  Text* m_moves = nullptr;
+  puzzle::flow::NumberText* m_moves = nullptr;
   std::vector<TargetRow> m_targets;
   Text* m_subTarget = nullptr;
   Image* m_gauge = nullptr;
-  Text* m_coins = nullptr;
+  puzzle::flow::NumberText* m_coins = nullptr;
   Text* m_combo = nullptr;
   GameObject* m_startScreen = nullptr;
   std::vector<TargetRow> m_startTargets;

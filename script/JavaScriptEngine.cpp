@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "foundation/core/JsonWriter.h"
+#include "boot/DynamicPrefabManager.h"
 #include "net/download/ScriptDownloader.h"
 #include "script/JsSceneManager.h"
 
@@ -42,6 +43,29 @@ std::size_t TextQueue::Count() const {
 }
 
 namespace {
+// The start-up's dynamic object-template manager as the engine's template loader.
+class PrefabManagerLoader : public IDynamicTemplateLoader {
+ public:
+  bool IsLoaded(const std::string& name) const override {
+    auto* m = boot::DynamicPrefabManager::TryInstance();
+    return !m || !m->IsRegistered(name) || m->IsLoaded(name);
+  }
+  void Load(const std::string& name) override {
+    if (auto* m = boot::DynamicPrefabManager::TryInstance(); m && m->IsRegistered(name)) m->RequestPrefab(name);
+  }
+};
+
+// The manager tells its names to the registry's dynamic targets.
+class RegistryDynamicTargets : public boot::IDynamicTargets {
+ public:
+  void AddDynamicTarget(const std::string& targetName, engine::Component* owner) override {
+    foundation::ScriptRegistry::Get().AddDynamicTarget(targetName, owner);
+  }
+  void RemoveDynamicTarget(const std::string& targetName) override {
+    foundation::ScriptRegistry::Get().RemoveDynamicTarget(targetName);
+  }
+};
+
 // Text that is already JSON of a string, list or object reaches the page as that data.
 bool IsJsonData(const std::string& s) {
   if (s.size() < 2) return false;
@@ -144,6 +168,8 @@ void JavaScriptEngine::AwakeChild() {
   auto* clockOwner = &engine::Engine::Current();
   m_runtime = std::make_unique<JsRuntime>([this](std::string message) { m_commandQueue.Push(std::move(message)); },
                                           [clockOwner] { return clockOwner->time.unscaledTime; }, timeLimitSeconds);
+  auto& e = engine::Engine::Current();
+  if (!e.GetService<boot::IDynamicTargets>()) e.SetService<boot::IDynamicTargets>(std::make_shared<RegistryDynamicTargets>());
   // The level and board code send their triggers through the bridge service.
   engine::Engine::Current().SetService<foundation::IScriptBridge>(
       std::shared_ptr<foundation::IScriptBridge>(std::shared_ptr<void>(), this));
@@ -187,6 +213,10 @@ void JavaScriptEngine::Update() { ProcessFrame(); }
 
 IDynamicTemplateLoader& JavaScriptEngine::TemplateLoader() {
   if (auto* l = foundation::FindService<IDynamicTemplateLoader>()) return *l;
+  if (boot::DynamicPrefabManager::TryInstance()) {
+    static PrefabManagerLoader managerLoader;
+    return managerLoader;
+  }
   if (!m_standInLoader) m_standInLoader = std::make_shared<EngineTemplateLoader>();
   return *m_standInLoader;
 }

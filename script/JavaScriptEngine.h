@@ -37,8 +37,8 @@ class IDynamicTemplateLoader {
   virtual void Load(const std::string& templateName) = 0;
 };
 
-// Stand-in until the start-up's manager serves the interface: loading makes the engine template of that
-// name at once, once.
+// Stand-in without the start-up's dynamic object-template manager (which serves the engine otherwise):
+// loading makes the engine template of that name at once, once.
 class EngineTemplateLoader : public IDynamicTemplateLoader {
  public:
   bool IsLoaded(const std::string& templateName) const override;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "boot/SceneTransitionContainer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -132,6 +133,7 @@ JsonValue JavaScriptHandler::OnApplication(const JsonNode& data) {
     const std::string message = Text(data, "message");
     if (!message.empty())
       if (auto* sink = foundation::FindService<ISceneTriggerSink>()) sink->SendTrigger(message);
+      else if (auto* container = boot::SceneTransitionContainer::TryInstance()) container->SendTrigger(message);
     return JsonValue(true);
   }
   return JsonValue(true);

@@ -15,7 +15,8 @@
 
 namespace script {
 
-// Asks the current stage's scene graph to fire a trigger; the start-up's scene container serves it.
+// Asks the current stage's scene graph to fire a trigger. Missing: the start-up's scene container is
+// told directly.
 class ISceneTriggerSink {
  public:
   virtual ~ISceneTriggerSink() = default;

@@ -1,6 +1,7 @@
 #include "script/Wipe.h"
 
 #include "foundation/appstate/ScriptRegistry.h"
+#include "boot/Fade.h"
 #include "foundation/appstate/Services.h"
 
 namespace script {
@@ -17,14 +18,24 @@ const foundation::ScriptBinding& Wipe::GetBinding() const {
 
 engine::Task<void> Wipe::In(int, float, bool noWait) {
   auto* fade = foundation::FindService<IScreenFade>();
-  if (!fade) co_return;
+  if (!fade) {
+    engine::Task<void> in = boot::Fade::FadeIn(boot::Fade::DefaultTarget());
+    if (!noWait) co_await boot::Fade::WaitForFade();
+    in.Forget();
+    co_return;
+  }
   fade->FadeIn();
   if (!noWait) co_await fade->WaitForFade();
 }
 
 engine::Task<void> Wipe::Out(int, float, bool noWait) {
   auto* fade = foundation::FindService<IScreenFade>();
-  if (!fade) co_return;
+  if (!fade) {
+    engine::Task<void> out = boot::Fade::FadeOut(boot::Fade::DefaultTarget());
+    if (!noWait) co_await boot::Fade::WaitForFade();
+    out.Forget();
+    co_return;
+  }
   fade->FadeOut();
   if (!noWait) co_await fade->WaitForFade();
 }

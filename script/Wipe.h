@@ -7,7 +7,8 @@
 
 namespace script {
 
-// The screen fade with its default wipe (the start-up's fade serves it). Missing: nothing is faded.
+// A screen fade with its default wipe, for runs that replace the start-up's. Missing: the start-up's
+// fade with its default target.
 class IScreenFade {
  public:
   virtual ~IScreenFade() = default;

@@ -1,6 +1,6 @@
 #include "app/demos/BoardDemo.h"
 
-#include "app/PieceTint.h"
+#include "app/BoardSprites.h"
 
 #include <chrono>
 #include <cmath>
@@ -54,7 +54,7 @@ class BoardView : public engine::Component {
  public:
   std::shared_ptr<engine::Sprite> tile = engine::Sprite::Create("Board/slot_tile.png", {100, 100});
   std::shared_ptr<engine::Sprite> cursor = engine::Sprite::Create("Board/cursor.png", {110, 110});
-  std::map<ColorLabel, std::shared_ptr<engine::Sprite>> sprites;
+  std::map<std::string, std::shared_ptr<engine::Sprite>> sprites;
 
   // Off while a headless run plays many moves with nothing drawn between them; Sync brings it up to date.
   bool paused = false;
@@ -90,10 +90,10 @@ class BoardView : public engine::Component {
       }
       auto* colored = p->Colored();
       const ColorLabel c = colored ? colored->GetColor() : ColorLabel::None;
-      auto& sprite = sprites[c];
-      if (!sprite) sprite = engine::Sprite::Create(std::string("Board/piece_") + ColorLetter(c) + ".png", {100, 100});
+      const std::string name = PieceSpriteName(c, p->GetObjectType());
+      auto& sprite = sprites[name];
+      if (!sprite) sprite = engine::Sprite::Create(name, {100, 100});
       r->SetSprite(sprite);
-      r->SetColor(PieceTint(c));
       const bool hinted = suggester && std::find(suggester->SuggestPieces.begin(), suggester->SuggestPieces.end(), p) !=
                                            suggester->SuggestPieces.end();
       const float destroyScale = p->StateType() == PieceStateType::Destroying ? 0.5f : 1.0f;

@@ -41,6 +41,7 @@ class ScriptRegistry final : public IScriptTargetRegistry, public ITransformFind
   void AddSpTarget(const std::string& targetName, Handler handler, ScriptRef owner);
   void AddSpCommand(const std::string& command, Handler handler, ScriptRef owner);
   void AddDynamicTarget(const std::string& targetName, ScriptRef owner);
+  void RemoveDynamicTarget(const std::string& targetName) { m_dynamicTargets.erase(targetName); }
   const Handler* FindSpTarget(std::string_view targetName);
   const Handler* FindSpCommand(std::string_view command);
   bool IsDynamicTarget(std::string_view targetName);

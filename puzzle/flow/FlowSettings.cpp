@@ -20,34 +20,35 @@ FlowSettings FlowSettings::Default() {
   FlowSettings s;
   auto target = [&](TargetType type, TargetRoughType rough, ObjectType object, ColorLabel color, float priority,
                     std::string icon) {
-    s.m_targetMasterData.push_back({type, rough, color, object, priority, "Puzzle/Target/" + icon});
+    s.m_targetMasterData.push_back({type, rough, color, object, priority, std::move(icon)});
   };
-  const std::pair<ColorLabel, const char*> colors[] = {{ColorLabel::White, "white"}, {ColorLabel::Black, "black"},
-                                                       {ColorLabel::Red, "red"},     {ColorLabel::Blue, "blue"},
-                                                       {ColorLabel::Green, "green"}, {ColorLabel::Yellow, "yellow"}};
-  for (auto& [c, name] : colors)
+  // Target icons are the board's own pictures, so a target shows the very piece or layer it asks for.
+  const std::pair<ColorLabel, const char*> colors[] = {{ColorLabel::White, "W"}, {ColorLabel::Black, "K"},
+                                                       {ColorLabel::Red, "R"},   {ColorLabel::Blue, "B"},
+                                                       {ColorLabel::Green, "G"}, {ColorLabel::Yellow, "Y"}};
+  for (auto& [c, letter] : colors)
     target(TargetType::DestroyColoredPiece, TargetRoughType::DestroyPiece, ObjectType::NormalPiece, c, 1,
-           std::string("piece_") + name);
-  target(TargetType::DestroyTubPiece, TargetRoughType::DestroyPiece, ObjectType::TubPiece, ColorLabel::None, 3, "tub");
+           std::string("Board/piece_") + letter + ".png");
+  target(TargetType::DestroyTubPiece, TargetRoughType::DestroyPiece, ObjectType::TubPiece, ColorLabel::None, 3, "Board/TubPiece.png");
   target(TargetType::CollectDiamond, TargetRoughType::CollectPiece, ObjectType::Diamond, ColorLabel::None, 2,
-         "diamond");
+         "Board/Diamond.png");
   target(TargetType::DestroyBoxFrontLayer, TargetRoughType::DestroyFrontLayer, ObjectType::BoxFrontLayer,
-         ColorLabel::None, 4, "box");
+         ColorLabel::None, 4, "Board/BoxFrontLayer.png");
   target(TargetType::DestroyWeedBackLayer, TargetRoughType::DestroyBackLayer, ObjectType::WeedBackLayer,
-         ColorLabel::None, 4, "weed");
+         ColorLabel::None, 4, "Board/WeedBackLayer.png");
   target(TargetType::RevealBeckoningCatBottomLayer, TargetRoughType::RevealBottomLayer,
-         ObjectType::BeckoningCatBottomLayer, ColorLabel::None, 5, "cat");
+         ObjectType::BeckoningCatBottomLayer, ColorLabel::None, 5, "Board/BeckoningCatBottomLayer.png");
   target(TargetType::DestroyTapeFrontLayer, TargetRoughType::DestroyFrontLayer, ObjectType::TapeFrontLayer,
-         ColorLabel::None, 4, "tape");
+         ColorLabel::None, 4, "Board/TapeFrontLayer.png");
   target(TargetType::DestroySpiderwebFrontLayer, TargetRoughType::DestroyFrontLayer, ObjectType::SpiderwebFrontLayer,
-         ColorLabel::None, 4, "spiderweb");
+         ColorLabel::None, 4, "Board/SpiderwebFrontLayer.png");
   target(TargetType::DestroyDharma, TargetRoughType::DestroyPiece, ObjectType::DharmaPiece, ColorLabel::None, 3,
-         "dharma");
+         "Board/DharmaPiece.png");
   target(TargetType::CollectMixedJuice, TargetRoughType::CollectPiece, ObjectType::MixedJuice, ColorLabel::None, 2,
-         "juice");
+         "Board/MixedJuice.png");
   target(TargetType::DestroyWindmill, TargetRoughType::DestroyPiece, ObjectType::Windmill, ColorLabel::None, 3,
-         "windmill");
-  target(TargetType::ConsumeMoves, TargetRoughType::Else, ObjectType::None, ColorLabel::None, 0, "moves");
+         "Board/Windmill.png");
+  target(TargetType::ConsumeMoves, TargetRoughType::Else, ObjectType::None, ColorLabel::None, 0, "Puzzle/Reward/moves");
 
   s.m_subTargetRewardMasterData = {
       {SubTargetRewardType::GainSpecialGauge, PieceType::None, "Puzzle/Reward/gauge"},

@@ -4,9 +4,10 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
-#include "puzzle/board/AnimationState.h"
 #include "foundation/appstate/ScriptRegistry.h"
+#include "puzzle/board/AnimationState.h"
 #include "puzzle/board/BoardServices.h"
 
 namespace puzzle::gimmicks {
@@ -17,6 +18,26 @@ const foundation::ScriptBinding& Truck::GetBinding() const {
   static const foundation::ScriptBinding binding =
       foundation::ScriptBinding("Truck").Op("StartOutAnimation", &Truck::StartOutAnimation);
   return binding;
+}
+
+void TruckAnimator::Play(const char* state) {
+  State = state;
+  Elapsed = 0;
+  m_ended = false;
+}
+
+void TruckAnimator::Update() {
+  const bool in = State == "Truck_in";
+  const float length = in ? InDuration : OutDuration;
+  Elapsed += engine::Time::Get().deltaTime;
+  const float t = length > 0 ? std::min(1.0f, Elapsed / length) : 1.0f;
+  // In: from the left to the spot; out: from the spot away to the right.
+  const float x = in ? -DriveDistance * (1 - t) : DriveDistance * t;
+  transform()->SetLocalPosition({x, 0, 0});
+  if (t < 1.0f || m_ended) return;
+  m_ended = true;
+  if (in) OnInAnimationEnd();
+  else OnOutAnimationEnd();
 }
 
 void Truck::Start() {

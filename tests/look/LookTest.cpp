@@ -1,0 +1,91 @@
+// Runs the game headless, takes its last frame and compares it with the reference picture of the same name,
+// allowing a few pixels of difference, so that any change in what the game draws is seen. To accept a new
+// look, run with MT_UPDATE_LOOK=1 and review the pictures written to tests/look/reference/.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Look {
+  const char* name;
+  const char* arguments;
+};
+
+void PrintTo(const Look& look, std::ostream* os) { *os << look.name; }
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+SDL_Surface* LoadRgba(const fs::path& path) {
+  SDL_Surface* loaded = IMG_Load(path.string().c_str());
+  if (!loaded) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  return rgba;
+}
+
+// The share of pixels whose channels differ by more than a small step.
+double DifferentShare(SDL_Surface* a, SDL_Surface* b) {
+  long long different = 0;
+  for (int y = 0; y < a->h; ++y) {
+    const auto* pa = static_cast<const Uint8*>(a->pixels) + y * a->pitch;
+    const auto* pb = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
+    for (int x = 0; x < a->w * 4; x += 4) {
+      for (int c = 0; c < 4; ++c)
+        if (std::abs(pa[x + c] - pb[x + c]) > 24) {
+          ++different;
+          break;
+        }
+    }
+  }
+  return static_cast<double>(different) / (static_cast<double>(a->w) * a->h);
+}
+
+class LookTest : public ::testing::TestWithParam<Look> {};
+
+TEST_P(LookTest, FrameMatchesItsReference) {
+  const Look& look = GetParam();
+  const fs::path out = fs::path(MT_LOOK_OUT) / look.name;
+  fs::create_directories(out);
+  const fs::path frame = out / "frame.png";
+  fs::remove(frame);
+  const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + Quote(MT_GAME) +
+                              " --headless --data-dir " + Quote((out / "data").string()) + " " + look.arguments +
+                              " --screenshot " + Quote(frame.string()) + " > " + Quote((out / "log.txt").string()) +
+                              " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command << "\nsee " << (out / "log.txt");
+  const fs::path reference = fs::path(MT_LOOK_REFERENCE) / (std::string(look.name) + ".png");
+  if (std::getenv("MT_UPDATE_LOOK")) {
+    fs::copy_file(frame, reference, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "reference written: " << reference;
+  }
+  SDL_Surface* actual = LoadRgba(frame);
+  SDL_Surface* expected = LoadRgba(reference);
+  ASSERT_NE(actual, nullptr) << frame;
+  ASSERT_NE(expected, nullptr) << "no reference picture " << reference << " (MT_UPDATE_LOOK=1 writes it)";
+  ASSERT_EQ(actual->w, expected->w);
+  ASSERT_EQ(actual->h, expected->h);
+  const double share = DifferentShare(actual, expected);
+  SDL_FreeSurface(actual);
+  SDL_FreeSurface(expected);
+  EXPECT_LT(share, 0.005) << look.name << ": " << share * 100 << " % of the pixels differ; the frame is " << frame;
+}
+
+// Each case is deterministic: a fixed seed and a fixed number of frames on the manual clock.
+const Look kLooks[] = {
+    {"board", "--board --autoplay 20 --seed 3"},
+    {"ui_demo", "--demo ui --frames 60"},
+    {"dialogs_demo", "--demo dialogs --frames 60"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, LookTest, ::testing::ValuesIn(kLooks),
+                         [](const ::testing::TestParamInfo<Look>& info) { return std::string(info.param.name); });
+
+}  // namespace
