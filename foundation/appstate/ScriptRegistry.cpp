@@ -104,24 +104,23 @@ void ScriptRegistry::AddDynamicTarget(const std::string& targetName, ScriptRef o
   m_dynamicTargets[targetName] = std::move(owner);
 }
 
-const ScriptRegistry::Handler* ScriptRegistry::FindSpTarget(std::string_view targetName) {
-  auto it = m_spTargets.find(targetName);
-  if (it == m_spTargets.end()) return nullptr;
+const ScriptRegistry::Handler* ScriptRegistry::FindIn(std::map<std::string, Special, std::less<>>& table,
+                                                      std::string_view name) {
+  auto it = table.find(name);
+  if (it == table.end()) return nullptr;
   if (it->second.owner.IsSceneBound() && !it->second.owner) {
-    m_spTargets.erase(it);
+    table.erase(it);  // its owner is gone
     return nullptr;
   }
   return &it->second.handler;
 }
 
+const ScriptRegistry::Handler* ScriptRegistry::FindSpTarget(std::string_view targetName) {
+  return FindIn(m_spTargets, targetName);
+}
+
 const ScriptRegistry::Handler* ScriptRegistry::FindSpCommand(std::string_view command) {
-  auto it = m_spCommands.find(command);
-  if (it == m_spCommands.end()) return nullptr;
-  if (it->second.owner.IsSceneBound() && !it->second.owner) {
-    m_spCommands.erase(it);
-    return nullptr;
-  }
-  return &it->second.handler;
+  return FindIn(m_spCommands, command);
 }
 
 bool ScriptRegistry::IsDynamicTarget(std::string_view targetName) {

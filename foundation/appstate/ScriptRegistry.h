@@ -89,6 +89,7 @@ class ScriptRegistry final : public IScriptTargetRegistry, public ITransformFind
     ScriptRef owner;
   };
   static void Prune(std::map<std::string, Special, std::less<>>& table);
+  static const Handler* FindIn(std::map<std::string, Special, std::less<>>& table, std::string_view name);
 
   std::vector<Entry> m_targets;
   std::map<std::string, Special, std::less<>> m_spTargets;
