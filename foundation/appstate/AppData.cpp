@@ -1,4 +1,5 @@
 #include "foundation/appstate/AppData.h"
+#include "foundation/appstate/ScriptRegistry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -419,17 +420,18 @@ void AppData::SetValue(std::string_view key, const std::any& value) {
   throw InvalidOperationException("AppData.SetValue: support JsonNode only.");
 }
 
-JsonValue AppData::Invoke(const std::string& operation, const std::vector<JsonNode>& args) {
-  auto arg = [&](size_t i) -> const JsonNode& {
-    if (i >= args.size()) throw InvalidOperationException(fmt::format("AppData.{}: missing argument {}", operation, i));
-    return args[i];
-  };
-  if (operation == "GetValue") return GetValue(arg(0).Get<std::string>());
-  if (operation == "SetValue") {
-    SetValue(arg(0).Get<std::string>(), arg(1));
-    return {};
-  }
-  throw InvalidOperationException(fmt::format("AppData has no operation {}", operation));
+const ScriptBinding& AppData::GetBinding() const {
+  static const ScriptBinding binding =
+      ScriptBinding("AppData")
+          .Custom<AppData>("GetValue", {"key"},
+                           [](AppData& self, const ScriptArguments& args) {
+                             return ScriptResult(self.GetValue(args.Get<std::string>(0)));
+                           })
+          .Custom<AppData>("SetValue", {"key", "value"}, [](AppData& self, const ScriptArguments& args) {
+            self.SetValue(args.Get<std::string>(0), args.Node(1));
+            return ScriptResult();
+          });
+  return binding;
 }
 
 // ---- life cycle ----
@@ -446,7 +448,7 @@ void AppData::Start() { StartTask(GetCancellationTokenOnDestroy()).Forget(); }
 engine::Task<void> AppData::StartTask(engine::CancellationToken token) {
   co_await WaitForStartup(token);
   co_await SaveData::WaitForLoaded(token);
-  if (auto* registry = FindService<IScriptTargetRegistry>()) registry->AddTarget(this, "AppData");
+  ScriptTargetRegistry().AddTarget(this, "AppData");
   if (PuzzleMoveCountConsumed()) {
     SetPuzzleMoveCountConsumed(false);
     ConsumeHeart();

@@ -189,7 +189,8 @@ class AppData : public SingletonBehaviour<AppData>, public IScriptTarget {
   // Anything but a JSON node: "AppData.SetValue: support JsonNode only.".
   void SetValue(std::string_view key, const std::any& value);
 
-  JsonValue Invoke(const std::string& operation, const std::vector<JsonNode>& args) override;
+  // The scripts' "GetValue" (key) and "SetValue" (key, value).
+  const ScriptBinding& GetBinding() const override;
 
   bool IsStarted() const { return m_started; }
 

@@ -1,4 +1,5 @@
 #include "foundation/appstate/Inventory.h"
+#include "foundation/appstate/ScriptRegistry.h"
 
 #include <fmt/format.h>
 
@@ -290,20 +291,28 @@ engine::Task<bool> Inventory::OpenPresentBoxTask(std::vector<PresentEntry> prese
   co_return true;
 }
 
-JsonValue Inventory::Invoke(const std::string& operation, const std::vector<JsonNode>& args) {
-  auto text = [&](size_t i) { return i < args.size() ? args[i].Get<std::string>() : std::string(); };
-  auto number = [&](size_t i) { return i < args.size() ? args[i].Get<int>() : 0; };
-  if (operation == "Get") return JsonValue(Get(text(0)));
-  if (operation == "Add") {
-    Add(text(0), number(1), text(2), args.size() > 3 && args[3].Get<bool>());
-    return {};
-  }
-  if (operation == "Consume") {
-    Consume(text(0), number(1), text(2));
-    return {};
-  }
-  if (operation == "GetListByCategory") return JsonValue(GetListByCategory(text(0)));
-  throw InvalidOperationException(fmt::format("Inventory has no operation {}", operation));
+const ScriptBinding& Inventory::GetBinding() const {
+  static const ScriptBinding binding =
+      ScriptBinding("Inventory")
+          .Custom<Inventory>("Get", {"key"},
+                             [](Inventory&, const ScriptArguments& args) {
+                               return ScriptResult(JsonValue(Get(args.Get<std::string>(0))));
+                             })
+          .Custom<Inventory>("Add", {"key", "value", {"from", ""}, {"uploaded", false}},
+                             [](Inventory&, const ScriptArguments& args) {
+                               Add(args.Get<std::string>(0), args.Get<int>(1), args.Get<std::string>(2),
+                                   args.Get<bool>(3));
+                               return ScriptResult();
+                             })
+          .Custom<Inventory>("Consume", {"key", "value", {"from", ""}},
+                             [](Inventory&, const ScriptArguments& args) {
+                               Consume(args.Get<std::string>(0), args.Get<int>(1), args.Get<std::string>(2));
+                               return ScriptResult();
+                             })
+          .Custom<Inventory>("GetListByCategory", {"category"}, [](Inventory&, const ScriptArguments& args) {
+            return ScriptResult(JsonValue(GetListByCategory(args.Get<std::string>(0))));
+          });
+  return binding;
 }
 
 void Inventory::Start() { StartTask(GetCancellationTokenOnDestroy()).Forget(); }
@@ -311,7 +320,7 @@ void Inventory::Start() { StartTask(GetCancellationTokenOnDestroy()).Forget(); }
 engine::Task<void> Inventory::StartTask(engine::CancellationToken token) {
   co_await WaitForStartup(token);
   co_await SaveData::WaitForLoaded(token);
-  if (auto* registry = FindService<IScriptTargetRegistry>()) registry->AddTarget(this, "Inventory");
+  ScriptTargetRegistry().AddTarget(this, "Inventory");
   m_started = true;
   if (Items().HasUploadItem()) Items().Touch();
 }

@@ -84,7 +84,7 @@ class Inventory : public SingletonBehaviour<Inventory>, public IScriptTarget {
   // Sends the new counts first and applies them only when the server accepted them.
   static engine::Task<bool> OpenPresentBoxTask(std::vector<PresentEntry> presentEntries, bool isPresentBox);
 
-  JsonValue Invoke(const std::string& operation, const std::vector<JsonNode>& args) override;
+  const ScriptBinding& GetBinding() const override;
   bool IsStarted() const { return m_started; }
 
  protected:

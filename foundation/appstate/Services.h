@@ -13,6 +13,7 @@
 #include "engine/Transform.h"
 #include "engine/Task.h"
 #include "foundation/core/JsonNode.h"
+#include "foundation/core/ScriptBinding.h"
 
 namespace foundation {
 
@@ -23,19 +24,26 @@ class IStartupStatus {
   virtual bool IsInitialized() const = 0;
 };
 
-// An object whose public operations the story scripts call by name.
-class IScriptTarget {
- public:
-  virtual ~IScriptTarget() = default;
-  // Throws InvalidOperationException for an operation the target does not have.
-  virtual JsonValue Invoke(const std::string& operation, const std::vector<JsonNode>& args) = 0;
-};
-
-// The script engine's target registry. Missing: nothing is registered.
+// The script engine's table of named targets (the one registry every folder registers with; the
+// default table is foundation::ScriptRegistry, the script bridge dispatches through it).
 class IScriptTargetRegistry {
  public:
   virtual ~IScriptTargetRegistry() = default;
-  virtual void AddTarget(IScriptTarget* target, const std::string& targetName) = 0;
+  // Registers `target` under `targetName` (empty: its class's name). A taken name is refused with the
+  // error "<name>: already exist." (false); the same object under another name loses that name, with
+  // a warning. A component or scene object leaves the table when its scene object is destroyed.
+  virtual bool AddTarget(ScriptRef target, const std::string& targetName) = 0;
+  virtual void RemoveTarget(const ScriptRef& target) = 0;
+  // The object registered under exactly that name; empty when none.
+  virtual ScriptRef FindTarget(const std::string& targetName) const = 0;
+};
+
+// Evaluates one line of script text in the story page (triggers, scene starts). Missing: the puzzle's
+// stand-in records the lines.
+class IScriptBridge {
+ public:
+  virtual ~IScriptBridge() = default;
+  virtual void Send(const std::string& jsCode) = 0;
 };
 
 // The script engine's search of one scene object by a name path ("Canvas/Panel/Icon": each segment

@@ -1,4 +1,5 @@
 #include "foundation/appstate/UserDic.h"
+#include "foundation/appstate/ScriptRegistry.h"
 
 #include <fmt/format.h>
 
@@ -226,14 +227,24 @@ void UserDic::DeleteWord(const std::string& word) {
   words.Touch();
 }
 
-JsonValue UserDic::Invoke(const std::string& operation, const std::vector<JsonNode>& args) {
-  auto text = [&](size_t i) { return i < args.size() ? args[i].Get<std::string>() : std::string(); };
-  if (operation == "GetAll") return JsonValue(GetAll());
-  if (operation == "GetWord") return JsonValue(GetWord(text(0)));
-  if (operation == "AddWord") return AddWord(text(0)), JsonValue();
-  if (operation == "UpdateWord") return UpdateWord(text(0)), JsonValue();
-  if (operation == "DeleteWord") return DeleteWord(text(0)), JsonValue();
-  throw InvalidOperationException(fmt::format("userdic2 has no operation {}", operation));
+const ScriptBinding& UserDic::GetBinding() const {
+  auto text = [](void (*fn)(const std::string&)) {
+    return [fn](UserDic&, const ScriptArguments& args) {
+      fn(args.Get<std::string>(0));
+      return ScriptResult();
+    };
+  };
+  static const ScriptBinding binding =
+      ScriptBinding("UserDic")
+          .Custom<UserDic>("GetAll", {}, [](UserDic&, const ScriptArguments&) { return ScriptResult(JsonValue(GetAll())); })
+          .Custom<UserDic>("GetWord", {"key"},
+                           [](UserDic&, const ScriptArguments& args) {
+                             return ScriptResult(JsonValue(GetWord(args.Get<std::string>(0))));
+                           })
+          .Custom<UserDic>("AddWord", {"wordData"}, text(&AddWord))
+          .Custom<UserDic>("UpdateWord", {"wordData"}, text(&UpdateWord))
+          .Custom<UserDic>("DeleteWord", {"word"}, text(&DeleteWord));
+  return binding;
 }
 
 void UserDic::Start() { StartTask(GetCancellationTokenOnDestroy()).Forget(); }
@@ -241,7 +252,7 @@ void UserDic::Start() { StartTask(GetCancellationTokenOnDestroy()).Forget(); }
 engine::Task<void> UserDic::StartTask(engine::CancellationToken token) {
   co_await WaitForStartup(token);
   co_await SaveData::WaitForLoaded(token);
-  if (auto* registry = FindService<IScriptTargetRegistry>()) registry->AddTarget(this, "userdic2");
+  ScriptTargetRegistry().AddTarget(this, "userdic2");
   m_started = true;
   if (Words().HasUploadItem()) Words().Touch();
 }

@@ -124,7 +124,7 @@ class UserDic : public SingletonBehaviour<UserDic>, public IScriptTarget {
   static void UpdateWord(const std::string& wordData);
   static void DeleteWord(const std::string& word);
 
-  JsonValue Invoke(const std::string& operation, const std::vector<JsonNode>& args) override;
+  const ScriptBinding& GetBinding() const override;
   bool IsStarted() const { return m_started; }
 
  protected:

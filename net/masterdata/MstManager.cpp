@@ -10,7 +10,8 @@
 #include "foundation/persistence/Aes.h"
 #include "net/masterdata/FileStreamExtensions.h"
 #include "net/masterdata/MasterDataSettings.h"
-#include "net/masterdata/MstScriptHost.h"
+#include "foundation/appstate/ScriptRegistry.h"
+#include "foundation/core/JsonWriter.h"
 #include "net/masterdata/MstTransport.h"
 
 namespace net {
@@ -44,8 +45,8 @@ MstManager::MstManager() { RegisterScriptTarget(); }
 
 void MstManager::RegisterScriptTarget() {
   if (!engine::Engine::HasCurrent()) return;
-  if (auto* registry = engine::Engine::Current().GetService<IMstScriptRegistry>())
-    registry->AddTarget(std::string(kScriptTargetName), *this);
+  foundation::ScriptTargetRegistry().AddTarget(static_cast<foundation::IScriptTarget*>(this),
+                                               std::string(kScriptTargetName));
 }
 
 void MstManager::SetupCrypto(std::string key, std::string iv, int keyLength) {
@@ -253,6 +254,26 @@ std::optional<std::string> MstManager::CallFromScript(std::string_view operation
     if (auto parsed = DateTime::Parse(when)) dt = parsed->ToUniversalTime();
   }
   return Get(text("name"), text("key"), dt);
+}
+
+const foundation::ScriptBinding& MstManager::GetBinding() const {
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("MstManager")
+      .Custom<MstManager>("Get", {{"name", ""}, {"key", ""}, {"dt", ""}},
+                          [](MstManager& self, const foundation::ScriptArguments& args) {
+                            std::string text = "{";
+                            const char* names[] = {"name", "key", "dt"};
+                            for (std::size_t i = 0; i < 3; ++i) {
+                              if (i) text += ',';
+                              foundation::WriteJsonString(text, names[i]);
+                              text += ':';
+                              foundation::WriteJsonString(text, args.Get<std::string>(i));
+                            }
+                            text += '}';
+                            auto answer = self.CallFromScript("Get", foundation::JsonNode::Parse(text));
+                            return answer ? foundation::ScriptResult(foundation::JsonValue(*answer))
+                                          : foundation::ScriptResult();
+                          });
+  return binding;
 }
 
 }  // namespace net

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Task.h"
+#include "foundation/core/ScriptBinding.h"
 #include "foundation/core/Singleton.h"
 #include "net/MstHash.h"
 #include "net/masterdata/BaseMstPackage.h"
@@ -40,7 +41,7 @@ class MstException : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class MstManager : public foundation::Singleton<MstManager> {
+class MstManager : public foundation::Singleton<MstManager>, public foundation::IScriptTarget {
  public:
   static constexpr std::string_view kScriptTargetName = "MstData";
   static constexpr std::string_view kFolderName = "master01";
@@ -102,6 +103,8 @@ class MstManager : public foundation::Singleton<MstManager> {
   // A script call by operation name with its arguments by parameter name ("Get": name, key, dt as a
   // date-time text). None for an operation the target does not have.
   std::optional<std::string> CallFromScript(std::string_view operation, const foundation::JsonNode& arguments) const;
+  // The scripts' "Get" (name, key, dt), answered by CallFromScript.
+  const foundation::ScriptBinding& GetBinding() const override;
   void RegisterScriptTarget();
 
   // The tables in registration order.

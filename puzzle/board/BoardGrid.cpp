@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "foundation/appstate/ScriptRegistry.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/Direction.h"
@@ -25,7 +26,16 @@ float SlotOutline::GetRotation(SlotOutlineType type, int d) {
   }
 }
 
+const foundation::ScriptBinding& BoardGrid::GetBinding() const {
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("BoardGrid")
+          .Op("TestTogglePredictionBoardTile", &BoardGrid::TestTogglePredictionBoardTile)
+          .Field("IsEnablePredictionBoardTile", &BoardGrid::IsEnablePredictionBoardTile);
+  return binding;
+}
+
 void BoardGrid::AwakeChild() {
+  foundation::ScriptTargetRegistry().AddTarget(this, "Tilemap");
   m_levelInit = Services::LevelFlow().OnLevelInitializeObservable().Subscribe([this](const LevelData*) { Clear(); });
   m_tileSize = GetTilemapPosition({1, 0}).x - GetTilemapPosition({0, 0}).x;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/Disposable.h"
 #include "engine/Math.h"
+#include "foundation/core/ScriptBinding.h"
 #include "foundation/core/Singleton.h"
 
 namespace puzzle::board {
@@ -47,8 +48,10 @@ namespace SlotOutline {
 float GetRotation(SlotOutlineType type, int slotDirection);
 }
 
-class BoardGrid : public foundation::SingletonBehaviour<BoardGrid> {
+class BoardGrid : public foundation::SingletonBehaviour<BoardGrid>, public foundation::IScriptTarget {
  public:
+  // The scripts reach it as "Tilemap".
+  const foundation::ScriptBinding& GetBinding() const override;
   // World units between the centres of two neighbouring cells, and the world centre of cell (0, 0).
   float cellSize = 1.0f;
   Vector3 origin;

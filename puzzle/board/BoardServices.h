@@ -189,11 +189,7 @@ class NullBoardSound : public IBoardSound {
   std::vector<std::string> played;
 };
 
-class IScriptBridge {
- public:
-  virtual ~IScriptBridge() = default;
-  virtual void Send(const std::string& jsCode) = 0;
-};
+using IScriptBridge = foundation::IScriptBridge;
 class NullScriptBridge : public IScriptBridge {
  public:
   void Send(const std::string& jsCode) override { sent.push_back(jsCode); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/appstate/ScriptRegistry.h"
+#include "foundation/core/JsonWriter.h"
 #include "engine/Cast.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -17,7 +19,18 @@
 
 namespace puzzle::board {
 
+const foundation::ScriptBinding& StalemateManager::GetBinding() const {
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("StalemateManager")
+          .Op("RelocatePiecesIfStalemate", &StalemateManager::RelocatePiecesIfStalemate, {"isForcibly"})
+          .Op("ExecuteRelocate", &StalemateManager::ExecuteRelocate)
+          .Op("DisableTelop", &StalemateManager::DisableTelop)
+          .Field("IsShufflable", &StalemateManager::IsShufflable);
+  return binding;
+}
+
 void StalemateManager::AwakeChild() {
+  foundation::ScriptTargetRegistry().AddTarget(this, "StalemateManager");
   m_levelInit = Services::LevelFlow().OnLevelInitializeObservable().Subscribe([this](const LevelData*) { Initialize(); });
   // A spent move changed the board: earlier reshuffles that planted nothing no longer say it is hopeless.
   m_consumeMove = Services::LevelFlow().OnConsumeMoveObservable().Subscribe([this](const Unit&) { m_unplantedInRow = 0; });
@@ -64,7 +77,10 @@ bool StalemateManager::RelocatePiecesIfStalemate(bool isForcibly) {
 }
 
 void StalemateManager::SendShuffleTrigger() {
-  Services::Script().Send("onTrigger(\"" + m_onShuffleJSTrigger + "\")");
+  // The configured name is data: written as a string literal (an ordinary name reads as before).
+  std::string js = "onTrigger(";
+  foundation::WriteJsonString(js, m_onShuffleJSTrigger);
+  Services::Script().Send(js + ")");
 }
 
 void StalemateManager::FixedUpdate() {

@@ -8,6 +8,7 @@
 #include "engine/Disposable.h"
 #include "engine/Math.h"
 #include "engine/tween/Ease.h"
+#include "foundation/core/ScriptBinding.h"
 #include "foundation/core/Singleton.h"
 
 namespace puzzle::board {
@@ -15,8 +16,10 @@ namespace puzzle::board {
 class Slot;
 class Piece;
 
-class StalemateManager : public foundation::SingletonBehaviour<StalemateManager> {
+class StalemateManager : public foundation::SingletonBehaviour<StalemateManager>, public foundation::IScriptTarget {
  public:
+  // The scripts reach it as "StalemateManager".
+  const foundation::ScriptBinding& GetBinding() const override;
   int m_miniReachNumber = 1;
   std::string m_onShuffleJSTrigger = "Shuffle";
   float m_pieceMoveDuration = 0.3f;

@@ -1,6 +1,7 @@
 #include "puzzle/board/Suggester.h"
 
 #include "engine/Time.h"
+#include "foundation/core/JsonWriter.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/ListHelpers.h"
@@ -102,7 +103,10 @@ void Suggester::SuggestReach() {
       SuggestPieces.push_back(p);
       p->StartSuggestAnimation();
     }
-  Services::Script().Send("onTrigger(\"" + m_onSuggestStartJSTrigger + "\")");
+  // The configured name is data: written as a string literal (an ordinary name reads as before).
+  std::string js = "onTrigger(";
+  foundation::WriteJsonString(js, m_onSuggestStartJSTrigger);
+  Services::Script().Send(js + ")");
 }
 
 float Suggester::GetFallSlotAverage(const Reach& reach) const {

@@ -1,5 +1,6 @@
 #include "puzzle/flow/LevelFlow.h"
 
+#include "foundation/appstate/ScriptRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/render/Sprite.h"
@@ -430,7 +431,7 @@ void DefaultLevelScript::Send(const std::string& line) {
     f->ActivateClearScreen();
   } else if (line.rfind("onTrigger(\"talk\"", 0) == 0) {
     // The closing talk: the truck drives off with its cargo and the talk ends a moment later.
-    if (auto* truck = dynamic_cast<gimmicks::Truck*>(gimmicks::IScriptTargets::Instance().Find(gimmicks::Truck::TargetName)))
+    if (auto* truck = foundation::ScriptTargetRegistry().FindTarget(gimmicks::Truck::TargetName).As<gimmicks::Truck>())
       truck->StartOutAnimation();
     engine::tween::DelayedCall(balloonSeconds, [f] { f->clearScreen.OnTalkEnd(); });
   } else if (line == "onTrigger(\"gameover\")") {

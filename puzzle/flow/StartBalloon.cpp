@@ -13,9 +13,21 @@ namespace puzzle::flow {
 namespace {
 class StartBalloonScriptTarget : public foundation::IScriptTarget {
  public:
-  foundation::JsonValue Invoke(const std::string& operation, const std::vector<foundation::JsonNode>& args) override {
-    if (!balloon) throw foundation::InvalidOperationException(std::string(StartBalloon::ObjectName) + " is gone");
-    return balloon->Invoke(operation, args);
+  // The balloon's own table, each operation forwarded to the balloon of the scene.
+  const foundation::ScriptBinding& GetBinding() const override {
+    static const foundation::ScriptBinding binding = [] {
+      foundation::ScriptBinding b(StartBalloon::ObjectName);
+      for (const auto& op : StartBalloon::Binding().Operations())
+        b.Custom<StartBalloonScriptTarget>(
+            op.name, op.parameters,
+            [name = op.name](StartBalloonScriptTarget& self, const foundation::ScriptArguments& args) {
+              if (!self.balloon)
+                throw foundation::InvalidOperationException(std::string(StartBalloon::ObjectName) + " is gone");
+              return StartBalloon::Binding().FindOperation(name)->invoke(*self.balloon, args);
+            });
+      return b;
+    }();
+    return binding;
   }
   StartBalloon* balloon = nullptr;
 };
@@ -35,10 +47,8 @@ void StartBalloon::Register() {
   auto* registry = foundation::FindService<foundation::IScriptTargetRegistry>();
   if (!registry) return;
   auto* target = FindScriptTarget();
-  if (!target) {
-    target = engine::Engine::Current().SetService(std::make_shared<StartBalloonScriptTarget>());
-    registry->AddTarget(target, ObjectName);
-  }
+  if (!target) target = engine::Engine::Current().SetService(std::make_shared<StartBalloonScriptTarget>());
+  if (!registry->FindTarget(ObjectName)) registry->AddTarget(target, ObjectName);
   target->balloon = this;
 }
 
@@ -68,17 +78,13 @@ void StartBalloon::OnExit() {
   m_onDeactivate.OnNext({});
 }
 
-foundation::JsonValue StartBalloon::Invoke(const std::string& operation, const std::vector<foundation::JsonNode>& args) {
-  auto number = [&](std::size_t i) { return i < args.size() ? args[i].GetNoException<float>(0.0f) : 0.0f; };
-  if (operation == "Show") {
-    Show(number(0), number(1), number(2));
-    return {};
-  }
-  if (operation == "ShowAndHide") {
-    ShowAndHide(number(0), number(1), number(2), number(3));
-    return {};
-  }
-  throw foundation::InvalidOperationException(std::string(ObjectName) + " has no operation " + operation);
+const foundation::ScriptBinding& StartBalloon::Binding() {
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding(ObjectName)
+          .Op("Show", &StartBalloon::Show, {{"pos_x", 0.0}, {"pos_y", 0.0}, {"pos_z", 0.0}})
+          .Op("ShowAndHide", &StartBalloon::ShowAndHide,
+              {{"pos_x", 0.0}, {"pos_y", 0.0}, {"pos_z", 0.0}, {"duration", 0.0}});
+  return binding;
 }
 
 }  // namespace puzzle::flow

@@ -32,8 +32,9 @@ class StartBalloon : public foundation::IScriptTarget {
   // The end of the entry animation: reported once per showing.
   void OnExit();
 
-  // "Show" (x, y, z) and "ShowAndHide" (x, y, z, duration); any other operation throws.
-  foundation::JsonValue Invoke(const std::string& operation, const std::vector<foundation::JsonNode>& args) override;
+  // "Show" (pos_x, pos_y, pos_z) and "ShowAndHide" (pos_x, pos_y, pos_z, duration), each defaulting to 0.
+  const foundation::ScriptBinding& GetBinding() const override { return Binding(); }
+  static const foundation::ScriptBinding& Binding();
 
   engine::Observable<engine::Unit> OnDeactivateObservable() { return m_onDeactivate.AsObservable(); }
   bool IsShown = false;

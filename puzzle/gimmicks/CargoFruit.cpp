@@ -6,36 +6,19 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "foundation/appstate/ScriptRegistry.h"
 #include "puzzle/board/AnimationState.h"
 #include "puzzle/board/BoardServices.h"
 
 namespace puzzle::gimmicks {
 
-IScriptTargets& IScriptTargets::Instance() {
-  auto& e = engine::Engine::Current();
-  if (auto* s = e.GetService<IScriptTargets>()) return *s;
-  return *e.SetService<IScriptTargets>(std::make_shared<RecordingScriptTargets>());
-}
-
-bool RecordingScriptTargets::AddTarget(engine::Component* target, const std::string& name) {
-  if (targets.count(name)) {
-    engine::Log::Error("{}: already exist.", name);
-    return false;
-  }
-  targets[name] = target;
-  return true;
-}
-
-void RecordingScriptTargets::RemoveTarget(engine::Component* target) {
-  std::erase_if(targets, [&](const auto& e) { return e.second == target; });
-}
-
-engine::Component* RecordingScriptTargets::Find(const std::string& name) const {
-  auto it = targets.find(name);
-  return it == targets.end() ? nullptr : it->second;
-}
-
 void TruckAnimator::OnInAnimationEnd() { board::Services::Script().Send("onTrigger(\"truckIn\")"); }
+
+const foundation::ScriptBinding& Truck::GetBinding() const {
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("Truck").Op("StartOutAnimation", &Truck::StartOutAnimation);
+  return binding;
+}
 
 void TruckAnimator::Play(const char* state) {
   State = state;
@@ -63,12 +46,12 @@ void Truck::Start() {
         [this](const engine::Unit&) { engine::Destroy(gameObject()); });
     m_truckAnimator->transform()->SetLocalScale({1, 1, 1});
   }
-  m_registered = IScriptTargets::Instance().AddTarget(this, TargetName);
+  m_registered = foundation::ScriptTargetRegistry().AddTarget(this, TargetName);
 }
 
 void Truck::OnDestroy() {
   m_outEnd.Dispose();
-  if (m_registered && engine::Engine::HasCurrent()) IScriptTargets::Instance().RemoveTarget(this);
+  if (m_registered && engine::Engine::HasCurrent()) foundation::ScriptTargetRegistry().RemoveTarget(this);
   m_registered = false;
 }
 

@@ -8,30 +8,13 @@
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "foundation/appstate/Services.h"
 #include "puzzle/board/BoardElement.h"
 
 namespace puzzle::gimmicks {
 
-// The level script's registry of named targets; the script bridge provides the real one.
-class IScriptTargets {
- public:
-  virtual ~IScriptTargets() = default;
-  // False (and the first registration kept) when the name is taken.
-  virtual bool AddTarget(engine::Component* target, const std::string& name) = 0;
-  virtual void RemoveTarget(engine::Component* target) = 0;
-  virtual engine::Component* Find(const std::string& name) const = 0;
-
-  static IScriptTargets& Instance();
-};
-
-// Records the registrations, for runs without the script bridge.
-class RecordingScriptTargets : public IScriptTargets {
- public:
-  bool AddTarget(engine::Component* target, const std::string& name) override;
-  void RemoveTarget(engine::Component* target) override;
-  engine::Component* Find(const std::string& name) const override;
-  std::map<std::string, engine::Component*> targets;
-};
+// The level script's registry of named targets: the script bridge's one table.
+using IScriptTargets = foundation::IScriptTargetRegistry;
 
 // The truck's two clips: it drives in from the left by itself when created and out to the right when
 // asked; each clip's end calls its handler, as the clip's end event would.
@@ -58,8 +41,10 @@ class TruckAnimator : public engine::Component {
   bool m_ended = false;
 };
 
-class Truck : public engine::Component {
+class Truck : public engine::Component, public foundation::IScriptTarget {
  public:
+  // The scripts reach it as "TrackRoot": StartOutAnimation().
+  const foundation::ScriptBinding& GetBinding() const override;
   static constexpr const char* TargetName = "TrackRoot";
   void StartOutAnimation() {
     if (m_truckAnimator) m_truckAnimator->StartOutAnimation();

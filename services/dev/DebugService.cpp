@@ -11,12 +11,15 @@ namespace {
 // The script engine keeps the target it is given; this one outlives the component and forgets it.
 class DebugScriptTarget : public foundation::IScriptTarget {
  public:
-  foundation::JsonValue Invoke(const std::string& operation, const std::vector<foundation::JsonNode>& args) override {
-    if (operation == "LogError" && service) {
-      service->LogError(args.empty() ? std::string() : args[0].GetNoException<std::string>(""));
-      return {};
-    }
-    throw foundation::InvalidOperationException("Debug has no operation " + operation);
+  const foundation::ScriptBinding& GetBinding() const override {
+    static const foundation::ScriptBinding binding = foundation::ScriptBinding("DebugService")
+        .Custom<DebugScriptTarget>("LogError", {{"msg", ""}},
+                                   [](DebugScriptTarget& self, const foundation::ScriptArguments& args) {
+                                     if (!self.service) throw foundation::InvalidOperationException("Debug is gone");
+                                     self.service->LogError(args.Get<std::string>(0));
+                                     return foundation::ScriptResult();
+                                   });
+    return binding;
   }
   DebugService* service = nullptr;
 };

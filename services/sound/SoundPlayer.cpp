@@ -27,27 +27,60 @@ class SoundPlayerService : public ui::IDialogSound, public foundation::IScriptTa
     if (auto* p = SoundPlayer::TryInstance()) p->PlaySE_Maru();
   }
 
-  foundation::JsonValue Invoke(const std::string& operation, const std::vector<foundation::JsonNode>& args) override {
-    auto* p = SoundPlayer::TryInstance();
-    if (!p) throw foundation::InvalidOperationException("Sound: the sound player is gone");
-    auto text = [&](std::size_t i) { return i < args.size() ? args[i].GetNoException<std::string>("") : std::string(); };
-    auto flag = [&](std::size_t i, bool d) { return i < args.size() ? args[i].GetNoException<bool>(d) : d; };
-    auto number = [&](std::size_t i) { return i < args.size() ? args[i].GetNoException<int>(-1) : -1; };
-    if (operation == "PlaySeByName") return p->PlaySeByName(text(0), flag(1, true), text(2));
-    if (operation == "PlaySysSeByName") return p->PlaySysSeByName(text(0), flag(1, true));
-    if (operation == "PlayJingleSeByName") return p->PlayJingleSeByName(text(0), flag(1, true));
-    if (operation == "PlayCharSeByName") return p->PlayCharSeByName(text(0), flag(1, true));
-    if (operation == "PlayBgmByName") return p->PlayBgmByName(text(0), flag(1, false), flag(2, true));
-    if (operation == "StopBgm") return p->StopBgm(), foundation::JsonValue();
-    if (operation == "Stop") return p->Stop(number(0)), foundation::JsonValue();
-    if (operation == "Pause") return p->Pause(number(0)), foundation::JsonValue();
-    if (operation == "Resume") return p->Resume(number(0)), foundation::JsonValue();
-    if (operation == "PlaySE_Cursor") return p->PlaySE_Cursor(), foundation::JsonValue();
-    if (operation == "PlaySE_Delete") return p->PlaySE_Delete(), foundation::JsonValue();
-    if (operation == "PlaySE_Maru") return p->PlaySE_Maru(), foundation::JsonValue();
-    if (operation == "PlaySE_OK") return p->PlaySE_OK(), foundation::JsonValue();
-    if (operation == "PlaySE_Scroll") return p->PlaySE_Scroll(), foundation::JsonValue();
-    throw foundation::InvalidOperationException("Sound has no operation " + operation);
+  // The scripts' "Sound": each operation asks for the player of the scene at call time.
+  const foundation::ScriptBinding& GetBinding() const override {
+    using foundation::ScriptArguments;
+    using foundation::ScriptResult;
+    auto player = []() -> SoundPlayer& {
+      auto* p = SoundPlayer::TryInstance();
+      if (!p) throw foundation::InvalidOperationException("Sound: the sound player is gone");
+      return *p;
+    };
+    using Self = SoundPlayerService;
+    auto channelOp = [player](void (SoundPlayer::*fn)(int)) {
+      return [player, fn](Self&, const ScriptArguments& a) {
+        (player().*fn)(a.Get<int>(0));
+        return ScriptResult();
+      };
+    };
+    auto plainOp = [player](void (SoundPlayer::*fn)()) {
+      return [player, fn](Self&, const ScriptArguments&) {
+        (player().*fn)();
+        return ScriptResult();
+      };
+    };
+    auto cueOp = [player](int (SoundPlayer::*fn)(const std::string&, bool)) {
+      return [player, fn](Self&, const ScriptArguments& a) {
+        return ScriptResult(foundation::JsonValue((player().*fn)(a.Get<std::string>(0), a.Get<bool>(1))));
+      };
+    };
+    static const foundation::ScriptBinding binding =
+        foundation::ScriptBinding("SoundPlayer")
+            .Custom<Self>("PlaySeByName", {{"cueName", ""}, {"isAllocateChannel", true}, {"sheetName", ""}},
+                          [player](Self&, const ScriptArguments& a) {
+                            return ScriptResult(foundation::JsonValue(
+                                player().PlaySeByName(a.Get<std::string>(0), a.Get<bool>(1), a.Get<std::string>(2))));
+                          })
+            .Custom<Self>("PlaySysSeByName", {{"cueName", ""}, {"isAllocateChannel", true}}, cueOp(&SoundPlayer::PlaySysSeByName))
+            .Custom<Self>("PlayJingleSeByName", {{"cueName", ""}, {"isAllocateChannel", true}},
+                          cueOp(&SoundPlayer::PlayJingleSeByName))
+            .Custom<Self>("PlayCharSeByName", {{"cueName", ""}, {"isAllocateChannel", true}},
+                          cueOp(&SoundPlayer::PlayCharSeByName))
+            .Custom<Self>("PlayBgmByName", {{"cueName", ""}, {"isLoop", false}, {"isAllocateChannel", true}},
+                          [player](Self&, const ScriptArguments& a) {
+                            return ScriptResult(foundation::JsonValue(
+                                player().PlayBgmByName(a.Get<std::string>(0), a.Get<bool>(1), a.Get<bool>(2))));
+                          })
+            .Custom<Self>("StopBgm", {}, plainOp(&SoundPlayer::StopBgm))
+            .Custom<Self>("Stop", {{"ch", -1}}, channelOp(&SoundPlayer::Stop))
+            .Custom<Self>("Pause", {{"ch", -1}}, channelOp(&SoundPlayer::Pause))
+            .Custom<Self>("Resume", {{"ch", -1}}, channelOp(&SoundPlayer::Resume))
+            .Custom<Self>("PlaySE_Cursor", {}, plainOp(&SoundPlayer::PlaySE_Cursor))
+            .Custom<Self>("PlaySE_Delete", {}, plainOp(&SoundPlayer::PlaySE_Delete))
+            .Custom<Self>("PlaySE_Maru", {}, plainOp(&SoundPlayer::PlaySE_Maru))
+            .Custom<Self>("PlaySE_OK", {}, plainOp(&SoundPlayer::PlaySE_OK))
+            .Custom<Self>("PlaySE_Scroll", {}, plainOp(&SoundPlayer::PlaySE_Scroll));
+    return binding;
   }
   bool registered = false;
 };
@@ -74,7 +107,7 @@ void SoundPlayer::Start() {
   auto* service = Service();
   auto* registry = foundation::FindService<foundation::IScriptTargetRegistry>();
   if (service && registry && !service->registered) {
-    registry->AddTarget(service, ScriptTargetName);
+    registry->AddTarget(static_cast<foundation::IScriptTarget*>(service), ScriptTargetName);
     service->registered = true;
   }
 }

@@ -84,7 +84,17 @@ class FakeAnalytics : public foundation::IAnalytics {
 class FakeScriptRegistry : public foundation::IScriptTargetRegistry {
  public:
   std::map<std::string, foundation::IScriptTarget*> targets;
-  void AddTarget(foundation::IScriptTarget* target, const std::string& name) override { targets[name] = target; }
+  bool AddTarget(foundation::ScriptRef target, const std::string& name) override {
+    targets[name] = target.Target();
+    return true;
+  }
+  void RemoveTarget(const foundation::ScriptRef& target) override {
+    std::erase_if(targets, [&](const auto& e) { return target == e.second; });
+  }
+  foundation::ScriptRef FindTarget(const std::string& name) const override {
+    auto it = targets.find(name);
+    return it == targets.end() ? foundation::ScriptRef() : foundation::ScriptRef(it->second);
+  }
 };
 
 }  // namespace test

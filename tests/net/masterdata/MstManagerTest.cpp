@@ -2,7 +2,7 @@
 
 #include "MasterDataFixture.h"
 #include "net/masterdata/MstRecords.h"
-#include "net/masterdata/MstScriptHost.h"
+#include "foundation/appstate/ScriptRegistry.h"
 #include "net/masterdata/MstSettings.h"
 
 namespace {
@@ -174,19 +174,10 @@ TEST_F(MstManagerUpdate, ClearedCacheIsFilledAgainFromTheBuiltInCopy) {
   EXPECT_EQ(Run(Manager().CheckMasterUpdate()), static_cast<std::int64_t>(Fake().bodies.begin()->second.size()));
 }
 
-struct RecordingRegistry : net::IMstScriptRegistry {
-  std::vector<std::pair<std::string, net::MstManager*>> added;
-  void AddTarget(const std::string& name, net::MstManager& target) override { added.emplace_back(name, &target); }
-};
-
 TEST(MstManagerScript, RegistersAsMstDataWhenMade) {
   engine::Engine e;
-  auto* registry = e.SetService<net::IMstScriptRegistry>(std::make_shared<RecordingRegistry>());
   auto& manager = net::MstManager::Instance();
-  auto& added = static_cast<RecordingRegistry*>(registry)->added;
-  ASSERT_EQ(added.size(), 1u);
-  EXPECT_EQ(added[0].first, "MstData");
-  EXPECT_EQ(added[0].second, &manager);
+  EXPECT_TRUE(foundation::ScriptRegistry::Get().FindTarget("MstData") == &manager);
 }
 
 TEST(MstManagerSetup, RegistersTheFifteenTablesOnceInOrder) {

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "foundation/appstate/ScriptRegistry.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/gimmicks/CargoFruit.h"
 
@@ -39,8 +40,8 @@ TEST(Truck, AnnouncesItsArrivalAndGoesAfterDrivingOut) {
   auto* truck = go->AddComponent<Truck>();
   truck->m_truckAnimator = animator;
   engine.StepFrames(1);
-  auto& targets = IScriptTargets::Instance();
-  EXPECT_EQ(targets.Find(Truck::TargetName), truck);
+  auto& targets = foundation::ScriptTargetRegistry();
+  EXPECT_TRUE(targets.FindTarget(Truck::TargetName) == truck);
   animator->OnInAnimationEnd();
   auto& script = static_cast<board::NullScriptBridge&>(board::Services::Script());
   ASSERT_EQ(script.sent.size(), 1u);
@@ -48,12 +49,12 @@ TEST(Truck, AnnouncesItsArrivalAndGoesAfterDrivingOut) {
   // A second truck while the first is registered keeps the first registration.
   auto* other = engine::GameObject::Create("Truck2")->AddComponent<Truck>();
   engine.StepFrames(1);
-  EXPECT_EQ(targets.Find(Truck::TargetName), truck);
+  EXPECT_TRUE(targets.FindTarget(Truck::TargetName) == truck);
   truck->StartOutAnimation();
   EXPECT_EQ(animator->State, "Truck_out");
   animator->OnOutAnimationEnd();
   engine.StepFrames(1);
-  EXPECT_EQ(targets.Find(Truck::TargetName), nullptr);
+  EXPECT_FALSE(targets.FindTarget(Truck::TargetName));
   (void)other;
 }
 

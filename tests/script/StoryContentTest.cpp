@@ -1,0 +1,117 @@
+// The story scripts of the content folder, run in the real engine from the title to the first level.
+#include <gtest/gtest.h>
+
+#include "script/JavaScriptEngine.h"
+#include "script/JavaScriptHandler.h"
+#include "script/JsSceneManager.h"
+#include "script/JsonStorage.h"
+#include "script/Wipe.h"
+#include "tests/foundation/AppStateFixture.h"
+
+namespace script::test {
+namespace {
+
+class Actor : public engine::Component, public foundation::IScriptTarget {
+ public:
+  engine::Task<void> Text(std::string msg, bool noWait) {
+    lines.push_back(gameObject()->name() + ": " + msg);
+    if (!noWait) co_await engine::DelayFrame(2);
+  }
+  const foundation::ScriptBinding& GetBinding() const override {
+    static const foundation::ScriptBinding binding =
+        foundation::ScriptBinding("PuppetMaster").Op("Text", &Actor::Text, {"msg", {"noWait", false}});
+    return binding;
+  }
+  static inline std::vector<std::string> lines;
+};
+
+class Triggers : public ISceneTriggerSink {
+ public:
+  void SendTrigger(const std::string& t) override { sent.push_back(t); }
+  std::vector<std::string> sent;
+};
+
+class StoryContentTest : public ::test::AppStateTest {
+ protected:
+  void SetUp() override {
+    AppStateTest::SetUp();
+    Actor::lines.clear();
+    App();
+    triggers = std::make_shared<Triggers>();
+    eng().SetService<ISceneTriggerSink>(triggers);
+    auto* root = engine::GameObject::Create("Script");
+    js = root->AddComponent<JavaScriptEngine>();
+    root->AddComponent<JavaScriptHandler>();
+    scenes = root->AddComponent<JsSceneManager>();
+    root->AddComponent<JsonStorage>();
+    root->AddComponent<Wipe>();
+    // The puppets register under their object names.
+    for (const char* name : {"Nuvo", "Tavi"})
+      JavaScriptEngine::AddTarget(engine::GameObject::Create(name)->AddComponent<Actor>(), name);
+    auto& registry = foundation::ScriptRegistry::Get();
+    for (const char* name : {"Talk", "End"})
+      registry.AddSpTarget(
+          name,
+          [this, name](const foundation::JsonNode& data) {
+            talks.push_back(std::string(name) + ":" + (data.ContainsKey("actor") ? "actors" : "") +
+                            (data["MainMenu"].GetNoException<bool>(true) ? "" : ",menu hidden"));
+            return foundation::ScriptResult(foundation::JsonValue(true));
+          },
+          root);
+    JavaScriptEngine::SetScriptFile(std::string(MT_CONTENT_DIR) + "/scripts/main.html");
+  }
+  bool StepUntil(const std::function<bool()>& done) { return eng().StepUntil(done, 600); }
+  std::string Log() { return js->Runtime().EvaluateToString("Story.log.join()").value_or("<error>"); }
+
+  std::shared_ptr<Triggers> triggers;
+  JavaScriptEngine* js = nullptr;
+  JsSceneManager* scenes = nullptr;
+  std::vector<std::string> talks;
+};
+
+TEST_F(StoryContentTest, TheFirstChapterRunsFromTheTitleToTheFirstLevelStart) {
+  ASSERT_TRUE(StepUntil([&] { return js->IsReady(); }));
+  eng().StepFrames(1);
+
+  scenes->SendTrigger("Title").Forget();
+  ASSERT_TRUE(StepUntil([&] { return scenes->IsLoaded; }));
+  JsSceneManager::StartScene("{}");
+  ASSERT_TRUE(StepUntil([&] { return scenes->IsReady; }));
+
+  scenes->SendTrigger("Field").Forget();
+  ASSERT_TRUE(StepUntil([&] { return scenes->IsLoaded; }));
+  JsSceneManager::StartScene("{FieldName:\"Field\",Structres:[]}");
+  ASSERT_TRUE(StepUntil([&] { return Log().find("field:ready") != std::string::npos; })) << Log() << [] {
+    std::string all;
+    for (auto& l : engine::Log::RecentLines()) all += l.text + "\n";
+    return all;
+  }();
+  EXPECT_EQ(Actor::lines, (std::vector<std::string>{"Nuvo: Where am I? The gate is tangled with vines...",
+                                                     "Tavi: You are awake! The garden needs your help.",
+                                                     "Tavi: Clear the vines with three in a row. Try the first puzzle!"}));
+  EXPECT_EQ(talks, (std::vector<std::string>{"Talk:actors,menu hidden", "End:"}));
+
+  JavaScriptEngine::SendToPage("onTrigger(\"puzzle\")");
+  ASSERT_TRUE(StepUntil([&] { return !triggers->sent.empty(); }));
+  EXPECT_EQ(triggers->sent, (std::vector<std::string>{"Puzzle"}));
+
+  scenes->SendTrigger("Puzzle").Forget();
+  eng().StepFrames(1);
+  JsSceneManager::StartScene("{mainchara:\"Nuvo\"}");
+  ASSERT_TRUE(StepUntil([&] { return scenes->IsReady; }));
+  EXPECT_EQ(Log(),
+            "ScriptStart,scene:Title,start:Title,scene:Field,start:Field,chapter1:done,field:ready,trigger:puzzle,"
+            "field:puzzle,scene:Puzzle,start:Puzzle");
+  EXPECT_EQ(js->Runtime().ErrorCount(), 0);
+
+  // The chapter is remembered: a second visit of the field goes straight to the level choice.
+  Actor::lines.clear();
+  scenes->SendTrigger("Field").Forget();
+  ASSERT_TRUE(StepUntil([&] { return scenes->IsLoaded; }));
+  JsSceneManager::StartScene("{FieldName:\"Field\"}");
+  ASSERT_TRUE(StepUntil([&] { return Log().ends_with("field:ready"); }));
+  EXPECT_TRUE(Actor::lines.empty());
+}
+
+}  // namespace
+}  // namespace script::test
