@@ -104,8 +104,7 @@ GenericDialog* BuildGenericDialog(Transform* parent, const std::string& name, co
     auto* slot = NewRect("Message" + std::to_string(i), messages, {0, 0}, {1, 1});
     auto* t = slot->gameObject()->AddComponent<Text>();
     t->SetFontSize(22);
-    // Laid out by the text processor from the top left, where it places the rubies.
-    t->SetAlignment(TextAnchor::UpperLeft);
+    t->SetAlignment(TextAnchor::MiddleCenter);
     t->SetColor(layout.textColor);
     t->SetRaycastTarget(false);
     slot->gameObject()->AddComponent<foundation::UITextProcessor>();
