@@ -18,6 +18,7 @@
 #include "puzzle/flow/LevelDialogPresenter.h"
 #include "puzzle/flow/LevelPlayerSide.h"
 #include "puzzle/flow/LevelSession.h"
+#include "services/sound/SoundStartup.h"
 
 namespace app {
 namespace {
@@ -70,9 +71,7 @@ LevelSceneHolder* Build(const LevelRunOptions& o) {
   auto* go = engine::GameObject::Create("LevelScene");
   auto* holder = go->AddComponent<LevelSceneHolder>();
   if (!Load(o, holder->level)) return nullptr;
-  const auto boardDir = std::filesystem::path(o.contentDir) / "board";
-  holder->session = std::make_unique<LevelSession>((boardDir / "bomb_rules.json").string(),
-                                                   (boardDir / "bomb_settings.json").string());
+  holder->session = LevelSession::FromContent(o.contentDir);
   // The player's counters come from the app data and go back to it when the level is left.
   auto* flow = holder->session->flow.get();
   puzzle::flow::LoadFromAppData(flow->ctx.app);
@@ -95,8 +94,13 @@ LevelSceneHolder* Build(const LevelRunOptions& o) {
 
 bool BuildLevelScene(engine::Engine& engine, const LevelRunOptions& options) {
   InstallWindowLevelDialogs(engine);
+  services::SoundStartOptions sound;
+  sound.sheetFolder = std::filesystem::path(options.contentDir) / "sound";
+  sound.openDevice = true;
+  services::StartGameSound(sound, "bgm_puzzle");
   auto* holder = Build(options);
   if (!holder) return false;
+  services::InstallVolumeSwitches(holder->side->settings);
   AddLevelView(*holder->session->flow, holder->session->scene, holder->session->play);
   AddLevelPlayerSideView(*holder->side);
   if (options.autoplay) holder->session->scene.board->SetIsAutoPlay(true);

@@ -10,12 +10,14 @@
 
 #include "app/demos/DialogDemo.h"
 #include "app/demos/UiDemo.h"
+#include "app/BoardEffects.h"
 #include "app/GameRunner.h"
 #include "app/LevelRunner.h"
 #include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
 #include "engine/Engine.h"
 #include "net/NetSettings.h"
+#include "services/sound/SoundStartup.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/render/Backends.h"
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
   engine.SetService(std::make_shared<net::NetSettings>(net::NetSettings::FromArguments(opt.netArgs)));
   engine::Screen::SetSize(opt.width, opt.height);
   engine::EventSystem::Get();
+  app::DecorateBoardEffects(engine);
 
   engine::HeadlessBackend headless;
   engine::WindowBackend window;
@@ -156,6 +159,9 @@ int main(int argc, char** argv) {
     if (!app::BuildLevelScene(engine, run)) return 1;
   } else if (opt.board) {
     if (!app::BuildBoardDemo(engine, opt.boardFile)) return 1;
+    services::SoundStartOptions sound;
+    sound.openDevice = true;
+    if (windowed) services::StartGameSound(sound, "bgm_puzzle");
     if (opt.autoplay >= 0 && !windowed) {
       const int rc = app::RunBoardAutoplay(engine, opt.autoplay);
       if (!opt.screenshot.empty()) {

@@ -26,6 +26,8 @@ class IAudioBackend {
   virtual void SetVolume(int voice, float volume) = 0;
   virtual void Stop(int voice) = 0;
   virtual bool IsPlaying(int voice) const = 0;
+  // A paused voice keeps its place and sounds again when resumed; it still counts as playing.
+  virtual void SetPaused(int voice, bool paused) = 0;
   // The player's clock, once a frame; a backend with its own clock ignores it.
   virtual void Advance(double seconds) { (void)seconds; }
 };
@@ -41,12 +43,14 @@ class NullAudioBackend : public IAudioBackend {
     bool loop = false;
     double remaining = 0;
     bool playing = false;
+    bool paused = false;
   };
 
   int Play(const SoundRequest& sound, float volume, bool loop) override;
   void SetVolume(int voice, float volume) override;
   void Stop(int voice) override;
   bool IsPlaying(int voice) const override;
+  void SetPaused(int voice, bool paused) override;
   void Advance(double seconds) override;
 
   // Every voice started, in order (stopped ones included).

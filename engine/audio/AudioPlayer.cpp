@@ -100,6 +100,11 @@ void AudioPlayer::RemoveCueSheet(const std::string& name) {
 
 bool AudioPlayer::HasCueSheet(const std::string& name) const { return m_sheets.count(name) != 0; }
 
+const CueSheet* AudioPlayer::GetCueSheet(const std::string& name) const {
+  auto it = m_sheets.find(name);
+  return it == m_sheets.end() ? nullptr : &it->second.sheet;
+}
+
 std::vector<std::string> AudioPlayer::CueSheetNames() const {
   std::vector<std::string> out;
   for (const auto& [name, s] : m_sheets) out.push_back(name);
@@ -130,7 +135,16 @@ std::optional<SoundRequest> AudioPlayer::Resolve(const Sheet& sheet, const Cue& 
   SoundRequest r;
   r.cue = cue.name;
   r.key = sheet.sheet.name + "/" + cue.name;
-  if (cue.file.empty()) {
+  std::string file = cue.file;
+  if (!cue.selector.empty()) {
+    auto label = m_selectorLabels.find(cue.selector);
+    if (label != m_selectorLabels.end())
+      if (auto f = cue.labelFiles.find(label->second); f != cue.labelFiles.end()) {
+        file = f->second;
+        r.key += "/" + label->second;
+      }
+  }
+  if (file.empty()) {
     r.toneHz = cue.toneHz;
     r.seconds = cue.seconds;
     return r;
@@ -140,27 +154,48 @@ std::optional<SoundRequest> AudioPlayer::Resolve(const Sheet& sheet, const Cue& 
     auto a = m_archives.find(sheet.archive);
     if (a == m_archives.end()) {
       error = "its archive is not bound";
-    } else if (auto bytes = a->second->Read(cue.file, error)) {
+    } else if (auto bytes = a->second->Read(file, error)) {
       r.bytes = std::move(*bytes);
       return r;
     }
-  } else if (auto bytes = Files::ReadFile(m_soundFolder / cue.file)) {
+  } else if (auto cached = m_looseFiles.find((m_soundFolder / file).string()); cached != m_looseFiles.end()) {
+    r.bytes = cached->second;
+    return r;
+  } else if (auto bytes = Files::ReadFile(m_soundFolder / file)) {
+    m_looseFiles.emplace((m_soundFolder / file).string(), *bytes);
     r.bytes = std::move(*bytes);
     return r;
   } else {
-    error = "the file " + (m_soundFolder / cue.file).string() + " cannot be read";
+    error = "the file " + (m_soundFolder / file).string() + " cannot be read";
   }
   if (m_missingLogged.insert("data:" + r.key).second) Log::Warn("Audio: the cue {} cannot play: {}", cue.name, error);
   return std::nullopt;
 }
 
-float AudioPlayer::Effective(const Playback& p) const { return p.volume * CategoryVolume(p.category) * p.fade; }
+float AudioPlayer::Effective(const Playback& p) const {
+  return p.volume * p.gain * CategoryVolume(p.category) * p.fade;
+}
 
 int AudioPlayer::Play(const std::string& cueName, float volume) {
+  PlayOptions options;
+  options.volume = volume;
+  return Play(cueName, options);
+}
+
+int AudioPlayer::Play(const std::string& cueName, const PlayOptions& options) {
   const Cue* cue = nullptr;
-  const Sheet* sheet = SheetOfCue(cueName, &cue);
+  const Sheet* sheet = nullptr;
+  if (options.sheet.empty()) {
+    sheet = SheetOfCue(cueName, &cue);
+  } else if (auto s = m_sheets.find(options.sheet); s != m_sheets.end()) {
+    if (auto c = s->second.sheet.cues.find(cueName); c != s->second.sheet.cues.end()) {
+      sheet = &s->second;
+      cue = &c->second;
+    }
+  }
   if (!sheet) {
-    if (m_missingLogged.insert(cueName).second) Log::Warn("Audio: no cue sheet has the cue {}", cueName);
+    if (m_missingLogged.insert(options.sheet + "/" + cueName).second)
+      Log::Warn("Audio: no cue sheet{} has the cue {}", options.sheet.empty() ? "" : " " + options.sheet, cueName);
     return 0;
   }
   auto sound = Resolve(*sheet, *cue);
@@ -169,8 +204,8 @@ int AudioPlayer::Play(const std::string& cueName, float volume) {
   p.cue = cueName;
   p.sheet = sheet->sheet.name;
   p.category = cue->category;
-  p.volume = std::clamp(volume, 0.0f, 1.0f) * cue->volume;
-  p.voice = m_backend->Play(*sound, Effective(p), cue->loop);
+  p.volume = std::clamp(options.volume, 0.0f, 1.0f) * cue->volume;
+  p.voice = m_backend->Play(*sound, Effective(p), options.loop.value_or(cue->loop));
   if (p.voice == 0) return 0;
   const int id = m_nextPlayback++;
   m_playing.emplace(id, std::move(p));
@@ -199,6 +234,25 @@ void AudioPlayer::StopAll() {
   while (!m_playing.empty()) Drop(m_playing.begin()->first);
 }
 
+void AudioPlayer::SetPaused(int playback, bool paused) {
+  auto it = m_playing.find(playback);
+  if (it == m_playing.end() || it->second.paused == paused) return;
+  it->second.paused = paused;
+  m_backend->SetPaused(it->second.voice, paused);
+}
+
+bool AudioPlayer::IsPaused(int playback) const {
+  auto it = m_playing.find(playback);
+  return it != m_playing.end() && it->second.paused;
+}
+
+void AudioPlayer::SetGain(int playback, float gain) {
+  auto it = m_playing.find(playback);
+  if (it == m_playing.end()) return;
+  it->second.gain = std::clamp(gain, 0.0f, 1.0f);
+  m_backend->SetVolume(it->second.voice, Effective(it->second));
+}
+
 bool AudioPlayer::IsPlaying(int playback) const {
   auto it = m_playing.find(playback);
   return it != m_playing.end() && m_backend->IsPlaying(it->second.voice);
@@ -220,6 +274,15 @@ float AudioPlayer::CategoryVolume(const std::string& category) const {
   return it == m_categoryVolumes.end() ? 1.0f : it->second;
 }
 
+void AudioPlayer::SetSelectorLabel(const std::string& selector, const std::string& label) {
+  m_selectorLabels[selector] = label;
+}
+
+std::string AudioPlayer::SelectorLabel(const std::string& selector) const {
+  auto it = m_selectorLabels.find(selector);
+  return it == m_selectorLabels.end() ? std::string() : it->second;
+}
+
 // ---- music ----
 
 void AudioPlayer::StartFade(Playback& p, float to, double seconds, bool stopAfter) {
@@ -236,13 +299,15 @@ const std::string& AudioPlayer::CurrentMusicCue() const {
   return it == m_playing.end() ? none : it->second.cue;
 }
 
-int AudioPlayer::PlayMusic(const std::string& cueName, double fadeSeconds) {
-  if (m_music != 0 && CurrentMusicCue() == cueName) {
+int AudioPlayer::PlayMusic(const std::string& cueName, double fadeSeconds, const std::string& sheet) {
+  if (m_music != 0 && CurrentMusicCue() == cueName && (sheet.empty() || m_playing[m_music].sheet == sheet)) {
     StartFade(m_playing[m_music], 1, fadeSeconds, false);
     return m_music;
   }
   StopMusic(fadeSeconds);
-  const int id = Play(cueName);
+  PlayOptions options;
+  options.sheet = sheet;
+  const int id = Play(cueName, options);
   if (id == 0) return 0;
   Playback& p = m_playing[id];
   if (fadeSeconds > 0) {
@@ -266,6 +331,7 @@ void AudioPlayer::Update(double seconds) {
   m_backend->Advance(seconds);
   std::vector<int> finished;
   for (auto& [id, p] : m_playing) {
+    if (p.paused) continue;
     if (p.fadeSeconds > 0 || p.fadeFrom != p.fadeTo) {
       p.fadeElapsed += seconds;
       const double t = p.fadeSeconds > 0 ? std::min(1.0, p.fadeElapsed / p.fadeSeconds) : 1.0;

@@ -25,6 +25,14 @@ namespace engine {
 class AssetBundle;
 class Engine;
 
+// How one cue is played: from a named sheet (else the most recently added sheet that has it), with its own
+// loop flag or the caller's, at a call volume 0 to 1.
+struct PlayOptions {
+  std::string sheet;
+  std::optional<bool> loop;
+  float volume = 1;
+};
+
 class AudioPlayer {
  public:
   // The player of the current engine, made with the null backend on first use.
@@ -53,25 +61,37 @@ class AudioPlayer {
   // Stops the sheet's voices and forgets it.
   void RemoveCueSheet(const std::string& name);
   bool HasCueSheet(const std::string& name) const;
+  // The added sheet of that name; null when none.
+  const CueSheet* GetCueSheet(const std::string& name) const;
   std::vector<std::string> CueSheetNames() const;
   // The cue of that name in the sheets, the most recently added sheet first; null when none has it.
   const Cue* FindCue(const std::string& cueName) const;
 
   // A playback id above 0, or 0 (a missing cue is logged once) when nothing plays. `volume` 0 to 1.
   int Play(const std::string& cueName, float volume = 1);
+  int Play(const std::string& cueName, const PlayOptions& options);
   void Stop(int playback);
+  // A paused playback holds its place (and its fades) until resumed.
+  void SetPaused(int playback, bool paused);
+  bool IsPaused(int playback) const;
+  // A per-playback factor 0 to 1 on top of the others (a positional source's distance, for one).
+  void SetGain(int playback, float gain);
   void StopCue(const std::string& cueName);
   void StopAll();
   bool IsPlaying(int playback) const;
-  // The playback's volume as sent to the backend (cue x call x category x fade).
+  // The playback's volume as sent to the backend (cue x call x gain x category x fade).
   float EffectiveVolume(int playback) const;
 
   void SetCategoryVolume(const std::string& category, float volume);
   float CategoryVolume(const std::string& category) const;
 
-  // Starts `cueName` as the music, fading in over `fadeSeconds`; the music before fades out over the
-  // same time. The same cue already playing keeps playing. 0 when the cue cannot play.
-  int PlayMusic(const std::string& cueName, double fadeSeconds = 0);
+  // Game-wide selector labels: a cue with that selector started later plays the label's arrangement.
+  void SetSelectorLabel(const std::string& selector, const std::string& label);
+  std::string SelectorLabel(const std::string& selector) const;
+
+  // Starts `cueName` (from `sheet` when given) as the music, fading in over `fadeSeconds`; the music before
+  // fades out over the same time. The same cue already playing keeps playing. 0 when the cue cannot play.
+  int PlayMusic(const std::string& cueName, double fadeSeconds = 0, const std::string& sheet = {});
   void StopMusic(double fadeSeconds = 0);
   int CurrentMusic() const { return m_music; }
   const std::string& CurrentMusicCue() const;
@@ -91,6 +111,8 @@ class AudioPlayer {
     std::string sheet;
     std::string category;
     float volume = 1;  // cue x call
+    float gain = 1;
+    bool paused = false;
     float fade = 1;
     float fadeFrom = 1, fadeTo = 1;
     double fadeElapsed = 0, fadeSeconds = 0;
@@ -111,7 +133,9 @@ class AudioPlayer {
   std::map<int, Playback> m_playing;
   int m_nextPlayback = 1;
   std::map<std::string, float> m_categoryVolumes;
+  std::map<std::string, std::string> m_selectorLabels;
   std::set<std::string> m_missingLogged;
+  std::map<std::string, std::string> m_looseFiles;  // loose files read once, by path
   int m_music = 0;
   Subscription m_hook;
 };

@@ -45,6 +45,15 @@ std::optional<CueSheet> CueSheet::Parse(const std::string& text, const std::stri
       } else if (key == "category") {
         if (!value.is_string()) return fail("\"category\" is not text");
         cue.category = value.get<std::string>();
+      } else if (key == "selector") {
+        if (!value.is_string()) return fail("\"selector\" is not text");
+        cue.selector = value.get<std::string>();
+      } else if (key == "labels") {
+        if (!value.is_object()) return fail("\"labels\" is not an object");
+        for (const auto& [label, file] : value.items()) {
+          if (!file.is_string() || file.get<std::string>().empty()) return fail("label \"" + label + "\" names no file");
+          cue.labelFiles[label] = file.get<std::string>();
+        }
       } else if (key == "loop") {
         if (!value.is_boolean()) return fail("\"loop\" is not true or false");
         cue.loop = value.get<bool>();
@@ -52,6 +61,7 @@ std::optional<CueSheet> CueSheet::Parse(const std::string& text, const std::stri
     }
     if (cue.file.empty() && !(cue.toneHz > 0)) return fail("names neither a file nor a tone");
     if (!cue.file.empty() && cue.toneHz > 0) return fail("names both a file and a tone");
+    if (!cue.labelFiles.empty() && cue.selector.empty()) return fail("has labels but no selector");
     if (!(cue.seconds > 0) || cue.seconds > 600) return fail("its length is not between 0 and 600 seconds");
     if (!(cue.volume >= 0 && cue.volume <= 1)) return fail("its volume is not between 0 and 1");
     sheet.cues.emplace(name, std::move(cue));

@@ -4,7 +4,10 @@
 // the sheet is bound to) or a generated tone, so the game sounds without shipped wave files:
 //   {"name": "Puzzle",
 //    "cues": {"se_puz_shuffle_piece": {"tone": 660, "seconds": 0.12, "category": "SE", "volume": 0.8},
-//             "bgm_title": {"file": "bgm/title.wav", "category": "BGM", "loop": true}}}
+//             "bgm_title": {"file": "bgm/title.wav", "category": "BGM", "loop": true,
+//                           "selector": "MainTheme", "labels": {"Field": "bgm/field.wav"}}}}
+// A cue with a selector plays, when the player's label of that selector names one of its "labels", that
+// label's file instead of its own (an arrangement picked by a game-wide switch).
 // Unknown members are ignored; a cue with neither a file nor a positive tone, or a member of the wrong
 // JSON type, refuses the whole sheet.
 #include <map>
@@ -22,6 +25,8 @@ struct Cue {
   std::string category = "SE";
   float volume = 1;         // 0 to 1
   bool loop = false;
+  std::string selector;                          // empty: no arrangements
+  std::map<std::string, std::string> labelFiles;  // selector label -> file
 };
 
 struct CueSheet {

@@ -28,13 +28,16 @@ void NullAudioBackend::SetVolume(int voice, float volume) {
 void NullAudioBackend::Stop(int voice) {
   if (Voice* v = FindMutable(voice)) v->playing = false;
 }
+void NullAudioBackend::SetPaused(int voice, bool paused) {
+  if (Voice* v = FindMutable(voice); v && v->playing) v->paused = paused;
+}
 bool NullAudioBackend::IsPlaying(int voice) const {
   const Voice* v = Find(voice);
   return v && v->playing;
 }
 void NullAudioBackend::Advance(double seconds) {
   for (auto& v : m_voices) {
-    if (!v.playing || v.loop) continue;
+    if (!v.playing || v.loop || v.paused) continue;
     v.remaining -= seconds;
     if (v.remaining <= 0) v.playing = false;
   }

@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kChannels = 32;
+constexpr int kChannels = 64;  // a bonus time rings many effects at once
 
 class SdlMixerBackend : public IAudioBackend {
  public:
@@ -46,6 +46,11 @@ class SdlMixerBackend : public IAudioBackend {
   }
   void Stop(int voice) override {
     if (IsPlaying(voice)) Mix_HaltChannel(voice & 0xff);
+  }
+  void SetPaused(int voice, bool paused) override {
+    if (!IsPlaying(voice)) return;
+    if (paused) Mix_Pause(voice & 0xff);
+    else Mix_Resume(voice & 0xff);
   }
   bool IsPlaying(int voice) const override {
     const int channel = voice & 0xff;

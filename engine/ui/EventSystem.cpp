@@ -49,6 +49,12 @@ GameObject* HandlerObject(GameObject* go, bool (*has)(Component*)) {
 bool HasDown(Component* c) { return dynamic_cast<IPointerDownHandler*>(c) != nullptr; }
 bool HasClick(Component* c) { return dynamic_cast<IPointerClickHandler*>(c) != nullptr; }
 bool HasDrag(Component* c) { return dynamic_cast<IDragHandler*>(c) != nullptr; }
+bool HasExit(Component* c) { return dynamic_cast<IPointerExitHandler*>(c) != nullptr; }
+bool IsWithin(GameObject* go, GameObject* ancestor) {
+  for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    if (t->gameObject() == ancestor) return true;
+  return false;
+}
 }  // namespace
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
@@ -109,6 +115,7 @@ void EventSystem::Process() {
       p.press = pressObj ? pressObj : clickObj;
       p.click = clickObj;
       p.drag = dragObj;
+      p.exit = HandlerObject(target, HasExit);
       p.data.pointerPress = p.press.Get();
       p.data.pointerDrag = dragObj;
       // Pressing selects the nearest selectable (input fields take focus from it); empty space clears it.
@@ -125,6 +132,13 @@ void EventSystem::Process() {
     p.data.delta = ev.position - p.data.position;
     p.data.position = ev.position;
     if (ev.kind == PointerEvent::Kind::Move) {
+      if (!p.exited && p.exit) {
+        auto hit = Raycast(ev.position);
+        if (!IsWithin(hit ? hit->gameObject : nullptr, p.exit.Get())) {
+          p.exited = true;
+          if (auto* h = FindHandler<IPointerExitHandler>(p.exit.Get())) h->OnPointerExit(p.data);
+        }
+      }
       if (!p.data.dragging && p.drag && (ev.position - p.data.pressPosition).magnitude() >= dragThreshold) {
         p.data.dragging = true;
         if (auto* h = FindHandler<IDragHandler>(p.drag.Get())) h->OnBeginDrag(p.data);

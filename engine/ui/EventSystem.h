@@ -4,7 +4,7 @@
 // order down, inside a canvas the graphic drawn last first, a CanvasGroup that does not block raycasts
 // letting the pointer through, a RectMask hiding what it clips; below every canvas, the colliders seen by
 // the cameras (highest depth first). Events go to the nearest component at or above the hit object that
-// handles them. A press that turns into a drag of another object (a scroll view under a button) is no
+// handles them. A pressed pointer that moves off the object it went down on tells its exit handler. A press that turns into a drag of another object (a scroll view under a button) is no
 // longer a click.
 #include <map>
 #include <optional>
@@ -48,6 +48,12 @@ class IPointerClickHandler {
   virtual ~IPointerClickHandler() = default;
   virtual void OnPointerClick(PointerEventData& e) = 0;
 };
+// A pressed pointer left the object (it moved off it before the release); told once per press.
+class IPointerExitHandler {
+ public:
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData& e) = 0;
+};
 class IDragHandler {
  public:
   virtual ~IDragHandler() = default;
@@ -88,7 +94,8 @@ class EventSystem {
  private:
   struct Press {
     PointerEventData data;
-    Handle<GameObject> press, click, drag;
+    Handle<GameObject> press, click, drag, exit;
+    bool exited = false;
   };
   Subscription hook_;
   std::map<int, Press> presses_;

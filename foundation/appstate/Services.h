@@ -88,6 +88,14 @@ class IAnalytics {
                          const std::string& itemId) = 0;
 };
 
+// Sound effects by cue name: the sound player, for every part below it in the build. Missing: silence.
+class ISoundPlayer {
+ public:
+  virtual ~ISoundPlayer() = default;
+  // The channel the cue plays on, or -1 when it went to the shared source or cannot play.
+  virtual int PlaySeByName(const std::string& cueName, bool isAllocateChannel, const std::string& sheetName) = 0;
+};
+
 // The base address of the static information server. Missing: relative web pages stay relative.
 class IInformationHost {
  public:

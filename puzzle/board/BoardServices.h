@@ -14,6 +14,7 @@
 #include "engine/Math.h"
 #include "engine/Stream.h"
 #include "engine/tween/Ease.h"
+#include "foundation/appstate/Services.h"
 #include "puzzle/board/BoardTypes.h"
 
 namespace puzzle::board {
@@ -66,6 +67,8 @@ class ILevelFlow {
   }
   virtual bool IsHelpItemWindowActive() const { return false; }
   virtual void DeactivateHelpItemWindow() {}
+  // The board has no move and no reshuffle can make one: the level flow ends the level.
+  virtual void OnStalemateUnresolved() {}
   virtual bool IsSendMatchTrigger() const { return false; }
   virtual std::string MatchTriggerName() const { return {}; }
 };
@@ -89,6 +92,7 @@ class NullLevelFlow : public ILevelFlow {
   void GenerateSpecialBombIfExist() override {}
   void ConsumeMove() override { consumeMove.OnNext({}); }
   engine::Observable<engine::Unit> OnConsumeMoveObservable() override { return consumeMove.AsObservable(); }
+  void OnStalemateUnresolved() override { ++unresolvedStalemates; }
 
   // Raised by whoever starts a level (tests, the level flow until it brings its own).
   void RaiseLevelInitialize(const LevelData& level) { levelInitialize.OnNext(&level); }
@@ -98,6 +102,7 @@ class NullLevelFlow : public ILevelFlow {
   engine::Subject<const LevelData*> levelInitialize;
   engine::Subject<engine::Unit> bonusTime;
   engine::Subject<engine::Unit> consumeMove;
+  int unresolvedStalemates = 0;
 };
 
 class IBoardGimmicks {
@@ -174,11 +179,7 @@ class IBoardPlay {
   virtual std::optional<int> DequeuePieceGenerationBonus() { return std::nullopt; }
 };
 
-class IBoardSound {
- public:
-  virtual ~IBoardSound() = default;
-  virtual int PlaySeByName(const std::string& cueName, bool isAllocateChannel, const std::string& sheetName) = 0;
-};
+using IBoardSound = foundation::ISoundPlayer;
 class NullBoardSound : public IBoardSound {
  public:
   int PlaySeByName(const std::string& cueName, bool, const std::string&) override {

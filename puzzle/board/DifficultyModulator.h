@@ -6,8 +6,10 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "foundation/core/DateTime.h"
 #include "foundation/core/Singleton.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/LevelData.h"
@@ -59,8 +61,8 @@ struct LevelDifficultyData {
   float DifficultyPointOffsetInLevel = 0;
 };
 
-class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModulator> {
- public:
+// The tuning tables (editor values), read from content.
+struct DifficultyTuning {
   FloatMiniMaxPair m_difficultyPointOnClear, m_difficultyPointOnFailManyTimes, m_difficultyPointPerNoPlayTerm,
       m_difficultyPointOnBoosterUse;
   int m_reliefStartFailCount = 3;
@@ -73,7 +75,10 @@ class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModu
   std::vector<InitialReachInfoList> m_initialReachInfos;
   std::vector<BonusPieceGenerationInfo> m_pieceGenerationInfos;
   std::vector<float> m_missileAimAtNormalPieceTargetProbabilities;
+};
 
+class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModulator>, public DifficultyTuning {
+ public:
   int InitialPieceDifficultyLevel = 0;
   int PieceGenerationDifficultyLevel = 0;
   int MissileDifficultyLevel = 0;
@@ -82,7 +87,12 @@ class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModu
 
   DifficultyRecord Record;
   LevelDifficultyData Level;
-  std::function<std::chrono::system_clock::time_point()> UtcNow = [] { return std::chrono::system_clock::now(); };
+  // The game clock.
+  std::function<std::chrono::system_clock::time_point()> UtcNow = [] {
+    const auto ticks = foundation::UtcClock::Now().ticks - foundation::DateTime::UnixEpochTicks;
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(ticks * 100)));
+  };
 
   float DifficultyPointInThisLevel() const;
   std::vector<InitialReachInfo> GetInitialReachInfo();
@@ -94,6 +104,10 @@ class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModu
   void DecideTmpAddPoint();
   void DecideDifficultyLevels();
   int GetDifficultyLevel(const std::vector<float>& borders) const;
+  // Reads the tuning tables (the editor values above) from a content file; false (logged, the tables left
+  // as they were) when it cannot be read or does not hold one entry per difficulty level.
+  bool LoadTuningFile(const std::string& path);
+  bool LoadTuning(const std::string& text);
   // The hooks of the level flow.
   void OnClear();
   void OnBoosterConsumed();
@@ -105,6 +119,7 @@ class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModu
 
  private:
   engine::Subscription m_levelInit;
+  engine::Subscription m_consumeMove;
 };
 
 }  // namespace puzzle::board

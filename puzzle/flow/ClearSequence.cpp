@@ -1,5 +1,7 @@
 #include "puzzle/flow/ClearSequence.h"
 
+#include "foundation/core/DateTime.h"
+
 #include <ctime>
 
 #include "engine/Engine.h"
@@ -9,6 +11,7 @@
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/PlayerStock.h"
 #include "puzzle/flow/SoundName.h"
+#include "puzzle/gimmicks/MimletManager.h"
 
 namespace puzzle::flow {
 
@@ -50,6 +53,7 @@ void GainResourcePhase::Activate() {
   auto* app = PlayerStock::App();
   StarNumber = app ? app->resourceCount() : 0;
   m_activatedAt = engine::Engine::Current().time.unscaledTime;
+  if (auto* m = gimmicks::MimletManager::Instance()) m->ChangeCameraDepthLower();
   WatchTaps();
 }
 
@@ -210,10 +214,8 @@ void ClearSequence::SendTalkTrigger(LevelFlow& flow, long long localSeconds) {
 }
 
 long long ClearSequence::LocalSecondsNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return static_cast<long long>(now) + local.tm_gmtoff;
+  const foundation::DateTime local = foundation::UtcClock::Now().ToLocalTime();
+  return (local.ticks - foundation::DateTime::UnixEpochTicks) / foundation::TimeSpan::TicksPerSecond;
 }
 
 }  // namespace puzzle::flow

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -20,23 +22,48 @@ TEST(CueSheetTest, BrokenSheetsAreRefusedWithTheReason) {
                         Case{R"({"cues":{"a":{"tone":440,"file":"x.wav"}}})", "both"},
                         Case{R"({"cues":{"a":{"tone":440,"volume":2}}})", "volume"},
                         Case{R"({"cues":{"a":{"tone":440,"seconds":0}}})", "length"},
-                        Case{R"({"cues":{"a":{"tone":440,"loop":1}}})", "loop"}}) {
+                        Case{R"({"cues":{"a":{"tone":440,"loop":1}}})", "loop"},
+                        Case{R"({"cues":{"a":{"file":"x.wav","labels":{"F":"y.wav"}}}})", "no selector"},
+                        Case{R"({"cues":{"a":{"file":"x.wav","selector":"S","labels":{"F":""}}}})", "names no file"}}) {
     std::string error;
     EXPECT_FALSE(engine::CueSheet::Parse(c.text, "S", error)) << c.text;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
   }
 }
 
-TEST(CueSheetTest, TheContentSheetHasThePuzzleCuesAsTones) {
+TEST(CueSheetTest, TheContentSheetsHoldThePuzzleCuesAsGeneratedWaves) {
   engine::Engine e;
   auto& player = engine::AudioPlayer::Get();
-  ASSERT_TRUE(player.LoadCueSheetFile(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content/sound/Puzzle.json"));
-  for (const char* cue : {"se_jin_puz_start", "SE_PUZ_PIECE01", "SE_PUZ_BOMB01", "se_sys_maru01"}) {
+  const auto sound = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content/sound";
+  for (const char* sheet : {"se_puzzle", "se_jin", "se_sys"}) ASSERT_TRUE(player.LoadCueSheetFile(sound / (std::string(sheet) + ".json")));
+  for (const char* cue : {"se_jin_puz_start", "se_puz_piece01", "se_puz_bomb01", "se_sys_maru01"}) {
     const engine::Cue* c = player.FindCue(cue);
     ASSERT_NE(c, nullptr) << cue;
-    EXPECT_GT(c->toneHz, 0) << cue;
-    EXPECT_EQ(c->category, "SE");
+    EXPECT_FALSE(c->file.empty()) << cue;
+    EXPECT_EQ(c->category, "se");
   }
+}
+
+TEST(CueSheetTest, ASelectorLabelPicksTheCuesArrangement) {
+  engine::Log::SetConsoleOutput(false);
+  engine::Engine e;
+  auto& player = engine::AudioPlayer::Get();
+  const auto dir = std::filesystem::temp_directory_path() / ("mt_audio_selector_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string error;
+  auto sheet = engine::CueSheet::Parse(R"({"name":"M","cues":{"theme":{"file":"a.wav","selector":"Main",
+      "labels":{"Field":"b.wav"}}}})", "", error);
+  ASSERT_TRUE(sheet) << error;
+  ASSERT_TRUE(player.AddCueSheet(*sheet));
+  player.SetSoundFolder(dir);
+  std::ofstream(dir / "b.wav") << "B";  // only the label's arrangement is there
+  EXPECT_EQ(player.Play("theme"), 0);   // no label yet: the cue's own file, which is missing
+  player.SetSelectorLabel("Main", "Field");
+  EXPECT_EQ(player.SelectorLabel("Main"), "Field");
+  EXPECT_GT(player.Play("theme"), 0);  // the label's file
+  player.SetSelectorLabel("Main", "Other");
+  EXPECT_EQ(player.Play("theme"), 0);  // a label without a file of its own: the cue's own again
+  std::filesystem::remove_all(dir);
 }
 
 class AudioPlayerTest : public ::testing::Test {
@@ -105,6 +132,35 @@ TEST_F(AudioPlayerTest, RemovingASheetStopsItsVoices) {
   EXPECT_FALSE(player->IsPlaying(music));
   EXPECT_EQ(player->FindCue("se_hit"), nullptr);
   EXPECT_EQ(player->Play("se_hit"), 0);
+}
+
+TEST_F(AudioPlayerTest, APausedPlaybackHoldsItsPlaceUntilResumed) {
+  const int hit = player->Play("se_hit");
+  player->SetPaused(hit, true);
+  EXPECT_TRUE(player->IsPaused(hit));
+  Frames(3);  // 0.3 s: longer than the tone, but paused
+  EXPECT_TRUE(player->IsPlaying(hit));
+  player->SetPaused(hit, false);
+  Frames(2);
+  EXPECT_FALSE(player->IsPlaying(hit));
+}
+
+TEST_F(AudioPlayerTest, ASheetByNameAndTheCallersLoopFlagOverrideTheCue) {
+  std::string error;
+  auto other = engine::CueSheet::Parse(R"({"name":"Other","cues":{"se_hit":{"tone":880}}})", "", error);
+  ASSERT_TRUE(player->AddCueSheet(*other));
+  engine::PlayOptions options;
+  options.sheet = "Main";
+  options.loop = true;
+  const int id = player->Play("se_hit", options);
+  ASSERT_GT(id, 0);
+  EXPECT_TRUE(backend->voices().back().loop);
+  player->SetGain(id, 0.5f);
+  EXPECT_FLOAT_EQ(player->EffectiveVolume(id), 0.25f);  // cue 0.5 x gain 0.5
+  options.sheet = "Nowhere";
+  EXPECT_EQ(player->Play("se_hit", options), 0);
+  ASSERT_NE(player->GetCueSheet("Other"), nullptr);
+  EXPECT_EQ(player->GetCueSheet("Nowhere"), nullptr);
 }
 
 }  // namespace

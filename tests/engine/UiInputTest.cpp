@@ -91,6 +91,38 @@ TEST(EventSystemTest, PressAndReleaseInjectedInOneFrameStillClick) {
   EXPECT_EQ(clicks.size(), 1u);
 }
 
+// A pressed pointer that moves off its object tells the object once; moving within it, or a pointer that
+// is not pressed, tells nothing.
+TEST(EventSystemTest, APressedPointerMovingOffItsObjectIsToldOnce) {
+  struct ExitRecorder : Component, IPointerDownHandler, IPointerExitHandler {
+    int downs = 0, exits = 0;
+    void OnPointerDown(PointerEventData&) override { ++downs; }
+    void OnPointerExit(PointerEventData&) override { ++exits; }
+  };
+  UiScene ui;
+  auto* rt = UiScene::Rect("Pad", ui.root(), {0, 0}, {0, 0}, {100, 100}, {100, 100});
+  rt->gameObject()->AddComponent<Image>();
+  auto* child = UiScene::Rect("Icon", rt, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {20, 20});
+  child->gameObject()->AddComponent<Image>();
+  auto* rec = rt->gameObject()->AddComponent<ExitRecorder>();
+  ui.canvas->UpdateLayout();
+  Input::InjectMouseMove({300, 300});
+  ui.engine.Step(1.0 / 60);
+  Input::InjectMouseButton(0, true, {100, 100});  // on the child: its parent handles the press
+  ui.engine.Step(1.0 / 60);
+  Input::InjectMouseMove({120, 110});
+  ui.engine.Step(1.0 / 60);
+  EXPECT_EQ(rec->downs, 1);
+  EXPECT_EQ(rec->exits, 0);
+  Input::InjectMouseMove({400, 400});
+  Input::InjectMouseMove({500, 400});
+  ui.engine.Step(1.0 / 60);
+  EXPECT_EQ(rec->exits, 1);
+  Input::InjectMouseButton(0, false, {500, 400});
+  ui.engine.Step(1.0 / 60);
+  EXPECT_EQ(rec->exits, 1);
+}
+
 struct ScrollScene : UiScene {
   ScrollRect* scroll = nullptr;
   RectTransform* viewport = nullptr;

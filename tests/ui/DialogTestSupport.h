@@ -27,7 +27,10 @@ struct RecordingSound : ui::IDialogSound {
   std::pair<std::string, std::string> CueNames(int soundPair) override {
     return {"in" + std::to_string(soundPair), "out" + std::to_string(soundPair)};
   }
-  void PlaySeByName(const std::string& cue) override { played.push_back(cue); }
+  int PlaySeByName(const std::string& cue, bool, const std::string&) override {
+    played.push_back(cue);
+    return -1;
+  }
   void PlaySE_Maru() override { played.push_back("maru"); }
 };
 

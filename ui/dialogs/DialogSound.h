@@ -6,14 +6,15 @@
 #include <string>
 #include <utility>
 
+#include "foundation/appstate/Services.h"
+
 namespace ui {
 
-class IDialogSound {
+// Effects play through the sound player's PlaySeByName, on its shared source.
+class IDialogSound : public foundation::ISoundPlayer {
  public:
-  virtual ~IDialogSound() = default;
   // The in-cue and out-cue names of a sound pair of the sound settings; empty names play nothing.
   virtual std::pair<std::string, std::string> CueNames(int soundPair) = 0;
-  virtual void PlaySeByName(const std::string& cueName) = 0;
   // The confirmation sound of a choice other than closing.
   virtual void PlaySE_Maru() = 0;
 };

@@ -41,7 +41,7 @@ void InOutHelper::PlayCue(bool in) {
   if (!sound || m_soundPair < 0) return;
   auto cues = sound->CueNames(m_soundPair);
   const std::string& cue = in ? cues.first : cues.second;
-  if (!cue.empty()) sound->PlaySeByName(cue);
+  if (!cue.empty()) sound->PlaySeByName(cue, false, {});
 }
 
 namespace {
@@ -111,6 +111,7 @@ Task<void> InOutHelper::WaitForOut(bool killFlag) {
     if (m_animationMode) {
       if (auto* a = m_animator.Get()) {
         a->Play(m_outAnimation, 0, 0);
+        a->speed = 1;  // onReady froze the animator; a frozen out-state would never end
         auto wait = foundation::AnimatorExtensions::WaitForAnimation(a, 0, 1.0f);
         co_await wait;
       }
