@@ -19,6 +19,7 @@
 #include "engine/ui/Selectable.h"
 #include "foundation/appstate/AppData.h"
 #include "foundation/appstate/GameParameter.h"
+#include "foundation/appstate/Services.h"
 #include "foundation/core/CompositeFormat.h"
 #include "foundation/core/DateTime.h"
 #include "foundation/core/Extensions.h"
@@ -39,6 +40,10 @@ std::string OneDecimal(double value) {
   std::string text = tenths / 10 > 0 ? fmt::format("{}", tenths / 10) : "";
   if (tenths % 10 != 0) text += fmt::format(".{}", tenths % 10);
   return text;
+}
+
+void PlaySe(const char* cue, bool ownChannel) {
+  if (auto* sound = foundation::FindService<foundation::ISoundPlayer>()) sound->PlaySeByName(cue, ownChannel, "");
 }
 
 // Plays `state` on the object's animator and waits until it has played to its end; nothing without one.
@@ -265,13 +270,13 @@ engine::Task<bool> TitleProc::HandleEvent(int event) {
   bool left = false;
   switch (event) {
     case 0: {
-      engine::Log::Info("TitleProc: se_sys_gamestart");
+      PlaySe("se_sys_gamestart", true);
       engine::Task<bool> start = ScreenTouchTask();
       left = co_await start;
       break;
     }
     case 1: {
-      engine::Log::Info("TitleProc: se_sys_maru01");
+      PlaySe("se_sys_maru01", false);
       engine::Task<bool> restore = oauthConnectTask();
       if (co_await restore) {
         m_restoreMode = true;
@@ -282,7 +287,7 @@ engine::Task<bool> TitleProc::HandleEvent(int event) {
       break;
     }
     case 2: {
-      engine::Log::Info("TitleProc: se_sys_maru01");
+      PlaySe("se_sys_maru01", false);
       engine::Task<int> ask = screens.OpenTask("title_refresh", {});
       if (co_await ask == 1) {
         foundation::CryptPlayerPrefs::SetInt(kCacheClearedKey, 1);
