@@ -34,6 +34,7 @@
 #include "puzzle/flow/LevelDialogPresenter.h"
 #include "puzzle/flow/LevelPlayerSide.h"
 #include "puzzle/flow/LevelSession.h"
+#include "services/sound/SoundStartup.h"
 #include "ui/stages/BootScreens.h"
 
 namespace app {
@@ -147,6 +148,10 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     engine.SetService<puzzle::flow::ILevelDialogPresenter>(presenter);
     if (!std::getenv("MT_LOG")) engine::Log::SetConsoleOutput(false);
   }
+  // The sound manager among the system managers; the title's music once it is up.
+  services::SoundStartOptions sound;
+  sound.openDevice = windowed;
+  services::StartGameSound(sound, "bgm_title");
   ui::MessageDialogs* screens = ui::InstallBootScreens(engine, !windowed || options.autoplay);
   screens->onOpened = [](const std::string& key) {
     std::printf("dialog: %s\n", key.c_str());

@@ -1,10 +1,11 @@
 #pragma once
 // Awaiting the asset system's operations: the result of a finished handle, or the operation's failure as
-// an exception (std::runtime_error with the asset system's message).
+// an exception (std::runtime_error with the asset system's message); and the names instances bear.
 #include <functional>
 #include <stdexcept>
 #include <string>
 
+#include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/assets/AsyncOperationHandle.h"
 
@@ -18,6 +19,13 @@ engine::Task<R> AwaitHandle(engine::AsyncOperationHandle<R> handle) {
     throw std::runtime_error(handle.OperationException().empty() ? "the asset operation failed"
                                                                  : handle.OperationException());
   co_return handle.Result();
+}
+
+// An instance bears its template's name: every "(Clone)" in it is removed.
+inline void StripClone(engine::GameObject* go) {
+  std::string name = go->name();
+  for (std::size_t at; (at = name.find("(Clone)")) != std::string::npos;) name.erase(at, 7);
+  go->SetName(std::move(name));
 }
 
 }  // namespace boot

@@ -5,13 +5,9 @@
 #include "boot/Initializer.h"
 #include "boot/SceneTransitionContainer.h"
 #include "boot/SceneTransitionManager.h"
-#include "boot/TitleProc.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/services/WebView.h"
-#include "foundation/appstate/AppData.h"
 #include "net/download/DownloadProc.h"
-#include "net/download/ScriptDownloader.h"
 
 namespace boot {
 
@@ -58,36 +54,9 @@ void BootDownloadStage::SendTrigger(std::string trigger) {
   if (auto* container = SceneTransitionContainer::Instance()) container->SendTrigger(trigger);
 }
 
-engine::Task<int> BootOnlineCheckHost::ShowMessage(std::string key, std::vector<std::string> arguments) {
-  return ScreensOrHeadless().OpenTask(std::move(key), std::move(arguments));
-}
-
-engine::Task<bool> BootOnlineCheckHost::AlreadyExtractScripts() { return net::ScriptDownloader::AlreadyExtractTask(); }
-
-bool BootOnlineCheckHost::IsUpdatable() const {
-  auto* app = foundation::AppData::Instance();
-  return app && app->IsUpdatable();
-}
-
-engine::Task<std::int64_t> BootOnlineCheckHost::GetDownloadSize() { return net::DownloadProc::GetDownloadSize(); }
-
-engine::Task<bool> BootOnlineCheckHost::ConfirmDownload(std::int64_t size) { return TitleProc::ConfirmDownload(size); }
-
-void BootOnlineCheckHost::SendTrigger(std::string trigger) {
-  if (auto* container = SceneTransitionContainer::Instance()) container->SendTrigger(trigger);
-}
-
-void BootOnlineCheckHost::OpenURL(std::string url) {
-  auto& e = engine::Engine::Current();
-  if (auto* view = e.GetService<engine::IWebView>()) view->Show(url, "");
-  else engine::Log::Info("OpenURL (no web view): {}", url.substr(0, url.find('?')));
-}
-
 void RegisterStageServices() {
   auto& e = engine::Engine::Current();
   if (!e.GetService<net::IDownloadStage>()) e.SetService<net::IDownloadStage>(std::make_shared<BootDownloadStage>());
-  if (!e.GetService<net::IOnlineCheckHost>())
-    e.SetService<net::IOnlineCheckHost>(std::make_shared<BootOnlineCheckHost>());
 }
 
 }  // namespace boot

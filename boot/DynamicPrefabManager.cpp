@@ -1,5 +1,7 @@
 #include "boot/DynamicPrefabManager.h"
 
+#include <algorithm>
+
 #include "boot/AssetAwait.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -10,12 +12,6 @@ namespace {
 
 IDynamicTargets* Targets() {
   return engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<IDynamicTargets>() : nullptr;
-}
-
-void StripClone(engine::GameObject* go) {
-  std::string name = go->name();
-  for (std::size_t at; (at = name.find("(Clone)")) != std::string::npos;) name.erase(at, 7);
-  go->SetName(std::move(name));
 }
 
 }  // namespace
@@ -73,10 +69,14 @@ engine::Task<void> DynamicPrefabManager::loadPrefabOperation(PrefabNode* node) {
   engine::Handle<DynamicPrefabManager> self(this);
   handle.AddCompleted([self, node](engine::AsyncOperationHandle<engine::Handle<engine::GameObject>> h) {
     if (!self || h.Status() != engine::AsyncOperationStatus::Succeeded) return;
+    // The name may have been removed meanwhile: only a node still registered takes the instance.
+    const bool registered = std::any_of(self->m_prefabs.begin(), self->m_prefabs.end(),
+                                        [node](const auto& entry) { return entry.second.get() == node; });
     engine::Handle<engine::GameObject> go = h.Result();
     if (!go) return;
     StripClone(go.Get());
-    node->m_loadedObject = go;
+    if (registered) node->m_loadedObject = go;
+    else engine::Destroy(go.Get());
   });
   engine::Task<void> lock = node->m_semaphore->WaitAsync();
   co_await lock;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -24,32 +23,11 @@
 #include "net/NetManager.h"
 #include "net/NetUtil.h"
 #include "net/download/SoundLoader.h"
-#include "net/masterdata/MstManager.h"
-#include "net/masterdata/MstRecords.h"
 #include "net/purchase/PurchaseManager.h"
 #include "net/purchase/WalletManager.h"
 
 namespace boot {
 namespace {
-
-// The inventory's view of the master item table.
-class MstItemMaster : public foundation::IItemMaster {
- public:
-  std::optional<foundation::MstItemInfo> GetItem(const std::string& id) const override {
-    auto item = net::MstManager::Instance().GetOne<net::MstItem>(id);
-    if (!item) return std::nullopt;
-    return Info(*item);
-  }
-  std::vector<foundation::MstItemInfo> AllItems() const override {
-    std::vector<foundation::MstItemInfo> out;
-    if (auto* table = net::MstManager::Instance().GetMstPackageFromItem<net::MstItem>())
-      for (const auto& entry : table->Dictionary()) out.push_back(Info(*entry.second));
-    return out;
-  }
-
- private:
-  static foundation::MstItemInfo Info(const net::MstItem& item) { return {item.id, item.category, item.parameter}; }
-};
 
 // Relative web pages of the game parameters live on the network manager's information host.
 class NetInformationHost : public foundation::IInformationHost {
@@ -86,7 +64,6 @@ void CreateSystemManagers() {
   if (e.Find("SystemManagers")) return;
   net::WalletManager::RegisterServices();
   EnsureService<net::IPurchaseManager>(std::make_shared<net::PurchaseManager>());
-  EnsureService<foundation::IItemMaster>(std::make_shared<MstItemMaster>());
   EnsureService<foundation::IInformationHost>(std::make_shared<NetInformationHost>());
   RegisterStageServices();
   (void)net::NetUtil::Instance();

@@ -15,12 +15,6 @@
 namespace boot {
 namespace {
 
-void StripClone(engine::GameObject* go) {
-  std::string name = go->name();
-  for (std::size_t at; (at = name.find("(Clone)")) != std::string::npos;) name.erase(at, 7);
-  go->SetName(std::move(name));
-}
-
 void SetStageInitialized(bool value) {
   if (auto* container = foundation::GlobalParameter::Container())
     container->SetBool(SceneTransitionManager::kStageInitialized, value);

@@ -19,6 +19,7 @@
 #include "engine/ui/Selectable.h"
 #include "foundation/appstate/AppData.h"
 #include "foundation/appstate/GameParameter.h"
+#include "foundation/appstate/Services.h"
 #include "foundation/core/CompositeFormat.h"
 #include "foundation/core/DateTime.h"
 #include "foundation/core/Extensions.h"
@@ -39,6 +40,10 @@ std::string OneDecimal(double value) {
   std::string text = tenths / 10 > 0 ? fmt::format("{}", tenths / 10) : "";
   if (tenths % 10 != 0) text += fmt::format(".{}", tenths % 10);
   return text;
+}
+
+void PlaySe(const char* cue, bool ownChannel) {
+  if (auto* sound = foundation::FindService<foundation::ISoundPlayer>()) sound->PlaySeByName(cue, ownChannel, "");
 }
 
 // Plays `state` on the object's animator and waits until it has played to its end; nothing without one.
@@ -246,43 +251,60 @@ engine::Task<void> TitleProc::touchStartTask() {
     BackKeySetActive(false);
     engine::Task<void> hide = hideTitleButtons();
     co_await hide;
-    switch (event) {
-      case 0: {
-        engine::Log::Info("TitleProc: se_sys_gamestart");
-        engine::Task<bool> start = ScreenTouchTask();
-        left = co_await start;
-        break;
-      }
-      case 1: {
-        engine::Log::Info("TitleProc: se_sys_maru01");
-        engine::Task<bool> restore = oauthConnectTask();
-        if (co_await restore) {
-          m_restoreMode = true;
-          if (auto* app = foundation::AppData::Instance()) app->SetMustUpdate(true);
-          engine::Task<bool> start = ScreenTouchTask();
-          left = co_await start;
-        }
-        break;
-      }
-      case 2: {
-        engine::Log::Info("TitleProc: se_sys_maru01");
-        engine::Task<int> ask = screens.OpenTask("title_refresh", {});
-        if (co_await ask == 1) {
-          foundation::CryptPlayerPrefs::SetInt(kCacheClearedKey, 1);
-          SendTrigger("ToDownload");
-          left = true;
-        }
-        break;
-      }
-      case 3: {
-        engine::Task<int> ask = screens.OpenTask("backkey_application_quit", {});
-        if (co_await ask >= 1) screens.Quit();
-        break;
-      }
-      default:
-        break;
+    // A step that fails after the tap (the log-in's follow-ups, the download-size query) is logged and the
+    // prompt comes back, so the title keeps answering.
+    try {
+      engine::Task<bool> handle = HandleEvent(event);
+      left = co_await handle;
+    } catch (const engine::OperationCanceledException&) {
+      throw;
+    } catch (const std::exception& e) {
+      engine::Log::Error("TitleProc: {}", e.what());
+      left = false;
     }
   }
+}
+
+engine::Task<bool> TitleProc::HandleEvent(int event) {
+  IBootScreens& screens = ScreensOrHeadless();
+  bool left = false;
+  switch (event) {
+    case 0: {
+      PlaySe("se_sys_gamestart", true);
+      engine::Task<bool> start = ScreenTouchTask();
+      left = co_await start;
+      break;
+    }
+    case 1: {
+      PlaySe("se_sys_maru01", false);
+      engine::Task<bool> restore = oauthConnectTask();
+      if (co_await restore) {
+        m_restoreMode = true;
+        if (auto* app = foundation::AppData::Instance()) app->SetMustUpdate(true);
+        engine::Task<bool> start = ScreenTouchTask();
+        left = co_await start;
+      }
+      break;
+    }
+    case 2: {
+      PlaySe("se_sys_maru01", false);
+      engine::Task<int> ask = screens.OpenTask("title_refresh", {});
+      if (co_await ask == 1) {
+        foundation::CryptPlayerPrefs::SetInt(kCacheClearedKey, 1);
+        SendTrigger("ToDownload");
+        left = true;
+      }
+      break;
+    }
+    case 3: {
+      engine::Task<int> ask = screens.OpenTask("backkey_application_quit", {});
+      if (co_await ask >= 1) screens.Quit();
+      break;
+    }
+    default:
+      break;
+  }
+  co_return left;
 }
 
 engine::Task<bool> TitleProc::ScreenTouchTask() {

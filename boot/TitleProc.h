@@ -84,6 +84,8 @@ class TitleProc : public engine::Component {
 
  private:
   engine::Task<void> StartSequence();
+  // One event of the waiting loop (0 tap, 1 restore, 2 refresh, 3 back key); true when the title was left.
+  engine::Task<bool> HandleEvent(int event);
   void SendTrigger(const std::string& trigger);
 
   bool m_waiting = false;

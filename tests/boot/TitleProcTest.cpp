@@ -5,6 +5,8 @@
 #include "boot/TitleProc.h"
 #include "foundation/appstate/AppData.h"
 #include "foundation/persistence/SaveData.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 
 namespace boottest {
 namespace {
@@ -108,6 +110,32 @@ TEST_F(TitleTermsTest, AFailedTermsDialogIsNoAgreement) {
   Terms();
   EXPECT_EQ(screens->opened, std::vector<std::string>{"confirm_terms"}) << "asked again at the next start";
   EXPECT_EQ(app->AgreedTerms(), "0.0.1");
+}
+
+}  // namespace
+}  // namespace boottest
+
+namespace boottest {
+namespace {
+
+TEST_F(TitleTermsTest, AFailingStepAfterATapBringsThePromptBack) {
+  auto button = [](const char* name) {
+    return engine::GameObject::Create<engine::RectTransform>(name)->AddComponent<engine::Button>();
+  };
+  auto* go = engine::GameObject::Create("Title");
+  auto* title = go->AddComponent<TitleProc>();
+  title->m_fullScreenButton = button("Full");
+  title->m_cloudButton = button("Cloud");
+  title->m_trashButton = button("Trash");
+  screens->answers = {0, -2, 1};  // terms agreed; the refresh dialog fails once, then is confirmed
+  ASSERT_TRUE(scene.StepUntil([&] { return title->IsWaitingForPlayer(); }, 120));
+  title->m_trashButton->Press();
+  scene.Step(3);
+  EXPECT_TRUE(scene.StepUntil([&] { return title->IsWaitingForPlayer(); }, 30)) << "the prompt is back";
+  EXPECT_FALSE(title->HasLeft());
+  title->m_trashButton->Press();
+  EXPECT_TRUE(scene.StepUntil([&] { return title->HasLeft(); }, 30));
+  EXPECT_EQ(screens->opened, (std::vector<std::string>{"confirm_terms", "title_refresh", "title_refresh"}));
 }
 
 }  // namespace

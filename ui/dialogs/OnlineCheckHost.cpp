@@ -1,5 +1,7 @@
 #include "ui/dialogs/OnlineCheckHost.h"
 
+#include "boot/TitleProc.h"
+
 #include <cmath>
 #include <memory>
 
@@ -86,20 +88,7 @@ bool OnlineCheckHost::IsUpdatable() const {
 
 engine::Task<std::int64_t> OnlineCheckHost::GetDownloadSize() { return net::DownloadProc::GetDownloadSize(); }
 
-std::string OnlineCheckHost::DownloadSizeText(std::int64_t bytes) {
-  const double kilobytes = static_cast<double>(bytes) / 1024.0;
-  const double megabytes = kilobytes / 1024.0;
-  if (megabytes >= 1) return "約" + foundation::FormatValue(std::round(megabytes), "#,0") + "メガバイト";
-  auto oneDecimal = [](double v) {
-    std::string text = fmt::format("{:.1f}", v);
-    if (text.ends_with(".0")) text.resize(text.size() - 2);
-    if (text.starts_with("0")) text.erase(0, 1);  // "#.#" writes no leading zero
-    return text;
-  };
-  if (megabytes >= 0.1) return "約" + oneDecimal(megabytes) + "メガバイト";
-  if (kilobytes >= 0.1) return "約" + oneDecimal(kilobytes) + "キロバイト";
-  return fmt::format("{}バイト", bytes);
-}
+std::string OnlineCheckHost::DownloadSizeText(std::int64_t bytes) { return boot::TitleProc::DownloadSizeText(bytes); }
 
 engine::Task<bool> OnlineCheckHost::ConfirmDownload(std::int64_t size) {
   if (confirmDownload) {

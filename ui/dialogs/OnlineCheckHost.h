@@ -35,7 +35,7 @@ class OnlineCheckHost : public net::IOnlineCheckHost {
   // The title's download confirmation, when the start-up has one.
   std::function<engine::Task<bool>(std::int64_t)> confirmDownload;
 
-  // "約12メガバイト", "約0.5メガバイト", "約2.3キロバイト", "80バイト".
+  // The title's size text ("約12メガバイト", "約.5メガバイト", "約2.3キロバイト", "80バイト").
   static std::string DownloadSizeText(std::int64_t bytes);
   // Registers the host (and its dialog template) with the current engine unless one is registered.
   static OnlineCheckHost* RegisterService();

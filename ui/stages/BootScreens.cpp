@@ -23,6 +23,7 @@
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/DownloadProgressBar.h"
 #include "ui/dialogs/GenericDialog.h"
+#include "ui/dialogs/OnlineCheckHost.h"
 #include "ui/dialogs/UIUtil.h"
 
 namespace ui {
@@ -361,6 +362,10 @@ MessageDialogs* InstallBootScreens(Engine& engine, bool autoPilot) {
   // The auto-pilot agrees, downloads, keeps going after errors and never quits.
   screens->autoAnswers = {{"confirm_terms", 0}, {"download_check", 1}, {"savedata_select", 0},
                           {"backkey_application_quit", 0}, {"title_refresh", 0}};
+  // The online checks ask the title's download question.
+  OnlineCheckHost::RegisterService()->confirmDownload = [](std::int64_t size) {
+    return boot::TitleProc::ConfirmDownload(size);
+  };
   return static_cast<MessageDialogs*>(engine.SetService<boot::IBootScreens>(screens));
 }
 
