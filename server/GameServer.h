@@ -23,6 +23,11 @@
 #include "server/Database.h"
 #include "server/Settings.h"
 
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
 namespace server {
 
 struct Route;
@@ -91,7 +96,8 @@ class GameServer {
   Database& Db() { return m_inspect; }
 
   // Answers one API request without a socket, as if it had been posted to "/api" + `path` (fuzzing and
-  // tests); an unknown path answers 404. Defined in DirectDispatch.cpp.
+  // tests), through HandleApi with the request's headers and body; an unknown path answers 404.
+  // Defined in DirectDispatch.cpp.
   void Dispatch(const std::string& path, const httplib::Request& req, httplib::Response& res);
 
  private:
