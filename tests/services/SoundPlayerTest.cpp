@@ -62,6 +62,29 @@ TEST_F(SoundPlayerTest, TheBoardTheDialogsAndTheDownloadReachTheRealManager) {
   dialogs->PlaySE_Maru();
 }
 
+// The title's sequence through the interface the start-up holds: wait for the sound, pick the title's
+// arrangement, start the main theme, switch the label to the field's.
+TEST_F(SoundPlayerTest, TheStartUpWaitsForTheSoundAndStartsTheMainThemeThroughItsInterface) {
+  AddDefaultSheets();
+  MakeManager();
+  services::CreateSoundManager();
+  auto* sound = foundation::FindService<foundation::ISoundPlayer>();
+  ASSERT_NE(sound, nullptr);
+  Frames(2);
+  EXPECT_FALSE(sound->IsInitialized());  // no sound settings yet
+  SetupSettings();
+  Frames(2);
+  ASSERT_TRUE(sound->IsInitialized());
+  using foundation::ISoundPlayer;
+  sound->SetSelectorLabel(ISoundPlayer::MainThemeSelector, ISoundPlayer::MainThemeLabelInTitle);
+  EXPECT_EQ(sound->PlayBgmByName("bgm_title"), -1);
+  sound->SetSelectorLabel(ISoundPlayer::MainThemeSelector, ISoundPlayer::MainThemeLabelInField);
+  EXPECT_EQ(player->CurrentMusicCue(), "bgm_title");
+  EXPECT_EQ(player->SelectorLabel("MainTheme"), "Field");
+  sound->StopBgm();
+  EXPECT_EQ(player->CurrentMusic(), 0);
+}
+
 TEST_F(SoundPlayerTest, TheScriptsPlayThroughTheTargetSound) {
   auto registry = std::make_shared<test::FakeScriptRegistry>();
   e.SetService<foundation::IScriptTargetRegistry>(registry);
