@@ -71,9 +71,7 @@ LevelSceneHolder* Build(const LevelRunOptions& o) {
   auto* go = engine::GameObject::Create("LevelScene");
   auto* holder = go->AddComponent<LevelSceneHolder>();
   if (!Load(o, holder->level)) return nullptr;
-  const auto boardDir = std::filesystem::path(o.contentDir) / "board";
-  holder->session = std::make_unique<LevelSession>((boardDir / "bomb_rules.json").string(),
-                                                   (boardDir / "bomb_settings.json").string());
+  holder->session = LevelSession::FromContent(o.contentDir);
   // The player's counters come from the app data and go back to it when the level is left.
   auto* flow = holder->session->flow.get();
   puzzle::flow::LoadFromAppData(flow->ctx.app);

@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "puzzle/board/BoardGrid.h"
 #include "puzzle/board/BoardManager.h"
@@ -29,6 +30,7 @@
 #include "puzzle/board/Slot.h"
 #include "puzzle/board/SlotPartition.h"
 #include "puzzle/flow/LevelFlow.h"
+#include "puzzle/flow/NumberText.h"
 #include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
 #include "puzzle/gimmicks/BoxFrontLayer.h"
@@ -70,12 +72,21 @@ Text* Label(RectTransform* rt, int size, TextAnchor align = TextAnchor::MiddleCe
   return t;
 }
 
+// A number display over a label.
+puzzle::flow::NumberText* NumberOn(Text* label, std::string head) {
+  auto* number = label->gameObject()->AddComponent<puzzle::flow::NumberText>();
+  number->m_text = label;
+  number->m_headString = std::move(head);
+  return number;
+}
+
 // One target row of the HUD or the start screen: the icon (tinted by the target's colour), its count, and a
 // check mark once reached.
 struct TargetRow {
   GameObject* root = nullptr;
   Image* icon = nullptr;
   Text* count = nullptr;
+  puzzle::flow::NumberedIcon* numbered = nullptr;
 };
 
 TargetRow MakeTargetRow(Transform* parent, Vector2 pos) {
@@ -84,6 +95,10 @@ TargetRow MakeTargetRow(Transform* parent, Vector2 pos) {
   row.root = rt->gameObject();
   row.icon = Panel(Rect("Icon", rt, {0, 0.5f}, {0, 0.5f}, {30, 0}, {48, 48}), Color::white());
   row.count = Label(Rect("Count", rt, {0, 0}, {1, 1}, {40, 0}, {-80, 0}), 30, TextAnchor::MiddleLeft);
+  auto* number = NumberOn(row.count, "x ");
+  row.numbered = row.root->AddComponent<puzzle::flow::NumberedIcon>();
+  row.numbered->m_iconSprite = row.icon;
+  row.numbered->m_numberText = number;
   return row;
 }
 
@@ -94,7 +109,8 @@ void ShowTarget(TargetRow& row, const puzzle::flow::MainTargetIcon& icon, std::m
   row.icon->SetSprite(sprite);
   row.icon->SetColor(Color::white());  // the icon is the board's own picture of the target
   if (icon.IsCheckMarkShown()) row.count->SetText("<color=#70e080>OK</color>");
-  else row.count->SetText(icon.IsNumberShown() ? fmt::format("x {}", icon.Number()) : "");
+  else if (icon.IsNumberShown()) row.numbered->GetNumberText()->SetNumber(icon.Number());
+  else row.count->SetText("");
 }
 
 class LevelView : public Component {
@@ -115,7 +131,7 @@ class LevelView : public Component {
     Label(Rect("MovesCaption", side, {0, 1}, {1, 1}, {0, -36}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
         ->SetText("Moves");
-    m_moves = Label(Rect("Moves", side, {0, 1}, {1, 1}, {0, -80}, {0, 60}), 52);
+    m_moves = NumberOn(Label(Rect("Moves", side, {0, 1}, {1, 1}, {0, -80}, {0, 60}), 52), "");
     Label(Rect("TargetsCaption", side, {0, 1}, {1, 1}, {0, -130}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
         ->SetText("Targets");
@@ -123,6 +139,10 @@ class LevelView : public Component {
     // The sub-target window: what is still needed, then the reward it brings.
     m_subTarget = Label(Rect("SubTarget", side, {0, 1}, {1, 1}, {0, -430}, {-20, 40}), 22, TextAnchor::MiddleCenter,
                         Color::FromBytes(150, 220, 250));
+    // Tapping the window switches between the target and the reward at once.
+    m_subTarget->gameObject()->AddComponent<Button>()->onClick().Subscribe([this](const Unit&) {
+      flow->subTargets.Window.Tap();
+    }).AddTo(this);
 
     Label(Rect("GaugeCaption", side, {0, 0}, {1, 0}, {0, 196}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
@@ -133,8 +153,9 @@ class LevelView : public Component {
     m_gauge->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
     m_gauge->SetType(Image::Type::Filled);
     m_gauge->SetFillMethod(Image::FillMethod::Horizontal);
-    m_coins = Label(Rect("Coins", side, {0, 0}, {1, 0}, {0, 100}, {0, 40}), 28, TextAnchor::MiddleCenter,
-                    Color::FromBytes(250, 215, 90));
+    m_coins = NumberOn(Label(Rect("Coins", side, {0, 0}, {1, 0}, {0, 100}, {0, 40}), 28, TextAnchor::MiddleCenter,
+                             Color::FromBytes(250, 215, 90)),
+                       "Coins ");
     m_combo = Label(Rect("Combo", root, {kHudShare, 1}, {1, 1}, {0, -50}, {0, 70}), 48, TextAnchor::MiddleCenter,
                     Color::FromBytes(255, 200, 80));
 
@@ -278,7 +299,7 @@ class LevelView : public Component {
   }
 
   void UpdateHud() {
-    m_moves->SetText(fmt::format("{}", flow->moves.RemainMove()));
+    m_moves->SetNumber(flow->moves.RemainMove());
     std::size_t i = 0;
     for (const auto& icon : flow->waves.TargetIcons) {
       if (i >= m_targets.size()) break;
@@ -286,17 +307,22 @@ class LevelView : public Component {
     }
     for (; i < m_targets.size(); ++i) m_targets[i].root->SetActive(false);
     const auto& sub = flow->subTargets.Window;
-    m_subTarget->gameObject()->SetActive(sub.IsActive);
-    if (sub.IsActive) {
+    m_subTarget->gameObject()->SetActive(sub.IsShown);
+    if (sub.IsShown) {
       const char* reward = "pieces";
       if (const auto* current = flow->subTargets.CurrentSubTarget()) {
         if (current->RewardType == puzzle::board::SubTargetRewardType::GainMoveCount) reward = "moves";
         else if (current->RewardType == puzzle::board::SubTargetRewardType::GainSpecialGauge) reward = "gauge";
       }
-      m_subTarget->SetText(fmt::format("Bonus: x {} -> {}{} {}", sub.TargetCount, sub.RewardHead, sub.RewardNumber, reward));
+      // The view that is more visible in the cross-fade, at its opacity.
+      const bool target = sub.TargetAlpha >= sub.RewardAlpha;
+      if (target) m_subTarget->SetText(fmt::format("Bonus target: x {}", sub.TargetCount));
+      else m_subTarget->SetText(fmt::format("Reward: {}{} {}", sub.RewardHead, sub.RewardNumber, reward));
+      const Color base = Color::FromBytes(150, 220, 250);
+      m_subTarget->SetColor(Color(base.r, base.g, base.b, std::max(sub.TargetAlpha, sub.RewardAlpha)));
     }
     m_gauge->SetFillAmount(puzzle::flow::SpecialGauge::FillAmount(flow->gauge.VisualGauge()));
-    m_coins->SetText(fmt::format("Coins {}", flow->coins.CoinCount));
+    m_coins->SetNumber(flow->coins.CoinCount);
     const auto& filter = flow->blackFilter;
     m_filter->gameObject()->SetActive(filter.IsShown && filter.Alpha > 0);
     m_filter->SetColor(Color(0, 0, 0, filter.Alpha));
@@ -342,11 +368,11 @@ class LevelView : public Component {
   SpriteRenderer* m_background = nullptr;
   std::string m_backgroundAddress;
   Image* m_filter = nullptr;
-  Text* m_moves = nullptr;
+  puzzle::flow::NumberText* m_moves = nullptr;
   std::vector<TargetRow> m_targets;
   Text* m_subTarget = nullptr;
   Image* m_gauge = nullptr;
-  Text* m_coins = nullptr;
+  puzzle::flow::NumberText* m_coins = nullptr;
   Text* m_combo = nullptr;
   GameObject* m_startScreen = nullptr;
   std::vector<TargetRow> m_startTargets;

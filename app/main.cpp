@@ -10,6 +10,8 @@
 
 #include "app/demos/DialogDemo.h"
 #include "app/demos/UiDemo.h"
+#include "app/BoardEffects.h"
+#include "app/GameRunner.h"
 #include "app/LevelRunner.h"
 #include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
@@ -38,6 +40,7 @@ struct Options {
   int autoplay = -1;
   long long seed = -1;
   int level = 0;
+  std::string stopAt;
 #ifdef MT_ART_DIR
   std::string artDir = MT_ART_DIR;  // the pictures drawn by the content build
 #else
@@ -52,12 +55,14 @@ void Usage() {
       "  --frames N         run N frames, then exit\n"
       "  --screenshot FILE  write the last frame as a PNG\n"
       "  --demo ui          show the user-interface demo scene\n"
-      "  --demo core        show the engine-core demo scene (the default)\n"
+      "  (no mode)          the game: logo, title, download, home and the puzzle from it\n"
+      "  --demo core        show the engine-core demo scene\n"
       "  --demo dialogs     show stacked dialogs, a progress bar and a toast over the UI demo\n"
       "  --data-dir DIR     keep saved data in DIR\n"
       "  --board [FILE]     play a board (a board text file, or the built-in sample)\n"
       "  --autoplay N       with --board: play N moves automatically and print a summary\n"
       "  --seed S           seed the random source\n"
+      "  --stop-at STAGE    the game: end once that stage (Title, Download, Home, Puzzle) is shown\n"
       "  --api-server URL   the game server's API base (scripts/run starts a local one)\n"
       "  --static-server URL  the static file server\n"
       "  --ca-file FILE     the certificate authority trusted for both\n"
@@ -80,6 +85,7 @@ void PrintFrameTimes(std::vector<double>& ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto processStart = std::chrono::steady_clock::now();
   Options opt;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -104,6 +110,7 @@ int main(int argc, char** argv) {
       opt.autoplay = i + 1 < argc && argv[i + 1][0] != '-' ? std::max(0, std::atoi(argv[++i])) : 0;
     } else if (a == "--level") opt.level = std::max(1, std::atoi(value("--level")));
     else if (a == "--seed") opt.seed = std::atoll(value("--seed"));
+    else if (a == "--stop-at") opt.stopAt = value("--stop-at");
     else if (a == "--api-server" || a == "--static-server" || a == "--ca-file") {
       opt.netArgs.push_back(a);
       opt.netArgs.push_back(value(a.c_str()));
@@ -123,6 +130,7 @@ int main(int argc, char** argv) {
   engine.SetService(std::make_shared<net::NetSettings>(net::NetSettings::FromArguments(opt.netArgs)));
   engine::Screen::SetSize(opt.width, opt.height);
   engine::EventSystem::Get();
+  app::DecorateBoardEffects(engine);
 
   engine::HeadlessBackend headless;
   engine::WindowBackend window;
@@ -170,7 +178,10 @@ int main(int argc, char** argv) {
   } else if (opt.demo == "dialogs") {
     demos::RegisterDialogDemo();
     engine.LoadScene(demos::DialogDemoScene);
-  } else if (opt.demo.empty() || opt.demo == "core") {
+  } else if (opt.demo.empty()) {
+    app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, "content", processStart};
+    return app::RunGame(engine, windowed ? &window : nullptr, headless, game);
+  } else if (opt.demo == "core") {
     app::BuildCoreDemo(engine);
   } else {
     std::fprintf(stderr, "matchtale: unknown demo '%s' (known: ui, core, dialogs)\n", opt.demo.c_str());

@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/TemplateDecorations.h"
 
 #include <atomic>
 #include <bit>
@@ -310,7 +311,10 @@ GameObject* Engine::Instantiate(const std::string& name, Transform* parent) {
     }
     return nullptr;
   }
-  return it->second(parent);
+  GameObject* made = it->second(parent);
+  if (made)
+    if (auto* decorations = GetService<TemplateDecorations>()) decorations->Apply(name, made);
+  return made;
 }
 
 std::vector<GameObject*> Engine::AllObjects() const {

@@ -40,15 +40,39 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
   return ss.str();
 }
 
+bool SyncFolder(const std::filesystem::path& folder) {
+  const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+bool MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  if (ec) {
+    Log::Error("cannot replace {}: {}", to.string(), ec.message());
+    return false;
+  }
+  if (!SyncFolder(to.parent_path())) {
+    Log::Error("cannot sync the folder of {}", to.string());
+    return false;
+  }
+  return true;
+}
+
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& data) {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  const std::filesystem::path tmp = path.string() + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A name of its own: a fixed one would be shared by two writers, and could be a file of its own.
+  std::string pattern = path.string() + ".tmp.XXXXXX";
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
-    Log::Error("cannot write {}", tmp.string());
+    Log::Error("cannot write {}", path.string());
     return false;
   }
+  const std::filesystem::path tmp = pattern;
   std::size_t written = 0;
   while (written < data.size()) {
     ssize_t n = ::write(fd, data.data() + written, data.size() - written);
@@ -65,10 +89,8 @@ bool WriteFileAtomic(const std::filesystem::path& path, const std::string& data)
     Log::Error("flush failed for {}", tmp.string());
     return false;
   }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
+  if (!MoveIntoPlace(tmp, path)) {
     std::filesystem::remove(tmp, ec);
-    Log::Error("cannot replace {}: {}", path.string(), ec.message());
     return false;
   }
   return true;

@@ -6,8 +6,6 @@
 // login issues a fresh token.
 #include <nlohmann/json.hpp>
 
-#include <openssl/evp.h>
-
 #include "server/Crypto.h"
 #include "server/GameServer.h"
 #include "server/Service.h"
@@ -103,27 +101,25 @@ void Check(Call& call, const api::AccountCheckRequest& req, api::AccountCheckRes
   }
 }
 
-// A password is kept as a salted PBKDF2 hash and never read back.
-std::string HashPassword(std::string_view password) {
-  std::string salt = RandomBytes(16);
-  unsigned char out[32];
-  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                        reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), 100000,
-                        EVP_sha256(), sizeof out, out) != 1)
-    throw std::runtime_error("password hashing failed");
-  return "pbkdf2-sha256$100000$" + ToHex(salt) + "$" + ToHex(std::string_view(reinterpret_cast<char*>(out), sizeof out));
+constexpr std::size_t kMaxPropLength = 4096;
+
+// The slow hash runs before the transaction, so it holds no lock.
+std::string HashNewPassword(const GameServer& server, const api::AccountPropsRequest& req) {
+  const std::string& value = req.prop_value();
+  if (req.prop_type() != api::PROPTYPE_PASSWORD || value.empty() || value.size() > kMaxPropLength) return {};
+  return server.HashPassword(value);
 }
 
 void PropsUpdate(Call& call, const api::AccountPropsRequest& req, api::DefaultResponse&) {
   int type = req.prop_type();
   if (type <= api::PROPTYPE_NONE || type > api::PROPTYPE_PROVIDER) throw AppError(kInvalidArgument, "unknown property");
   std::string value = req.prop_value();
-  if (value.size() > 4096) throw AppError(kInvalidArgument, "property value too long");
+  if (value.size() > kMaxPropLength) throw AppError(kInvalidArgument, "property value too long");
   if (type == api::PROPTYPE_PROVIDER && !value.empty()) {
     auto j = nlohmann::json::parse(value, nullptr, false);
     if (!j.is_object()) throw AppError(kInvalidArgument, "the provider must be a JSON object");
   }
-  if (type == api::PROPTYPE_PASSWORD && !value.empty()) value = HashPassword(value);
+  if (type == api::PROPTYPE_PASSWORD && !value.empty()) value = call.prepared;
   Statement s(call.db,
               "INSERT INTO account_props(account_id, prop_type, value) VALUES(?,?,?) "
               "ON CONFLICT(account_id, prop_type) DO UPDATE SET value = excluded.value");
@@ -157,11 +153,11 @@ void Ping(Call&, const api::PingRequest&, api::DefaultResponse&) {}
 
 void AddAccountRoutes(RouteTable& t) {
   AddRoute(t, "/account/login", Access::Open, &Login);
-  AddRoute(t, "/account/check", Access::Open, &Check);
-  AddRoute(t, "/account/propsupdate", Access::LoggedIn, &PropsUpdate);
-  AddRoute(t, "/account/propsget", Access::LoggedIn, &PropsGet);
-  AddRoute(t, "/account/masterdata", Access::Open, &MasterData);
-  AddRoute(t, "/account/ping", Access::LoggedIn, &Ping);
+  AddRoute(t, "/account/check", Access::Open, &Check, TxKind::Read);
+  SetPrepare(AddRoute(t, "/account/propsupdate", Access::LoggedIn, &PropsUpdate), &HashNewPassword);
+  AddRoute(t, "/account/propsget", Access::LoggedIn, &PropsGet, TxKind::Read);
+  AddRoute(t, "/account/masterdata", Access::Open, &MasterData, TxKind::Read);
+  AddRoute(t, "/account/ping", Access::LoggedIn, &Ping, TxKind::Read);
 }
 
 }  // namespace server

@@ -6,6 +6,8 @@
 
 namespace server {
 
+bool DatabaseError::IsBusy() const { return m_code == SQLITE_BUSY || m_code == SQLITE_LOCKED; }
+
 Database::Database(const std::string& path) {
   int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
@@ -20,7 +22,10 @@ Database::Database(const std::string& path) {
   Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
 }
 
-Database::~Database() { sqlite3_close(m_db); }
+Database::~Database() {
+  for (auto& [sql, c] : m_statements) sqlite3_finalize(c.stmt);
+  sqlite3_close(m_db);
+}
 
 void Database::Fail(std::string_view what) const {
   throw DatabaseError(fmt::format("{}: {}", what, sqlite3_errmsg(m_db)), sqlite3_errcode(m_db) & 0xff);
@@ -36,16 +41,56 @@ void Database::Exec(std::string_view sql) {
   }
 }
 
+void Database::Begin(TxKind kind, bool durable) {
+  // The level can only change outside a transaction.
+  if (durable != m_durable) {
+    Exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    m_durable = durable;
+  }
+  Exec(kind == TxKind::Read ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
+}
+
+void Database::Commit() {
+  Exec("COMMIT");
+  m_lastCommitSync = m_durable ? 2 : 1;
+}
+
+void Database::Rollback() noexcept {
+  // SQLite may have ended the transaction itself (a full disk, an interrupted statement).
+  if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 std::int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
 
 int Database::Changes() const { return sqlite3_changes(m_db); }
 
 Statement::Statement(Database& db, std::string_view sql) : m_db(db) {
-  if (sqlite3_prepare_v2(db.Handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
+  auto it = db.m_statements.find(std::string(sql));
+  if (it != db.m_statements.end() && !it->second.inUse) {
+    m_stmt = it->second.stmt;
+    it->second.inUse = true;
+    m_cachedInUse = &it->second.inUse;
+    return;
+  }
+  if (sqlite3_prepare_v3(db.Handle(), sql.data(), static_cast<int>(sql.size()),
+                         it == db.m_statements.end() ? SQLITE_PREPARE_PERSISTENT : 0, &m_stmt, nullptr) != SQLITE_OK)
     db.Fail("prepare failed");
+  // The same text nested in itself gets an own statement; the first one is kept.
+  if (it == db.m_statements.end()) {
+    auto [slot, added] = db.m_statements.emplace(std::string(sql), Database::Cached{m_stmt, true});
+    m_cachedInUse = &slot->second.inUse;
+  }
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement() {
+  if (m_cachedInUse) {
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    *m_cachedInUse = false;
+  } else {
+    sqlite3_finalize(m_stmt);
+  }
+}
 
 Statement& Statement::Bind(int index, std::int64_t value) {
   if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK) m_db.Fail("bind failed");
@@ -90,5 +135,48 @@ std::string Statement::Text(int column) const {
 }
 
 bool Statement::IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+
+DatabasePool::DatabasePool(std::string path, int size)
+    : m_path(std::move(path)), m_size(static_cast<std::size_t>(std::max(1, size))) {}
+
+DatabasePool::~DatabasePool() = default;
+
+DatabasePool::Lease DatabasePool::Acquire() {
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    if (!m_free.empty()) {
+      Database* db = m_free.back();
+      m_free.pop_back();
+      return Lease(*this, db);
+    }
+    if (m_opened < m_size) {
+      // Opening takes the file lock briefly; other requests go on meanwhile.
+      ++m_opened;
+      lock.unlock();
+      std::unique_ptr<Database> db;
+      try {
+        db = std::make_unique<Database>(m_path);
+      } catch (...) {
+        lock.lock();
+        --m_opened;
+        m_freed.notify_one();
+        throw;
+      }
+      lock.lock();
+      Database* raw = db.get();
+      m_all.push_back(std::move(db));
+      return Lease(*this, raw);
+    }
+    m_freed.wait(lock);
+  }
+}
+
+void DatabasePool::Return(Database* db) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_free.push_back(db);
+  }
+  m_freed.notify_one();
+}
 
 }  // namespace server

@@ -1,15 +1,21 @@
 #pragma once
-// A small owner of one SQLite connection: prepared statements with bound parameters (outside
-// input never becomes SQL text), and one transaction per request. The server keeps a single
-// connection behind a mutex; SQLite serialises writers anyway, and one connection needs no
-// busy-retry logic. WAL mode lets a separate reader (sqlite3 shell, a test) look in meanwhile.
+// The storage interface of the server: connections to one SQLite database, prepared statements
+// with bound parameters (outside input never becomes SQL text), and one transaction per request.
+// Nothing outside Database.cpp calls SQLite itself, so another engine can stand behind the same
+// classes.
+//
+// Requests share a pool of connections. Each connection keeps its statements prepared once, by SQL
+// text. A read transaction (BEGIN DEFERRED) takes no write lock: in WAL mode readers neither wait
+// for nor block the writer. A write transaction (BEGIN IMMEDIATE) takes the write lock up front.
+#include <condition_variable>
 #include <cstdint>
-#include <filesystem>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,6 +28,8 @@ class DatabaseError : public std::runtime_error {
   DatabaseError(const std::string& what, int sqliteCode) : std::runtime_error(what), m_code(sqliteCode) {}
   // The primary SQLite result code (SQLITE_CONSTRAINT for a UNIQUE violation).
   int Code() const { return m_code; }
+  // Another connection held the lock, or a read snapshot went stale before its first write.
+  bool IsBusy() const;
 
  private:
   int m_code;
@@ -29,7 +37,8 @@ class DatabaseError : public std::runtime_error {
 
 class Database;
 
-// One prepared statement. Bind parameters by 1-based index, then Step() through the rows.
+// One prepared statement. Bind parameters by 1-based index, then Step() through the rows. The
+// statement comes from its connection's cache and goes back, reset, when this object ends.
 class Statement {
  public:
   Statement(Database& db, std::string_view sql);
@@ -57,8 +66,12 @@ class Statement {
  private:
   Database& m_db;
   sqlite3_stmt* m_stmt = nullptr;
+  bool* m_cachedInUse = nullptr;  // the cache slot this statement borrowed; null for an own one
 };
 
+enum class TxKind { Read, Write };
+
+// One connection. Not shared between threads at the same time.
 class Database {
  public:
   // Opens (creating when absent) the file at `path`; ":memory:" opens a private in-memory database.
@@ -76,30 +89,86 @@ class Database {
   sqlite3* Handle() const { return m_db; }
   [[noreturn]] void Fail(std::string_view what) const;
 
-  // Runs `body` inside BEGIN IMMEDIATE .. COMMIT while holding the connection's lock; any exception
-  // rolls the whole transaction back and passes on, so a request changes everything or nothing.
+  // Runs `body` in one transaction; any exception rolls the whole transaction back and passes on,
+  // so a request changes everything or nothing. `durable` commits with synchronous=FULL, so an
+  // acknowledged change survives a power loss, not only a crash of the process.
   template <class F>
-  auto Transaction(F&& body) {
-    std::lock_guard lock(m_mutex);
-    Exec("BEGIN IMMEDIATE");
+  auto Transaction(TxKind kind, bool durable, F&& body) {
+    Begin(kind, durable);
     try {
       if constexpr (std::is_void_v<decltype(body())>) {
         body();
-        Exec("COMMIT");
+        Commit();
       } else {
         auto result = body();
-        Exec("COMMIT");
+        Commit();
         return result;
       }
     } catch (...) {
-      Exec("ROLLBACK");
+      Rollback();
       throw;
     }
   }
+  template <class F>
+  auto Transaction(F&& body) {
+    return Transaction(TxKind::Write, false, std::forward<F>(body));
+  }
+
+  // The synchronous level the last commit ran with (1 NORMAL, 2 FULL).
+  int LastCommitSynchronous() const { return m_lastCommitSync; }
 
  private:
+  friend class Statement;
+  struct Cached {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+  };
+  void Begin(TxKind kind, bool durable);
+  void Commit();
+  void Rollback() noexcept;
+
   sqlite3* m_db = nullptr;
+  std::unordered_map<std::string, Cached> m_statements;
+  bool m_durable = false;
+  int m_lastCommitSync = 0;
+};
+
+// The connections the requests share: at most `size`, opened when first needed.
+class DatabasePool {
+ public:
+  DatabasePool(std::string path, int size);
+  ~DatabasePool();
+
+  class Lease {
+   public:
+    Lease(DatabasePool& pool, Database* db) : m_pool(&pool), m_db(db) {}
+    Lease(Lease&& other) noexcept : m_pool(other.m_pool), m_db(other.m_db) { other.m_db = nullptr; }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    ~Lease() {
+      if (m_db) m_pool->Return(m_db);
+    }
+    Database& operator*() const { return *m_db; }
+    Database* operator->() const { return m_db; }
+
+   private:
+    DatabasePool* m_pool;
+    Database* m_db;
+  };
+
+  // A free connection; waits while all of them are lent.
+  Lease Acquire();
+
+ private:
+  void Return(Database* db);
+
+  std::string m_path;
+  std::size_t m_size;
+  std::size_t m_opened = 0;
   std::mutex m_mutex;
+  std::condition_variable m_freed;
+  std::vector<std::unique_ptr<Database>> m_all;
+  std::vector<Database*> m_free;
 };
 
 }  // namespace server

@@ -1,7 +1,8 @@
 // Development commands, one line of text each, answered with text. They act on the caller's own
 // account, except the switch commands (maintenance, version, redirect, fault), which change the
 // whole server's answers so a client's error handling can be tried by hand. All of them are off
-// when the "debugCommands" setting is false.
+// unless the "debugCommands" setting is true, and then answered only on loopback. The switch
+// commands need no login: maintenance refuses logins, and must not lock out its own switch.
 #include <sstream>
 #include <vector>
 
@@ -84,6 +85,8 @@ void Command(Call& call, const api::DebugCommandRequest& req, api::DebugCommandR
     return;
   }
   const std::string& cmd = w[0];
+  const bool ownAccount = cmd == "whoami" || cmd == "status" || cmd == "present" || cmd == "loginbonus";
+  if (ownAccount && call.accountId == 0) throw AppError(kLoginRequired, "login required");
   if (cmd == "whoami") {
     Statement s(call.db, "SELECT public_id, status FROM accounts WHERE id = ?");
     s.Bind(1, call.accountId);
@@ -119,6 +122,6 @@ void Command(Call& call, const api::DebugCommandRequest& req, api::DebugCommandR
 
 }  // namespace
 
-void AddDebugRoutes(RouteTable& t) { AddRoute(t, "/debug/command", Access::LoggedIn, &Command); }
+void AddDebugRoutes(RouteTable& t) { AddRoute(t, "/debug/command", Access::Open, &Command); }
 
 }  // namespace server

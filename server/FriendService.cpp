@@ -109,8 +109,8 @@ void Update(Call& call, const api::FriendUpdateRequest& req, api::DefaultRespons
 }  // namespace
 
 void AddFriendRoutes(RouteTable& t) {
-  AddRoute(t, "/friend/search", Access::LoggedIn, &Search);
-  AddRoute(t, "/friend/list", Access::LoggedIn, &List);
+  AddRoute(t, "/friend/search", Access::LoggedIn, &Search, TxKind::Read);
+  AddRoute(t, "/friend/list", Access::LoggedIn, &List, TxKind::Read);
   AddRoute(t, "/friend/update", Access::LoggedIn, &Update);
 }
 

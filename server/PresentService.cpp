@@ -26,7 +26,7 @@ void Open(Call& call, const api::PresentOpenRequest& req, api::PresentListRespon
 }  // namespace
 
 void AddPresentRoutes(RouteTable& t) {
-  AddRoute(t, "/present/list", Access::LoggedIn, &List);
+  AddRoute(t, "/present/list", Access::LoggedIn, &List, TxKind::Read);
   AddRoute(t, "/present/open", Access::LoggedIn, &Open);
 }
 

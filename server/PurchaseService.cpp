@@ -1,7 +1,7 @@
 // The coin shop: products, the check before a store purchase, the crediting of a receipt and the
 // purchase archive the wallet is built from.
 //
-// A receipt's transaction id is UNIQUE in the database and is credited inside the same
+// A receipt names the account that bought it and credits no other one. Its transaction id is UNIQUE in the database and is credited inside the same
 // transaction that records it, so a transaction is credited exactly once: a repeated report (the
 // client died before the answer, or retried) finds the row and gets the first answer again.
 #include "engine/Log.h"
@@ -68,6 +68,8 @@ void Check(Call& call, const api::PurchaseCheckRequest& req, api::PurchaseArchiv
 void Buy(Call& call, const api::PurchaseBuyRequest& req, api::PurchaseBuyResponse& resp) {
   auto receipt = VerifyReceipt(req.receipt(), call.settings.receiptKey);
   if (!receipt || receipt->productId != req.product_id()) throw AppError(kInvalidReceipt, "invalid receipt");
+  if (receipt->accountId != PublicIdOf(call.db, call.accountId))
+    throw AppError(kInvalidReceipt, "the receipt belongs to another account");
 
   Statement seen(call.db, "SELECT account_id, purchase_id FROM receipts WHERE transaction_id = ?");
   seen.Bind(1, receipt->transactionId);
@@ -110,10 +112,11 @@ void Archive(Call& call, const api::PurchaseArchiveRequest&, api::PurchaseArchiv
 }  // namespace
 
 void AddPurchaseRoutes(RouteTable& t) {
-  AddRoute(t, "/purchase/list", Access::LoggedIn, &List);
-  AddRoute(t, "/purchase/buy", Access::LoggedIn, &Buy);
-  AddRoute(t, "/purchase/archive", Access::LoggedIn, &Archive);
-  AddRoute(t, "/purchase/check", Access::LoggedIn, &Check);
+  AddRoute(t, "/purchase/list", Access::LoggedIn, &List, TxKind::Read);
+  // The answer acknowledges coins paid for: committed to survive a power loss.
+  AddRoute(t, "/purchase/buy", Access::LoggedIn, &Buy).durable = true;
+  AddRoute(t, "/purchase/archive", Access::LoggedIn, &Archive, TxKind::Read);
+  AddRoute(t, "/purchase/check", Access::LoggedIn, &Check, TxKind::Read);
 }
 
 }  // namespace server

@@ -45,12 +45,21 @@ struct Call {
   std::string userAgent{};
   std::string contentType{};
   std::string issuedToken{};     // set by the login; goes into the answer's head
+  std::string remoteAddress{};   // the client's address
+  std::string prepared{};        // what the route's prepare step worked out before the transaction
 };
 
 enum class Access { Open, LoggedIn };
 
 struct Route {
   Access access = Access::LoggedIn;
+  // Read routes take no write lock; one that writes after all is run again as a write.
+  TxKind tx = TxKind::Write;
+  // Commits with synchronous=FULL: the answer acknowledges what must survive a power loss.
+  bool durable = false;
+  // Slow work that needs no database (password hashing), done before the transaction.
+  // Its result reaches the handler as Call::prepared.
+  std::function<std::string(const GameServer&, const google::protobuf::Message&)> prepare;
   // Decodes a body into the request type; throws api::ParseError.
   std::function<std::unique_ptr<google::protobuf::Message>(std::string_view)> parse;
   std::function<const api::CommonRequest&(const google::protobuf::Message&)> requestHead;
@@ -62,9 +71,11 @@ struct Route {
 using RouteTable = std::map<std::string, Route, std::less<>>;
 
 template <class Req, class Resp>
-void AddRoute(RouteTable& table, std::string_view path, Access access, void (*fn)(Call&, const Req&, Resp&)) {
+Route& AddRoute(RouteTable& table, std::string_view path, Access access, void (*fn)(Call&, const Req&, Resp&),
+                TxKind tx = TxKind::Write) {
   Route r;
   r.access = access;
+  r.tx = tx;
   r.parse = [](std::string_view body) -> std::unique_ptr<google::protobuf::Message> {
     auto m = std::make_unique<Req>();
     api::MergeFromBytes(*m, body);
@@ -78,7 +89,15 @@ void AddRoute(RouteTable& table, std::string_view path, Access access, void (*fn
   r.handle = [fn](Call& call, const google::protobuf::Message& req, google::protobuf::Message& resp) {
     fn(call, static_cast<const Req&>(req), static_cast<Resp&>(resp));
   };
-  table.emplace(std::string(path), std::move(r));
+  return table.insert_or_assign(std::string(path), std::move(r)).first->second;
+}
+
+// The prepare step of a route, typed.
+template <class Req>
+void SetPrepare(Route& route, std::string (*fn)(const GameServer&, const Req&)) {
+  route.prepare = [fn](const GameServer& server, const google::protobuf::Message& req) {
+    return fn(server, static_cast<const Req&>(req));
+  };
 }
 
 void AddAccountRoutes(RouteTable& table);

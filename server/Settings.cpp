@@ -126,7 +126,13 @@ ServerSettings SettingsFromJson(const std::string& jsonText, ServerSettings s) {
   Read(j, "filesDir", s.filesDir);
   ReadInt(j, "maxBodyBytes", s.maxBodyBytes, {}, 1024, std::int64_t{1} << 30);
   Read(j, "threads", s.threads, {}, 1, 256);
+  Read(j, "maxConnections", s.maxConnections, {}, 1, 900);
+  Read(j, "maxConnectionsPerAddress", s.maxConnectionsPerAddress, {}, 1, 900);
+  Read(j, "requestTimeoutMs", s.requestTimeoutMs, {}, 100, 600000);
+  Read(j, "keepAliveTimeoutMs", s.keepAliveTimeoutMs, {}, 100, 600000);
+  Read(j, "keepAliveMaxRequests", s.keepAliveMaxRequests, {}, 1, 1000000);
   Read(j, "debugCommands", s.debugCommands);
+  Read(j, "logRequests", s.logRequests);
   Read(j, "receiptKey", s.receiptKey);
   if (s.receiptKey.empty()) Bad("receiptKey", "a non-empty string");
   if (j.contains("crypt")) {
@@ -210,7 +216,10 @@ const char* CommandLineHelp() {
          "  --cert FILE            TLS certificate (PEM); made self-signed when absent\n"
          "  --key FILE             TLS private key (PEM); made when absent\n"
          "  --files DIR            static files served under /files\n"
-         "  --threads N            worker threads (default 8)\n"
+         "  --threads N            requests worked on at once (default 16)\n"
+         "  --max-connections N    connections open at once (default 512)\n"
+         "  --debug-commands       answer debug commands (only to clients on loopback)\n"
+         "  --verbose              log one line per API request\n"
          "  --maintenance          answer every request with the maintenance code\n"
          "  --required-version N   answer other protocol versions with the other-version code\n"
          "  --redirect-host URL    redirect logins to this base address (http or https)\n"
@@ -249,6 +258,12 @@ ServerSettings SettingsFromCommandLine(int argc, const char* const* argv, bool* 
       s.filesDir = value();
     } else if (a == "--threads") {
       s.threads = ParseInt(a, value(), 1, 256);
+    } else if (a == "--max-connections") {
+      s.maxConnections = ParseInt(a, value(), 1, 900);
+    } else if (a == "--debug-commands") {
+      s.debugCommands = true;
+    } else if (a == "--verbose") {
+      s.logRequests = true;
     } else if (a == "--maintenance") {
       s.switches.maintenance = true;
     } else if (a == "--required-version") {

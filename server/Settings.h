@@ -73,9 +73,18 @@ struct ServerSettings {
   std::filesystem::path tlsCert;  // empty: dataDir/tls/cert.pem
   std::filesystem::path tlsKey;   // empty: dataDir/tls/key.pem
   std::filesystem::path filesDir;  // static files under "/files"; empty: none
-  std::size_t maxBodyBytes = 1 << 20;
-  int threads = 8;
-  bool debugCommands = true;
+  std::size_t maxBodyBytes = 1 << 20;  // decoded body; larger ones are cut while read (413)
+  int threads = 16;                     // requests worked on at once (database connections)
+  // Connections: each has a thread of its own while it is open.
+  int maxConnections = 512;
+  int maxConnectionsPerAddress = 64;
+  int requestTimeoutMs = 10000;    // TLS handshake, and a request's header and body together
+  int keepAliveTimeoutMs = 5000;   // idle time between requests on one connection
+  int keepAliveMaxRequests = 100;  // requests on one connection
+  // Debug commands change accounts and the whole server's answers: off unless switched on, and
+  // then answered only to clients on loopback.
+  bool debugCommands = false;
+  bool logRequests = false;  // one debug line per API request
 
   std::string receiptKey = "matchtale-local-store-receipt-key";
   IdCipher crypt{"Hd6Yc2Nu8Ej4Ga0Ws7Ob3Ti9Fk5Vl1Rz", "Xw3Rk7Lm1Qp5Vt9Z", "Mt0Pref5A"};

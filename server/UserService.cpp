@@ -182,9 +182,10 @@ void Home(Call& call, const api::UserHomeRequest& req, api::UserHomeResponse& re
 }  // namespace
 
 void AddUserRoutes(RouteTable& t) {
-  AddRoute(t, "/user/info", Access::LoggedIn, &Info);
+  // Info and home write now and then (a sync mark, the day's login bonus): reads that upgrade.
+  AddRoute(t, "/user/info", Access::LoggedIn, &Info, TxKind::Read);
   AddRoute(t, "/user/update", Access::LoggedIn, &Update);
-  AddRoute(t, "/user/home", Access::LoggedIn, &Home);
+  AddRoute(t, "/user/home", Access::LoggedIn, &Home, TxKind::Read);
 }
 
 }  // namespace server

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
       std::cout << server::CommandLineHelp();
       return 0;
     }
+    // Per-request lines are for --verbose only.
+    engine::Log::SetMinimumLevel(settings.logRequests ? engine::LogLevel::Debug : engine::LogLevel::Info);
     // Every thread started from here on leaves the stop signals to the one waiting below.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

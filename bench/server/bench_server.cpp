@@ -1,6 +1,9 @@
 // Load run of the local server: "/user/home" for one user over loopback TLS with keep-alive, from
-// one and from four client connections. Only 127.0.0.1, a fixed number of requests per run, and
-// the server is started and stopped here, so the run ends by itself.
+// 1, 8 and 64 client connections at once, each its own thread. Reports requests per second, the
+// 99th percentile latency over all clients and how many requests went unanswered; and the ping's
+// latency while other clients flood the server with password changes. Only
+// 127.0.0.1, a fixed number of requests per client, and the server is started and stopped here,
+// so the run ends by itself.
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
 #endif
@@ -8,8 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "api/MessageCodec.h"
 #include "api/Messages.h"
@@ -34,39 +44,111 @@ std::unique_ptr<httplib::SSLClient> Connect() {
   c->enable_server_certificate_verification(true);
   c->set_keep_alive(true);
   c->set_tcp_nodelay(true);
+  c->set_connection_timeout(10);
+  c->set_read_timeout(10);
   return c;
 }
 
 std::string Body(const google::protobuf::Message& m) { return api::Encode(m); }
 
+// Shared by the threads of one run.
+struct Run {
+  std::mutex mutex;
+  std::vector<double> latenciesMs;
+  long failed = 0;
+  std::unique_ptr<std::barrier<>> done;
+};
+Run g_run;
+
 void BM_UserHome(benchmark::State& state) {
+  if (state.thread_index() == 0) {
+    g_run.latenciesMs.clear();
+    g_run.failed = 0;
+    g_run.done = std::make_unique<std::barrier<>>(state.threads());
+  }
   auto client = Connect();
   httplib::Headers headers{{"Authorization", "Bearer " + g_target->token}, {"User-Agent", "bench/1 (Linux; bench)"}};
   api::UserHomeRequest req;
   req.mutable_head()->set_version(2);
   std::string body = Body(req);
+  std::vector<double> latencies;
+  latencies.reserve(static_cast<std::size_t>(state.max_iterations));
+  long failed = 0;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
     auto res = client->Post("/api/user/home", headers, body, "application/x-protobuf");
-    if (!res || res->status != 200) {
-      state.SkipWithError("request failed");
-      break;
-    }
-    benchmark::DoNotOptimize(res->body.data());
+    latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (!res || res->status != 200) ++failed;
+    else benchmark::DoNotOptimize(res->body.data());
   }
   state.SetItemsProcessed(state.iterations());
+  {
+    std::lock_guard lock(g_run.mutex);
+    g_run.latenciesMs.insert(g_run.latenciesMs.end(), latencies.begin(), latencies.end());
+    g_run.failed += failed;
+  }
+  g_run.done->arrive_and_wait();
+  if (state.thread_index() == 0) {
+    auto& all = g_run.latenciesMs;
+    std::sort(all.begin(), all.end());
+    double p99 = all.empty() ? 0 : all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    state.counters["p99_ms"] = p99;
+    state.counters["unanswered"] = static_cast<double>(g_run.failed);
+  }
 }
-BENCHMARK(BM_UserHome)->Iterations(4000)->Threads(1)->UseRealTime();
-BENCHMARK(BM_UserHome)->Iterations(2000)->Threads(4)->UseRealTime();
+BENCHMARK(BM_UserHome)->Iterations(3000)->Threads(1)->UseRealTime();
+BENCHMARK(BM_UserHome)->Iterations(1000)->Threads(8)->UseRealTime();
+BENCHMARK(BM_UserHome)->Iterations(300)->Threads(64)->UseRealTime();
+
+// Ping latency while four other clients keep setting passwords (each hash is a slow PBKDF2).
+void BM_PingDuringPasswordFlood(benchmark::State& state) {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> flood;
+  for (int i = 0; i < 4; ++i)
+    flood.emplace_back([&] {
+      auto client = Connect();
+      httplib::Headers headers{{"Authorization", "Bearer " + g_target->token}};
+      api::AccountPropsRequest req;
+      req.mutable_head()->set_version(2);
+      req.set_prop_type(api::PROPTYPE_PASSWORD);
+      req.set_prop_value("bench-password");
+      const std::string body = Body(req);
+      for (int n = 0; n < 2000 && !stop; ++n) client->Post("/api/account/propsupdate", headers, body, "application/x-protobuf");
+    });
+  auto client = Connect();
+  httplib::Headers headers{{"Authorization", "Bearer " + g_target->token}};
+  api::PingRequest ping;
+  ping.mutable_head()->set_version(2);
+  const std::string body = Body(ping);
+  std::vector<double> latencies;
+  long failed = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    auto res = client->Post("/api/account/ping", headers, body, "application/x-protobuf");
+    latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (!res || res->status != 200) ++failed;
+  }
+  stop = true;
+  for (auto& t : flood) t.join();
+  std::sort(latencies.begin(), latencies.end());
+  state.counters["median_ms"] = latencies[latencies.size() / 2];
+  state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+  state.counters["unanswered"] = static_cast<double>(failed);
+}
+BENCHMARK(BM_PingDuringPasswordFlood)->Iterations(500)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::Log::SetConsoleOutput(false);
+  engine::Log::SetMinimumLevel(engine::LogLevel::Info);
   auto dir = std::filesystem::temp_directory_path() / ("mt-bench-server-" + server::ToHex(server::RandomBytes(6)));
   server::ServerSettings settings;
   settings.port = 0;
   settings.listen = "127.0.0.1";
   settings.dataDir = dir;
+  settings.maxConnectionsPerAddress = 128;  // every client of the run comes from 127.0.0.1
+  settings.keepAliveMaxRequests = 1000;     // a run measures requests, not handshakes
   Target target;
   target.server = std::make_unique<server::GameServer>(settings);
   target.port = target.server->Start();

@@ -353,6 +353,12 @@ void Assets::ReleaseTracked(std::size_t index) {
   Drop(t.cacheId);
 }
 
+bool Assets::IsTrackedInstance(const GameObject* instance) const {
+  for (const auto& t : tracked_)
+    if (instance && t.instance.GetUnchecked() == instance && t.instance) return true;
+  return false;
+}
+
 bool Assets::ReleaseInstance(GameObject* instance) {
   if (!instance) return false;
   for (std::size_t i = 0; i < tracked_.size(); ++i)

@@ -110,6 +110,8 @@ class Assets : public std::enable_shared_from_this<Assets> {
                                                             AssetOwner owner = {});
   // Destroys a tracked instance and drops its template's count; false for an object not made here.
   bool ReleaseInstance(GameObject* instance);
+  // Whether the object is a live instance made through InstantiateAsync with tracking.
+  bool IsTrackedInstance(const GameObject* instance) const;
   template <class R>
   void Release(AsyncOperationHandle<R>& handle) {
     handle.Release();

@@ -10,8 +10,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/DisplaySettings.h"
 #include "engine/render/Fonts.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
@@ -76,7 +78,9 @@ class DrawListRasterizer {
 
   void SetContentFolder(std::filesystem::path f) { contentFolder_ = std::move(f); }
 
-  void Draw(const DrawList& list) {
+  // Draws the whole list; with `sceneTarget`, the cameras' part goes into that smaller texture first and is
+  // stretched onto the output, then the user interface is drawn over it at full resolution.
+  void Draw(const DrawList& list, SDL_Texture* sceneTarget = nullptr) {
     ++frame_;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -86,7 +90,30 @@ class DrawListRasterizer {
     SDL_Color bg = ToSdl(list.clearColor);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(renderer_);
-    for (const DrawCommand& c : list.commands) {
+    std::size_t first = 0;
+    if (sceneTarget && w > 0 && h > 0 && SDL_SetRenderTarget(renderer_, sceneTarget) == 0) {
+      int tw = 0, th = 0;
+      SDL_QueryTexture(sceneTarget, nullptr, nullptr, &tw, &th);
+      SDL_RenderSetScale(renderer_, static_cast<float>(tw) / static_cast<float>(w), static_cast<float>(th) / static_cast<float>(h));
+      SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+      SDL_RenderClear(renderer_);
+      DrawRange(list, 0, std::min(list.sceneCommandCount, list.commands.size()));
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_RenderSetScale(renderer_, 1, 1);
+      SDL_RenderCopy(renderer_, sceneTarget, nullptr, nullptr);  // "Blit to Back buffer"
+      first = list.sceneCommandCount;
+    }
+    DrawRange(list, first, list.commands.size());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+
+  SDL_Renderer* renderer() const { return renderer_; }
+
+ private:
+  void DrawRange(const DrawList& list, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const DrawCommand& c = list.commands[i];
       if (c.clip) {
         SDL_Rect r{static_cast<int>(std::floor(c.clip->x)), static_cast<int>(std::floor(height_ - c.clip->yMax())),
                    static_cast<int>(std::ceil(c.clip->width)), static_cast<int>(std::ceil(c.clip->height))};
@@ -100,9 +127,9 @@ class DrawListRasterizer {
         case DrawCommand::Kind::Sprite: SpriteCmd(c); break;
         case DrawCommand::Kind::Text: TextCmd(c); break;
         case DrawCommand::Kind::Triangles: Triangles(c); break;
+        case DrawCommand::Kind::Glyphs: GlyphsCmd(c); break;
       }
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
     // Text textures not used for a while go.
     if (frame_ % 120 == 0) {
       for (auto it = textCache_.begin(); it != textCache_.end();) {
@@ -116,7 +143,6 @@ class DrawListRasterizer {
     }
   }
 
- private:
   struct Cached {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
@@ -245,6 +271,45 @@ class DrawListRasterizer {
     }
   }
 
+  // The white picture of a run in one font face, cached; null when it cannot be rendered.
+  Cached* PieceTexture(void* face, const std::string& text) {
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(face)) + "\x1f" + text;
+    auto it = textCache_.find(key);
+    if (it == textCache_.end()) {
+      Cached c;
+      SDL_Surface* s = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(face), text.c_str(), {255, 255, 255, 255});
+      if (s) {
+        c.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        c.w = s->w, c.h = s->h;
+        SDL_FreeSurface(s);
+      }
+      it = textCache_.emplace(std::move(key), c).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.texture ? &it->second : nullptr;
+  }
+
+  // A text whose glyph mesh a modifier changed: each glyph's picture mapped onto its two triangles.
+  void GlyphsCmd(const DrawCommand& c) {
+    if (!c.glyphs) return;
+    const GlyphMesh& m = *c.glyphs;
+    for (std::size_t g = 0; g < m.glyphs.size(); ++g) {
+      const std::size_t v = g * 6;
+      if (v + 6 > m.positions.size() || v + 6 > m.uvs.size() || v + 6 > m.colors.size()) break;
+      auto pieces = Fonts::Get().Split(m.font, m.fontSize, m.glyphs[g], m.bold);
+      if (pieces.empty() || !pieces.front().face) continue;
+      Cached* t = PieceTexture(pieces.front().face, pieces.front().text);
+      if (!t) continue;
+      SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+      SDL_Vertex quad[6];
+      for (std::size_t k = 0; k < 6; ++k) {
+        const Vector2 uv = m.uvs[v + k];
+        quad[k] = {P(m.positions[v + k]), ToSdl(m.colors[v + k] * c.color), {uv.x, 1 - uv.y}};
+      }
+      SDL_RenderGeometry(renderer_, t->texture, quad, 6, nullptr, 0);
+    }
+  }
+
   // Draws one run; `at` is its upper-left corner, or its centre when `centred`. Returns its width.
   float DrawString(const std::string& text, const std::string& font, int size, bool bold, Color color, Vector2 at,
                    bool centred) {
@@ -258,21 +323,9 @@ class DrawListRasterizer {
         textures.push_back(nullptr);
         continue;
       }
-      std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(piece.face)) + "\x1f" + piece.text;
-      auto it = textCache_.find(key);
-      if (it == textCache_.end()) {
-        Cached c;
-        SDL_Surface* s = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(piece.face), piece.text.c_str(), {255, 255, 255, 255});
-        if (s) {
-          c.texture = SDL_CreateTextureFromSurface(renderer_, s);
-          c.w = s->w, c.h = s->h;
-          SDL_FreeSurface(s);
-        }
-        it = textCache_.emplace(std::move(key), c).first;
-      }
-      it->second.lastUsed = frame_;
-      textures.push_back(it->second.texture ? &it->second : nullptr);
-      if (it->second.texture) total += static_cast<float>(it->second.w), height = std::max(height, it->second.h);
+      Cached* t = PieceTexture(piece.face, piece.text);
+      textures.push_back(t);
+      if (t) total += static_cast<float>(t->w), height = std::max(height, t->h);
     }
     float x = at.x, top = height_ - at.y;
     if (centred) x -= total / 2, top -= static_cast<float>(height) / 2;
@@ -319,6 +372,79 @@ class DrawListRasterizer {
   std::unordered_set<std::string> missingLogged_;
 };
 
+// ---- display settings and the reduced scene target, served by both backends ----
+
+namespace {
+
+// What the game asked of the display; owned by a backend, reached by the services through a weak pointer
+// so a backend that goes first leaves them harmless.
+struct DisplayState {
+  SDL_Window* window = nullptr;  // none headless
+  SDL_Renderer* renderer = nullptr;
+  int vSyncCount = 1;
+  const Camera* reducedCamera = nullptr;
+  SDL_Texture* sceneTarget = nullptr;
+  ~DisplayState() { ReleaseTarget(); }
+  void ReleaseTarget() {
+    if (sceneTarget) SDL_DestroyTexture(sceneTarget);
+    sceneTarget = nullptr;
+    reducedCamera = nullptr;
+  }
+};
+
+class BackendDisplayServices final : public IDisplaySettings, public IReducedResolutionRenderer {
+ public:
+  explicit BackendDisplayServices(std::weak_ptr<DisplayState> state) : state_(std::move(state)) {}
+
+  void SetVSyncCount(int count) override {
+    if (auto s = state_.lock()) s->vSyncCount = std::clamp(count, 1, 2);
+  }
+  void SetScreenNeverSleep(bool flag) override {
+    if (!state_.lock()) return;
+    if (flag) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+  }
+  bool SetRenderTarget(Camera* camera, int width, int height) override {
+    auto s = state_.lock();
+    if (!s || !s->renderer || width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    s->ReleaseTarget();
+    s->sceneTarget = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!s->sceneTarget) {
+      Log::Warn("display: no reduced render target of {}x{}: {}", width, height, SDL_GetError());
+      return false;
+    }
+    SDL_SetTextureScaleMode(s->sceneTarget, SDL_ScaleModeLinear);
+    s->reducedCamera = camera;
+    return true;
+  }
+  void ReleaseRenderTarget(Camera* camera) override {
+    auto s = state_.lock();
+    if (s && s->reducedCamera == camera) s->ReleaseTarget();
+  }
+
+ private:
+  std::weak_ptr<DisplayState> state_;
+};
+
+// Registers the services of `state` with the current engine (nothing without one).
+void RegisterDisplayServices(const std::shared_ptr<DisplayState>& state, bool withDisplaySettings) {
+  if (!Engine::HasCurrent()) return;
+  auto services = std::make_shared<BackendDisplayServices>(state);
+  Engine::Current().SetService<IReducedResolutionRenderer>(services);
+  if (withDisplaySettings) Engine::Current().SetService<IDisplaySettings>(services);
+}
+
+// A frame at every second refresh: the present that follows waits one refresh of its own.
+void PaceSecondRefresh(const DisplayState& state) {
+  if (state.vSyncCount < 2 || !state.window) return;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(state.window);
+  const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  SDL_Delay(static_cast<Uint32>(1000 / hz));
+}
+
+}  // namespace
+
 namespace {
 bool SaveSurface(SDL_Surface* s, const std::filesystem::path& path, std::string& error) {
   if (!s) {
@@ -336,11 +462,13 @@ bool SaveSurface(SDL_Surface* s, const std::filesystem::path& path, std::string&
 struct HeadlessBackend::Impl {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
+  std::shared_ptr<DisplayState> display = std::make_shared<DisplayState>();
   std::unique_ptr<DrawListRasterizer> raster;
   std::filesystem::path content;
   bool videoInit = false;
   ~Impl() {
     raster.reset();
+    display.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -366,12 +494,14 @@ bool HeadlessBackend::Init(int width, int height, std::string& error) {
   }
   impl_->raster = std::make_unique<DrawListRasterizer>(impl_->renderer);
   impl_->raster->SetContentFolder(impl_->content);
+  impl_->display->renderer = impl_->renderer;
+  RegisterDisplayServices(impl_->display, false);
   return true;
 }
 
 void HeadlessBackend::Render(const DrawList& list) {
   if (!impl_->raster) return;
-  impl_->raster->Draw(list);
+  impl_->raster->Draw(list, impl_->display->sceneTarget);
   SDL_RenderFlush(impl_->renderer);
 }
 
@@ -387,11 +517,13 @@ void HeadlessBackend::SetContentFolder(const std::filesystem::path& folder) {
 struct WindowBackend::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  std::shared_ptr<DisplayState> display = std::make_shared<DisplayState>();
   std::unique_ptr<DrawListRasterizer> raster;
   std::filesystem::path content;
   DrawList last;  // redrawn for a screenshot: the back buffer is undefined after presenting
   ~Impl() {
     raster.reset();
+    display.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -425,6 +557,9 @@ bool WindowBackend::Init(const std::string& title, int width, int height, bool v
   Screen::SetSize(w, h);
   impl_->raster = std::make_unique<DrawListRasterizer>(impl_->renderer);
   impl_->raster->SetContentFolder(impl_->content);
+  impl_->display->window = impl_->window;
+  impl_->display->renderer = impl_->renderer;
+  RegisterDisplayServices(impl_->display, true);
   SDL_StartTextInput();
   return true;
 }
@@ -512,7 +647,8 @@ bool WindowBackend::PumpEvents() {
 
 void WindowBackend::Render(const DrawList& list) {
   if (!impl_->raster) return;
-  impl_->raster->Draw(list);
+  impl_->raster->Draw(list, impl_->display->sceneTarget);
+  PaceSecondRefresh(*impl_->display);
   SDL_RenderPresent(impl_->renderer);
   impl_->last = list;
 }
@@ -529,7 +665,7 @@ bool WindowBackend::SavePng(const std::filesystem::path& path, std::string& erro
     error = SDL_GetError();
     return false;
   }
-  if (impl_->raster) impl_->raster->Draw(impl_->last);
+  if (impl_->raster) impl_->raster->Draw(impl_->last, impl_->display->sceneTarget);
   SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
   bool ok = SaveSurface(s, path, error);
   SDL_FreeSurface(s);

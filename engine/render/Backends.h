@@ -4,6 +4,8 @@
 // window backend with vsync that also feeds window events into Input and Screen. Sprites are looked up by
 // name under the content folder; a sprite the content does not ship is drawn as a placeholder whose shape
 // and colour derive from its name, with a short form of the name written on it when there is room.
+// Made while an engine is current, a backend registers its display services there (DisplaySettings.h):
+// both the reduced scene target, the window backend also the frame pacing and the screen sleep switch.
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -21,6 +21,10 @@ Rect DrawCommand::Bounds() const {
     x0 = x1 = points[0].x, y0 = y1 = points[0].y;
     for (auto& p : points) grow(p);
   }
+  if (kind == Kind::Glyphs && glyphs && !glyphs->positions.empty()) {
+    x0 = x1 = glyphs->positions[0].x, y0 = y1 = glyphs->positions[0].y;
+    for (auto& p : glyphs->positions) grow(p);
+  }
   return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
@@ -63,6 +67,7 @@ void BuildDrawList(DrawList& out) {
     });
     for (auto& it : items) it.r->Draw(*cam, out);
   }
+  out.sceneCommandCount = out.commands.size();
 
   static thread_local std::vector<UiGraphicEntry> entries;
   for (Canvas* canvas : Canvas::RootCanvasesInOrder()) {

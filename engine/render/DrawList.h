@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Math.h"
@@ -15,8 +16,20 @@ namespace engine {
 class GameObject;
 struct TextLayout;
 
+// A text drawn glyph by glyph: per glyph six vertices (two triangles) in screen pixels with their uv into
+// the glyph's picture (v up) and colour.
+struct GlyphMesh {
+  std::string font;
+  int fontSize = 14;  // screen pixels
+  bool bold = false;
+  std::vector<std::string> glyphs;  // one UTF-8 character per six vertices
+  std::vector<Vector2> positions;
+  std::vector<Vector2> uvs;
+  std::vector<Color> colors;
+};
+
 struct DrawCommand {
-  enum class Kind { Quad, Sprite, Text, Triangles };
+  enum class Kind { Quad, Sprite, Text, Triangles, Glyphs };
   Kind kind = Kind::Quad;
   const GameObject* source = nullptr;   // the object that drew it
   std::array<Vector2, 4> corners{};     // lower-left, upper-left, upper-right, lower-right
@@ -28,6 +41,7 @@ struct DrawCommand {
   std::shared_ptr<const TextLayout> text;  // Kind::Text
   float textScale = 1;                  // screen pixels per text-layout unit
   std::vector<Vector2> points;          // Kind::Triangles: three points per triangle
+  std::shared_ptr<const GlyphMesh> glyphs;  // Kind::Glyphs
   std::optional<Rect> clip;             // screen rectangle outside which nothing is drawn
 
   Rect Bounds() const;
@@ -37,8 +51,9 @@ struct DrawList {
   int width = 0, height = 0;
   Color clearColor{0.1f, 0.1f, 0.12f, 1};
   std::vector<DrawCommand> commands;
+  std::size_t sceneCommandCount = 0;  // the first commands, drawn by cameras; the user interface follows
 
-  void Clear() { commands.clear(); }
+  void Clear() { commands.clear(); sceneCommandCount = 0; }
   // The commands an object drew (tests).
   std::vector<const DrawCommand*> From(const GameObject* source) const;
 };

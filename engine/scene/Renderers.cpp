@@ -65,6 +65,7 @@ void SpriteRenderer::Draw(const Camera& cam, DrawList& out) const {
   cmd.color = color_;
   cmd.sprite = sprite_;
   cmd.sliced = false;
+  cmd.uv = Rect(mainTextureOffset_.x, mainTextureOffset_.y, mainTextureScale_.x, mainTextureScale_.y);
   out.commands.push_back(std::move(cmd));
 }
 

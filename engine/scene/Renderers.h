@@ -30,6 +30,12 @@ class Renderer : public Component {
   void SetColor(Color c) { color_ = c; }
   float alpha() const { return color_.a; }
   void SetAlpha(float a) { color_.a = a; }
+  // The renderer's own material's main texture placement, in texture space with v up: the part of the
+  // picture shown starts at the offset and spans the scale (a 4 x 4 atlas: scale 0.25, one cell's corner).
+  Vector2 mainTextureOffset() const { return mainTextureOffset_; }
+  void SetMainTextureOffset(Vector2 o) { mainTextureOffset_ = o; }
+  Vector2 mainTextureScale() const { return mainTextureScale_; }
+  void SetMainTextureScale(Vector2 s) { mainTextureScale_ = s; }
 
   virtual void Draw(const Camera& camera, DrawList& out) const = 0;
   static const std::vector<Renderer*>& All();
@@ -38,6 +44,8 @@ class Renderer : public Component {
   void OnEnable() override;
   void OnDisable() override;
   Color color_ = Color::white();
+  Vector2 mainTextureOffset_{0, 0};
+  Vector2 mainTextureScale_{1, 1};
 
  private:
   std::string sortingLayerName_ = "Default";

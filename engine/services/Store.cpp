@@ -99,11 +99,11 @@ const StoreProduct* Store::WithID(const std::string& productId) const {
 
 std::string Store::NextTransactionId() { return fmt::format("local-{}-{}", nextTransaction_++, initializeCount_); }
 
-void Store::InitiatePurchase(const std::string& productId) {
+void Store::InitiatePurchase(const std::string& productId, const std::string& accountId) {
   const StoreOutcome outcome = outcomes_.empty() ? StoreOutcome::Complete() : outcomes_.front();
   if (!outcomes_.empty()) outcomes_.pop_front();
   IStoreListener* listener = listener_;
-  Later([this, listener, productId, outcome] {
+  Later([this, listener, productId, accountId, outcome] {
     if (!listener || listener_ != listener) return;
     auto it = registered_.find(productId);
     StoreProduct product;
@@ -119,7 +119,7 @@ void Store::InitiatePurchase(const std::string& productId) {
       case StoreOutcome::Kind::NoAnswer: return;
       case StoreOutcome::Kind::Fail: listener->OnPurchaseFailed(product, outcome.reason); return;
       case StoreOutcome::Kind::Defer:
-        deferred_.push_back(productId);
+        deferred_.emplace_back(productId, accountId);
         listener->OnDeferred(product);
         return;
       case StoreOutcome::Kind::Complete:
@@ -127,7 +127,7 @@ void Store::InitiatePurchase(const std::string& productId) {
           listener->OnPurchaseFailed(product, PurchaseFailureReason::ExistingPurchasePending);
           return;
         }
-        open_.push_back({productId, NextTransactionId()});
+        open_.push_back({productId, NextTransactionId(), accountId});
         Deliver(open_.back());
         return;
     }
@@ -140,7 +140,7 @@ void Store::Deliver(const Open& open) {
   if (it == registered_.end()) return;
   StoreProduct product = it->second;
   product.transactionId = open.transactionId;
-  product.receipt = MakeReceipt(open.productId, open.transactionId);
+  product.receipt = MakeReceipt(open.productId, open.transactionId, open.accountId);
   it->second.receipt = product.receipt;
   it->second.transactionId = product.transactionId;
   if (listener_->ProcessPurchase(product) == PurchaseProcessingResult::Complete) ConfirmPendingPurchase(open.productId);
@@ -157,17 +157,18 @@ bool Store::ConfirmPendingPurchase(const std::string& productId) {
   return true;
 }
 
-void Store::DeliverOutside(const std::string& productId) {
-  open_.push_back({productId, NextTransactionId()});
+void Store::DeliverOutside(const std::string& productId, const std::string& accountId) {
+  open_.push_back({productId, NextTransactionId(), accountId});
   const Open o = open_.back();
   Later([this, o] { Deliver(o); });
 }
 
 void Store::ApproveDeferred(const std::string& productId) {
-  auto it = std::find(deferred_.begin(), deferred_.end(), productId);
+  auto it = std::find_if(deferred_.begin(), deferred_.end(), [&](const auto& d) { return d.first == productId; });
   if (it == deferred_.end()) return;
+  const std::string accountId = it->second;
   deferred_.erase(it);
-  DeliverOutside(productId);
+  DeliverOutside(productId, accountId);
 }
 
 std::vector<std::string> Store::OpenPurchases() const {
@@ -176,8 +177,9 @@ std::vector<std::string> Store::OpenPurchases() const {
   return out;
 }
 
-std::string Store::MakeReceipt(const std::string& productId, const std::string& transactionId) const {
-  const std::string data = productId + "\n" + transactionId;
+std::string Store::MakeReceipt(const std::string& productId, const std::string& transactionId,
+                               const std::string& accountId) const {
+  const std::string data = productId + "\n" + transactionId + "\n" + accountId;
   unsigned char mac[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   HMAC(EVP_sha256(), receiptKey_.data(), static_cast<int>(receiptKey_.size()),
@@ -185,7 +187,8 @@ std::string Store::MakeReceipt(const std::string& productId, const std::string& 
   std::string hex;
   hex.reserve(length * 2);
   for (unsigned int i = 0; i < length; ++i) hex += fmt::format("{:02x}", mac[i]);
-  nlohmann::json receipt = {{"productId", productId}, {"transactionId", transactionId}, {"signature", hex}};
+  nlohmann::json receipt = {
+      {"productId", productId}, {"transactionId", transactionId}, {"accountId", accountId}, {"signature", hex}};
   return receipt.dump();
 }
 

@@ -7,8 +7,9 @@
 // (tests, the developer tools); by default it completes.
 //
 // Receipts are signed with the "receiptKey" setting of the local server (HMAC-SHA256 over the product id,
-// a line feed and the transaction id, lower-case hex), so the server can check them; the key is a
-// setting with the server's default, never logged.
+// a line feed, the transaction id, a line feed and the buyer's account id, lower-case hex), so the
+// server can check them and credit only the buyer; the key is a setting with the server's default,
+// never logged. The account id is what the game passes with the purchase, as a real store takes it.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -95,12 +96,13 @@ class Store {
   bool IsInitialized() const { return initialized_; }
   // The registered product, or null (not registered, or before initialisation).
   const StoreProduct* WithID(const std::string& productId) const;
-  void InitiatePurchase(const std::string& productId);
+  // `accountId` names the buyer in the receipt (the game's public id of the player).
+  void InitiatePurchase(const std::string& productId, const std::string& accountId = {});
   // Closes the open purchase of the product; false when none is open.
   bool ConfirmPendingPurchase(const std::string& productId);
   // A purchase made outside the game (another device, an interrupted run): delivered now when a
   // listener is registered and initialised, otherwise at the next initialisation.
-  void DeliverOutside(const std::string& productId);
+  void DeliverOutside(const std::string& productId, const std::string& accountId = {});
   // Approves a deferred purchase: it is delivered like a completed one.
   void ApproveDeferred(const std::string& productId);
 
@@ -109,12 +111,14 @@ class Store {
   int InitializeCount() const { return initializeCount_; }
 
   // The signed receipt text of a transaction.
-  std::string MakeReceipt(const std::string& productId, const std::string& transactionId) const;
+  std::string MakeReceipt(const std::string& productId, const std::string& transactionId,
+                          const std::string& accountId) const;
 
  private:
   struct Open {
     std::string productId;
     std::string transactionId;
+    std::string accountId;
   };
   void Deliver(const Open& open);
   void Later(std::function<void()> action);
@@ -125,7 +129,7 @@ class Store {
   std::map<std::string, StoreProduct> registered_;
   std::deque<StoreOutcome> outcomes_;
   std::vector<Open> open_;
-  std::vector<std::string> deferred_;
+  std::vector<std::pair<std::string, std::string>> deferred_;  // product and buyer
   IStoreListener* listener_ = nullptr;
   InitBehaviour initBehaviour_ = InitBehaviour::Succeed;
   InitializationFailureReason initFailure_ = InitializationFailureReason::PurchasingUnavailable;

@@ -27,6 +27,7 @@ void Selectable::OnPointerDown(PointerEventData&) {
   if (!IsInteractable()) return;
   pressed_ = true;
   RefreshLook();
+  onPointerDown_.OnNext(Unit{});
 }
 void Selectable::OnPointerUp(PointerEventData&) {
   pressed_ = false;

@@ -33,6 +33,8 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
 
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;
+  // A press beginning on the control while it is interactable (spinners step on the press, not the click).
+  Subject<Unit>& onPointerDown() { return onPointerDown_; }
 
  protected:
   void Awake() override;
@@ -41,6 +43,7 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   bool interactable_ = true;
   bool pressed_ = false;
   Handle<Graphic> targetGraphic_;
+  Subject<Unit> onPointerDown_;
 };
 
 class Button : public Selectable, public IPointerClickHandler {

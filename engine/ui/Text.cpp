@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 
@@ -7,6 +9,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Fonts.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/MeshModifier.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -306,12 +309,60 @@ std::shared_ptr<const TextLayout> Text::layout() const {
   return cached_;
 }
 
+IMeshModifier* Text::MeshModifier() const {
+  for (const auto& c : gameObject()->components())
+    if (c->enabled())
+      if (auto* m = dynamic_cast<IMeshModifier*>(c.get())) return m;
+  return nullptr;
+}
+
+void Text::BuildGlyphStream(VertexHelper& vh) const {
+  auto l = layout();
+  vh.Clear();
+  vh.text.clear();
+  vh.cursors.clear();
+  vh.fontSize = fontSize_;
+  const float halfW = l->width / 2, halfH = l->height / 2;
+  Fonts& fonts = Fonts::Get();
+  for (const TextLine& line : l->lines) {
+    const float top = halfH - line.top, bottom = top - l->lineHeight;
+    for (const TextRun& run : line.runs) {
+      float x = -halfW + line.x + run.x;
+      const bool bold = run.bold || fontStyle_ == FontStyle::Bold;
+      for (std::size_t i = 0; i < run.text.size();) {
+        std::size_t n = 1;
+        const auto lead = static_cast<unsigned char>(run.text[i]);
+        if (lead >= 0xF0) n = 4;
+        else if (lead >= 0xE0) n = 3;
+        else if (lead >= 0xC0) n = 2;
+        const std::string glyph = run.text.substr(i, n);
+        i += n;
+        const float w = fonts.MeasureWidth(font_, fontSize_, glyph, bold);
+        vh.text += glyph;
+        vh.cursors.push_back({x, top});
+        const Vector3 q[4] = {{x, top, 0}, {x + w, top, 0}, {x + w, bottom, 0}, {x, bottom, 0}};
+        const Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (int k : {0, 1, 2, 2, 3, 0}) vh.AddVert({q[k], run.color, uv[k]});
+        x += w;
+      }
+    }
+  }
+  for (int k = 0; k + 5 < static_cast<int>(vh.stream.size()); k += 6) {
+    vh.AddTriangle(k, k + 1, k + 2);
+    vh.AddTriangle(k + 3, k + 4, k + 5);
+  }
+}
+
 void Text::Populate(DrawList& out, const UiGraphicEntry& entry) const {
   auto* rt = rectTransform();
   if (!rt || text_.empty()) return;
   float alpha = color_.a * tint_.a * entry.alpha;
   if (alpha <= 0.0f) return;
   auto wc = rt->GetWorldCorners();
+  if (IMeshModifier* modifier = MeshModifier()) {
+    PopulateGlyphs(out, entry, *modifier);
+    return;
+  }
   DrawCommand cmd;
   cmd.kind = DrawCommand::Kind::Text;
   cmd.source = gameObject();
@@ -320,6 +371,50 @@ void Text::Populate(DrawList& out, const UiGraphicEntry& entry) const {
   cmd.text = layout();
   float w = rt->size().x;
   cmd.textScale = w > 0 ? Vector2::Distance(cmd.corners[0], cmd.corners[3]) / w : (entry.canvas ? entry.canvas->scaleFactor() : 1.0f);
+  cmd.clip = entry.clip;
+  out.commands.push_back(std::move(cmd));
+}
+
+void Text::PopulateGlyphs(DrawList& out, const UiGraphicEntry& entry, IMeshModifier& modifier) const {
+  auto* rt = rectTransform();
+  auto wc = rt->GetWorldCorners();
+  VertexHelper vh;
+  BuildGlyphStream(vh);
+  modifier.ModifyMesh(vh);
+  const Vector2 lower{wc[0].x, wc[0].y}, upper{wc[2].x, wc[2].y};
+  const float w = rt->size().x;
+  const float s = w > 0 ? Vector2::Distance(lower, Vector2{wc[3].x, wc[3].y}) / w : 1.0f;
+  const Vector2 centre = (lower + upper) * 0.5f;
+  auto mesh = std::make_shared<GlyphMesh>();
+  mesh->font = font_;
+  mesh->fontSize = std::max(1, static_cast<int>(std::lround(fontSize_ * s)));
+  mesh->bold = fontStyle_ == FontStyle::Bold;
+  // The stream as the modifier left it, drawn through its triangles; glyph g owns vertices 6g to 6g + 5.
+  std::size_t g = 0;
+  std::size_t cursor = 0;
+  for (std::size_t t = 0; t + 5 < vh.indices.size(); t += 6, ++g) {
+    std::size_t n = 1;
+    if (cursor < vh.text.size()) {
+      const auto lead = static_cast<unsigned char>(vh.text[cursor]);
+      n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    }
+    mesh->glyphs.push_back(cursor < vh.text.size() ? vh.text.substr(cursor, n) : std::string());
+    cursor += n;
+    for (std::size_t k = 0; k < 6; ++k) {
+      const int index = vh.indices[t + k];
+      if (index < 0 || index >= static_cast<int>(vh.stream.size())) return;
+      const UIVertex& v = vh.stream[static_cast<std::size_t>(index)];
+      mesh->positions.push_back(centre + Vector2{v.position.x, v.position.y} * s);
+      mesh->uvs.push_back(v.uv);
+      mesh->colors.push_back(Color(v.color.r, v.color.g, v.color.b, v.color.a * color_.a));
+    }
+  }
+  DrawCommand cmd;
+  cmd.kind = DrawCommand::Kind::Glyphs;
+  cmd.source = gameObject();
+  for (std::size_t i = 0; i < 4; ++i) cmd.corners[i] = {wc[i].x, wc[i].y};
+  cmd.color = Color(tint_.r, tint_.g, tint_.b, tint_.a * entry.alpha);
+  cmd.glyphs = std::move(mesh);
   cmd.clip = entry.clip;
   out.commands.push_back(std::move(cmd));
 }

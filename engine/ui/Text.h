@@ -2,7 +2,8 @@
 // A user-interface text: a string (with optional colour, bold and size tags), a font and size, alignment
 // inside its rectangle, wrapping and overflow. It lays itself out with the real font, so layout code
 // reading preferredWidth gets the width the screen will show; the layout is cached and rebuilt only when
-// the text, font, size or width changes.
+// the text, font, size or width changes. A mesh modifier beside it (IMeshModifier) gets the glyph mesh of
+// each rebuild, and the text is then drawn glyph by glyph as the modifier left it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "engine/ui/Layout.h"
 
 namespace engine {
+
+class IMeshModifier;
+class VertexHelper;
 
 struct TextRun {
   std::string text;
@@ -74,6 +78,8 @@ class Text : public Graphic {
   int layoutBuilds() const { return layoutBuilds_; }
 
   void Populate(DrawList& out, const UiGraphicEntry& entry) const override;
+  // The glyph stream of the current layout as a mesh modifier receives it (one quad per character).
+  void BuildGlyphStream(VertexHelper& vertexHelper) const;
   Vector2 PreferredSize() const override { return {preferredWidth(), preferredHeight()}; }
 
   // Lays out `text` into `width` (negative: no wrapping); exposed for measurement and tests.
@@ -85,6 +91,9 @@ class Text : public Graphic {
 
  private:
   void Invalidate() { cached_.reset(); preferredWidth_ = -1; }
+  // An enabled mesh modifier on the same object, if any.
+  IMeshModifier* MeshModifier() const;
+  void PopulateGlyphs(DrawList& out, const UiGraphicEntry& entry, IMeshModifier& modifier) const;
   std::string text_;
   std::string font_ = "DejaVuSans";
   int fontSize_ = 14;

@@ -1,9 +1,11 @@
 #include "foundation/appstate/GameParameter.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "engine/Files.h"
 #include "foundation/appstate/Services.h"
 #include "foundation/core/Singleton.h"
 
@@ -13,6 +15,23 @@ struct GameParameterRegistration {
   GameParameter* instance = nullptr;
 };
 }  // namespace
+
+std::unique_ptr<GameParameter> GameParameter::LoadFile(const std::filesystem::path& file) {
+  const std::optional<std::string> text = engine::Files::ReadFile(file);
+  if (!text) throw std::runtime_error(fmt::format("GameParameter: cannot read {}", file.string()));
+  auto params = std::make_unique<GameParameter>();
+  try {
+    FromJsonOverwrite(*text, *params);
+  } catch (const std::exception& e) {
+    throw std::runtime_error(fmt::format("GameParameter: {} does not read ({})", file.string(), e.what()));
+  }
+  for (std::string_view category : ExpectedCategories) {
+    bool found = false;
+    for (const auto& l : params->CategoryLimits) found = found || l.category == category;
+    if (!found) throw std::runtime_error(fmt::format("GameParameter: {} has no limit for \"{}\"", file.string(), category));
+  }
+  return params;
+}
 
 void GameParameter::Setup() { Singleton<GameParameterRegistration>::Instance().instance = this; }
 

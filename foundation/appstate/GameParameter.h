@@ -3,6 +3,8 @@
 // limits per value category and the web pages the game opens. The start-up registers it with Setup;
 // until then Instance is none. Display texts of numbers never depend on the locale (groups of three
 // digits separated by commas).
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +70,12 @@ class GameParameter : public ISettingsInitializer {
                            Field("WebViewURLs", &G::WebViewURLs), Field("AutoSkipTimes", &G::AutoSkipTimes),
                            Field("TweetTimeOut", &G::TweetTimeOut), Field("CategoryLimits", &G::CategoryLimits));
   }
+
+  // The settings asset of a content file ("content/settings/GameParameter.json"): members missing from
+  // the file keep their defaults. Throws std::runtime_error for a missing or unreadable file, and when
+  // one of the categories the game expects has no limit, so a broken asset stops the start-up plainly.
+  static std::unique_ptr<GameParameter> LoadFile(const std::filesystem::path& file);
+  static constexpr std::string_view ExpectedCategories[] = {"Heart", "Coin", "Star", "BoosterItem", "HelpItem"};
 
   // Registers this asset as the instance (it must outlive the registration); Clear removes it.
   void Setup() override;

@@ -68,6 +68,13 @@ int PaidCoins() {
   return wallet ? wallet->GetCount() : 0;
 }
 
+// Hearts live in the app data; without it a heart item cannot be taken and the operation fails.
+AppData& HeartOwner(const std::string& key) {
+  AppData* app = AppData::Instance();
+  if (!app) throw InvalidOperationException(fmt::format("Inventory.Add: no app data to take the heart item \"{}\"", key));
+  return *app;
+}
+
 }  // namespace
 
 // ---- ItemData ----
@@ -190,10 +197,10 @@ void Inventory::Add(const std::string& key, int value, const std::string& from, 
   std::string reported = key;
   if (item.category == "Heart") {
     HeartParameter p = ReadHeartParameter(item);
-    if (p.Heart > 0) AppData::Instance()->AddHeart(value * p.Heart);
+    if (p.Heart > 0) HeartOwner(key).AddHeart(value * p.Heart);
   } else if (item.category == "HeartInvincible") {
     HeartParameter p = ReadHeartParameter(item);
-    if (p.HeartInvincible > 0) AppData::Instance()->AddHeartInvincible(value * p.HeartInvincible);
+    if (p.HeartInvincible > 0) HeartOwner(key).AddHeartInvincible(value * p.HeartInvincible);
   } else {
     ItemList& list = Items();
     list.Set(key, list.Get(key) + value);

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "foundation/core/Debug.h"
 #include "foundation/core/Extensions.h"
 #include "foundation/persistence/CryptPlayerPrefs.h"
@@ -102,23 +103,51 @@ std::string SaveData::LoadText(const std::string& key) {
   return *text;
 }
 
-bool SaveData::WriteIfChanged(const std::string& key, const std::string& text) {
-  if (CryptPlayerPrefs::GetString(key) == text) return false;
+SaveData::WriteResult SaveData::WriteIfChanged(const std::string& key, const std::string& text) {
+  if (CryptPlayerPrefs::GetString(key) == text) return WriteResult::Unchanged;
+  engine::Prefs& store = CryptPlayerPrefs::Store();
+  const std::string storedKey = CryptPlayerPrefs::StoredKey(key);
+  const std::optional<std::string> before =
+      store.HasKey(storedKey) ? std::optional<std::string>(store.GetString(storedKey)) : std::nullopt;
   CryptPlayerPrefs::SetString(key, text);
-  CryptPlayerPrefs::Save();
-  return true;
+  if (CryptPlayerPrefs::Save()) return WriteResult::Written;
+  // What is in memory keeps matching the file, so the next save of this text is not taken as a no-op.
+  if (before) store.SetString(storedKey, *before);
+  else store.DeleteKey(storedKey);
+  engine::Log::Error("SaveData: \"{}\" could not be stored; it is tried again in {} seconds", key, SAVE_RETRY);
+  return WriteResult::Failed;
 }
 
-void SaveData::SaveText(const std::string& key, const std::string& text, bool localStorageOnly) {
+void SaveData::NoteSave(const std::string& key, WriteResult result, std::function<bool()> retry) {
+  if (result != WriteResult::Failed) {
+    m_failedSaves.erase(key);
+    return;
+  }
+  if (m_failedSaves.empty()) m_nextSaveRetry = UtcClock::Now() + TimeSpan::FromSeconds(SAVE_RETRY);
+  m_failedSaves[key] = std::move(retry);
+}
+
+void SaveData::RetryFailedSaves() {
+  if (m_failedSaves.empty() || (m_nextSaveRetry && *m_nextSaveRetry > UtcClock::Now())) return;
+  m_nextSaveRetry = UtcClock::Now() + TimeSpan::FromSeconds(SAVE_RETRY);
+  // A copy: each retry records its own outcome in the map.
+  const auto pending = m_failedSaves;
+  for (const auto& [key, retry] : pending) retry();
+}
+
+bool SaveData::SaveText(const std::string& key, const std::string& text, bool localStorageOnly) {
   if (!IsTextKey(key))
     throw InvalidOperationException(fmt::format("SaveData.Save({}): a text cannot replace a {}.", key,
                                                 m_objectTypes.at(key).typeName));
-  if (!WriteIfChanged(key, text)) return;
+  const WriteResult result = WriteIfChanged(key, text);
+  NoteSave(key, result, [this, key, text, localStorageOnly] { return SaveText(key, text, localStorageOnly); });
+  if (result != WriteResult::Written) return result == WriteResult::Unchanged;
   auto value = std::make_shared<std::string>(text);
   AddBasic(
       key, value, typeid(std::string), "String", [value] { return *value; },
       [value]() -> SaveUploadValue { return *value; });
   if (!localStorageOnly) UploadRequest(false);
+  return true;
 }
 
 void SaveData::LoadSaveData() {
@@ -144,10 +173,11 @@ engine::Task<void> SaveData::WaitForLoaded(engine::CancellationToken token) {
 void SaveData::SaveDataClear() {
   CryptPlayerPrefs::DeleteAll();
   m_datas.clear();
+  m_failedSaves.clear();
   OnSaveDataCleared.OnNext(engine::Unit{});
 }
 
-void SaveData::Restore(const std::map<std::string, std::string>& texts) {
+bool SaveData::Restore(const std::map<std::string, std::string>& texts) {
   std::map<std::string, std::string> kept;
   for (auto key : TokenKeys) {
     std::string k(key);
@@ -156,17 +186,22 @@ void SaveData::Restore(const std::map<std::string, std::string>& texts) {
   SaveDataClear();
   for (const auto& [k, v] : kept) CryptPlayerPrefs::SetString(k, v);
   for (const auto& [key, text] : texts) CryptPlayerPrefs::SetString(key, text);
-  CryptPlayerPrefs::Save();
+  const bool stored = CryptPlayerPrefs::Save();
+  if (!stored) engine::Log::Error("SaveData: the restored save data could not be stored");
   LoadSaveData();
+  return stored;
 }
 
+// An upload requested before the load (a record read early) has its reservation already; the per-frame
+// step must still start, or that request would never be sent.
 void SaveData::RegisterUploadTask() {
-  if (m_uploadReservationTime) return;
-  m_uploadReservationTime = UtcClock::Now();
+  if (!m_uploadReservationTime) m_uploadReservationTime = UtcClock::Now();
+  if (!m_uploadHook.IsDisposed()) return;
   m_uploadHook = engine::Engine::Current().AddFrameHook(engine::FramePhase::Update, [this] { UploadStep(); });
 }
 
 void SaveData::UploadStep() {
+  RetryFailedSaves();
   if (!m_uploadRequest || m_uploadRunning || m_lazyWriteBack) return;
   if (!m_uploadReservationTime || *m_uploadReservationTime > UtcClock::Now()) return;
   m_uploadRequest = false;

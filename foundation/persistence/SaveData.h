@@ -8,6 +8,10 @@
 // Loading never lets one bad record stop the others: a stored text that does not read is logged and
 // the record comes back as constructed, like an undecryptable one. An upload always ends by clearing
 // its running flag, whatever failed, and an entry changed while an upload is in flight stays due.
+//
+// A save whose preferences file cannot be written is not taken as done: the stored value goes back to
+// what the file holds, no upload is requested, and the per-frame step tries the save again every
+// SAVE_RETRY seconds until it is written (or a later save of the key takes its place).
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +50,7 @@ class SaveData : public Singleton<SaveData> {
  public:
   static constexpr int UPLOAD_DELAY = 5;
   static constexpr int UPLOAD_INTERVAL = 30;
+  static constexpr int SAVE_RETRY = 5;
 
   SaveData();
   ~SaveData();
@@ -67,10 +72,11 @@ class SaveData : public Singleton<SaveData> {
   std::string LoadText(const std::string& key);
 
   // Stores the record when its stored text changed, and requests an upload unless localStorageOnly.
+  // False (logged) when the preferences could not be written; the save is then tried again later.
   // Throws InvalidOperationException for a record under a key of the text type.
   template <class T>
-  void Save(const std::string& key, std::shared_ptr<T> data, bool localStorageOnly);
-  void SaveText(const std::string& key, const std::string& text, bool localStorageOnly);
+  bool Save(const std::string& key, std::shared_ptr<T> data, bool localStorageOnly);
+  bool SaveText(const std::string& key, const std::string& text, bool localStorageOnly);
 
   void LoadSaveData();
   // Completes once the stored entries are loaded.
@@ -78,8 +84,9 @@ class SaveData : public Singleton<SaveData> {
   // Deletes every preference and every live entry, then notifies OnSaveDataCleared.
   void SaveDataClear();
   // Replaces the stored texts by those the server sent and loads them. The login token and the public
-  // id survive: they identify this device to the server and are not part of the save data.
-  void Restore(const std::map<std::string, std::string>& texts);
+  // id survive: they identify this device to the server and are not part of the save data. False
+  // (logged) when the restored texts could not be written; they are loaded all the same.
+  bool Restore(const std::map<std::string, std::string>& texts);
 
   void UploadRequest(bool quickly);
   bool LazyWriteBack() const { return m_lazyWriteBack; }
@@ -93,6 +100,8 @@ class SaveData : public Singleton<SaveData> {
   bool IsUploadRunning() const { return m_uploadRunning; }
   std::optional<DateTime> UploadReservationTime() const { return m_uploadReservationTime; }
   bool HasEntry(const std::string& key) const { return m_datas.count(key) != 0; }
+  // Whether a save of key failed and waits to be tried again.
+  bool IsSavePending(const std::string& key) const { return m_failedSaves.count(key) != 0; }
   std::vector<std::string> RegisteredKeys() const { return m_typeOrder; }
 
   static constexpr std::string_view TokenKeys[] = {"RequestToken", "publicId"};
@@ -121,7 +130,11 @@ class SaveData : public Singleton<SaveData> {
   void AddSaveData(const std::string& key, std::shared_ptr<T> data);
   void AddBasic(const std::string& key, std::shared_ptr<void> value, std::type_index type, std::string typeName,
                 std::function<std::string()> storedText, std::function<SaveUploadValue()> uploadValue);
-  bool WriteIfChanged(const std::string& key, const std::string& text);
+  enum class WriteResult { Unchanged, Written, Failed };
+  WriteResult WriteIfChanged(const std::string& key, const std::string& text);
+  // Remembers a failed save (or forgets it once the key is saved) for the per-frame retry.
+  void NoteSave(const std::string& key, WriteResult result, std::function<bool()> retry);
+  void RetryFailedSaves();
   bool IsTextKey(const std::string& key) const;
   void RegisterUploadTask();
   void UploadStep();
@@ -134,6 +147,8 @@ class SaveData : public Singleton<SaveData> {
   bool m_lazyWriteBack = false;
   bool m_uploadRunning = false;
   std::optional<DateTime> m_uploadReservationTime;
+  std::map<std::string, std::function<bool()>> m_failedSaves;
+  std::optional<DateTime> m_nextSaveRetry;
   engine::Subscription m_uploadHook;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
@@ -207,15 +222,18 @@ void SaveData::AddSaveData(const std::string& key, std::shared_ptr<T> data) {
 }
 
 template <class T>
-void SaveData::Save(const std::string& key, std::shared_ptr<T> data, bool localStorageOnly) {
+bool SaveData::Save(const std::string& key, std::shared_ptr<T> data, bool localStorageOnly) {
   if (!data) throw NullReferenceException("SaveData.Save: no data.");
   if (!std::is_base_of_v<ISaveDataSerializer, T> && IsTextKey(key))
     throw InvalidOperationException(
         fmt::format("SaveData.Save({}): a {} cannot be stored under a text key.", key, SaveTypeName<T>()));
   std::string text = StoredTextOf(*data);
-  if (!WriteIfChanged(key, text)) return;
+  const WriteResult result = WriteIfChanged(key, text);
+  NoteSave(key, result, [this, key, data, localStorageOnly] { return Save(key, data, localStorageOnly); });
+  if (result != WriteResult::Written) return result == WriteResult::Unchanged;
   AddSaveData(key, data);
   if (!localStorageOnly) UploadRequest(false);
+  return true;
 }
 
 }  // namespace foundation

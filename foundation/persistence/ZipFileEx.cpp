@@ -1,7 +1,10 @@
 #include "foundation/persistence/ZipFileEx.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -9,7 +12,10 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/Worker.h"
 #include "foundation/core/Debug.h"
@@ -49,6 +55,7 @@ struct Entry {
   zip_uint64_t index;
   std::string name;
   zip_uint64_t size;
+  zip_uint64_t compressedSize;
   std::uint32_t crc;
   bool isFolder;
 };
@@ -80,7 +87,8 @@ std::unique_ptr<Archive> OpenArchive(const fs::path& path) {
     if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
     std::string name = st.name;
     a->entries.push_back({static_cast<zip_uint64_t>(i), name, st.valid & ZIP_STAT_SIZE ? st.size : 0,
-                          st.valid & ZIP_STAT_CRC ? st.crc : 0u, !name.empty() && name.back() == '/'});
+                          st.valid & ZIP_STAT_COMP_SIZE ? st.comp_size : 0, st.valid & ZIP_STAT_CRC ? st.crc : 0u,
+                          !name.empty() && name.back() == '/'});
   }
   return a;
 }
@@ -96,6 +104,28 @@ bool EntryIsInPlace(const fs::path& destination, const Entry& e) {
   return crc && *crc == e.crc;
 }
 
+// Refuses an archive over its bounds before anything is written.
+void CheckLimits(const Archive& a, const fs::path& source, const ZipLimits& limits) {
+  const auto refuse = [&source](const std::string& why) {
+    throw ZipLimitError("the zip archive " + source.string() + " is refused: " + why);
+  };
+  if (a.entries.size() > limits.maxEntries)
+    refuse(fmt::format("{} entries, more than {}", a.entries.size(), limits.maxEntries));
+  std::uint64_t total = 0;
+  for (const auto& e : a.entries) {
+    if (e.size > limits.maxEntryBytes)
+      refuse(fmt::format("the entry \"{}\" has {} bytes, more than {}", e.name, e.size, limits.maxEntryBytes));
+    if (e.size > limits.ratioFreeBytes && e.size / std::max<zip_uint64_t>(e.compressedSize, 1) > limits.maxRatio)
+      refuse(fmt::format("the entry \"{}\" packs {} bytes into {}", e.name, e.size, e.compressedSize));
+    total += e.size;  // each is bounded above, so the sum of at most maxEntries cannot wrap
+    if (total > limits.maxTotalBytes)
+      refuse(fmt::format("its entries hold more than {} bytes", limits.maxTotalBytes));
+  }
+}
+
+// The file an entry lands on, for telling two entries of one file apart ("a\\b" and "a/b", "./a" and "a").
+std::string TargetKey(const fs::path& target) { return target.lexically_normal().string(); }
+
 // Writes one entry; the error text when it failed.
 std::optional<std::string> WriteEntry(Archive& a, const fs::path& destination, const Entry& e) {
   fs::path target = ZipFileEx::SafeTargetPath(destination, e.name);
@@ -110,28 +140,38 @@ std::optional<std::string> WriteEntry(Archive& a, const fs::path& destination, c
   if (ec) return "cannot create folder " + target.parent_path().string() + ": " + ec.message();
   zip_file_t* zf = zip_fopen_index(a.zip, e.index, 0);
   if (!zf) return "cannot read entry \"" + e.name + "\": " + zip_strerror(a.zip);
-  fs::path temp = target;
-  temp += ".part";
+  // A fresh name beside the target that no file has: a fixed suffix could be another entry's name.
+  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    zip_fclose(zf);
+    return "cannot write a temporary file beside " + target.string();
+  }
+  const fs::path temp = pattern;
   std::optional<std::string> failure;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      failure = "cannot write " + temp.string();
-    } else {
-      std::vector<char> buf(1 << 16);
-      while (true) {
-        zip_int64_t n = zip_fread(zf, buf.data(), buf.size());
-        if (n < 0) {
-          failure = "cannot read entry \"" + e.name + "\": " + zip_file_strerror(zf);
-          break;
-        }
-        if (n == 0) break;
-        out.write(buf.data(), n);
-      }
-      out.flush();
-      if (!failure && !out) failure = "cannot write " + temp.string();
+  std::vector<char> buf(1 << 16);
+  zip_uint64_t written = 0;
+  while (!failure) {
+    const zip_int64_t n = zip_fread(zf, buf.data(), buf.size());
+    if (n < 0) {
+      failure = "cannot read entry \"" + e.name + "\": " + zip_file_strerror(zf);
+      break;
+    }
+    if (n == 0) break;
+    written += static_cast<zip_uint64_t>(n);
+    if (written > e.size) {
+      failure = fmt::format("the entry \"{}\" holds more than the {} bytes it declares", e.name, e.size);
+      break;
+    }
+    for (zip_int64_t done = 0; done < n && !failure;) {
+      const ssize_t w = ::write(fd, buf.data() + done, static_cast<size_t>(n - done));
+      if (w <= 0) failure = "cannot write " + temp.string();
+      else done += w;
     }
   }
+  if (!failure && written != e.size)
+    failure = fmt::format("the entry \"{}\" holds {} bytes, not the {} it declares", e.name, written, e.size);
+  if (::close(fd) != 0 && !failure) failure = "cannot write " + temp.string();
   zip_fclose(zf);
   if (!failure) {
     fs::rename(temp, target, ec);
@@ -184,12 +224,13 @@ engine::Task<bool> ZipFileEx::AlreadyExtractToDirectory(fs::path source, fs::pat
 }
 
 engine::Task<bool> ZipFileEx::ExtractToDirectoryWithProgress(fs::path source, fs::path destination,
-                                                             Progress progress) {
+                                                             Progress progress, ZipLimits limits) {
   engine::Task<bool> already = AlreadyExtractToDirectory(source, destination);
   if (co_await already) co_return true;
+  std::shared_ptr<Archive> archive = OpenArchive(source);
+  CheckLimits(*archive, source, limits);
   std::error_code ec;
   fs::create_directories(destination, ec);
-  std::shared_ptr<Archive> archive = OpenArchive(source);
   zip_uint64_t total = 0;
   for (const auto& e : archive->entries) total += e.size;
 
@@ -206,11 +247,24 @@ engine::Task<bool> ZipFileEx::ExtractToDirectoryWithProgress(fs::path source, fs
   };
   auto shared = std::make_shared<Shared>();
   auto worker = std::async(std::launch::async, [archive, destination, shared] {
+    std::set<std::string> targets;
+    std::vector<const Entry*> written;
     for (const auto& e : archive->entries) {
-      auto failure = WriteEntry(*archive, destination, e);
+      std::optional<std::string> failure;
+      const fs::path target = ZipFileEx::SafeTargetPath(destination, e.name);
+      if (!target.empty() && !targets.insert(TargetKey(target)).second)
+        failure = "refused entry \"" + e.name + "\": an earlier entry names the same file";
+      else failure = WriteEntry(*archive, destination, e);
+      if (!failure) written.push_back(&e);
       std::lock_guard lock(shared->mutex);
       shared->outcomes.push_back({e.size, std::move(failure)});
     }
+    // What a later entry of the archive undid is lost: it must not count as extracted.
+    for (const Entry* e : written)
+      if (!EntryIsInPlace(destination, *e)) {
+        std::lock_guard lock(shared->mutex);
+        shared->outcomes.push_back({0, "the entry \"" + e->name + "\" was not found in place after the extraction"});
+      }
     shared->finished = true;
   });
 

@@ -5,8 +5,15 @@
 //
 // Entries are checked before anything is written: an absolute path, a path that climbs out of the
 // destination ("..") or one that reaches outside it through a link is refused, logged and counted as a
-// failed entry. Files are written to a temporary name and renamed, so a failed entry never leaves a
-// half-written file; folders of entries are created as needed.
+// failed entry, and so is a second entry naming the same file. Files are written to a temporary name of
+// their own (never a name of the archive or of a file already there) and renamed, so a failed entry never
+// leaves a half-written file; folders of entries are created as needed. Success is reported only when
+// every entry is found in place afterwards.
+//
+// An archive is bounded before it is written (ZipLimits): its entry count, its total size, each entry's
+// size and each larger entry's compression ratio, as its directory declares them; an archive over a bound
+// is refused whole (ZipLimitError). While writing, an entry that yields more bytes than it declared fails.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -19,6 +26,21 @@ namespace foundation {
 class ZipOpenError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+// The archive would write more than its bounds allow; nothing was written.
+class ZipLimitError : public ZipOpenError {
+ public:
+  using ZipOpenError::ZipOpenError;
+};
+
+struct ZipLimits {
+  std::uint64_t maxEntries = 65536;
+  std::uint64_t maxTotalBytes = std::uint64_t{256} << 20;  // all entries, uncompressed
+  std::uint64_t maxEntryBytes = std::uint64_t{64} << 20;   // one entry, uncompressed
+  // Uncompressed over compressed bytes, for entries larger than ratioFreeBytes (small text files of
+  // spaces may pack far tighter and harm nothing).
+  std::uint64_t maxRatio = 200;
+  std::uint64_t ratioFreeBytes = std::uint64_t{1} << 20;
 };
 
 class ZipFileEx {
@@ -33,10 +55,11 @@ class ZipFileEx {
 
   // True when the folder already held the archive's content or every entry was written; false when at
   // least one entry failed (logged, counted; the others are still written). Fails (ZipOpenError) when
-  // the archive cannot be opened. An archive without bytes reports progress 1.
+  // the archive cannot be opened, and (ZipLimitError) when it is over `limits`. An archive without bytes
+  // reports progress 1.
   static engine::Task<bool> ExtractToDirectoryWithProgress(std::filesystem::path sourceArchiveFileName,
                                                            std::filesystem::path destinationDirectoryName,
-                                                           Progress progress = {});
+                                                           Progress progress = {}, ZipLimits limits = {});
 
   // The target of an entry inside the destination, or empty when the entry's name must be refused.
   static std::filesystem::path SafeTargetPath(const std::filesystem::path& destination, const std::string& entryName);

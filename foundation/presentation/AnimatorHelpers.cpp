@@ -82,6 +82,7 @@ void AnimatedMaterialID::Update() {
     auto r = m_renderers.find(key);
     if (r == m_renderers.end() || !r->second) continue;
     m_offsets[key] = CellOffset(id);
+    r->second->SetMainTextureOffset(m_offsets[key]);
   }
 }
 

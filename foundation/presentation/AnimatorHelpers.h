@@ -4,7 +4,8 @@
 // AnimatedMaterialID picks a cell of a 4 x 4 texture atlas per renderer of a character (cell 0 top-left,
 // left to right, then downwards); AnimatedFaceID adds a talking mouth: face cells come in pairs, the even
 // id with the mouth closed and the odd one after it open, and while talking a valid renderer alternates
-// between them on a frame cycle. The offset is applied only when the shown cell changes.
+// between them on a frame cycle. The cell's offset goes to the renderer's main texture offset (its texture
+// scale, 0.25 for the atlas, comes with the template), and only when the shown cell changes.
 #include <map>
 #include <string>
 #include <string_view>

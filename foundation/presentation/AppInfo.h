@@ -5,16 +5,11 @@
 // the switches only take note.
 #include <string>
 
+#include "engine/render/DisplaySettings.h"
+
 namespace foundation {
 
-class IDisplaySettings {
- public:
-  virtual ~IDisplaySettings() = default;
-  // 1: a frame at every refresh of the display; 2: at every second refresh.
-  virtual void SetVSyncCount(int count) = 0;
-  // True: the screen never dims while the game runs.
-  virtual void SetScreenNeverSleep(bool flag) = 0;
-};
+using IDisplaySettings = engine::IDisplaySettings;
 
 class AppInfo {
  public:

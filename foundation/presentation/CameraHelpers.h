@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "engine/Component.h"
+#include "engine/render/DisplaySettings.h"
 #include "engine/Math.h"
 #include "engine/Stream.h"
 #include "engine/Task.h"
@@ -28,15 +29,8 @@ namespace CameraExtensions {
 engine::Camera* GetCameraFromLayer(int layer);
 }  // namespace CameraExtensions
 
-// What a renderer offers for drawing a camera into a smaller target that is then copied to the screen.
 // Registered as an engine service by a renderer that can; without one the camera renders at full size.
-class IReducedResolutionRenderer {
- public:
-  virtual ~IReducedResolutionRenderer() = default;
-  // Renders `camera` into a target of this size from now on; false when it cannot.
-  virtual bool SetRenderTarget(engine::Camera* camera, int width, int height) = 0;
-  virtual void ReleaseRenderTarget(engine::Camera* camera) = 0;
-};
+using IReducedResolutionRenderer = engine::IReducedResolutionRenderer;
 
 class MainCameraResolutionScaler : public engine::Component {
  public:

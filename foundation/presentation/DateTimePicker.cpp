@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/presentation/ToggleSwitch.h"
 
@@ -41,6 +43,11 @@ void DateTimePickerEntry::RefreshLabel() {
 void DateTimePickerEntry::Start() {
   m_textFormat = m_valueMax >= 100 ? "{0:0000}" : "{0:00}";
   RefreshLabel();
+  engine::Handle<DateTimePickerEntry> self = this;
+  if (auto* up = m_upButton.Get())
+    m_upPress = up->onPointerDown().Subscribe([self](const engine::Unit&) { if (self) self->OnPress(+1); });
+  if (auto* down = m_downButton.Get())
+    m_downPress = down->onPointerDown().Subscribe([self](const engine::Unit&) { if (self) self->OnPress(-1); });
 }
 
 void DateTimePickerEntry::OnPress(int step) {
@@ -103,6 +110,9 @@ DateTime DateTimePicker::ShownTime() const {
 
 void DateTimePicker::Start() {
   setValue(std::nullopt);
+  engine::Handle<DateTimePicker> self = this;
+  if (auto* submit = m_submitButton.Get())
+    m_submitClick = submit->onClick().Subscribe([self](const engine::Unit&) { if (self) self->updateValue(); });
   if (auto* y = Entry(ItemKind::Year)) m_watchedYear = y->Value();
   if (auto* m = Entry(ItemKind::Month)) m_watchedMonth = m->Value();
   CheckDayRange();

@@ -12,10 +12,12 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Disposable.h"
 #include "engine/Handle.h"
 #include "foundation/core/DateTime.h"
 
 namespace engine {
+class Button;
 class Text;
 }
 
@@ -28,6 +30,8 @@ class DateTimePickerEntry : public engine::Component {
   static constexpr int press2nd = 15;
   static constexpr int pressInterval = 2;
 
+  engine::Handle<engine::Button> m_upButton;
+  engine::Handle<engine::Button> m_downButton;
   engine::Handle<engine::Text> m_text;
 
   int Value() const { return m_value; }
@@ -60,6 +64,7 @@ class DateTimePickerEntry : public engine::Component {
   std::int64_t pressFrameCount = 0;
   int m_pressStep = 0;
   std::int64_t m_pressBeganFrame = -1;
+  engine::Subscription m_upPress, m_downPress;
 };
 
 class DateTimePicker : public engine::Component {
@@ -69,6 +74,7 @@ class DateTimePicker : public engine::Component {
   std::array<engine::Handle<DateTimePickerEntry>, 6> m_entries;
   engine::Handle<ToggleSwitch> m_utcSwitch;
   engine::Handle<engine::Text> m_valueText;
+  engine::Handle<engine::Button> m_submitButton;
 
   const std::optional<DateTime>& Value() const { return _value; }
   void SetValue(std::optional<DateTime> value) { setValue(value); }
@@ -94,6 +100,7 @@ class DateTimePicker : public engine::Component {
   std::string m_shownText;
   int m_watchedYear = 0;
   int m_watchedMonth = 0;
+  engine::Subscription m_submitClick;
 };
 
 }  // namespace foundation

@@ -33,4 +33,11 @@ void ToggleSwitch::setValue(bool value) {
   if (auto* t = m_text.Get()) t->SetText(value ? rightString : leftString);
 }
 
+void ToggleSwitch::OnPointerClick(engine::PointerEventData&) { OnSubmit(); }
+
+void ToggleSwitch::OnSubmit() {
+  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  setValue(!m_isOn);
+}
+
 }  // namespace foundation

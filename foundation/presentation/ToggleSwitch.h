@@ -2,13 +2,16 @@
 // A sliding two-state switch: the knob slides to the right end and the track takes the "on" colour when
 // on, the left end and the "off" colour when off, and an optional caption shows the side's text. Screens
 // poll isOn each frame; the switch raises no event of its own. Setting the current value again replays
-// the slide and the caption.
+// the slide and the caption. It is a selectable control: a click on it (or a submit) flips it while it is
+// interactable.
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 class Graphic;
@@ -18,7 +21,7 @@ class Text;
 
 namespace foundation {
 
-class ToggleSwitch : public engine::Component {
+class ToggleSwitch : public engine::Selectable, public engine::IPointerClickHandler {
  public:
   engine::Handle<engine::RectTransform> m_slideItem;
   engine::Handle<engine::Graphic> m_targetGraphic;  // the track whose colour follows the state
@@ -30,9 +33,9 @@ class ToggleSwitch : public engine::Component {
   bool isOn() const { return m_isOn; }
   void SetIsOn(bool value) { setValue(value); }
   void setValue(bool value);
-  // A click or a submit flips the state.
-  void OnPointerClick() { setValue(!m_isOn); }
-  void OnSubmit() { setValue(!m_isOn); }
+  // A click or a submit flips the state (nothing while not interactable).
+  void OnPointerClick(engine::PointerEventData& e) override;
+  void OnSubmit();
 
  private:
   bool m_isOn = false;

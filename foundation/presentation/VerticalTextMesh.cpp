@@ -60,4 +60,15 @@ VerticalTextMeshModifier::Mesh VerticalTextMeshModifier::ModifyMesh(std::string_
   return mesh;
 }
 
+void VerticalTextMeshModifier::ModifyMesh(engine::VertexHelper& vertexHelper) {
+  std::vector<TextVertex> stream;
+  stream.reserve(vertexHelper.stream.size());
+  for (const auto& v : vertexHelper.stream) stream.push_back({v.position, v.color, v.uv});
+  Mesh mesh = ModifyMesh(vertexHelper.text, vertexHelper.cursors, vertexHelper.fontSize, 1.0f, std::move(stream));
+  vertexHelper.Clear();
+  for (const auto& v : mesh.vertices) vertexHelper.AddVert({v.position, v.color, v.uv});
+  for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3)
+    vertexHelper.AddTriangle(mesh.indices[k], mesh.indices[k + 1], mesh.indices[k + 2]);
+}
+
 }  // namespace foundation

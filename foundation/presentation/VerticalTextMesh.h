@@ -13,6 +13,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/ui/MeshModifier.h"
 
 namespace foundation {
 
@@ -22,7 +23,8 @@ struct TextVertex {
   engine::Vector2 uv;
 };
 
-class VerticalTextMeshModifier : public engine::Component {
+// Beside a UI text it is that text's mesh modifier: every rebuild of the text's glyph mesh passes here.
+class VerticalTextMeshModifier : public engine::Component, public engine::IMeshModifier {
  public:
   float m_fontPadding = 1;
   float m_fontSpacing = 1;
@@ -35,6 +37,8 @@ class VerticalTextMeshModifier : public engine::Component {
   // characters the stream has no vertices for are left alone. An empty text gives the stream unchanged.
   Mesh ModifyMesh(std::string_view text, const std::vector<engine::Vector2>& cursors, int fontSize,
                   float pixelsPerUnit, std::vector<TextVertex> stream) const;
+  // The text component's hook: the stream, characters and cursors of its current layout, at one pixel per unit.
+  void ModifyMesh(engine::VertexHelper& vertexHelper) override;
 };
 
 }  // namespace foundation

@@ -13,6 +13,7 @@
 #include "net/NetCollaborators.h"
 #include "net/NetManager.h"
 #include "net/download/FilesDownloader.h"
+#include "net/download/VerifiedDownload.h"
 
 namespace net {
 namespace fs = std::filesystem;
@@ -32,13 +33,6 @@ class CatalogInfo : public IAssetCatalogInfo {
   std::string PlatformName() const override { return AddressablesDownloader::kPlatformName; }
 };
 
-bool IsSha512Hex(const std::string& s) {
-  if (s.size() != 128) return false;
-  for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-
 NetManager& Manager() {
   NetManager* nm = NetManager::Instance();
   if (!nm) throw std::runtime_error("the network manager is not running");
@@ -53,16 +47,14 @@ engine::Task<void> FetchBundle(engine::CatalogBundle bundle, fs::path destinatio
   std::function<void(double)> report = [progress](double f) {
     if (progress) progress(static_cast<float>(f));
   };
-  engine::Task<void> fetch = Manager().DownloadFile(folder + bundle.name, destination.string(), report);
-  co_await fetch;
-  if (IsSha512Hex(bundle.hash)) {
-    std::function<std::string()> digest = [destination] { return Sha512HexOfFile(destination); };
-    engine::Task<std::string> hashing = engine::RunOnWorker<std::string>(std::move(digest));
-    const std::string got = co_await hashing;
-    if (got != bundle.hash) {
-      engine::Files::Remove(destination);
-      throw std::runtime_error("the bundle " + bundle.name + " does not match its catalogue digest");
-    }
+  try {
+    engine::Task<void> fetch =
+        DownloadVerifiedFile(Manager(), folder + bundle.name, destination, bundle.size, bundle.hash, report);
+    co_await fetch;
+  } catch (const engine::OperationCanceledException&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw std::runtime_error("the bundle " + bundle.name + " is refused: " + e.what());
   }
 }
 
@@ -73,10 +65,11 @@ engine::Task<std::shared_ptr<const engine::Catalog>> FetchCatalog(std::string ha
   auto& assets = engine::Assets::Get();
   const fs::path cachedHash = assets.CacheFolder() / "catalog.hash";
   const fs::path cachedCatalog = assets.CacheFolder() / "catalog.json";
-  engine::Task<std::string> hashFetch = Manager().GetText(hashUrl);
-  std::string hash = co_await hashFetch;
-  while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r' || hash.back() == ' ')) hash.pop_back();
-  if (hash.empty()) throw std::runtime_error("the remote catalogue hash " + hashUrl + " is empty");
+  engine::Task<std::string> hashFetch = FetchBoundedText(Manager(), hashUrl, AddressablesDownloader::kMaxHashFileBytes);
+  const std::string hashText = co_await hashFetch;
+  const std::optional<std::string> remoteHash = AddressablesDownloader::ReadRemoteHash(hashText);
+  if (!remoteHash) throw std::runtime_error("the remote catalogue hash " + hashUrl + " is empty or not one line of text");
+  const std::string hash = *remoteHash;
 
   std::string error;
   if (engine::Files::ReadFile(cachedHash).value_or("") == hash) {
@@ -86,7 +79,8 @@ engine::Task<std::shared_ptr<const engine::Catalog>> FetchCatalog(std::string ha
   std::string catalogUrl = hashUrl;
   if (const auto dot = catalogUrl.rfind(".hash"); dot != std::string::npos) catalogUrl.replace(dot, 5, ".json");
   else catalogUrl += ".json";
-  engine::Task<std::optional<std::string>> catalogFetch = Manager().GetData(catalogUrl);
+  engine::Task<std::string> catalogFetch =
+      FetchBoundedText(Manager(), catalogUrl, AddressablesDownloader::kMaxCatalogBytes);
   const std::optional<std::string> text = co_await catalogFetch;
   std::shared_ptr<engine::Catalog> catalog = engine::Catalog::Parse(text.value_or(""), error);
   if (!catalog) throw std::runtime_error("the remote catalogue " + catalogUrl + " is broken: " + error);
@@ -97,6 +91,14 @@ engine::Task<std::shared_ptr<const engine::Catalog>> FetchCatalog(std::string ha
 }
 
 }  // namespace
+
+std::optional<std::string> AddressablesDownloader::ReadRemoteHash(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+  if (text.empty() || text.size() > kMaxHashFileBytes) return std::nullopt;
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return std::nullopt;
+  return std::string(text);
+}
 
 std::shared_ptr<const engine::Catalog> AddressablesDownloader::NewCatalog() { return State().newCatalog; }
 void AddressablesDownloader::SetNewCatalog(std::shared_ptr<const engine::Catalog> catalog) {

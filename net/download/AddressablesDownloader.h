@@ -6,11 +6,15 @@
 // and answers how many bytes of "Remote" bundles it would bring. The bundles themselves are fetched by the
 // asset system through the fetcher installed here, from the folder of the remote catalogue.
 //
-// A fetched bundle whose catalogue entry gives a SHA-512 digest (128 hex digits) must match it; otherwise
-// it is dropped and the download fails, so a damaged bundle never enters the cache.
+// A fetched bundle must have exactly the size and the SHA-512 digest (128 lower-case hex digits) of its
+// catalogue entry; a bundle without a well-formed digest, or one that does not match, is dropped and the
+// download fails, so an unchecked or damaged bundle never enters the cache. The hash file and the
+// catalogue are read only up to a bound.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Task.h"
 #include "engine/assets/Catalog.h"
@@ -22,6 +26,12 @@ class AddressablesDownloader {
   static constexpr const char* RemoteKeyLabel = "Remote";
   // The catalogue system's platform folder on the content server.
   static constexpr const char* kPlatformName = "Linux";
+  static constexpr std::size_t kMaxHashFileBytes = 1024;
+  static constexpr std::size_t kMaxCatalogBytes = std::size_t{64} << 20;
+
+  // The version a remote hash file names: its text without the line end; none when it is empty, longer
+  // than kMaxHashFileBytes or holds control characters.
+  static std::optional<std::string> ReadRemoteHash(std::string_view text);
 
   // The catalogue fetched by the last successful check; null at start and after a successful run.
   static std::shared_ptr<const engine::Catalog> NewCatalog();

@@ -14,6 +14,7 @@
 #include "foundation/core/Singleton.h"
 #include "net/NetManager.h"
 #include "net/NetSettings.h"
+#include "net/download/VerifiedDownload.h"
 
 namespace net {
 namespace {
@@ -29,6 +30,13 @@ class StaticHostHook : public IStaticHostConfig {
  public:
   void SetOverwriteHost(const std::string& host) override { Config::SetOverwriteHost(host); }
 };
+
+// Why an entry cannot be fetched safely, or null when it can.
+const char* RefusalOf(const FilesInfo& entry) {
+  if (!entry.hash || !IsSha512Hex(*entry.hash)) return "has no well-formed SHA-512 digest";
+  if (!entry.size || *entry.size < 0) return "has no size";
+  return nullptr;
+}
 
 NetManager& Manager() {
   NetManager* nm = NetManager::Instance();
@@ -88,6 +96,7 @@ engine::Task<std::optional<std::string>> FilesDownloader::GetFileSHA512(std::fil
 // ---- the catalogue ----
 
 std::filesystem::path FilesDownloader::FilesFolder() { return engine::Files::DataFolder() / kFolderName; }
+std::filesystem::path FilesDownloader::StagingFolder() { return engine::Files::DataFolder() / kStagingFolderName; }
 const std::vector<FilesInfo>& FilesDownloader::s_Files() { return State().files; }
 int FilesDownloader::LastFetchCount() { return State().lastFetchCount; }
 
@@ -97,16 +106,17 @@ engine::Task<void> FilesDownloader::LoadRemoteFileInfo() {
   engine::Files::CreateDirectories(folder);
   const std::filesystem::path local = folder / s_FilesCatalogName;
   const std::string url = FilesCatalogURL();
+  std::optional<std::string> text;
   try {
-    engine::Task<void> fetch = Manager().DownloadFile(url, local.string());
-    co_await fetch;
+    engine::Task<std::string> fetch = FetchBoundedText(Manager(), url, kMaxCatalogBytes);
+    std::string body = co_await fetch;
+    if (engine::Files::WriteFileAtomic(local, body)) text = std::move(body);
   } catch (const engine::OperationCanceledException&) {
     throw;
   } catch (const std::exception& e) {
     engine::Log::Warn("FilesDownloader: the catalogue {} could not be fetched: {}", url, e.what());
     co_return;
   }
-  const std::optional<std::string> text = engine::Files::ReadFile(local);
   if (!text) {
     engine::Log::Warn("Failed to load text file. (path={})", url);
     co_return;
@@ -131,10 +141,11 @@ engine::Task<std::int64_t> FilesDownloader::GetDownloadSize() {
   std::optional<std::int64_t> total = 0;
   for (const auto& entry : files) {
     const std::optional<std::filesystem::path> local = CatalogLocalPath(folder, entry.name);
-    if (!local) continue;  // refused when downloading; nothing of it would be fetched
+    // Refused when downloading: nothing of it would be fetched.
+    if (!local || !entry.hash || !IsSha512Hex(*entry.hash)) continue;
     engine::Task<std::optional<std::string>> digest = GetFileSHA512(*local);
     const std::optional<std::string> hash = co_await digest;
-    if (hash && entry.hash && *hash == *entry.hash) continue;
+    if (hash && *hash == *entry.hash) continue;
     if (!entry.size) total.reset();
     else if (total) *total += *entry.size;
   }
@@ -152,43 +163,45 @@ engine::Task<bool> FilesDownloader::DownloadFiles(IProgressBar* bar) {
     co_return false;
   }
   const std::filesystem::path folder = FilesFolder();
-  for (const auto& entry : files) {
+  const std::filesystem::path staging = StagingFolder();
+  std::error_code ec;
+  std::filesystem::remove_all(staging, ec);  // what an interrupted run left
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const FilesInfo& entry = files[i];
     const std::optional<std::filesystem::path> local = CatalogLocalPath(folder, entry.name);
     if (!local || (entry.url && !IsSafeCatalogPath(*entry.url))) {
       engine::Log::Error("FilesDownloader: the catalogue entry \"{}\" names a path outside the files folder; refused",
                          entry.name);
       co_return false;
     }
+    if (const char* refusal = RefusalOf(entry)) {
+      engine::Log::Error("FilesDownloader: the catalogue entry \"{}\" {}; refused", entry.name, refusal);
+      co_return false;
+    }
     engine::Task<std::optional<std::string>> digest = GetFileSHA512(*local);
     const std::optional<std::string> hash = co_await digest;
-    if (hash && entry.hash && *hash == *entry.hash) continue;
+    if (hash && *hash == *entry.hash) continue;
 
-    // Fetched beside the cached copy, checked, and only then put in its place.
-    std::filesystem::path temp = *local;
-    temp += ".download";
+    // Received and checked in the staging folder, and only then put in its place.
+    const std::filesystem::path staged = staging / fmt::format("{}.download", i);
     const std::string url = FilesURL() + entry.url.value_or("");
     try {
-      engine::Task<void> fetch = Manager().DownloadFile(url, temp.string());
+      engine::Files::CreateDirectories(staging);
+      engine::Task<void> fetch = DownloadVerifiedFile(Manager(), url, staged, *entry.size, *entry.hash);
       co_await fetch;
-      if (entry.hash) {
-        engine::Task<std::optional<std::string>> check = GetFileSHA512(temp);
-        const std::optional<std::string> got = co_await check;
-        if (got != entry.hash)
-          throw std::runtime_error(fmt::format("its SHA-512 digest {} is not the catalogue's", got.value_or("(none)")));
-      }
-      std::filesystem::rename(temp, *local);
+      if (!engine::Files::CreateDirectories(local->parent_path()) || !engine::Files::MoveIntoPlace(staged, *local))
+        throw std::runtime_error("it cannot be put in place at " + local->string());
     } catch (const engine::OperationCanceledException&) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
+      std::filesystem::remove(staged, ec);
       throw;
     } catch (const std::exception& e) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
+      std::filesystem::remove(staged, ec);
       engine::Log::Error("FilesDownloader: {} could not be fetched from {}: {}", entry.name, url, e.what());
       co_return false;
     }
     ++State().lastFetchCount;
   }
+  std::filesystem::remove_all(staging, ec);
   if (bar) bar->Next();
   co_return true;
 }

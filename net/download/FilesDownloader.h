@@ -3,9 +3,11 @@
 // listed file whose local SHA-512 digest differs from the catalogue's is fetched, the rest is left alone.
 // The downloads' host settings `Config` live here too.
 //
-// A fetched file goes to a temporary name beside its place and is checked against the digest that caused
-// the download; only a match is renamed over the cached copy, so a wrong or truncated file never replaces
-// a good one. Digests are computed on a worker thread.
+// Every fetched file is received in a staging folder beside the files folder (so no temporary name can
+// be a catalogue entry's), cut at the size the catalogue lists, and checked against that size and its
+// digest; only a file that passes is renamed over the cached copy, so a wrong, short or long file never
+// replaces a good one. An entry without a well-formed digest or without a size is refused, as is one whose
+// name leaves the folder. Digests are computed on a worker thread.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -35,11 +37,16 @@ class FilesDownloader {
  public:
   static constexpr const char* s_FilesCatalogName = "catalog.json";
   static constexpr const char* kFolderName = "files";
+  static constexpr const char* kStagingFolderName = "files.incoming";
+  // Largest catalogue read.
+  static constexpr std::size_t kMaxCatalogBytes = std::size_t{16} << 20;
 
   static std::string FilesCatalogURL() { return Config::StaticHost() + "/files/catalog.json"; }
   static std::string FilesURL() { return Config::CacheHost() + "/files/"; }
   // The local "files" folder under the persistent data folder.
   static std::filesystem::path FilesFolder();
+  // Where fetched files wait for their check; emptied at the start of every download.
+  static std::filesystem::path StagingFolder();
 
   // The entries of the last catalogue read, in catalogue order.
   static const std::vector<FilesInfo>& s_Files();

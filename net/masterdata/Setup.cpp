@@ -1,5 +1,6 @@
 #include "net/masterdata/Setup.h"
 
+#include "net/masterdata/MstItemMaster.h"
 #include "net/masterdata/MstManager.h"
 #include "net/masterdata/MstRecords.h"
 #include "net/masterdata/MstSettings.h"
@@ -25,6 +26,7 @@ void Setup::Init(const MasterDataSettings& settings) {
   MstManager::SetMstPackage<MstLoginBonusCategoryPackage>();
   MstManager::SetMstPackage<MstUserIconPackage>();
   MstManager::SetMstPackage<MstLevelIconPackage>();
+  MstItemMaster::RegisterService();
 }
 
 }  // namespace net

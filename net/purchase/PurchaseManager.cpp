@@ -133,7 +133,8 @@ engine::Task<std::vector<std::string>> PurchaseManager::Purchase(std::string pro
     if (!product || !product->availableToPurchase) throw std::runtime_error("unknown productID " + productID);
     m_subject = std::make_shared<Wait>();
     std::shared_ptr<Wait> wait = m_subject;
-    StoreRef().InitiatePurchase(productID);
+    // The receipt names the buyer, so the server credits no one else with it.
+    StoreRef().InitiatePurchase(productID, NetManager::PublicId());
     engine::Task<void> waiting = AwaitSubject(wait, 0);
     co_await waiting;
     engine::Task<std::vector<std::string>> collect = CollectTasks();

@@ -1,6 +1,7 @@
 #include "net/purchase/WalletManager.h"
 
 #include <algorithm>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -22,8 +23,14 @@ struct WalletState {
     auto& data = foundation::SaveData::Instance();
     data.SetObjectType<WalletManager::WalletList>(WalletManager::kSaveKey);
     wallet = data.Load<WalletManager::WalletList>(WalletManager::kSaveKey);
-    if (engine::Engine::HasCurrent())
+    if (engine::Engine::HasCurrent()) {
       hook = engine::Engine::Current().AddFrameHook(engine::FramePhase::Update, [] { WalletManager::Save(); });
+      // Spends stored before the last exit that the server never took go with the next upload.
+      if (HasPendingSpend(*wallet)) data.UploadRequest(false);
+    }
+  }
+  static bool HasPendingSpend(const WalletManager::WalletList& w) {
+    return std::any_of(w.list.begin(), w.list.end(), [](const WalletManager::WalletItem& i) { return i.wantUpload; });
   }
   std::shared_ptr<WalletManager::WalletList> wallet;
   engine::Subscription hook;
@@ -71,7 +78,14 @@ void WalletManager::RegisterServices() {
 void WalletManager::Setup(const std::vector<api::Purchase>& purchases) {
   auto& state = State();
   auto& list = state.wallet->list;
-  list.clear();
+  // A spend the server has not taken yet stays spent: the server's batch is only ever lowered to it, and
+  // it stays marked so that the next upload sends it. A server count at or below the spent one already
+  // holds the spend (or a later one from elsewhere) and wins.
+  std::map<std::int32_t, std::int32_t> unsent;
+  for (const auto& item : list)
+    if (item.wantUpload) unsent[item.id] = item.count;
+  std::vector<WalletItem> replaced;
+  bool pending = false;
   for (const auto& p : purchases) {
     WalletItem item;
     item.id = p.id();
@@ -79,10 +93,16 @@ void WalletManager::Setup(const std::vector<api::Purchase>& purchases) {
     item.expireDate = TicksOf(p.expiredate());
     item.count = p.count();
     item.wantUpload = false;
-    list.push_back(std::move(item));
+    if (auto it = unsent.find(item.id); it != unsent.end() && it->second < item.count) {
+      item.count = it->second;
+      item.wantUpload = pending = true;
+    }
+    replaced.push_back(std::move(item));
   }
+  list = std::move(replaced);
   StoreLocally(state.wallet);
   state.wallet->SetWantSave(false);
+  if (pending && engine::Engine::HasCurrent()) foundation::SaveData::Instance().UploadRequest(false);
 }
 
 std::int32_t WalletManager::GetCount() {

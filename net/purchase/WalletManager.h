@@ -54,7 +54,8 @@ class WalletManager {
     std::vector<std::pair<std::int32_t, std::int32_t>> m_uploadItems;  // (id, count sent)
   };
 
-  // Replaces the wallet by the server's purchase list and stores it for the device only.
+  // Replaces the wallet by the server's purchase list and stores it for the device only. A batch spent
+  // here and not yet uploaded keeps the lower count and its mark, and an upload is requested for it.
   static void Setup(const std::vector<api::Purchase>& purchases);
   // The paid coins not expired.
   static std::int32_t GetCount();

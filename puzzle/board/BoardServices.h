@@ -67,6 +67,8 @@ class ILevelFlow {
   }
   virtual bool IsHelpItemWindowActive() const { return false; }
   virtual void DeactivateHelpItemWindow() {}
+  // The board has no move and no reshuffle can make one: the level flow ends the level.
+  virtual void OnStalemateUnresolved() {}
   virtual bool IsSendMatchTrigger() const { return false; }
   virtual std::string MatchTriggerName() const { return {}; }
 };
@@ -90,6 +92,7 @@ class NullLevelFlow : public ILevelFlow {
   void GenerateSpecialBombIfExist() override {}
   void ConsumeMove() override { consumeMove.OnNext({}); }
   engine::Observable<engine::Unit> OnConsumeMoveObservable() override { return consumeMove.AsObservable(); }
+  void OnStalemateUnresolved() override { ++unresolvedStalemates; }
 
   // Raised by whoever starts a level (tests, the level flow until it brings its own).
   void RaiseLevelInitialize(const LevelData& level) { levelInitialize.OnNext(&level); }
@@ -99,6 +102,7 @@ class NullLevelFlow : public ILevelFlow {
   engine::Subject<const LevelData*> levelInitialize;
   engine::Subject<engine::Unit> bonusTime;
   engine::Subject<engine::Unit> consumeMove;
+  int unresolvedStalemates = 0;
 };
 
 class IBoardGimmicks {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "foundation/core/DateTime.h"
@@ -60,8 +61,8 @@ struct LevelDifficultyData {
   float DifficultyPointOffsetInLevel = 0;
 };
 
-class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModulator> {
- public:
+// The tuning tables (editor values), read from content.
+struct DifficultyTuning {
   FloatMiniMaxPair m_difficultyPointOnClear, m_difficultyPointOnFailManyTimes, m_difficultyPointPerNoPlayTerm,
       m_difficultyPointOnBoosterUse;
   int m_reliefStartFailCount = 3;
@@ -74,7 +75,10 @@ class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModu
   std::vector<InitialReachInfoList> m_initialReachInfos;
   std::vector<BonusPieceGenerationInfo> m_pieceGenerationInfos;
   std::vector<float> m_missileAimAtNormalPieceTargetProbabilities;
+};
 
+class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModulator>, public DifficultyTuning {
+ public:
   int InitialPieceDifficultyLevel = 0;
   int PieceGenerationDifficultyLevel = 0;
   int MissileDifficultyLevel = 0;
@@ -100,6 +104,10 @@ class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModu
   void DecideTmpAddPoint();
   void DecideDifficultyLevels();
   int GetDifficultyLevel(const std::vector<float>& borders) const;
+  // Reads the tuning tables (the editor values above) from a content file; false (logged, the tables left
+  // as they were) when it cannot be read or does not hold one entry per difficulty level.
+  bool LoadTuningFile(const std::string& path);
+  bool LoadTuning(const std::string& text);
   // The hooks of the level flow.
   void OnClear();
   void OnBoosterConsumed();
@@ -111,6 +119,7 @@ class DifficultyModulator : public foundation::SingletonBehaviour<DifficultyModu
 
  private:
   engine::Subscription m_levelInit;
+  engine::Subscription m_consumeMove;
 };
 
 }  // namespace puzzle::board

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Cast.h"
+#include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "puzzle/board/BoardManager.h"
@@ -18,11 +19,14 @@ namespace puzzle::board {
 
 void StalemateManager::AwakeChild() {
   m_levelInit = Services::LevelFlow().OnLevelInitializeObservable().Subscribe([this](const LevelData*) { Initialize(); });
+  // A spent move changed the board: earlier reshuffles that planted nothing no longer say it is hopeless.
+  m_consumeMove = Services::LevelFlow().OnConsumeMoveObservable().Subscribe([this](const Unit&) { m_unplantedInRow = 0; });
 }
 
 void StalemateManager::OnDestroy() {
   SingletonBehaviour<StalemateManager>::OnDestroy();
   m_levelInit.Dispose();
+  m_consumeMove.Dispose();
 }
 
 void StalemateManager::Initialize() {
@@ -42,6 +46,14 @@ bool StalemateManager::RelocatePiecesIfStalemate(bool isForcibly) {
     if (!IsShufflable || !ShufflingSlots.empty() || !board || !board->IsBoardStable() ||
         (reach && reach->IsExistReach()))
       return false;
+    // Reshuffle after reshuffle found no colour and no place for a reach: no move can be made on this
+    // board, so the level ends instead of leaving the player before a board without a move.
+    if (m_unplantedInRow > m_unplantedRetryLimit) {
+      engine::Log::Warn("stalemate: no reach can be planted after {} reshuffles; the level ends", m_unplantedInRow);
+      m_unplantedInRow = 0;
+      Services::LevelFlow().OnStalemateUnresolved();
+      return false;
+    }
   }
   m_telopTime = 0;
   m_shuffleFired = false;
@@ -117,10 +129,15 @@ void StalemateManager::ExecuteRelocate() {
       continue;
     const auto colors = rates ? rates->GetListedRandomColor() : std::vector<ColorLabel>{};
     if (colors.empty()) break;
-    const ColorLabel color = ListExtension::LoopElementAt(colors, colorIndex);
+    // The drawn colour first; when it has fewer than three lifted pieces, the next colours in turn, so a
+    // board that can hold a reach gets one.
     std::vector<Piece*> candidates;
-    for (Piece* p : pool)
-      if (auto* c = engine::CachedCast<IColored>(p); c && c->GetColor() == color) candidates.push_back(p);
+    for (std::size_t k = 0; k < colors.size() && candidates.size() < 3; ++k) {
+      const ColorLabel color = ListExtension::LoopElementAt(colors, colorIndex + static_cast<int>(k));
+      candidates.clear();
+      for (Piece* p : pool)
+        if (auto* c = engine::CachedCast<IColored>(p); c && c->GetColor() == color) candidates.push_back(p);
+    }
     if (candidates.size() < 3) break;
     for (Piece* p : candidates) {
       auto free = std::find_if(pattern->Slots.begin(), pattern->Slots.end(), [](Slot* s) { return !s->GetPiece(); });
@@ -151,8 +168,8 @@ void StalemateManager::ExecuteRelocate() {
 
 void StalemateManager::OnFinishShuffle() {
   // A reshuffle that planted no reach leaves the board possibly stuck again; staying armed lets the next
-  // settling try once more, up to a bound, instead of leaving a soft lock with moves left.
-  IsShufflable = !m_lastPlanted && m_unplantedInRow <= m_unplantedRetryLimit;
+  // settling try once more, and past the bound end the level, instead of leaving a soft lock.
+  IsShufflable = !m_lastPlanted;
   if (m_shuffleCompletedSlotNumber < static_cast<int>(ShufflingSlots.size())) return;
   m_shuffleCompletedSlotNumber = 0;
   const auto slots = std::move(ShufflingSlots);

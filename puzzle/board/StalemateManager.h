@@ -24,8 +24,8 @@ class StalemateManager : public foundation::SingletonBehaviour<StalemateManager>
   // Banner timing: when the shuffle starts and when the banner hides, in seconds after it shows.
   float m_telopShuffleTime = 0.4f;
   float m_telopEndTime = 0.8f;
-  // Reshuffles in a row that planted no reach and still left automatic reshuffling armed; past this the
-  // board is taken as hopeless (no colour has three pieces) and disarmed until something re-arms it.
+  // Reshuffles in a row (with no move between) that planted no reach; at the next stalemate past this the
+  // board is taken as hopeless (no colour has three pieces, no pattern fits) and the level flow ends it.
   int m_unplantedRetryLimit = 3;
 
   std::vector<Slot*> ShufflingSlots;
@@ -61,6 +61,7 @@ class StalemateManager : public foundation::SingletonBehaviour<StalemateManager>
   bool m_lastPlanted = false;
   int m_unplantedInRow = 0;
   engine::Subscription m_levelInit;
+  engine::Subscription m_consumeMove;
 };
 
 }  // namespace puzzle::board

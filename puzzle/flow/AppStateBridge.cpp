@@ -11,6 +11,8 @@ bool LoadFromAppData(FlowAppState& s) {
   s.PuzzleMoveCountConsumed = app->PuzzleMoveCountConsumed();
   s.CurrentLevelPlay = app->CurrentLevelPlay();
   s.CurrentLevelHeartBettingHeart = app->CurrentLevelHeartBettingHeart();
+  s.PuzzleDifficulty = app->PuzzleDifficulty();
+  s.LastPuzzlePlayUtc = app->LastPuzzlePlay();
   s.IsHeartInvincible = app->IsHeartInvincible();
   s.PuzzleSuccess = app->PuzzleSuccess();
   s.PuzzleSuccessDifficulty = app->PuzzleSuccessDifficulty();
@@ -28,6 +30,8 @@ bool SaveToAppData(const FlowAppState& s) {
   app->SetPuzzleMoveCountConsumed(s.PuzzleMoveCountConsumed);
   app->SetCurrentLevelPlay(s.CurrentLevelPlay);
   app->SetCurrentLevelHeartBettingHeart(s.CurrentLevelHeartBettingHeart);
+  app->SetPuzzleDifficulty(s.PuzzleDifficulty);
+  app->SetLastPuzzlePlay(s.LastPuzzlePlayUtc);
   app->SetPuzzleSuccess(s.PuzzleSuccess);
   app->SetPuzzleSuccessDifficulty(s.PuzzleSuccessDifficulty);
   auto& info = app->playerInfo();

@@ -99,7 +99,9 @@ void BonusTimeManager::FlyToCargo(board::BoardElement* element) {
   piece->OnStartMoveToTargetIconObserver().OnNext({});
   ++m_flying;
   const engine::Vector3 start = piece->transform()->position();
-  const engine::Vector3 end(m_waves.CameraPosition.x - 4, m_waves.CameraPosition.y + 6, start.z);
+  engine::Vector3 end(m_waves.CameraPosition.x - 4, m_waves.CameraPosition.y + 6, start.z);
+  if (auto* cargo = CargoFruitsTransform.Get()) end = cargo->position();
+  end.z = start.z;
   engine::tween::Path(piece->transform(), {start, (start + end) * 0.5f + engine::Vector3(0, 1, 0), end},
                m_ctx.settings.cargoFlightDuration)
       .SetLink(piece)

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/Disposable.h"
+#include "engine/Handle.h"
+#include "engine/Transform.h"
 #include "engine/Stream.h"
 #include "puzzle/flow/FlowContext.h"
 
@@ -47,6 +49,8 @@ class BonusTimeManager {
   float BonusProcessDuration = 0;
   int GenerateBombCometCount = 0;
   int CollectedPieces = 0;
+  // Where the plain pieces fly: the truck's cargo, while the truck stands.
+  engine::Handle<engine::Transform> CargoFruitsTransform;
   engine::Observable<engine::Unit> OnActivateObservable() { return m_onActivate.AsObservable(); }
   engine::Observable<engine::Unit> OnExitObservable() { return m_onExit.AsObservable(); }
   engine::Observable<engine::Unit> OnDestroyNormalPieceObservable() { return m_onDestroyNormalPiece.AsObservable(); }

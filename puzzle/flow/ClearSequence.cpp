@@ -11,6 +11,7 @@
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/PlayerStock.h"
 #include "puzzle/flow/SoundName.h"
+#include "puzzle/gimmicks/MimletManager.h"
 
 namespace puzzle::flow {
 
@@ -52,6 +53,7 @@ void GainResourcePhase::Activate() {
   auto* app = PlayerStock::App();
   StarNumber = app ? app->resourceCount() : 0;
   m_activatedAt = engine::Engine::Current().time.unscaledTime;
+  if (auto* m = gimmicks::MimletManager::Instance()) m->ChangeCameraDepthLower();
   WatchTaps();
 }
 

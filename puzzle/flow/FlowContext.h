@@ -21,7 +21,8 @@ namespace puzzle::flow {
 struct FlowAppState {
   int PuzzleLevel = 1;
   bool PuzzleMoveCountConsumed = false;
-  double LastPuzzlePlay = 0;  // the first move's time on the game clock, seconds since 1970 (UTC)
+  foundation::DateTime LastPuzzlePlayUtc{};  // the first move of the last play; none before any play
+  float PuzzleDifficulty = 0;                // the player's difficulty point
   int CurrentLevelPlay = 0;
   int CurrentLevelHeartBettingHeart = 0;
   bool IsHeartInvincible = false;

@@ -124,6 +124,9 @@ struct FlowSettings {
   // coin's flight, the span over which all coins start, the wait after the last coin, and how long an
   // automatic player waits before it taps the screen.
   float doubleStarTimeLag = 0.3f;
+  // The truck's drive in and out, seconds.
+  float truckInDuration = 1.0f;
+  float truckOutDuration = 0.8f;
   float clearStarMoveDuration = 0.5f;
   engine::Ease gainCoinParticleMoveEasing = engine::Ease::InQuad;
   float gainCoinParticleMoveDuration = 0.5f;

@@ -2,21 +2,29 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Renderers.h"
+#include "engine/Time.h"
 #include "engine/tween/Tween.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/Capabilities.h"
+#include "puzzle/board/DifficultyModulator.h"
 #include "puzzle/board/FallDirectionIndicator.h"
 #include "puzzle/board/Piece.h"
 #include "puzzle/board/Slot.h"
 #include "puzzle/board/Suggester.h"
 #include "puzzle/flow/SoundName.h"
 #include "puzzle/gimmicks/BombComboManager.h"
+#include "puzzle/gimmicks/MimletManager.h"
 #include "puzzle/flow/SpriteAssetLoader.h"
 
 namespace puzzle::flow {
 
 LevelFlow::LevelFlow() = default;
-LevelFlow::~LevelFlow() { m_sceneDisposer.Dispose(); }
+LevelFlow::~LevelFlow() {
+  m_sceneDisposer.Dispose();
+  m_windowHook.Dispose();
+}
 
 std::shared_ptr<LevelFlow> LevelFlow::Install() {
   auto flow = std::make_shared<LevelFlow>();
@@ -25,6 +33,7 @@ std::shared_ptr<LevelFlow> LevelFlow::Install() {
 #if MT_HAS_GIMMICKS
   e.SetService<gimmicks::IGimmickLevel>(std::shared_ptr<gimmicks::IGimmickLevel>(flow, flow.get()));
   e.SetService<gimmicks::IBlackFilter>(std::shared_ptr<gimmicks::IBlackFilter>(flow, &flow->blackFilter));
+  e.SetService<gimmicks::ILayerTargets>(std::shared_ptr<gimmicks::ILayerTargets>(flow, flow.get()));
   flow->blackFilter.Initialize();
 #endif
   return flow;
@@ -38,6 +47,21 @@ void LevelFlow::SubscribeOnce() {
   moves.result = &result.ResultType;
   result.Subscribe(waves, board->OnBoardStableObservable());
   subTargets.SubscribeMoves();
+  // The sub-target window switches on the fixed steps and goes when bonus time starts.
+  m_windowHook = engine::Engine::Current().AddFrameHook(engine::FramePhase::FixedUpdate, [this] {
+    subTargets.Window.FixedStep(engine::Time::Get().fixedDeltaTime);
+  });
+  m_sceneDisposer.Add(bonusTime.OnActivateObservable().Subscribe([this](const engine::Unit&) {
+    subTargets.Window.Deactivate();
+    clearScreen.ExitIntroPhase();
+  }));
+  m_sceneDisposer.Add(result.OnClearObservable().Subscribe([this](const engine::Unit&) {
+    if (auto* d = board::DifficultyModulator::Instance()) {
+      PushDifficultyRecord();
+      d->OnClear();
+      PullDifficultyRecord();
+    }
+  }));
   m_sceneDisposer.Add(startScreen.OnExitObservable().Subscribe([this](const engine::Unit&) { m_onEnableControl.OnNext({}); }));
 }
 
@@ -85,9 +109,44 @@ void LevelFlow::CreateLevelFromLevelData(const board::LevelData& level) {
   startScreen.MainTargetIcons.clear();
   background.ChangeImage(level);
   if (auto* combos = gimmicks::BombComboManager::Instance()) combos->IsActive = true;
+  PushDifficultyRecord();
   m_levelInit.OnNext(&level);
+  PullDifficultyRecord();
   if (auto* board = FlowContext::Board()) board->CreateBoard(level);
   waves.SetWaveSlots();
+}
+
+namespace {
+std::chrono::system_clock::time_point ToSystemClock(foundation::DateTime t) {
+  const auto ticks = (t.ToUniversalTime() - foundation::UnixEpoch).ticks;  // 100 ns each
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(ticks) * 100));
+}
+}  // namespace
+
+void LevelFlow::PushDifficultyRecord() {
+  auto* d = board::DifficultyModulator::Instance();
+  if (!d) return;
+  d->UtcNow = [] { return ToSystemClock(foundation::UtcClock::Now()); };
+  d->Record.PuzzleDifficulty = ctx.app.PuzzleDifficulty;
+  d->Record.CurrentLevelHeartBettingHeart = ctx.app.CurrentLevelHeartBettingHeart;
+  // A player who never played has had no absence to relieve.
+  d->Record.LastPuzzlePlay = ctx.app.LastPuzzlePlayUtc.ticks > 0 ? ToSystemClock(ctx.app.LastPuzzlePlayUtc) : d->UtcNow();
+}
+
+void LevelFlow::PullDifficultyRecord() {
+  auto* d = board::DifficultyModulator::Instance();
+  if (!d) return;
+  ctx.app.PuzzleDifficulty = d->Record.PuzzleDifficulty;
+  ctx.app.CurrentLevelHeartBettingHeart = d->Record.CurrentLevelHeartBettingHeart;
+}
+
+void LevelFlow::OnBoosterConsumed() {
+  auto* d = board::DifficultyModulator::Instance();
+  if (!d) return;
+  PushDifficultyRecord();
+  d->OnBoosterConsumed();
+  PullDifficultyRecord();
 }
 
 void LevelFlow::OnFinishStartPhaseWaveCameraMoves() { startScreen.Activate(); }
@@ -106,6 +165,7 @@ void LevelFlow::Retry() {
 void LevelFlow::TryReturnToHomeScene() {
   if (IsReturningToField) return;
   IsReturningToField = true;
+  if (auto* m = gimmicks::MimletManager::Instance()) m->ChangeCameraDepthLower();
   SpriteAssetLoader::Instance().Clear();
   ctx.app.PuzzleMoveCountConsumed = false;
   if (onReturnToHome) onReturnToHome();
@@ -163,6 +223,22 @@ std::optional<gimmicks::MissileTargetData> LevelFlow::CurrentSubTarget() const {
   return ToMissile(*sub->TargetData);
 }
 
+std::optional<int> LevelFlow::CollectDiamondRequired() const {
+  if (!waves.CurrentWave) return std::nullopt;
+  for (const auto& t : waves.CurrentWave->MainTargets)
+    if (t->Type == TargetType::CollectDiamond) return t->Required;
+  return std::nullopt;
+}
+
+void LevelFlow::OnObstacleMultiplied(const board::BoardElement* element) {
+  if (!element) return;
+  if (waves.CurrentWave)
+    if (MainTarget* target = waves.CurrentWave->GetMainTarget(element)) target->AddRequired();
+  auto* sub = subTargets.CurrentSubTarget();
+  if (sub && sub->Type != TargetType::ConsumeMoves && ElementMatches(sub->TargetData, element))
+    subTargets.TryIncreaseTargetCount();
+}
+
 bool LevelFlow::IsMainTargetPiece(const board::Piece* piece) const {
   if (!waves.CurrentWave) return false;
   for (const auto& t : waves.CurrentWave->MainTargets)
@@ -198,30 +274,103 @@ void StartScreen::Exit() {
   }
   MainTargetIcons.clear();
   IsShown = false;
+  if (auto* m = gimmicks::MimletManager::Instance()) m->ChangeCameraDepthLower();
   // The fall-direction arrows show first a moment after play opens.
   if (auto* arrows = board::FallDirectionIndicator::Instance()) arrows->TryStartCountDown(arrows->FirstWait());
   m_onExit.OnNext({});
 }
 
+ClearScreen::~ClearScreen() {
+  m_truckDisposer.Dispose();
+  if (auto* t = TruckObject.Get(); t && engine::Engine::HasCurrent()) engine::Destroy(t->gameObject());
+}
+
 void ClearScreen::Activate() {
   if (IsActive) return;
   IsActive = true;
+  IsTalking = false;
   FlowContext::LockControl();
+  if (auto* m = gimmicks::MimletManager::Instance()) m->ChangeCameraDepthHigher();
   m_flow.gauge.IsGaugeIncreasable = false;
   FlowContext::PlaySe(SoundName::ClearTelopPop);
   m_exit = m_flow.bonusTime.OnExitObservable().Subscribe([this](const engine::Unit&) {
     auto talk = [this] {
-      IsFinished = true;
+      // The talk screen stays until the level's talk ends (OnTalkEnd).
+      IsTalking = true;
       if (m_flow.onSendTalkTrigger) m_flow.onSendTalkTrigger();
       else FlowContext::SendScript(TriggerLine("talk"));
-      m_flow.TryReturnToHomeScene();
     };
     if (m_flow.onGainResource) m_flow.onGainResource(talk);
     else talk();
   });
-  // The truck's arrival is where the script starts bonus time; without a truck it starts at once.
-  FlowContext::SendScript(TriggerLine("truckIn"));
+  // The intro: the bars leave, the telop and the coin window come up, the truck drives in (it tells the
+  // script "truckIn" when it has arrived).
+  Intro = {};
+  Intro.IsActive = true;
+  Intro.RightUIState = "RightBar_out";
+  Intro.SPGaugeUIState = "SP_out";
+  Intro.IsCoinWindowShown = true;
+  Intro.IsClearTelopShown = true;
+  CreateTruck();
   if (!m_flow.bonusTime.HasRun) m_flow.bonusTime.Activate();
+}
+
+void ClearScreen::ExitIntroPhase() {
+  if (!Intro.IsActive) return;
+  Intro.IsActive = false;
+  Intro.ClearTelopState = "TelopClear_out";
+}
+
+void ClearScreen::CreateTruck() {
+  m_truckDisposer.Clear();
+  if (auto* old = TruckObject.Get()) engine::Destroy(old->gameObject());
+  TruckLeft = false;
+  CargoPileLevel = 0;
+  auto* board = FlowContext::Board();
+  auto* root = engine::GameObject::Create("Truck", board ? board->transform() : nullptr);
+  const auto centre = m_flow.waves.CameraPosition;
+  root->transform()->SetPosition({centre.x, centre.y - 2.5f, -2});
+  auto* body = engine::GameObject::Create("TruckBody", root->transform());
+  auto* animator = body->AddComponent<gimmicks::TruckAnimator>();
+  const auto& s = m_flow.ctx.settings;
+  animator->InDuration = s.truckInDuration;
+  animator->OutDuration = s.truckOutDuration;
+  auto* picture = body->AddComponent<engine::SpriteRenderer>();
+  picture->SetSprite(engine::Sprite::Create("Puzzle/truck.png", {240, 120}));
+  picture->SetSortingOrder(900);
+  body->transform()->SetLocalScale({3.2f, 1.6f, 1});
+  // The cargo rides on the truck's body; plain pieces of bonus time fly into it.
+  auto* cargoObject = engine::GameObject::Create("Cargo", body->transform());
+  cargoObject->transform()->SetLocalPosition({0, 0.55f, 0});
+  cargoObject->transform()->SetLocalScale({0.55f, 0.5f, 1});
+  auto* cargo = cargoObject->AddComponent<gimmicks::CargoFruits>();
+  cargo->m_fruitsPileUpCoin = gimmicks::LayerSettings::Instance().FruitsPileUpCoin;
+  auto* fruits = cargoObject->AddComponent<engine::SpriteRenderer>();
+  fruits->SetSprite(engine::Sprite::Create("Puzzle/cargo_fruits.png", {160, 80}));
+  fruits->SetSortingOrder(901);
+  auto* truck = root->AddComponent<gimmicks::Truck>();
+  truck->m_truckAnimator = animator;
+  TruckObject = truck;
+  Cargo = cargo;
+  m_flow.bonusTime.CargoFruitsTransform = cargoObject->transform();
+  m_truckDisposer.Add(m_flow.coins.OnGainLevelCoinObservable().Subscribe([this](const int&) {
+    if (auto* c = Cargo.Get()) c->OnLevelCoin();
+  }));
+  m_truckDisposer.Add(m_flow.coins.OnGainBonusCoinObservable().Subscribe([this](const engine::Unit&) {
+    if (auto* c = Cargo.Get()) {
+      c->OnBonusCoin(m_flow.coins.BonusCoinCount);
+      CargoPileLevel = c->PileLevel;
+    }
+  }));
+  m_truckDisposer.Add(animator->OnOutAnimationEndObservable().Subscribe([this](const engine::Unit&) { TruckLeft = true; }));
+}
+
+void ClearScreen::OnTalkEnd() {
+  if (!IsActive || !IsTalking) return;
+  IsTalking = false;
+  IsActive = false;
+  IsFinished = true;
+  m_flow.TryReturnToHomeScene();
 }
 
 void GameOverScreen::Activate(GameoverType) {
@@ -261,6 +410,11 @@ void DefaultLevelScript::Send(const std::string& line) {
     engine::tween::DelayedCall(balloonSeconds, [f] { f->startScreen.Exit(); });
   } else if (line == "onTrigger(\"clear\")") {
     f->ActivateClearScreen();
+  } else if (line.rfind("onTrigger(\"talk\"", 0) == 0) {
+    // The closing talk: the truck drives off with its cargo and the talk ends a moment later.
+    if (auto* truck = dynamic_cast<gimmicks::Truck*>(gimmicks::IScriptTargets::Instance().Find(gimmicks::Truck::TargetName)))
+      truck->StartOutAnimation();
+    engine::tween::DelayedCall(balloonSeconds, [f] { f->clearScreen.OnTalkEnd(); });
   } else if (line == "onTrigger(\"gameover\")") {
     f->ActivateGameoverScreen();
   }

@@ -21,7 +21,9 @@
 #include "puzzle/flow/Waves.h"
 
 #if MT_HAS_GIMMICKS
+#include "puzzle/gimmicks/CargoFruit.h"
 #include "puzzle/gimmicks/GimmickServices.h"
+#include "puzzle/gimmicks/LayerSettings.h"
 #endif
 
 namespace puzzle::flow {
@@ -45,17 +47,43 @@ class StartScreen {
 
 enum class GameoverType : int { MoveCount0 = 0 };
 
-// The clear screen: stops the gauge's bomb gains, runs bonus time and returns to the field at its end.
+// The clear screen's intro: the right bar and the gauge bar leave, the clear telop and the coin window come
+// up and the truck drives in; it ends at the skip button or when bonus time starts.
+struct IntroPhase {
+  bool IsActive = false;
+  std::string RightUIState;       // "RightBar_out" once the intro ran
+  std::string SPGaugeUIState;     // "SP_out"
+  bool IsCoinWindowShown = false;
+  bool IsClearTelopShown = false;
+  std::string ClearTelopState;    // "TelopClear_out" once taken out
+};
+
+// The clear screen: the intro with the truck, bonus time, the player side's stars and coins, and the talk;
+// the field comes back when the level's talk has ended.
 class ClearScreen {
  public:
   explicit ClearScreen(LevelFlow& flow) : m_flow(flow) {}
+  ~ClearScreen();
   void Activate();
+  // The skip button of the intro, and the start of bonus time.
+  void ExitIntroPhase();
+  // The level's talk has ended: the clear screen ends and the game returns to the field.
+  void OnTalkEnd();
   bool IsActive = false;
+  bool IsTalking = false;
   bool IsFinished = false;
+  IntroPhase Intro;
+  // The truck while it stands (it removes itself after driving out), and whether it left with its cargo.
+  engine::Handle<gimmicks::Truck> TruckObject;
+  engine::Handle<gimmicks::CargoFruits> Cargo;
+  bool TruckLeft = false;
+  int CargoPileLevel = 0;
 
  private:
+  void CreateTruck();
   LevelFlow& m_flow;
   engine::Subscription m_exit;
+  engine::CompositeDisposable m_truckDisposer;
 };
 
 // The game-over screen until the full sequence lands: a continue adds moves and reopens play; otherwise
@@ -76,7 +104,8 @@ class GameOverScreen {
 class LevelFlow : public board::ILevelFlow
 #if MT_HAS_GIMMICKS
     ,
-                  public gimmicks::IGimmickLevel
+                  public gimmicks::IGimmickLevel,
+                  public gimmicks::ILayerTargets
 #endif
 {
  public:
@@ -151,6 +180,8 @@ class LevelFlow : public board::ILevelFlow
   void GenerateSpecialBombIfExist() override { gauge.GenerateSpecialBombIfExist(); }
   int RemainMove() const override { return moves.RemainMove(); }
   void ConsumeMove() override { moves.ConsumeMove(); }
+  engine::Observable<engine::Unit> OnConsumeMoveObservable() override { return moves.OnConsumeMoveObservable(); }
+  void OnStalemateUnresolved() override { result.FailByStalemate(); }
   bool IsSendMatchTrigger() const override { return triggers.IsSendMatchTrigger; }
   std::string MatchTriggerName() const override { return EscapeScriptString(triggers.MatchTriggerName); }
 
@@ -167,7 +198,18 @@ class LevelFlow : public board::ILevelFlow
   std::optional<gimmicks::MissileTargetData> CurrentSubTarget() const override;
   bool IsMainTargetPiece(const board::Piece* piece) const override;
   int PuzzleLevel() const override { return ctx.app.PuzzleLevel; }
+
+  // --- the layers' and special pieces' view of the targets ---
+  std::optional<int> CollectDiamondRequired() const override;
+  void OnObstacleMultiplied(const board::BoardElement* element) override;
 #endif
+
+  // The difficulty modulator's view of the player's stored values: copied in before a level initialises
+  // and back after each change (level start, clear, booster use).
+  void PushDifficultyRecord();
+  void PullDifficultyRecord();
+  // A booster was consumed at the first move: the difficulty point moves.
+  void OnBoosterConsumed();
 
   // Installs this flow as the current engine's level-flow (and gimmick-level) service.
   static std::shared_ptr<LevelFlow> Install();
@@ -180,6 +222,7 @@ class LevelFlow : public board::ILevelFlow
   engine::Subject<engine::Unit> m_onEnableControl;
   engine::CompositeDisposable m_sceneDisposer;
   engine::Subscription m_readyHook;
+  engine::Subscription m_windowHook;
   bool m_subscribed = false;
 };
 

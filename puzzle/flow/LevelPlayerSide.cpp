@@ -29,6 +29,7 @@ void LevelPlayerSide::Wire() {
   suggester.isWindowButtonInteractable = [this] { return helpItems.IsWindowButtonInteractable; };
   // The boosters go on the board when the start screen closes.
   m_disposer.Add(flow.startScreen.OnExitObservable().Subscribe([this](const engine::Unit&) { boosters.ApplyBoosts(); }));
+  m_disposer.Add(boosters.OnConsumeBoosterItemObservable().Subscribe([this](const engine::Unit&) { flow.OnBoosterConsumed(); }));
   m_disposer.Add(gameOver.OnContinueObservable().Subscribe([this](const engine::Unit&) {
     if (suggester.IsSuggest()) suggester.ActivateEffect();
   }));

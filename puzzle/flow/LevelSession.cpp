@@ -2,20 +2,27 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+
 #include "engine/Engine.h"
 #include "puzzle/board/BoardManager.h"
+#include "puzzle/board/DifficultyModulator.h"
 #include "puzzle/board/Piece.h"
 #include "puzzle/board/PlayerControl.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/board/StalemateManager.h"
 #include "puzzle/board/ReachManager.h"
 #include "puzzle/board/SwapManager.h"
 #include "puzzle/gimmicks/BoardGimmicks.h"
 #include "puzzle/gimmicks/LayerGimmicks.h"
+#include "puzzle/gimmicks/MimletManager.h"
+#include "engine/scene/Camera.h"
 #include "puzzle/flow/PuzzleProc.h"
 
 namespace puzzle::flow {
 
-LevelSession::LevelSession(const std::string& bombRulesPath, const std::string& bombSettingsPath) {
+LevelSession::LevelSession(const std::string& bombRulesPath, const std::string& bombSettingsPath,
+                           const std::string& difficultyPath) {
   auto& e = engine::Engine::Current();
   flow = LevelFlow::Install();
   auto s = std::make_shared<DefaultLevelScript>();
@@ -27,8 +34,22 @@ LevelSession::LevelSession(const std::string& bombRulesPath, const std::string& 
   // The layers and special pieces first: the bombs then hand their service to the layers' one.
   gimmicks::LayerGimmicks::Install(scene);
   gimmicks = &gimmicks::InstallGimmicks(scene, bombSettingsPath);
+  if (!difficultyPath.empty() && play.difficulty) play.difficulty->LoadTuningFile(difficultyPath);
+  // The pet's own camera, switched between its far and theatre depths by the start and clear screens; the
+  // level scene draws no pet yet, so it sees no layer.
+  mimlet = scene.root->AddComponent<gimmicks::MimletManager>();
+  auto* mimletCamera = engine::GameObject::Create("MimletCamera", scene.root->transform())->AddComponent<engine::Camera>();
+  mimletCamera->cullingMask = 0;
+  mimletCamera->depth = gimmicks::MimletManager::FarMimletCameraDepth;
+  mimlet->m_camera = mimletCamera;
   proc = scene.root->AddComponent<PuzzleProc>();
   e.StepFrames(1);  // Start of the scene objects
+}
+
+std::unique_ptr<LevelSession> LevelSession::FromContent(const std::string& contentDir) {
+  const auto board = std::filesystem::path(contentDir) / "board";
+  return std::make_unique<LevelSession>((board / "bomb_rules.json").string(), (board / "bomb_settings.json").string(),
+                                        (board / "difficulty.json").string());
 }
 
 LevelSession::~LevelSession() {
@@ -42,14 +63,20 @@ LevelOutcome LevelSession::Outcome() const {
   o.result = flow->result.ResultType;
   o.finished = flow->IsReturningToField || flow->gameOverScreen.IsFinished;
   o.movesUsed = flow->moves.ClearConsumptionMove;
-  o.movesLeft = flow->moves.RemainMove();
+  // A cleared level's moves left are those at the clear; bonus time spends them afterwards.
+  o.movesLeft = o.result == board::ResultType::Clear ? flow->result.RemainMoveAtClear : flow->moves.RemainMove();
   for (const auto& w : flow->waves.Waves)
     for (const auto& t : w->MainTargets) {
       ++o.targetsTotal;
       o.targetsMet += t->IsAchieved ? 1 : 0;
+      o.targets.push_back({TargetName(t->Type, t->Color), t->Met(), t->TotalRequired});
     }
   o.coins = flow->coins.CoinCount;
   o.frames = engine::Engine::Current().time.frameCount;
+  if (auto* g = gimmicks::LayerGimmicks::Instance()) o.gimmicks = g->Tally;
+  o.truckLeft = flow->clearScreen.TruckLeft;
+  o.cargoPile = flow->clearScreen.CargoPileLevel;
+  if (play.stalemate) o.shuffles = static_cast<int>(play.stalemate->ShuffleCount);
   return o;
 }
 
@@ -65,12 +92,55 @@ LevelOutcome LevelSession::PlayToEnd(bool autoPlay, long long maxFrames, double 
   return Outcome();
 }
 
+std::string TargetName(board::TargetType type, board::ColorLabel color) {
+  using T = board::TargetType;
+  switch (type) {
+    case T::DestroyColoredPiece:
+      switch (color) {
+        case ColorLabel::White: return "white";
+        case ColorLabel::Black: return "black";
+        case ColorLabel::Red: return "red";
+        case ColorLabel::Blue: return "blue";
+        case ColorLabel::Green: return "green";
+        case ColorLabel::Yellow: return "yellow";
+        default: return "pieces";
+      }
+    case T::DestroyTubPiece: case T::DestroyTubPieceCompletely: return "tubs";
+    case T::CollectDiamond: return "diamonds";
+    case T::DestroyBoxFrontLayer: case T::DestroyBoxFrontLayerCompletely: return "boxes";
+    case T::DestroyWeedBackLayer: case T::DestroyWeedBackLayerCompletely: return "weeds";
+    case T::RevealBeckoningCatBottomLayer: case T::RevealBeckoningCatBottomLayerCompletely: return "cats";
+    case T::DestroyTapeFrontLayer: case T::DestroyTapeFrontLayerCompletely: return "tapes";
+    case T::DestroySpiderwebFrontLayer: case T::DestroySpiderwebFrontLayerCompletely: return "webs";
+    case T::DestroyDharma: case T::DestroyDharmaCompletely: return "dharmas";
+    case T::CollectMixedJuice: return "juices";
+    case T::DestroyWindmill: case T::DestroyWindmillCompletely: return "windmills";
+    case T::ConsumeMoves: return "moves";
+  }
+  return "target " + std::to_string(static_cast<int>(type));
+}
+
 std::string DescribeOutcome(const LevelOutcome& o) {
   std::string r = o.result == board::ResultType::Clear    ? "clear"
                   : o.result == board::ResultType::Failed ? "game over"
                                                           : "undecided";
-  return r + ", moves used " + std::to_string(o.movesUsed) + ", targets met " + std::to_string(o.targetsMet) + "/" +
-         std::to_string(o.targetsTotal) + ", coins " + std::to_string(o.coins);
+  r += fmt::format(", moves used {} left {}", o.movesUsed, o.movesLeft);
+  for (const auto& t : o.targets) r += fmt::format(", {} {}/{}", t.name, t.met, t.required);
+  const auto& g = o.gimmicks;
+  auto add = [&r](const char* what, int n) {
+    if (n > 0) r += fmt::format(", {} {}", what, n);
+  };
+  add("webs spread", g.websSpread);
+  add("weeds spread", g.weedsSpread);
+  add("river slides", g.riverSlides);
+  add("diamonds made", g.diamondsMade);
+  add("juices mixed", g.juicesMixed);
+  add("windmill turns", g.windmillTurns);
+  add("cats revealed", g.catsRevealed);
+  add("reshuffles", o.shuffles);
+  if (o.truckLeft) r += fmt::format(", truck left with cargo pile {}", o.cargoPile);
+  r += fmt::format(", coins {}", o.coins);
+  return r;
 }
 
 namespace {

@@ -1,8 +1,7 @@
 #include "puzzle/flow/MoveAndResult.h"
 
-#include "foundation/core/DateTime.h"
-
 #include "engine/Time.h"
+#include "foundation/core/DateTime.h"
 #include "puzzle/flow/Waves.h"
 
 namespace puzzle::flow {
@@ -33,7 +32,7 @@ void MoveCountManager::ConsumeMove() {
 void MoveCountManager::OnInitialMove() {
   auto& app = m_ctx.app;
   app.PuzzleMoveCountConsumed = true;
-  app.LastPuzzlePlay = (foundation::UtcClock::Now().ticks - foundation::DateTime::UnixEpochTicks) / 1e7;
+  app.LastPuzzlePlayUtc = foundation::UtcClock::Now();
   ++app.CurrentLevelPlay;
   if (!app.IsHeartInvincible) ++app.CurrentLevelHeartBettingHeart;
   m_onInitialMove.OnNext({});
@@ -53,10 +52,19 @@ void ResultManager::Subscribe(WaveManager& waves, engine::Observable<engine::Uni
   }));
   m_disposer.Add(boardStable.Subscribe([this](const engine::Unit&) {
     if (ResultType != ResultType::Undecided || m_moves.RemainMove() > 0) return;
-    ResultType = ResultType::Failed;
-    FlowContext::SendScript("onTrigger(\"gameover\")");
-    m_onFail.OnNext({});
+    Fail();
   }));
+}
+
+void ResultManager::Fail() {
+  ResultType = ResultType::Failed;
+  FlowContext::SendScript("onTrigger(\"gameover\")");
+  m_onFail.OnNext({});
+}
+
+void ResultManager::FailByStalemate() {
+  if (ResultType != ResultType::Undecided) return;
+  Fail();
 }
 
 void ResultManager::OnClearLevel() {

@@ -50,6 +50,8 @@ class ResultManager {
   // Subscribes (once per scene) to the level clear and to the board's stable stream, in that order.
   void Subscribe(WaveManager& waves, engine::Observable<engine::Unit> boardStable);
   void Initialize(const board::LevelData& level);
+  // A board on which no move can be made any more: the level fails as if its moves had run out.
+  void FailByStalemate();
 
   board::ResultType ResultType = board::ResultType::Undecided;
   int RemainMoveAtClear = 0;
@@ -58,6 +60,7 @@ class ResultManager {
 
  private:
   void OnClearLevel();
+  void Fail();
   FlowContext& m_ctx;
   MoveCountManager& m_moves;
   const board::LevelData* m_level = nullptr;

@@ -23,8 +23,82 @@ void SubTargetManager::SubscribeMoves() {
   m_moveDisposer.Add(m_moves.OnConsumeMoveObservable().Subscribe([this](const engine::Unit&) { OnConsumeMove(); }));
 }
 
+void SubTargetWindow::Initialize() {
+  IsActive = false;
+  IsShown = false;
+  IsTargetWindow = true;
+  AutoToggleWait = 0;
+  TargetAlpha = 1;
+  RewardAlpha = 0;
+  m_fade.reset();
+  AnimatorState = "SubTargetWindow_idol";
+}
+
+void SubTargetWindow::Activate(const SubTarget& sub) {
+  IsActive = true;
+  IsShown = true;
+  TargetCount = sub.Required;
+  TargetIconReference = sub.TargetData ? sub.TargetData->m_iconImageAssetReference : "";
+  const auto type = sub.RewardType;
+  RewardHead = type == SubTargetRewardType::GainMoveCount || type == SubTargetRewardType::GainSpecialGauge ? "+" : "";
+  RewardNumber = static_cast<int>(sub.RewardValue);
+  RewardIconReference = sub.RewardData ? sub.RewardData->m_iconImageAssetReference : "";
+}
+
+void SubTargetWindow::Deactivate() {
+  IsActive = false;
+  StartFade(0, 0, std::nullopt);
+}
+
+void SubTargetWindow::StartFade(float targetTo, float rewardTo, std::optional<bool> endView) {
+  m_fade = Fade{TargetAlpha, targetTo, RewardAlpha, rewardTo, 0, endView};
+}
+
+void SubTargetWindow::FixedStep(float seconds) {
+  if (IsShown && IsActive) {
+    AutoToggleWait += seconds;
+    if (AutoToggleWait >= m_windowToggleInterval) {
+      AutoToggleWait = 0;
+      if (IsTargetWindow) StartFade(0, 1, false);
+      else StartFade(1, 0, true);
+    }
+  }
+  if (!m_fade) return;
+  m_fade->elapsed += seconds;
+  const float t = m_windowFadeDuration > 0 ? std::min(1.0f, m_fade->elapsed / m_windowFadeDuration) : 1.0f;
+  TargetAlpha = m_fade->targetFrom + (m_fade->targetTo - m_fade->targetFrom) * t;
+  RewardAlpha = m_fade->rewardFrom + (m_fade->rewardTo - m_fade->rewardFrom) * t;
+  if (t < 1.0f) return;
+  const auto end = m_fade->endView;
+  m_fade.reset();
+  if (end) {
+    IsTargetWindow = *end;
+    ++Switches;
+  } else {
+    IsShown = false;  // faded out: the window goes
+  }
+}
+
+void SubTargetWindow::Tap() {
+  if (!IsShown || !IsActive) return;
+  // A fade toward the other view, jumped to its end at once without its end step.
+  AutoToggleWait = 0;
+  m_fade.reset();
+  IsTargetWindow = !IsTargetWindow;
+  TargetAlpha = IsTargetWindow ? 1.0f : 0.0f;
+  RewardAlpha = IsTargetWindow ? 0.0f : 1.0f;
+  ++Switches;
+  FlowContext::PlaySe(SoundName::SubTargetWindowTap);
+}
+
+void SubTargetWindow::Play(const std::string& state) {
+  if (state == AnimatorState) return;
+  AnimatorState = state;
+  if (state == "SubTargetWindow_loop") FlowContext::PlaySe(SoundName::SubRewardWait);
+}
+
 void SubTargetManager::Initialize(const board::LevelData& level, const board::ResultType* result) {
-  Window = {};
+  Window.Initialize();
   m_level = &level;
   m_result = result;
   m_current.reset();
@@ -42,12 +116,7 @@ void SubTargetManager::Initialize(const board::LevelData& level, const board::Re
 
 void SubTargetManager::SetSubTarget(std::unique_ptr<SubTarget> sub) {
   m_current = std::move(sub);
-  Window.IsActive = true;
-  Window.TargetCount = m_current->Required;
-  const auto type = m_current->RewardType;
-  Window.RewardHead.clear();
-  if (type == SubTargetRewardType::GainMoveCount || type == SubTargetRewardType::GainSpecialGauge) Window.RewardHead = '+';
-  Window.RewardNumber = static_cast<int>(m_current->RewardValue);
+  Window.Activate(*m_current);
 }
 
 void SubTargetManager::Proceed() {
@@ -57,8 +126,8 @@ void SubTargetManager::Proceed() {
     IsReadyReward = true;
     FlowContext::LockControl();
   }
-  Window.TargetCount = m_current->Required;
-  if (m_current->RewardStack > 0) Window.AnimatorState = "SubTargetWindow_loop";
+  Window.SetTargetCountText(m_current->Required);
+  if (m_current->RewardStack > 0) Window.Play("SubTargetWindow_loop");
 }
 
 void SubTargetManager::OnDestroyedElement(const board::BoardElement* element) {
@@ -74,7 +143,7 @@ void SubTargetManager::OnConsumeMove() {
 
 void SubTargetManager::TryIncreaseTargetCount() {
   if (IsDecided() || !m_current) return;
-  if (m_current->TryIncreaseCount()) Window.TargetCount = m_current->Required;
+  if (m_current->TryIncreaseCount()) Window.SetTargetCountText(m_current->Required);
 }
 
 void SubTargetManager::EndReadyReward() {
@@ -92,11 +161,11 @@ void SubTargetManager::TryApplyReward() {
     engine::Log::Warn("sub-target: reward of kind {} and value {} cannot be paid; dropped",
                       static_cast<int>(m_current->RewardType), m_current->RewardValue);
     m_current->RewardStack = 0;
-    Window.AnimatorState = "SubTargetWindow_idol";
+    Window.Play("SubTargetWindow_idol");
     EndReadyReward();
     return;
   }
-  Window.AnimatorState = "SubTargetWindow_idol";
+  Window.Play("SubTargetWindow_idol");
   auto* board = FlowContext::Board();
   const auto& s = m_ctx.settings;
   switch (m_current->RewardData->m_rewardType) {

@@ -4,6 +4,7 @@
 // pieces replaced by a chosen bomb, each carried by a comet while the input is locked.
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Disposable.h"
@@ -23,13 +24,43 @@ class MoveCountManager;
 class SpecialGauge;
 class WaveManager;
 
-// What the sub-target window shows.
-struct SubTargetWindowState {
+// The sub-target window: alternates between the target view (icon and count) and the reward view (icon
+// and amount) every toggle interval with a cross-fade, switches at once when tapped, and fades out for
+// good when bonus time starts. The views read the opacities and the numbers.
+class SubTargetWindow {
+ public:
+  void Initialize();
+  void Activate(const SubTarget& subTarget);
+  void SetTargetCountText(int count) { TargetCount = count; }
+  void Deactivate();
+  // One fixed step of the automatic switching and of a running fade.
+  void FixedStep(float seconds);
+  // The window's button: jumps to the other view and restarts the interval.
+  void Tap();
+  // Enters an animator state; the reward-wait state's event plays its cue.
+  void Play(const std::string& state);
+
   bool IsActive = false;
+  bool IsShown = false;         // the window (and its button) is visible
+  bool IsTargetWindow = true;   // the current view, changed when a switch completes
+  float AutoToggleWait = 0;
+  float TargetAlpha = 1, RewardAlpha = 0;
   int TargetCount = 0;
   std::string RewardHead;
   int RewardNumber = 0;
+  std::string TargetIconReference, RewardIconReference;
   std::string AnimatorState = "SubTargetWindow_idol";
+  float m_windowFadeDuration = 0.3f;
+  float m_windowToggleInterval = 3.0f;
+  int Switches = 0;  // switches completed (automatic and tapped)
+
+ private:
+  void StartFade(float targetTo, float rewardTo, std::optional<bool> endView);
+  struct Fade {
+    float targetFrom = 0, targetTo = 0, rewardFrom = 0, rewardTo = 0, elapsed = 0;
+    std::optional<bool> endView;  // the view current at the end; none when fading out
+  };
+  std::optional<Fade> m_fade;
 };
 
 class SubTargetManager {
@@ -53,7 +84,7 @@ class SubTargetManager {
 
   SubTarget* CurrentSubTarget() const { return m_current.get(); }
   bool IsReadyReward = false;
-  SubTargetWindowState Window;
+  SubTargetWindow Window;
   int CometsInFlight() const { return m_comets; }
 
  private:

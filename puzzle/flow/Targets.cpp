@@ -28,7 +28,7 @@ void MainTargetIcon::OnAchieve() {
 }
 
 MainTarget::MainTarget(TargetType type, int required, ColorLabel color, const FlowSettings& settings)
-    : Type(type), Color(color), Required(required), InternalRequired(required) {
+    : Type(type), Color(color), Required(required), InternalRequired(required), TotalRequired(required) {
   for (const auto& row : settings.m_targetMasterData) {
     if (row.m_targetType == type && row.m_targetColor == color) {
       TargetData = &row;
@@ -54,6 +54,7 @@ void MainTarget::AddRequired() {
   if (IsAchieved) return;
   ++Required;
   ++InternalRequired;
+  ++TotalRequired;
   if (TargetIcon) TargetIcon->SetNumber(TargetIcon->Number() + 1);
 }
 

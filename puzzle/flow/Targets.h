@@ -1,6 +1,7 @@
 #pragma once
 // The main target (a count of board elements of one kind, and for plain pieces one colour, to destroy,
 // collect or reveal), its icon's shown state, and the sub-target whose run-outs stack rewards.
+#include <algorithm>
 #include <string>
 
 #include "engine/Stream.h"
@@ -52,6 +53,8 @@ class MainTarget {
   bool IsAchieved = false;
   int Required = 0;
   int InternalRequired = 0;
+  int TotalRequired = 0;  // the level's number and every one added by spreading
+  int Met() const { return TotalRequired - std::max(0, Required); }
   MainTargetIcon* TargetIcon = nullptr;
 
  private:

@@ -1,5 +1,7 @@
 #include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
 
+#include "puzzle/gimmicks/LayerGimmicks.h"
+
 #include <algorithm>
 
 #include "engine/Cast.h"
@@ -58,6 +60,7 @@ void BeckoningCatBottomLayer::Unearth(Vector2Int position) {
   for (auto cell : Positions)
     if (Slot* s = board->GetSlot(cell); s && s->m_backLayer) return;
   m_revealed = true;
+  if (auto* g = LayerGimmicks::Instance()) ++g->Tally.catsRevealed;
   for (auto cell : Positions) {
     Slot* s = board->GetSlot(cell);
     if (s && s->GetPiece() && !engine::CachedCast<IBomb>(s->GetPiece())) board->DamageToSlotSurface(s);

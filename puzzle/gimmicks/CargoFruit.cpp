@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "puzzle/board/AnimationState.h"
 #include "puzzle/board/BoardServices.h"
@@ -35,6 +36,26 @@ engine::Component* RecordingScriptTargets::Find(const std::string& name) const {
 }
 
 void TruckAnimator::OnInAnimationEnd() { board::Services::Script().Send("onTrigger(\"truckIn\")"); }
+
+void TruckAnimator::Play(const char* state) {
+  State = state;
+  Elapsed = 0;
+  m_ended = false;
+}
+
+void TruckAnimator::Update() {
+  const bool in = State == "Truck_in";
+  const float length = in ? InDuration : OutDuration;
+  Elapsed += engine::Time::Get().deltaTime;
+  const float t = length > 0 ? std::min(1.0f, Elapsed / length) : 1.0f;
+  // In: from the left to the spot; out: from the spot away to the right.
+  const float x = in ? -DriveDistance * (1 - t) : DriveDistance * t;
+  transform()->SetLocalPosition({x, 0, 0});
+  if (t < 1.0f || m_ended) return;
+  m_ended = true;
+  if (in) OnInAnimationEnd();
+  else OnOutAnimationEnd();
+}
 
 void Truck::Start() {
   if (m_truckAnimator) {

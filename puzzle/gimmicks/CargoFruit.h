@@ -33,19 +33,29 @@ class RecordingScriptTargets : public IScriptTargets {
   std::map<std::string, engine::Component*> targets;
 };
 
+// The truck's two clips: it drives in from the left by itself when created and out to the right when
+// asked; each clip's end calls its handler, as the clip's end event would.
 class TruckAnimator : public engine::Component {
  public:
-  void StartInAnimation() { State = "Truck_in"; }
+  void StartInAnimation() { Play("Truck_in"); }
   // Called at the end of the drive-in clip.
   void OnInAnimationEnd();
-  void StartOutAnimation() { State = "Truck_out"; }
+  void StartOutAnimation() { Play("Truck_out"); }
   // Called at the end of the drive-out clip.
   void OnOutAnimationEnd() { m_onOutEnd.OnNext({}); }
   board::UnitStream OnOutAnimationEndObservable() { return m_onOutEnd.AsObservable(); }
   std::string State = "Truck_in";
+  float InDuration = 1.0f, OutDuration = 0.8f;  // clip lengths, seconds
+  float DriveDistance = 8.0f;                   // board units covered by each clip
+  float Elapsed = 0;
+
+ protected:
+  void Update() override;
 
  private:
+  void Play(const char* state);
   board::UnitSubject m_onOutEnd;
+  bool m_ended = false;
 };
 
 class Truck : public engine::Component {

@@ -81,6 +81,7 @@ std::optional<PieceInfo> DiamondGenerateStablizer::GetGeneratePieceInfo() {
   PieceInfo info;
   info.pieceType = PieceType::Diamond;
   SetDiamondGenerateCountDown();
+  if (auto* g = LayerGimmicks::Instance()) ++g->Tally.diamondsMade;
   return info;
 }
 

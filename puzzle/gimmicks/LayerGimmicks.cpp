@@ -85,6 +85,7 @@ void LayerGimmicks::OnDestroy() {
 void LayerGimmicks::FixedUpdate() { river.FixedStep(engine::Time::Get().fixedDeltaTime); }
 
 void LayerGimmicks::InitializeForLevel() {
+  Tally = {};
   diamonds.Initialize();
   river.Initialize();
   mixers.Initialize();

@@ -27,6 +27,17 @@ namespace puzzle::gimmicks {
 
 class BottomLayer;
 
+// What the gimmicks did in the current level, for the level's summary and the content checks.
+struct GimmickTally {
+  int websSpread = 0;
+  int weedsSpread = 0;
+  int riverSlides = 0;
+  int diamondsMade = 0;
+  int juicesMixed = 0;
+  int windmillTurns = 0;
+  int catsRevealed = 0;
+};
+
 class LayerGimmicks : public foundation::SingletonBehaviour<LayerGimmicks> {
  public:
   // Adds the managers to the scene's root, registers the pooled kinds and installs the board service.
@@ -51,6 +62,7 @@ class LayerGimmicks : public foundation::SingletonBehaviour<LayerGimmicks> {
   MixerPieceManager mixers;
   WindmillPieceManager windmills;
   DiamondGenerateStablizer diamonds;
+  GimmickTally Tally;
 
  protected:
   void FixedUpdate() override;

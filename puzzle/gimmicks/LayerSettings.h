@@ -9,6 +9,10 @@
 #include "engine/Time.h"
 #include "puzzle/board/BoardTypes.h"
 
+namespace puzzle::board {
+class BoardElement;
+}
+
 namespace puzzle::gimmicks {
 
 struct LayerSettings {
@@ -37,8 +41,8 @@ class ILayerTargets {
   virtual ~ILayerTargets() = default;
   // The number still needed by the current wave's first diamond-collecting main target, none without one.
   virtual std::optional<int> CollectDiamondRequired() const { return std::nullopt; }
-  // A spread obstacle of this kind was added: targets counting it need one more.
-  virtual void OnObstacleMultiplied(board::ObjectType) {}
+  // A spread obstacle was added: the main target and the sub-target that would count it need one more.
+  virtual void OnObstacleMultiplied(const board::BoardElement*) {}
 
   static ILayerTargets& Instance() {
     auto& e = engine::Engine::Current();

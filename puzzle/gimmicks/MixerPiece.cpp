@@ -1,5 +1,7 @@
 #include "puzzle/gimmicks/MixerPiece.h"
 
+#include "puzzle/gimmicks/LayerGimmicks.h"
+
 #include <algorithm>
 
 #include "engine/Transform.h"
@@ -147,6 +149,7 @@ void MixerPieceManager::TryGenerateMixedJuices() {
       juice->transform()->SetPosition(m->transform()->position());
       juice->Initialize();
       juice->StartDestroy();
+      if (auto* g = LayerGimmicks::Instance()) ++g->Tally.juicesMixed;
     }
     m->StartDestroy();
     done.push_back(m);

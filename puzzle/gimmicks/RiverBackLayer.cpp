@@ -1,5 +1,7 @@
 #include "puzzle/gimmicks/RiverBackLayer.h"
 
+#include "puzzle/gimmicks/LayerGimmicks.h"
+
 #include <set>
 
 #include "engine/Cast.h"
@@ -80,6 +82,7 @@ void RiverList::SlideAll() {
   if (SlideCount <= 0) return;
   --SlideCount;
   Wait = LayerSettings::Instance().RiverSlideWait;
+  if (auto* g = LayerGimmicks::Instance(); g && !RiverHeads.empty()) ++g->Tally.riverSlides;
   for (RiverHeadBackLayer* head : std::vector<RiverHeadBackLayer*>(RiverHeads)) SlideOne(head);
 }
 

@@ -40,7 +40,8 @@ void SpiderwebMultiplyer::MultiplyOne() {
       FrontLayer* layer = g->GenerateFrontLayer(FrontLayerType::Spiderweb, 1);
       if (!layer) return;
       n->GetPiece()->SetFrontLayer(layer);
-      ILayerTargets::Instance().OnObstacleMultiplied(ObjectType::SpiderwebFrontLayer);
+      ++g->Tally.websSpread;
+      ILayerTargets::Instance().OnObstacleMultiplied(layer);
       FallPathManager::UpdateAllSupplyArea();
       PlayCue("se_puz_spider01");
       return;

@@ -81,8 +81,10 @@ void WeedMultiplyer::MultiplyOne() {
       if (!Direction::IsInCross(d)) continue;
       Slot* n = board->GetSlot(source->Position + Direction::GetVector(d));
       if (!IsMultiplyTarget(n)) continue;
-      g->GenerateBackLayer(BackLayerType::Weed, n->Position, 1, Direction::Type::Null);
-      ILayerTargets::Instance().OnObstacleMultiplied(ObjectType::WeedBackLayer);
+      auto* weed = g->GenerateBackLayer(BackLayerType::Weed, n->Position, 1, Direction::Type::Null);
+      if (!weed) return;
+      ++g->Tally.weedsSpread;
+      ILayerTargets::Instance().OnObstacleMultiplied(weed);
       PlaceBoardEffect(ObjectType::WeedMultiplyEffect, n, false);
       PlayCue("se_puz_bubble01");
       return;

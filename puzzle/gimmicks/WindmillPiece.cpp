@@ -3,6 +3,7 @@
 #include "puzzle/board/AnimationState.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardServices.h"
+#include "puzzle/gimmicks/LayerGimmicks.h"
 
 namespace puzzle::gimmicks {
 
@@ -11,6 +12,7 @@ using namespace puzzle::board;
 void WindmillPiece::ReactToExplosion() {
   if (!State().IsReactiveToExplosion()) return;
   IsActive = !IsActive;
+  if (auto* g = LayerGimmicks::Instance()) ++g->Tally.windmillTurns;
   m_onActivate.OnNext({});
 }
 

@@ -61,7 +61,10 @@ TEST_F(PrefsTest, WriteToAnUnwritablePlaceFailsAndKeepsNothingHalfWritten) {
   p.SetInt("x", 1);
   EXPECT_FALSE(p.Save());
   EXPECT_TRUE(p.IsDirty());
-  EXPECT_FALSE(Files::Exists(dir / "blocked" / "prefs.json.tmp"));
+  // Nothing but the folder in the way is left: no temporary file of any name.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "blocked")) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});
 }
 
 }  // namespace

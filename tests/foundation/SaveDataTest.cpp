@@ -216,3 +216,40 @@ TEST_F(SaveDataTest, RestoreReplacesTheDataButKeepsTheLoginIdentity) {
   EXPECT_FALSE(CryptPlayerPrefs::HasKey("RequestToken"));
   EXPECT_FALSE(sd().HasEntry("Rec"));
 }
+
+TEST_F(SaveDataTest, ASaveThatCannotBeWrittenIsNotTakenAsDoneAndIsTriedAgain) {
+  start = Now();
+  sd().LoadSaveData();
+  const std::filesystem::path file = prefs().file();
+  std::filesystem::create_directories(file);  // a folder where the preferences file goes: every write fails
+  auto r = sd().Load<Rec>();
+  r->a = 7;
+  EXPECT_FALSE(sd().Save("Rec", r, false));
+  EXPECT_TRUE(sd().IsSavePending("Rec"));
+  EXPECT_FALSE(log.Errors().empty());
+  StepSeconds(20);
+  EXPECT_TRUE(net->sends.empty());  // what is not stored is not uploaded either
+  EXPECT_TRUE(sd().IsSavePending("Rec"));
+
+  std::filesystem::remove_all(file);
+  StepSeconds(SaveData::SAVE_RETRY + 1);
+  EXPECT_FALSE(sd().IsSavePending("Rec"));
+  engine::Prefs reread(file);
+  ASSERT_TRUE(reread.Load());
+  EXPECT_EQ(CryptPlayerPrefs::Decrypt(reread.GetString(CryptPlayerPrefs::StoredKey("Rec"))), R"({"a":7,"b":"init"})");
+  StepSeconds(10);
+  ASSERT_EQ(net->sends.size(), 1u);
+  EXPECT_EQ(std::get<UploadRecord>(net->sends[0].datas.at("Rec")).json, R"({"a":7,"b":"init"})");
+}
+
+TEST_F(SaveDataTest, ALaterSaveOfTheKeyTakesThePlaceOfAFailedOne) {
+  sd().LoadSaveData();
+  const std::filesystem::path file = prefs().file();
+  std::filesystem::create_directories(file);
+  EXPECT_FALSE(sd().SaveText("note", "first", true));
+  std::filesystem::remove_all(file);
+  EXPECT_TRUE(sd().SaveText("note", "second", true));
+  EXPECT_FALSE(sd().IsSavePending("note"));
+  StepSeconds(SaveData::SAVE_RETRY + 1);  // the failed "first" is not written over it
+  EXPECT_EQ(CryptPlayerPrefs::GetString("note"), "second");
+}

@@ -131,6 +131,60 @@ TEST_F(ZipTest, AnArchiveThatCannotBeOpenedFailsTheTask) {
   }
 }
 
+TEST_F(ZipTest, AnArchiveOverItsBoundsIsRefusedWholeBeforeAnythingIsWritten) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> entries;
+    ZipLimits limits;
+  };
+  ZipLimits fewEntries, smallTotal, smallEntry;
+  fewEntries.maxEntries = 2;
+  smallTotal.maxTotalBytes = 1000;
+  smallEntry.maxEntryBytes = 600;
+  std::string noise;
+  for (int i = 0; i < 700; ++i) noise += static_cast<char>('a' + (i * 7919) % 26);
+  const std::vector<Case> cases = {
+      // 2 MiB of zeros pack into a few KiB: far past the ratio at the default bounds.
+      {"a bomb", {{"a.js", "fine"}, {"zeros.bin", std::string(2 << 20, '\0')}}, ZipLimits{}},
+      {"too many entries", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, fewEntries},
+      {"too much in all", {{"a", noise}, {"b", noise}}, smallTotal},
+      {"one entry too large", {{"a", "small"}, {"b", noise}}, smallEntry},
+  };
+  for (const auto& c : cases) {
+    MakeZip(archive(), c.entries);
+    fs::remove_all(out());
+    auto task = ZipFileEx::ExtractToDirectoryWithProgress(archive(), out(), {}, c.limits);
+    eng().StepUntil([&] { return task.IsCompleted(); }, 100);
+    ASSERT_TRUE(task.IsFaulted()) << c.what;
+    EXPECT_THROW(task.GetResult(), ZipLimitError) << c.what;
+    EXPECT_FALSE(fs::exists(out()) && !fs::is_empty(out())) << c.what;
+  }
+  // Within the bounds the same kind of archive extracts.
+  MakeZip(archive(), {{"a", noise}});
+  EXPECT_TRUE(Run(ZipFileEx::ExtractToDirectoryWithProgress(archive(), out(), {}, smallTotal)));
+  EXPECT_EQ(ReadText(out() / "a"), noise);
+}
+
+TEST_F(ZipTest, EntriesNamedLikeTemporaryFilesAreNotLost) {
+  MakeZip(archive(), {{"main.js.part", "first"}, {"main.js", "second"}, {"main.js.tmp", "third"}});
+  EXPECT_TRUE(Run(ZipFileEx::ExtractToDirectoryWithProgress(archive(), out())));
+  EXPECT_EQ(ReadText(out() / "main.js.part"), "first");
+  EXPECT_EQ(ReadText(out() / "main.js"), "second");
+  EXPECT_EQ(ReadText(out() / "main.js.tmp"), "third");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(out())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names.size(), 3u);  // no temporary file left behind
+  EXPECT_TRUE(Run(ZipFileEx::AlreadyExtractToDirectory(archive(), out())));
+}
+
+TEST_F(ZipTest, TwoEntriesOfOneFileAreNotReportedAsSuccess) {
+  MakeZip(archive(), {{"lib/a.js", "first"}, {"lib\\a.js", "second"}, {"b.js", "b"}});
+  EXPECT_FALSE(Run(ZipFileEx::ExtractToDirectoryWithProgress(archive(), out())));
+  EXPECT_EQ(ReadText(out() / "lib/a.js"), "first");
+  EXPECT_EQ(ReadText(out() / "b.js"), "b");
+  EXPECT_EQ(log.Errors().size(), 1u);
+}
+
 TEST(ZipSafeTarget, RefusesAbsoluteAndClimbingNames) {
   fs::path dest = fs::temp_directory_path() / "mt-found-safe";
   struct Case { const char* name; bool ok; };

@@ -3,8 +3,6 @@
 // Skipped when the build has no server.
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +12,7 @@
 
 #include "NetTestSupport.h"
 #include "ServerProcess.h"
+#include "TestReceipt.h"
 #include "foundation/persistence/CryptPlayerPrefs.h"
 
 namespace test {
@@ -23,18 +22,6 @@ using net::NetException;
 using net::NetManager;
 using net::NetTransportError;
 
-
-std::string Receipt(const std::string& productId, const std::string& transactionId) {
-  const std::string key = "matchtale-local-store-receipt-key";
-  const std::string data = productId + "\n" + transactionId;
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
-       data.size(), mac, &length);
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) hex += fmt::format("{:02x}", mac[i]);
-  return fmt::format(R"({{"productId":"{}","transactionId":"{}","signature":"{}"}})", productId, transactionId, hex);
-}
 
 int CoinsIn(const std::vector<api::Purchase>& purchases) {
   int total = 0;
@@ -51,7 +38,7 @@ class EndToEndTest : public ::testing::Test {
     m_dir = FreshTempDir("e2e");
     m_server = std::make_unique<ServerProcess>(
         std::vector<std::string>{"--listen", "127.0.0.1", "--port", "0", "--data", (m_dir / "server").string(),
-                                 "--threads", "2"},
+                                 "--threads", "2", "--debug-commands"},
         m_dir / "server" / "server.log");
     ASSERT_GT(m_server->port(), 0) << "the server did not start";
     ASSERT_FALSE(m_server->caFile().empty());
@@ -241,7 +228,7 @@ TEST_F(EndToEndTest, AReceiptIsCreditedOnceEvenWhenSentAgain) {
   auto items = Await(products);
   ASSERT_FALSE(items.empty());
   const std::string productId = items[0].product_id();
-  const std::string receipt = Receipt(productId, "txn-0001");
+  const std::string receipt = Receipt(productId, "txn-0001", NetManager::PublicId());
 
   engine::Task<bool> buy = nm->SendReceipt(receipt, productId, items[0].price() + 0.5);
   EXPECT_TRUE(Await(buy));

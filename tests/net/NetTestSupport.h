@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestStepping.h"
 #include "TestServer.h"
 #include "TestTls.h"
 #include "api/MessageCodec.h"
@@ -40,15 +41,6 @@ inline std::filesystem::path FreshTempDir(const std::string& tag) {
   return dir;
 }
 
-// Steps `engine` until `task` completes: at most about 10 s of real time.
-template <class T>
-bool StepUntilDone(engine::Engine& engine, engine::Task<T>& task) {
-  for (int i = 0; i < 5000 && !task.IsCompleted(); ++i) {
-    engine.Step(1.0 / 60.0);
-    if (!task.IsCompleted()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return task.IsCompleted();
-}
 
 class RecordingIndicator : public net::IRunningIndicator {
  public:

@@ -61,7 +61,8 @@ TEST_F(AccountTest, ADeviceIdThatDoesNotDecryptIsRefused) {
 
 TEST_F(AccountTest, EveryOperationThatNeedsALoginRefusesAMissingWrongOrExpiredToken) {
   std::string token = Login("device-A");
-  const std::set<std::string_view> open{"/account/login", "/account/check", "/account/masterdata"};
+  // The debug command's switches need no login (its own-account commands do, see DebugCommandTest).
+  const std::set<std::string_view> open{"/account/login", "/account/check", "/account/masterdata", "/debug/command"};
   for (const auto& op : api::ServiceTable()) {
     if (open.count(op.path)) continue;
     api::PingRequest empty;  // a head-only body decodes as every request type

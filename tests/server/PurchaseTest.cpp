@@ -16,9 +16,17 @@ class PurchaseTest : public ServerFixture {
     req.set_price(price);
     return Post<api::PurchaseBuyResponse>("/purchase/buy", req, token);
   }
-  std::string Receipt(const std::string& product, const std::string& transaction) const {
-    return MakeReceipt(product, transaction, m_settings.receiptKey);
+  // Logs a device in as the buyer that Receipt() signs for.
+  std::string LoginBuyer(const std::string& device) {
+    api::AccountLoginResponse login;
+    std::string token = Login(device, &login);
+    m_buyer = login.public_id();
+    return token;
   }
+  std::string Receipt(const std::string& product, const std::string& transaction) const {
+    return MakeReceipt(product, transaction, m_buyer, m_settings.receiptKey);
+  }
+  std::string m_buyer;
   int PaidCoins(const std::string& token) {
     api::PurchaseArchiveRequest req;
     int total = 0;
@@ -40,7 +48,7 @@ TEST_F(PurchaseTest, ProductsAndAnEmptyArchiveAtFirst) {
 }
 
 TEST_F(PurchaseTest, AReceiptIsCreditedExactlyOnce) {
-  std::string a = Login("device-A");
+  std::string a = LoginBuyer("device-A");
   const std::string product = "matchtale.coin.100";
   std::string receipt = Receipt(product, "txn-1");
 
@@ -60,7 +68,7 @@ TEST_F(PurchaseTest, AReceiptIsCreditedExactlyOnce) {
 
   // Another account cannot use the same receipt.
   std::string b = Login("device-B");
-  EXPECT_EQ(Buy(b, product, receipt).head().code(), kReceiptUsed);
+  EXPECT_EQ(Buy(b, product, receipt).head().code(), kInvalidReceipt);
   EXPECT_EQ(PaidCoins(b), 0);
 
   // A new transaction is a new purchase; the login summary counts the paid coins.
@@ -70,10 +78,22 @@ TEST_F(PurchaseTest, AReceiptIsCreditedExactlyOnce) {
   EXPECT_EQ(login.player_summary().coin_count(), 200);
 }
 
-TEST_F(PurchaseTest, BadReceiptsAndLimitsAreRefused) {
-  std::string a = Login("device-A");
+TEST_F(PurchaseTest, AReceiptCreditsOnlyTheAccountThatBoughtIt) {
+  std::string a = LoginBuyer("device-A");
   const std::string product = "matchtale.coin.100";
-  std::string forged = MakeReceipt(product, "txn-x", "another key");
+  const std::string receipt = Receipt(product, "txn-1");
+  // Someone else presents it first: refused, and the buyer still gets the coins.
+  std::string b = Login("device-B");
+  EXPECT_EQ(Buy(b, product, receipt).head().code(), kInvalidReceipt);
+  EXPECT_EQ(PaidCoins(b), 0);
+  EXPECT_EQ(Buy(a, product, receipt).head().code(), 0);
+  EXPECT_EQ(PaidCoins(a), 100);
+}
+
+TEST_F(PurchaseTest, BadReceiptsAndLimitsAreRefused) {
+  std::string a = LoginBuyer("device-A");
+  const std::string product = "matchtale.coin.100";
+  std::string forged = MakeReceipt(product, "txn-x", m_buyer, "another key");
   struct Case {
     std::string product;
     std::string receipt;
@@ -83,6 +103,7 @@ TEST_F(PurchaseTest, BadReceiptsAndLimitsAreRefused) {
       {product, "", kInvalidReceipt},
       {product, "not json", kInvalidReceipt},
       {product, R"({"productId":"matchtale.coin.100","transactionId":"t"})", kInvalidReceipt},
+      {product, MakeReceipt(product, "txn-w", "", m_settings.receiptKey), kInvalidReceipt},  // no buyer
       {product, forged, kInvalidReceipt},
       {"matchtale.coin.500", Receipt(product, "txn-y"), kInvalidReceipt},  // receipt for another product
       {"no.such.product", Receipt("no.such.product", "txn-z"), kUnknownProduct},
@@ -102,7 +123,7 @@ TEST_F(PurchaseTest, BadReceiptsAndLimitsAreRefused) {
 }
 
 TEST_F(PurchaseTest, TheWalletUploadMaySpendButNeverMint) {
-  std::string a = Login("device-A");
+  std::string a = LoginBuyer("device-A");
   std::string b = Login("device-B");
   auto bought = Buy(a, "matchtale.coin.100", Receipt("matchtale.coin.100", "t1"));
   int id = bought.purchase_list(0).id();

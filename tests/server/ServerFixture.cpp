@@ -1,5 +1,14 @@
 #include "ServerFixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/ssl.h>
+
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/Log.h"
@@ -7,12 +16,99 @@
 
 namespace server::test {
 
+int ConnectTcp(int port, const char* fromAddress) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  timeval tv{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  if (fromAddress) {
+    ::inet_pton(AF_INET, fromAddress, &a.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+RawTls::RawTls(int port, const char* fromAddress) {
+  m_fd = ConnectTcp(port, fromAddress);
+  if (m_fd < 0) return;
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  m_ctx = ctx;
+  SSL* ssl = SSL_new(ctx);
+  SSL_set_fd(ssl, m_fd);
+  if (SSL_connect(ssl) != 1) {
+    SSL_free(ssl);
+    return;
+  }
+  m_ssl = ssl;
+}
+
+RawTls::~RawTls() {
+  if (m_ssl) SSL_free(m_ssl);
+  if (m_ctx) SSL_CTX_free(static_cast<SSL_CTX*>(m_ctx));
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+bool RawTls::Send(std::string_view bytes) {
+  if (!m_ssl) return false;
+  while (!bytes.empty()) {
+    int n = SSL_write(m_ssl, bytes.data(), static_cast<int>(bytes.size()));
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string RawTls::ReadUntil(std::string_view until, int timeoutMs) {
+  std::string got;
+  if (!m_ssl) return got;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (got.find(until) == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (SSL_pending(m_ssl) == 0) {
+      pollfd p{m_fd, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    }
+    char buffer[4096];
+    int n = SSL_read(m_ssl, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+bool RawTls::ClosedWithin(int timeoutMs) {
+  if (!m_ssl) return true;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{m_fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    char buffer[4096];
+    if (SSL_read(m_ssl, buffer, sizeof buffer) <= 0) return true;
+  }
+}
+
 void ServerFixture::SetUp() {
   engine::Log::SetConsoleOutput(getenv("MT_TEST_LOG") != nullptr);
   m_dir = std::filesystem::temp_directory_path() / ("mt-server-test-" + ToHex(RandomBytes(6)));
   m_settings.port = 0;
   m_settings.threads = 4;
   m_settings.dataDir = m_dir / "data";
+  m_settings.debugCommands = true;
   StartServer();
 }
 

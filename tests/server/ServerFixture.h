@@ -24,6 +24,33 @@ struct Answer {
   std::string body;
 };
 
+// A plain TCP connection to 127.0.0.1:port, from `fromAddress` (another loopback address) when
+// given; -1 when it cannot connect. The caller closes it.
+int ConnectTcp(int port, const char* fromAddress = nullptr);
+
+// A TLS connection of its own, for what the HTTP client will not send: chunks at will, a trickle,
+// a body that goes on while the answer is read. Every wait is bounded.
+class RawTls {
+ public:
+  explicit RawTls(int port, const char* fromAddress = nullptr);
+  ~RawTls();
+  RawTls(const RawTls&) = delete;
+  RawTls& operator=(const RawTls&) = delete;
+
+  bool Connected() const { return m_ssl != nullptr; }
+  // False once the server has closed the connection (or the send timed out).
+  bool Send(std::string_view bytes);
+  // Whatever arrives within `timeoutMs`, up to and including `until` when it comes.
+  std::string ReadUntil(std::string_view until, int timeoutMs);
+  // True when the server ends the connection within `timeoutMs`.
+  bool ClosedWithin(int timeoutMs);
+
+ private:
+  int m_fd = -1;
+  void* m_ctx = nullptr;
+  struct ssl_st* m_ssl = nullptr;
+};
+
 class ServerFixture : public ::testing::Test {
  protected:
   void SetUp() override;

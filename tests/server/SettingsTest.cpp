@@ -21,6 +21,16 @@ TEST(SettingsTest, FileValuesAndTheCommandLineOnTop) {
   EXPECT_EQ(s.crypt.marker, "M");
   EXPECT_EQ(s.crypt.key.size(), 32u);  // unchanged default
 
+  auto limits = SettingsFromJson(R"({"maxConnections": 100, "maxConnectionsPerAddress": 8, "requestTimeoutMs": 2000,
+      "keepAliveTimeoutMs": 1000, "keepAliveMaxRequests": 10, "debugCommands": true, "logRequests": true})");
+  EXPECT_EQ(limits.maxConnections, 100);
+  EXPECT_EQ(limits.maxConnectionsPerAddress, 8);
+  EXPECT_EQ(limits.requestTimeoutMs, 2000);
+  EXPECT_EQ(limits.keepAliveTimeoutMs, 1000);
+  EXPECT_EQ(limits.keepAliveMaxRequests, 10);
+  EXPECT_TRUE(limits.debugCommands);
+  EXPECT_TRUE(limits.logRequests);
+
   const char* argv[] = {"matchtale-server", "--port", "0", "--data", "/tmp/x", "--maintenance",
                         "--required-version", "2", "--redirect-host", "https://127.0.0.1:1"};
   auto c = SettingsFromCommandLine(10, argv);
@@ -43,6 +53,11 @@ TEST(SettingsTest, BadValuesAreRefusedByName) {
       R"({"products": [{"coin": 5}]})",
       R"({"loginBonus": [{"num": 1}]})",
       R"({"maxBodyBytes": 10})",
+      R"({"maxConnections": 0})",
+      R"({"maxConnectionsPerAddress": 5000})",
+      R"({"requestTimeoutMs": 5})",
+      R"({"keepAliveMaxRequests": 0})",
+      R"({"debugCommands": "yes"})",
   };
   for (const char* text : bad) EXPECT_THROW(SettingsFromJson(text), SettingsError) << text;
 
@@ -52,19 +67,23 @@ TEST(SettingsTest, BadValuesAreRefusedByName) {
 }
 
 TEST(ReceiptTest, OnlyAWellFormedReceiptWithTheRightSignaturePasses) {
-  std::string good = MakeReceipt("p", "t-1", "key");
+  std::string good = MakeReceipt("p", "t-1", "A1", "key");
   auto r = VerifyReceipt(good, "key");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->productId, "p");
   EXPECT_EQ(r->transactionId, "t-1");
-  std::string sig = HmacSha256Hex("key", "p\nt-1");
+  EXPECT_EQ(r->accountId, "A1");
+  std::string sig = HmacSha256Hex("key", "p\nt-1\nA1");
   const std::string bad[] = {
-      MakeReceipt("p", "t-1", "other"),
-      R"({"productId":"p","transactionId":"t-2","signature":")" + sig + "\"}",
-      R"({"productId":"p","transactionId":"t-1","signature":")" + sig.substr(1) + "\"}",
-      R"({"productId":"p","transactionId":1,"signature":")" + sig + "\"}",
-      MakeReceipt("p", std::string(129, 't'), "key"),
-      MakeReceipt("p", "", "key"),
+      MakeReceipt("p", "t-1", "A1", "other"),
+      R"({"productId":"p","transactionId":"t-2","accountId":"A1","signature":")" + sig + "\"}",
+      R"({"productId":"p","transactionId":"t-1","accountId":"A2","signature":")" + sig + "\"}",
+      R"({"productId":"p","transactionId":"t-1","accountId":"A1","signature":")" + sig.substr(1) + "\"}",
+      R"({"productId":"p","transactionId":1,"accountId":"A1","signature":")" + sig + "\"}",
+      R"({"productId":"p","transactionId":"t-1","signature":")" + HmacSha256Hex("key", "p\nt-1") + "\"}",
+      MakeReceipt("p", std::string(129, 't'), "A1", "key"),
+      MakeReceipt("p", "", "A1", "key"),
+      MakeReceipt("p", "t-1", "", "key"),
       "",
       "[]",
   };

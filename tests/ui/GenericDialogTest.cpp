@@ -3,6 +3,7 @@
 #include "DialogTestSupport.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/presentation/UITextProcessor.h"
 
 namespace {
 
@@ -173,6 +174,38 @@ TEST(GenericDialog, AnOpeningEndsCancelledWhenTheDialogOrTheCallerDies) {
       EXPECT_FALSE(d->gameObject()->activeSelf()) << "the dialog is put away";
     }
     EXPECT_TRUE(ui::ShieldScreen::ShieldOwners().empty());
+  }
+}
+
+// A message goes through the slot's text processor: ruby markup becomes a reading above its base, and
+// lines break by the kinsoku rules (no line starts with a full stop or a comma), whatever the length.
+TEST(GenericDialog, MessagesShowRubyAndBreakByTheKinsokuRules) {
+  uitest::DialogScene s;
+  auto* d = s.MakeDialog("Ruby", 1);
+  for (int n = 18; n <= 40; ++n) {
+    std::string message = "｜漢字《かんじ》";
+    for (int i = 0; i < n; ++i) message += "字";
+    message += "、あ。";
+    auto show = d->ShowTask({message}, {"OK"}, false);
+    ASSERT_TRUE(s.Finish(show));
+    s.Frames(1);
+    const std::string shown = d->m_texts[0]->gameObject()->GetComponent<Text>()->text();
+    EXPECT_EQ(shown.find("《"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("｜"), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind("漢字", 0), 0u) << shown;
+    for (std::size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 1)) {
+      const std::string next = shown.substr(at + 1, 3);
+      EXPECT_NE(next, "。") << n << ": " << shown;
+      EXPECT_NE(next, "、") << n << ": " << shown;
+    }
+    auto* processor = d->m_texts[0]->gameObject()->GetComponent<foundation::UITextProcessor>();
+    ASSERT_NE(processor, nullptr);
+    int readings = 0;
+    for (auto& ruby : processor->RubyObjects())
+      if (ruby && ruby->activeSelf() && ruby->GetComponent<Text>()->text() == "かんじ") ++readings;
+    EXPECT_EQ(readings, 1) << n;
+    auto hide = d->HideTask();
+    ASSERT_TRUE(s.Finish(hide));
   }
 }
 

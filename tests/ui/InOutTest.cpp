@@ -165,4 +165,22 @@ TEST(InOut, AnimationModeOnInDuringOnOutKeepsTheObjectAndStillCallsBack) {
   EXPECT_TRUE(a.io->isIn());
 }
 
+// A dialog closed while it is still held ready (before its in-transition ran) must still go away.
+TEST(InOut, AnimationModeOutTransitionAfterOnReadyEnds) {
+  uitest::DialogScene s;
+  auto a = MakeAnimated(s);
+  a.io->onReady();
+  s.Seconds(0.2);
+  auto out = a.io->onOutTask(false);
+  ASSERT_TRUE(s.Finish(out, 60)) << "the out-transition never ended";
+  EXPECT_FALSE(a.go->activeSelf());
+
+  a.io->onReady();
+  bool closed = false;
+  a.io->onOut(false, [&] { closed = true; });
+  s.Seconds(0.5);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(a.go->activeSelf());
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/presentation/UITextProcessor.h"
 #include "ui/dialogs/GenericDialog.h"
 #include "ui/dialogs/InOutHelper.h"
 #include "ui/dialogs/ShieldScreen.h"
@@ -103,9 +104,11 @@ GenericDialog* BuildGenericDialog(Transform* parent, const std::string& name, co
     auto* slot = NewRect("Message" + std::to_string(i), messages, {0, 0}, {1, 1});
     auto* t = slot->gameObject()->AddComponent<Text>();
     t->SetFontSize(22);
-    t->SetAlignment(TextAnchor::MiddleCenter);
+    // Laid out by the text processor from the top left, where it places the rubies.
+    t->SetAlignment(TextAnchor::UpperLeft);
     t->SetColor(layout.textColor);
     t->SetRaycastTarget(false);
+    slot->gameObject()->AddComponent<foundation::UITextProcessor>();
     texts.push_back(t);
   }
 

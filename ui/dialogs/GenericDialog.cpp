@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/presentation/UITextProcessor.h"
 #include "ui/dialogs/DialogSound.h"
 #include "ui/dialogs/InOutHelper.h"
 #include "ui/dialogs/ShieldScreen.h"
@@ -70,7 +71,12 @@ Task<void> GenericDialog::ShowTask(std::vector<std::string> messages, std::vecto
   for (std::size_t i = 0; i < m_texts.size(); ++i) {
     Component* slot = m_texts[i].Get();
     if (!slot) continue;
-    if (auto* t = slot->gameObject()->GetComponent<Text>()) t->SetText(i < messages.size() ? messages[i] : "");
+    std::string message = i < messages.size() ? messages[i] : "";
+    // The processor lays the text out (line breaks, ruby) and writes the text beside it.
+    if (auto* processor = slot->gameObject()->GetComponent<foundation::UITextProcessor>())
+      processor->SetText(std::move(message));
+    else if (auto* t = slot->gameObject()->GetComponent<Text>())
+      t->SetText(std::move(message));
   }
   if (auto* close = m_closeButton.Get()) close->gameObject()->SetActive(closeButton);
   for (std::size_t i = 0; i < buttonTexts.size(); ++i) {

@@ -111,6 +111,7 @@ Task<void> InOutHelper::WaitForOut(bool killFlag) {
     if (m_animationMode) {
       if (auto* a = m_animator.Get()) {
         a->Play(m_outAnimation, 0, 0);
+        a->speed = 1;  // onReady froze the animator; a frozen out-state would never end
         auto wait = foundation::AnimatorExtensions::WaitForAnimation(a, 0, 1.0f);
         co_await wait;
       }

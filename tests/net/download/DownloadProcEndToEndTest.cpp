@@ -131,4 +131,37 @@ TEST_F(DownloadProcTest, CatalogueCheckCountsTheBundleAndAForgedBundleIsRefused)
   EXPECT_EQ(engine::Assets::Get().CurrentCatalog(), engine::Assets::Get().LocalCatalog());
 }
 
+TEST_F(DownloadProcTest, ABundleWithoutAUsableDigestOrOfAnotherSizeIsRefused) {
+  const auto bundleSize = static_cast<std::int64_t>(fs::file_size(env.out / "assets/bundles/Linux/icons.zip"));
+  struct Case {
+    const char* what;
+    std::string hash;
+    std::int64_t size;
+  };
+  const std::vector<Case> cases = {
+      {"no digest", "", bundleSize},
+      {"a digest that is not hex", std::string(128, 'x'), bundleSize},
+      {"a digest in upper case", std::string(128, 'A'), bundleSize},
+      {"a larger listed size", env.bundleHash, bundleSize + 1},
+      {"a smaller listed size", env.bundleHash, bundleSize - 1},
+  };
+  int version = 3;
+  for (const auto& c : cases) {
+    dltest::Write(env.out / "assets/bundles/Linux/catalog_remote.json",
+                  fmt::format(R"({{"version":"{}","bundles":[{{"name":"icons.zip","size":{},"hash":"{}"}}],
+                                 "entries":[{{"key":"Icon/a","bundle":"icons.zip","path":"icons/a.txt",
+                                              "type":"text","labels":["Remote"]}}]}})",
+                              version, c.size, c.hash));
+    dltest::Write(env.out / "assets/bundles/Linux/catalog_remote.hash", fmt::format("v{}\n", version++));
+    net::AddressablesDownloader::SetNewCatalog(nullptr);
+    env.stage->messages.clear();
+    env.stage->triggers.clear();
+    ASSERT_TRUE(env.Run()) << c.what;
+    EXPECT_EQ(env.stage->messages, std::vector<std::string>{"download_err"}) << c.what;
+    EXPECT_EQ(env.stage->triggers, std::vector<std::string>{"ToTitle"}) << c.what;
+    EXPECT_FALSE(fs::exists(engine::Assets::Get().CachedBundlePath({"icons.zip", c.size, c.hash}))) << c.what;
+    EXPECT_FALSE(fs::exists(CachedBundle())) << c.what;
+  }
+}
+
 }  // namespace

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -181,10 +183,12 @@ TEST_F(FilesDownloadTest, KilledDownloadLeavesTheCacheUsable) {
   nm->Init();
   auto t = net::FilesDownloader::DownloadFiles(nullptr);
   bool partial = false;
+  const fs::path staging = net::FilesDownloader::StagingFolder();
   for (int i = 0; i < 3000 && !t.IsCompleted() && !partial; ++i) {
     m_engine->Step(1.0 / 60.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    for (const auto& e : fs::directory_iterator(Local("sound")))
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(staging, ec))
       if (e.path().filename().string().find(".part") != std::string::npos && fs::file_size(e.path()) > 0) partial = true;
   }
   m_server->Kill(SIGKILL);
@@ -196,6 +200,53 @@ TEST_F(FilesDownloadTest, KilledDownloadLeavesTheCacheUsable) {
   StartServer();
   ASSERT_TRUE(Download());
   EXPECT_EQ(fs::file_size(Local("sound/bgm.awb")), std::size_t{40 << 20});
+}
+
+TEST_F(FilesDownloadTest, EntriesThatCannotBeVerifiedAreRefusedAndNothingIsReplaced) {
+  ASSERT_TRUE(Download());
+  Put("archive.zip", std::string(10, 'n'));  // what the server now sends
+  const std::string served10 = net::Sha512HexOfFile(served / "archive.zip");
+  std::string upper = served10;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  struct Case {
+    const char* what;
+    nlohmann::json entry;
+  };
+  const std::vector<Case> cases = {
+      {"no hash", {{"name", "archive.zip"}, {"size", 10}}},
+      {"an empty hash", {{"hash", ""}, {"name", "archive.zip"}, {"size", 10}}},
+      {"a short hash", {{"hash", served10.substr(1)}, {"name", "archive.zip"}, {"size", 10}}},
+      {"an upper-case hash", {{"hash", upper}, {"name", "archive.zip"}, {"size", 10}}},
+      {"a hash that is not hex", {{"hash", std::string(128, 'g')}, {"name", "archive.zip"}, {"size", 10}}},
+      {"no size", {{"hash", served10}, {"name", "archive.zip"}}},
+      {"a negative size", {{"hash", served10}, {"name", "archive.zip"}, {"size", -1}}},
+      {"a listed size larger than what arrives", {{"hash", served10}, {"name", "archive.zip"}, {"size", 3000}}},
+      {"a listed size smaller than what arrives", {{"hash", served10}, {"name", "archive.zip"}, {"size", 4}}},
+  };
+  for (const auto& c : cases) {
+    WriteCatalog({{"archive.zip", c.entry}});
+    EXPECT_FALSE(Download()) << c.what;
+    EXPECT_EQ(Read(Local("archive.zip")), std::string(3000, 'z')) << c.what;
+  }
+  std::error_code ec;
+  EXPECT_TRUE(!fs::exists(net::FilesDownloader::StagingFolder()) || fs::is_empty(net::FilesDownloader::StagingFolder()));
+  // Listed as it is, the same file is installed.
+  WriteCatalog();
+  ASSERT_TRUE(Download());
+  EXPECT_EQ(Read(Local("archive.zip")), std::string(10, 'n'));
+}
+
+TEST_F(FilesDownloadTest, EntriesNamedLikeTemporaryFilesAreInstalledBesideTheirNamesakes) {
+  Put("sound/bgm.awb.download", "one");
+  Put("sound/bgm.awb.part", "two");
+  Put("sound/bgm.awb.tmp", "three");
+  WriteCatalog();
+  ASSERT_TRUE(Download());
+  EXPECT_EQ(Read(Local("sound/bgm.awb")), std::string(70000, 's'));
+  EXPECT_EQ(Read(Local("sound/bgm.awb.download")), "one");
+  EXPECT_EQ(Read(Local("sound/bgm.awb.part")), "two");
+  EXPECT_EQ(Read(Local("sound/bgm.awb.tmp")), "three");
+  EXPECT_EQ(Size(), 0);
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ TEST_F(WalletTest, ConsumeTakesEarliestExpiryFirstAndReturnsWhatIsLeft) {
       {0, 0, {100, 50, 30}, 150},
   };
   for (const auto& c : cases) {
+    WalletManager::Purchases().list.clear();  // a fresh wallet: Setup keeps unsent spends
     WalletManager::Setup({Batch(12, 100, Utc(2030, 5, 1)), Batch(7, 50, Utc(2030, 4, 1)), Batch(3, 30, Utc(2030, 1, 1))});
     EXPECT_EQ(WalletManager::Consume(c.number), c.left) << c.number;
     EXPECT_EQ(Counts(), c.counts) << c.number;

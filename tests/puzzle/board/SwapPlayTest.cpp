@@ -157,7 +157,8 @@ TEST_F(PlayFixture, StalemateReshufflesIntoAReach) {
   EXPECT_TRUE(play.reach->IsExistReach()) << Text();
 }
 
-// A reshuffle that cannot plant (no colour has three pieces) stays armed for a bounded number of retries.
+// A reshuffle that cannot plant (no colour has three pieces) stays armed for a bounded number of retries;
+// the stalemate after them is reported to the level flow, which ends the level, instead of a dead end.
 TEST_F(PlayFixture, UnplantedReshuffleStaysArmedWithinABound) {
   ASSERT_TRUE(Build("R G\nB Y\n"));
   Board().OnElementUnstable();
@@ -165,7 +166,22 @@ TEST_F(PlayFixture, UnplantedReshuffleStaysArmedWithinABound) {
   ASSERT_TRUE(StepUntilStable(3000));
   EXPECT_FALSE(play.stalemate->LastPlanted());
   EXPECT_EQ(play.stalemate->ShuffleCount, play.stalemate->m_unplantedRetryLimit + 1);
-  EXPECT_FALSE(play.stalemate->IsShufflable);
+  auto* flow = dynamic_cast<NullLevelFlow*>(&Services::LevelFlow());
+  ASSERT_NE(flow, nullptr);
+  EXPECT_EQ(flow->unresolvedStalemates, 1);
+}
+
+// The first colour drawn with fewer than three pieces does not stop the planting: another colour that has
+// three is planted, so the reshuffle always ends with a move.
+TEST_F(PlayFixture, ReshufflePlantsWithAnotherColourWhenTheDrawnOneIsShort) {
+  for (int run = 0; run < 8; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_TRUE(Build("R B R Y R\n"
+                      "G G R Y B\n"));
+    ASSERT_FALSE(play.reach->IsExistReach());
+    play.stalemate->ExecuteRelocate();
+    EXPECT_TRUE(play.stalemate->LastPlanted());
+  }
 }
 
 // The reach search prefers stronger swaps; the suggestion shows the best one after its wait.

@@ -1,0 +1,232 @@
+#include "app/GameRunner.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "app/LevelDialogsWindow.h"
+#include "app/LevelPlayerSideView.h"
+#include "app/LevelView.h"
+#include "boot/AutoPilot.h"
+#include "boot/GameBoot.h"
+#include "boot/HomeProc.h"
+#include "boot/SceneTransitionContainer.h"
+#include "boot/SceneTransitionManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/render/Backends.h"
+#include "engine/render/DrawList.h"
+#include "foundation/appstate/AppData.h"
+#include "foundation/presentation/IBeforeDestroyEventHandler.h"
+#include "net/NetUtil.h"
+#include "net/download/DownloadProc.h"
+#include "engine/ui/Graphic.h"
+#include "net/masterdata/MasterDataSettings.h"
+#include "net/masterdata/MstSettings.h"
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/flow/AppStateBridge.h"
+#include "puzzle/flow/LevelDataManager.h"
+#include "puzzle/flow/LevelDialogPresenter.h"
+#include "puzzle/flow/LevelPlayerSide.h"
+#include "puzzle/flow/LevelSession.h"
+#include "ui/stages/BootScreens.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The puzzle stage: the level after the player's last cleared one, played from the app data and left for
+// home when it ends. What the level made at the scene's root goes with the stage.
+class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyEventHandler {
+ public:
+  std::string contentDir;
+  bool windowed = false;
+  bool autoplay = false;
+  std::unique_ptr<puzzle::flow::LevelSession> session;
+  std::unique_ptr<puzzle::flow::LevelPlayerSide> side;
+  puzzle::board::LevelData level;
+  std::set<engine::GameObject*> before;
+  bool finished = false;
+
+  void OnBeforeDestroy() override {
+    side.reset();
+    session.reset();
+    for (auto* go : engine::Engine::Current().RootObjects())
+      if (!before.count(go) && go != gameObject()->transform()->root()->gameObject()) engine::Destroy(go);
+  }
+
+ protected:
+  void Start() override {
+    for (auto* go : engine::Engine::Current().RootObjects()) before.insert(go);
+    auto* app = foundation::AppData::Instance();
+    const int number = std::max(1, app ? app->PuzzleLevel() + 1 : 1);
+    if (!Load(number)) {
+      // No level to play: back home.
+      boot::SceneTransitionManager::SendInitialized();
+      if (auto* c = boot::SceneTransitionContainer::Instance()) c->SendTrigger("ToHome");
+      return;
+    }
+    const auto boardDir = fs::path(contentDir) / "board";
+    session = std::make_unique<puzzle::flow::LevelSession>((boardDir / "bomb_rules.json").string(),
+                                                           (boardDir / "bomb_settings.json").string());
+    auto* flow = session->flow.get();
+    puzzle::flow::LoadFromAppData(flow->ctx.app);
+    flow->ctx.app.PuzzleLevel = number;
+    flow->onReturnToHome = [this, flow] {
+      puzzle::flow::SaveToAppData(flow->ctx.app);
+      finished = true;
+      std::printf("level %d: back home, coins %d\n", flow->ctx.app.PuzzleLevel, flow->coins.CoinCount);
+      if (auto* c = boot::SceneTransitionContainer::Instance()) c->SendTrigger("ToHome");
+    };
+    side = std::make_unique<puzzle::flow::LevelPlayerSide>(*flow);
+    side->Wire();
+    session->Start(level);
+    if (windowed) {
+      AddLevelView(*flow, session->scene, session->play);
+      AddLevelPlayerSideView(*side);
+    }
+    if (autoplay) session->scene.board->SetIsAutoPlay(true);
+    boot::SceneTransitionManager::SendInitialized();
+  }
+
+ private:
+  bool Load(int number) {
+    puzzle::flow::FolderLevelFileSource source(fs::path(contentDir) / "levels");
+    puzzle::flow::FlowSettings settings;
+    settings.masterSetting = [](std::string_view key) -> std::optional<std::string> {
+      constexpr const char* kNone = "\x01";
+      auto value = net::MstSettings::GetValue<std::string>(key, kNone);
+      if (value == kNone) return std::nullopt;
+      return value;
+    };
+    if (!puzzle::flow::LevelDataManager::LoadLevelDataFromLocal(number, source, settings)) {
+      engine::Log::Error("the puzzle stage has no level {}", number);
+      return false;
+    }
+    level = *puzzle::flow::LevelDataManager::CurrentLevelData();
+    return true;
+  }
+};
+
+// The download stage counts as seen once its bar has come a third of the way (or the run has ended).
+bool DownloadShown(engine::Engine& engine, const std::string& stage) {
+  if (stage != "Download") return true;
+  auto* proc = engine.FindObjectOfType<net::DownloadProc>();
+  if (!proc) return true;
+  auto* bar = proc->m_progressImage.Get();
+  return proc->IsFinished() || !bar || bar->fillAmount() >= 0.33f;
+}
+
+fs::path ExecutableFolder() {
+  std::error_code ec;
+  auto self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : self.parent_path();
+}
+
+}  // namespace
+
+int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::HeadlessBackend& headless,
+            const GameRunOptions& options) {
+  const bool windowed = window != nullptr;
+  if (!engine.GetService<net::MasterDataSettings>()) {
+    // The application's shipped data lies beside the program.
+    net::MasterDataSettings md;
+    md.streamingAssetsFolder = ExecutableFolder() / "StreamingAssets";
+    engine.SetService(std::make_shared<net::MasterDataSettings>(md));
+  }
+  if (windowed) InstallWindowLevelDialogs(engine);
+  else {
+    auto presenter = std::make_shared<puzzle::flow::PolicyDialogPresenter>();
+    presenter->policy = puzzle::flow::AutoPlayerDialogPolicy(1, 0);
+    engine.SetService<puzzle::flow::ILevelDialogPresenter>(presenter);
+    if (!std::getenv("MT_LOG")) engine::Log::SetConsoleOutput(false);
+  }
+  ui::MessageDialogs* screens = ui::InstallBootScreens(engine, !windowed || options.autoplay);
+  screens->onOpened = [](const std::string& key) {
+    std::printf("dialog: %s\n", key.c_str());
+    std::fflush(stdout);
+  };
+  const std::string contentDir = options.contentDir;
+  const bool autoplay = options.autoplay;
+  engine.RegisterTemplate("Stage/Puzzle", [contentDir, windowed, autoplay](engine::Transform* parent) {
+    auto* go = engine::GameObject::Create("Puzzle", parent);
+    auto* stage = go->AddComponent<PuzzleStage>();
+    stage->contentDir = contentDir;
+    stage->windowed = windowed;
+    stage->autoplay = autoplay || !windowed;
+    return go;
+  });
+
+  boot::BootOptions boot;
+  boot.contentFolder = options.contentDir;
+  boot.printSceneChanges = true;
+  boot.processStart = options.processStart;
+  std::string error;
+  if (!boot::StartGame(boot, &error)) {
+    std::fprintf(stderr, "matchtale: %s\n", error.c_str());
+    return 1;
+  }
+  if (!windowed || options.autoplay) {
+    auto* pilot = engine::GameObject::Create("AutoPilot")->AddComponent<boot::AutoPilot>();
+    pilot->playLevel = options.autoplay;
+  }
+
+  // Headless without a frame count, the run ends where the player would look around: home (or after the level).
+  const std::string endStage = !options.stopAt.empty() ? options.stopAt : (windowed ? "" : "Home");
+  int endCountdown = -1;
+  bool sawPuzzle = false;
+  bool loggedIn = false;
+  engine::DrawList list;
+  const int maxFrames = options.frames >= 0 ? options.frames : (windowed ? -1 : 60 * 600);
+  int f = 0;
+  for (; maxFrames < 0 || f < maxFrames; ++f) {
+    if (windowed && !window->PumpEvents()) break;
+    engine.Step(1.0 / 60.0);
+    engine::BuildDrawList(list);
+    if (windowed) window->Render(list);
+    if (screens->quitRequested) break;
+    auto* manager = boot::SceneTransitionManager::TryInstance();
+    const std::string current = manager ? manager->CurrentStageName() : "";
+    if (current == "Puzzle") sawPuzzle = true;
+    if (!loggedIn && net::NetUtil::Instance().WasLogin) {
+      loggedIn = true;
+      std::printf("login: online\n");
+    }
+    // With autoplay, home counts as the end only once the level has been played.
+    const bool arrived = current == endStage && !(manager && manager->IsLoadRunning()) &&
+                         (!options.autoplay || endStage != "Home" || sawPuzzle) && DownloadShown(engine, endStage);
+    if (options.frames < 0 && !endStage.empty() && arrived && endCountdown < 0)
+      endCountdown = options.stopAt.empty() ? 45 : 2;  // the fade-in ends and the stage is seen
+    if (endCountdown > 0 && --endCountdown == 0) {
+      ++f;
+      break;
+    }
+  }
+  if (!windowed) headless.Render(list);
+  if (!options.screenshot.empty()) {
+    bool ok = windowed ? window->SavePng(options.screenshot, error) : headless.SavePng(options.screenshot, error);
+    if (!ok) {
+      std::fprintf(stderr, "matchtale: screenshot failed: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("screenshot written to %s\n", options.screenshot.c_str());
+  }
+  // The player's records are written and sent before the program ends (at most a few seconds).
+  boot::BeginQuitFlush();
+  const auto flushStart = std::chrono::steady_clock::now();
+  while (!boot::IsQuitFlushDone() && std::chrono::steady_clock::now() - flushStart < std::chrono::seconds(5)) {
+    engine.Step(1.0 / 60.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!boot::IsQuitFlushDone()) std::fprintf(stderr, "matchtale: the save data upload did not end in time\n");
+  std::printf("frames %d, objects %zu\n", f, engine.ObjectCount());
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// The game as a player starts it (matchtale without a mode): the start-up with the logo and the title,
+// then the title, terms, login, download and home stages, and the puzzle stage from home. Headless, an
+// auto-pilot answers the dialogs and taps the title; each finished scene change and the start-up timing
+// are printed. The run ends at the home stage (or after the level, with autoplay), at `stopAt`, after
+// `frames` frames, when the window closes or when the player quits.
+#include <chrono>
+#include <string>
+
+namespace engine {
+class Engine;
+class HeadlessBackend;
+class WindowBackend;
+}  // namespace engine
+
+namespace app {
+
+struct GameRunOptions {
+  int frames = -1;           // -1: until the run ends by itself
+  std::string screenshot;    // the last frame as a PNG
+  std::string stopAt;        // a stage name: end (and take the screenshot) once it has been shown a moment
+  bool autoplay = false;     // the auto-pilot in the window too, and one level played from home
+  std::string contentDir = "content";
+  std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+};
+
+// The exit code; `window` is null for a headless run.
+int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::HeadlessBackend& headless,
+            const GameRunOptions& options);
+
+}  // namespace app

@@ -1,0 +1,93 @@
+#include "boot/BootStage.h"
+
+#include "boot/BootScreens.h"
+#include "boot/Fade.h"
+#include "boot/Initializer.h"
+#include "boot/SceneTransitionContainer.h"
+#include "boot/SceneTransitionManager.h"
+#include "boot/TitleProc.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/services/WebView.h"
+#include "foundation/appstate/AppData.h"
+#include "net/download/DownloadProc.h"
+#include "net/download/ScriptDownloader.h"
+
+namespace boot {
+
+void BootDownloadStage::SendInitialized() { SceneTransitionManager::SendInitialized(); }
+
+engine::Task<void> BootDownloadStage::PurgeStageTask() {
+  if (auto* manager = SceneTransitionManager::TryInstance()) {
+    // The download procedure asks from inside its own stage: that instance stays until the next change.
+    auto* proc = engine::Engine::Current().FindObjectOfType<net::DownloadProc>(true);
+    engine::Task<void> purge = manager->PurgeStageTask(proc ? proc->gameObject() : nullptr);
+    co_await purge;
+  }
+}
+
+engine::Task<void> BootDownloadStage::WaitForFadeIn() { return Fade::WaitForFadeIn(); }
+
+void BootDownloadStage::UnloadSettings() {
+  if (auto* init = Initializer::TryInstance()) init->UnloadSettings();
+}
+
+engine::Task<void> BootDownloadStage::LoadSettings() {
+  if (auto* init = Initializer::TryInstance()) {
+    engine::Task<void> load = init->LoadSettings();
+    co_await load;
+  }
+}
+
+engine::Task<void> BootDownloadStage::ShowMessage(std::string messageId) {
+  engine::Task<int> dialog = ScreensOrHeadless().OpenTask(messageId, {});
+  co_await dialog;
+}
+
+engine::Task<void> BootDownloadStage::ShowNotice(std::string text, std::string button) {
+  engine::Task<int> dialog = ScreensOrHeadless().NoticeTask(text, {button});
+  co_await dialog;
+}
+
+std::unique_ptr<net::IProgressBar> BootDownloadStage::MakeProgressBar(engine::Image* image, engine::Text* text,
+                                                                      std::vector<float> weights) {
+  return ScreensOrHeadless().MakeProgressBar(image, text, std::move(weights));
+}
+
+void BootDownloadStage::SendTrigger(std::string trigger) {
+  if (auto* container = SceneTransitionContainer::Instance()) container->SendTrigger(trigger);
+}
+
+engine::Task<int> BootOnlineCheckHost::ShowMessage(std::string key, std::vector<std::string> arguments) {
+  return ScreensOrHeadless().OpenTask(std::move(key), std::move(arguments));
+}
+
+engine::Task<bool> BootOnlineCheckHost::AlreadyExtractScripts() { return net::ScriptDownloader::AlreadyExtractTask(); }
+
+bool BootOnlineCheckHost::IsUpdatable() const {
+  auto* app = foundation::AppData::Instance();
+  return app && app->IsUpdatable();
+}
+
+engine::Task<std::int64_t> BootOnlineCheckHost::GetDownloadSize() { return net::DownloadProc::GetDownloadSize(); }
+
+engine::Task<bool> BootOnlineCheckHost::ConfirmDownload(std::int64_t size) { return TitleProc::ConfirmDownload(size); }
+
+void BootOnlineCheckHost::SendTrigger(std::string trigger) {
+  if (auto* container = SceneTransitionContainer::Instance()) container->SendTrigger(trigger);
+}
+
+void BootOnlineCheckHost::OpenURL(std::string url) {
+  auto& e = engine::Engine::Current();
+  if (auto* view = e.GetService<engine::IWebView>()) view->Show(url, "");
+  else engine::Log::Info("OpenURL (no web view): {}", url.substr(0, url.find('?')));
+}
+
+void RegisterStageServices() {
+  auto& e = engine::Engine::Current();
+  if (!e.GetService<net::IDownloadStage>()) e.SetService<net::IDownloadStage>(std::make_shared<BootDownloadStage>());
+  if (!e.GetService<net::IOnlineCheckHost>())
+    e.SetService<net::IOnlineCheckHost>(std::make_shared<BootOnlineCheckHost>());
+}
+
+}  // namespace boot
