@@ -4,6 +4,7 @@
 
 #include "../foundation/FakeServices.h"
 #include "SoundFixture.h"
+#include "boot/TitleProc.h"
 #include "engine/Transform.h"
 #include "net/download/SoundLoader.h"
 #include "puzzle/board/BoardServices.h"
@@ -62,25 +63,23 @@ TEST_F(SoundPlayerTest, TheBoardTheDialogsAndTheDownloadReachTheRealManager) {
   dialogs->PlaySE_Maru();
 }
 
-// The title's sequence through the interface the start-up holds: wait for the sound, pick the title's
-// arrangement, start the main theme, switch the label to the field's.
-TEST_F(SoundPlayerTest, TheStartUpWaitsForTheSoundAndStartsTheMainThemeThroughItsInterface) {
+// The title's music through the start-up's own step: it waits for the sound, starts the main theme in the
+// title's arrangement and leaves the label at the field's.
+TEST_F(SoundPlayerTest, TheTitleStartsTheMainThemeOnceTheSoundIsUp) {
   AddDefaultSheets();
-  MakeManager();
-  services::CreateSoundManager();
-  auto* sound = foundation::FindService<foundation::ISoundPlayer>();
-  ASSERT_NE(sound, nullptr);
-  Frames(2);
-  EXPECT_FALSE(sound->IsInitialized());  // no sound settings yet
+  services::CreateSoundManager();  // no settings yet: the manager waits
+  manager = services::SoundManager::TryInstance();
+  engine::Task<void> title = boot::TitleProc::PlayBgm();
+  Frames(3);
+  EXPECT_FALSE(title.IsCompleted());
+  EXPECT_EQ(player->CurrentMusic(), 0);
   SetupSettings();
-  Frames(2);
-  ASSERT_TRUE(sound->IsInitialized());
-  using foundation::ISoundPlayer;
-  sound->SetSelectorLabel(ISoundPlayer::MainThemeSelector, ISoundPlayer::MainThemeLabelInTitle);
-  EXPECT_EQ(sound->PlayBgmByName("bgm_title"), -1);
-  sound->SetSelectorLabel(ISoundPlayer::MainThemeSelector, ISoundPlayer::MainThemeLabelInField);
+  Frames(3);
+  ASSERT_TRUE(title.IsCompletedSuccessfully());
   EXPECT_EQ(player->CurrentMusicCue(), "bgm_title");
   EXPECT_EQ(player->SelectorLabel("MainTheme"), "Field");
+  auto* sound = foundation::FindService<foundation::ISoundPlayer>();
+  ASSERT_NE(sound, nullptr);
   sound->StopBgm();
   EXPECT_EQ(player->CurrentMusic(), 0);
 }
