@@ -90,10 +90,6 @@ class GameServer {
   // A connection of its own for looking into the database (tests, tools); not used by requests.
   Database& Db() { return m_inspect; }
 
-  // Answers one API request without a socket, as if it had been posted to "/api" + `path` (fuzzing and
-  // tests); an unknown path answers 404. Defined in DirectDispatch.cpp.
-  void Dispatch(const std::string& path, const httplib::Request& req, httplib::Response& res);
-
  private:
   struct Pending;
   bool BeforeBody(const ApiRequest& request, Pending& pending, ApiAnswer& out);

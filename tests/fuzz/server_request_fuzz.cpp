@@ -1,7 +1,6 @@
 // Request bodies through the game server's handlers, without a socket: the first byte picks the
 // operation, the rest is the body, posted with and without the login of a real account. Every request
 // gets an answer (no crash, no sanitizer report), and a 200 answer is the operation's response.
-#include <httplib.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -33,22 +32,18 @@ struct Fixture {
     server = std::make_unique<server::GameServer>(settings);
     api::AccountLoginRequest login;
     login.set_device_id(server::EncryptId(settings.crypt, "fuzz-device"));
-    const httplib::Response res = Post("/account/login", api::Encode(login), "");
+    const server::ApiAnswer res = Post("/account/login", api::Encode(login), "");
     const auto answer = api::Parse<api::AccountLoginResponse>(res.body);
     token = answer.head().access_token();
     if (token.empty()) std::abort();
   }
 
-  httplib::Response Post(const std::string& path, const std::string& body, const std::string& bearer) {
-    httplib::Request req;
-    req.method = "POST";
-    req.path = "/api" + path;
-    req.body = body;
-    req.headers.emplace("Content-Type", "application/x-protobuf");
-    if (!bearer.empty()) req.headers.emplace("Authorization", "Bearer " + bearer);
-    httplib::Response res;
-    server->Dispatch(path, req, res);
-    return res;
+  server::ApiAnswer Post(const std::string& path, const std::string& body, const std::string& bearer) {
+    server::ApiRequest request;
+    request.path = path;
+    request.contentType = "application/x-protobuf";
+    if (!bearer.empty()) request.authorization = "Bearer " + bearer;
+    return server->HandleApi(request, body);
   }
 };
 
@@ -61,9 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t pick = data[0] % (operations.size() * 2);
   const auto& operation = operations[pick % operations.size()];
   const std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
-  const httplib::Response res =
+  const server::ApiAnswer res =
       fixture.Post(std::string(operation.path), body, pick >= operations.size() ? fixture.token : "");
-  if (res.status == -1) std::abort();  // no answer was made
   if (res.status == 200) {
     api::DefaultResponse head;
     try {
