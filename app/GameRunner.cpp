@@ -87,6 +87,7 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
     };
     side = std::make_unique<puzzle::flow::LevelPlayerSide>(*flow);
     side->Wire();
+    services::InstallVolumeSwitches(side->settings);
     session->Start(level);
     if (windowed) {
       AddLevelView(*flow, session->scene, session->play);
@@ -167,6 +168,11 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     stage->autoplay = autoplay || !windowed;
     return go;
   });
+
+  services::SoundStartOptions sound;
+  sound.sheetFolder = fs::path(options.contentDir) / "sound";
+  sound.openDevice = windowed;
+  services::CreateSoundManager(sound);
 
   boot::BootOptions boot;
   boot.contentFolder = options.contentDir;

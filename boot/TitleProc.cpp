@@ -82,6 +82,7 @@ void TitleProc::SendTrigger(const std::string& trigger) {
 
 engine::Task<void> TitleProc::StartSequence() {
   const engine::CancellationToken alive = GetCancellationTokenOnDestroy();
+  PlayBgm(alive).Forget();
   if (auto* go = m_touchStartObj.Get()) go->SetActive(false);
   if (auto* b = m_cloudButton.Get()) b->gameObject()->SetActive(false);
   if (auto* b = m_trashButton.Get()) b->gameObject()->SetActive(false);
@@ -103,6 +104,17 @@ engine::Task<void> TitleProc::StartSequence() {
   engine::Task<void> loading = loadingTask();
   co_await loading;
   touchStartTask().Forget();
+}
+
+engine::Task<void> TitleProc::PlayBgm(engine::CancellationToken token) {
+  auto* sound = foundation::FindService<foundation::ISoundPlayer>();
+  if (!sound) co_return;
+  std::function<bool()> ready = [sound] { return sound->IsInitialized(); };
+  co_await engine::WaitUntil(ready, token);
+  using foundation::ISoundPlayer;
+  sound->SetSelectorLabel(ISoundPlayer::MainThemeSelector, ISoundPlayer::MainThemeLabelInTitle);
+  sound->PlayBgmByName("bgm_title");
+  sound->SetSelectorLabel(ISoundPlayer::MainThemeSelector, ISoundPlayer::MainThemeLabelInField);
 }
 
 std::string TitleProc::CurrentTermsVersion() {

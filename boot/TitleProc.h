@@ -56,6 +56,9 @@ class TitleProc : public engine::Component {
   // The current terms version: the master setting "TermsVersion" when set, "0.0.1" otherwise.
   static std::string CurrentTermsVersion();
   static engine::Task<void> termsTask();
+  // The title music: once the sound is set up, the main theme in its title arrangement (the label then
+  // switched to the field's, which the theme takes up when it is played next).
+  static engine::Task<void> PlayBgm(engine::CancellationToken token = {});
   bool existOldAssetTask() const;
   engine::Task<void> loadingTask();
   engine::Task<void> touchStartTask();

@@ -96,12 +96,25 @@ class IAnalytics {
                          const std::string& itemId) = 0;
 };
 
-// Sound effects by cue name: the sound player, for every part below it in the build. Missing: silence.
+// Sound by cue name: the sound player, for every part below it in the build (the board, the level flow,
+// the dialogs, the start-up and title). Missing: silence.
 class ISoundPlayer {
  public:
+  // The main theme's selector and its arrangements on the title and in the field.
+  static constexpr const char* MainThemeSelector = "MainTheme";
+  static constexpr const char* MainThemeLabelInTitle = "Title";
+  static constexpr const char* MainThemeLabelInField = "Field";
+
   virtual ~ISoundPlayer() = default;
   // The channel the cue plays on, or -1 when it went to the shared source or cannot play.
   virtual int PlaySeByName(const std::string& cueName, bool isAllocateChannel, const std::string& sheetName) = 0;
+  // Music by cue name (looping belongs to the cue); -1.
+  virtual int PlayBgmByName(const std::string& /*cueName*/) { return -1; }
+  virtual void StopBgm() {}
+  // The game-wide selector label that picks an arrangement.
+  virtual void SetSelectorLabel(const std::string& /*selector*/, const std::string& /*label*/) {}
+  // True once the sound is set up (the default sheets registered, the saved volumes applied).
+  virtual bool IsInitialized() const { return true; }
 };
 
 // The base address of the static information server. Missing: relative web pages stay relative.

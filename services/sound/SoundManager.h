@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Task.h"
+#include "foundation/appstate/Services.h"
 #include "foundation/core/Singleton.h"
 #include "services/sound/SoundSettings.h"
 #include "services/sound/SoundSource.h"
@@ -28,9 +29,9 @@ class SoundManager : public foundation::SingletonDontDestroy<SoundManager> {
   static constexpr const char* BgmCategory = "bgm";
   static constexpr const char* SECategory = "se";
   static constexpr const char* CharaSeCategory = "charase";
-  static constexpr const char* MainThemeSelector = "MainTheme";
-  static constexpr const char* MainThemeLabelInTitle = "Title";
-  static constexpr const char* MainThemeLabelInField = "Field";
+  static constexpr const char* MainThemeSelector = foundation::ISoundPlayer::MainThemeSelector;
+  static constexpr const char* MainThemeLabelInTitle = foundation::ISoundPlayer::MainThemeLabelInTitle;
+  static constexpr const char* MainThemeLabelInField = foundation::ISoundPlayer::MainThemeLabelInField;
   static const std::vector<std::string> DefaultSheetNames;
 
   bool Initialized = false;

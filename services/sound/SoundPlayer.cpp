@@ -26,6 +26,21 @@ class SoundPlayerService : public ui::IDialogSound, public foundation::IScriptTa
   void PlaySE_Maru() override {
     if (auto* p = SoundPlayer::TryInstance()) p->PlaySE_Maru();
   }
+  int PlayBgmByName(const std::string& cueName) override {
+    auto* p = SoundPlayer::TryInstance();
+    return p ? p->PlayBgmByName(cueName) : -1;
+  }
+  void StopBgm() override {
+    if (auto* p = SoundPlayer::TryInstance()) p->StopBgm();
+  }
+  void SetSelectorLabel(const std::string& selector, const std::string& label) override {
+    if (auto* m = SoundManager::TryInstance()) m->SetSelectorLabel(selector, label);
+  }
+  // Without a manager there is nothing to wait for.
+  bool IsInitialized() const override {
+    auto* m = SoundManager::TryInstance();
+    return !m || m->Initialized;
+  }
 
   // The scripts' "Sound": each operation asks for the player of the scene at call time.
   const foundation::ScriptBinding& GetBinding() const override {

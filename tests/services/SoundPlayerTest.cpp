@@ -4,6 +4,7 @@
 
 #include "../foundation/FakeServices.h"
 #include "SoundFixture.h"
+#include "boot/TitleProc.h"
 #include "engine/Transform.h"
 #include "net/download/SoundLoader.h"
 #include "puzzle/board/BoardServices.h"
@@ -60,6 +61,27 @@ TEST_F(SoundPlayerTest, TheBoardTheDialogsAndTheDownloadReachTheRealManager) {
   Frames(1);
   EXPECT_EQ(puzzle::board::Services::Sound().PlaySeByName("se_puz_piece01", false, ""), -1);
   dialogs->PlaySE_Maru();
+}
+
+// The title's music through the start-up's own step: it waits for the sound, starts the main theme in the
+// title's arrangement and leaves the label at the field's.
+TEST_F(SoundPlayerTest, TheTitleStartsTheMainThemeOnceTheSoundIsUp) {
+  AddDefaultSheets();
+  services::CreateSoundManager();  // no settings yet: the manager waits
+  manager = services::SoundManager::TryInstance();
+  engine::Task<void> title = boot::TitleProc::PlayBgm();
+  Frames(3);
+  EXPECT_FALSE(title.IsCompleted());
+  EXPECT_EQ(player->CurrentMusic(), 0);
+  SetupSettings();
+  Frames(3);
+  ASSERT_TRUE(title.IsCompletedSuccessfully());
+  EXPECT_EQ(player->CurrentMusicCue(), "bgm_title");
+  EXPECT_EQ(player->SelectorLabel("MainTheme"), "Field");
+  auto* sound = foundation::FindService<foundation::ISoundPlayer>();
+  ASSERT_NE(sound, nullptr);
+  sound->StopBgm();
+  EXPECT_EQ(player->CurrentMusic(), 0);
 }
 
 TEST_F(SoundPlayerTest, TheScriptsPlayThroughTheTargetSound) {
