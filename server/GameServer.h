@@ -23,11 +23,6 @@
 #include "server/Database.h"
 #include "server/Settings.h"
 
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
-
 namespace server {
 
 struct Route;
