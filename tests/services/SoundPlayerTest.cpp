@@ -67,7 +67,9 @@ TEST_F(SoundPlayerTest, TheBoardTheDialogsAndTheDownloadReachTheRealManager) {
 // title's arrangement and leaves the label at the field's.
 TEST_F(SoundPlayerTest, TheTitleStartsTheMainThemeOnceTheSoundIsUp) {
   AddDefaultSheets();
-  services::CreateSoundManager();  // no settings yet: the manager waits
+  services::SoundStartOptions options;
+  options.sheetFolder = "no-such-folder";  // no settings yet, wherever the test runs: the manager waits
+  services::CreateSoundManager(options);
   manager = services::SoundManager::TryInstance();
   engine::Task<void> title = boot::TitleProc::PlayBgm();
   Frames(3);
