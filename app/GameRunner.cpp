@@ -149,10 +149,6 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     engine.SetService<puzzle::flow::ILevelDialogPresenter>(presenter);
     if (!std::getenv("MT_LOG")) engine::Log::SetConsoleOutput(false);
   }
-  // The sound manager among the system managers; the title's music once it is up.
-  services::SoundStartOptions sound;
-  sound.openDevice = windowed;
-  services::StartGameSound(sound, "bgm_title");
   ui::MessageDialogs* screens = ui::InstallBootScreens(engine, !windowed || options.autoplay);
   screens->onOpened = [](const std::string& key) {
     std::printf("dialog: %s\n", key.c_str());
@@ -169,6 +165,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     return go;
   });
 
+  // The sound manager among the system managers; the title plays its music once the sound is up.
   services::SoundStartOptions sound;
   sound.sheetFolder = fs::path(options.contentDir) / "sound";
   sound.openDevice = windowed;
