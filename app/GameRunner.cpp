@@ -12,6 +12,7 @@
 #include "app/LevelDialogsWindow.h"
 #include "app/LevelPlayerSideView.h"
 #include "app/LevelView.h"
+#include "app/QuitSignal.h"
 #include "boot/AutoPilot.h"
 #include "boot/GameBoot.h"
 #include "boot/HomeProc.h"
@@ -194,6 +195,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   const int maxFrames = options.frames >= 0 ? options.frames : (windowed ? -1 : 60 * 600);
   int f = 0;
   for (; maxFrames < 0 || f < maxFrames; ++f) {
+    if (IsQuitRequested()) break;  // SIGTERM or SIGINT: end as a quit does, records written and sent
     if (windowed && !window->PumpEvents()) break;
     engine.Step(1.0 / 60.0);
     engine::BuildDrawList(list);
