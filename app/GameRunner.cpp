@@ -11,6 +11,7 @@
 
 #include "app/LevelDialogsWindow.h"
 #include "app/LevelPlayerSideView.h"
+#include "app/LevelRunner.h"
 #include "app/LevelView.h"
 #include "app/QuitSignal.h"
 #include "boot/AutoPilot.h"
@@ -101,13 +102,7 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
  private:
   bool Load(int number) {
     puzzle::flow::FolderLevelFileSource source(fs::path(contentDir) / "levels");
-    puzzle::flow::FlowSettings settings;
-    settings.masterSetting = [](std::string_view key) -> std::optional<std::string> {
-      constexpr const char* kNone = "\x01";
-      auto value = net::MstSettings::GetValue<std::string>(key, kNone);
-      if (value == kNone) return std::nullopt;
-      return value;
-    };
+    const puzzle::flow::FlowSettings settings = LevelFlowSettings();
     if (!puzzle::flow::LevelDataManager::LoadLevelDataFromLocal(number, source, settings)) {
       engine::Log::Error("the puzzle stage has no level {}", number);
       return false;

@@ -34,16 +34,8 @@
 #include "ui/dialogs/ShieldScreen.h"
 
 namespace app {
-namespace {
 
-using puzzle::flow::LevelDataManager;
-using puzzle::flow::LevelSession;
-
-constexpr const char* kLevelScene = "Level";
-// Above the HUD and the player side's controls, below the dialogs' system canvas.
-constexpr int kWayOnSortingOrder = 60;
-
-puzzle::flow::FlowSettings Settings() {
+puzzle::flow::FlowSettings LevelFlowSettings() {
   puzzle::flow::FlowSettings settings;
   // The level cap from the master settings when they hold it; the shipped default otherwise.
   settings.masterSetting = [](std::string_view key) -> std::optional<std::string> {
@@ -54,6 +46,16 @@ puzzle::flow::FlowSettings Settings() {
   };
   return settings;
 }
+
+namespace {
+
+using puzzle::flow::LevelDataManager;
+using puzzle::flow::LevelSession;
+
+constexpr const char* kLevelScene = "Level";
+// Above the HUD and the player side's controls, below the dialogs' system canvas.
+constexpr int kWayOnSortingOrder = 60;
+
 
 // The game parameters of a level opened straight from the command line (the title flow loads them
 // otherwise): the display limits and the help page, served by the static file server.
@@ -69,7 +71,7 @@ void InstallGameParameters(engine::Engine& e) {
 }
 
 bool LevelExists(const LevelRunOptions& o, int level) {
-  return level <= Settings().MaxLevel() &&
+  return level <= LevelFlowSettings().MaxLevel() &&
          std::filesystem::is_regular_file(std::filesystem::path(o.contentDir) / "levels" / LevelDataManager::LevelAddress(level));
 }
 
@@ -204,7 +206,7 @@ void LevelSceneHolder::Switch(int level) {
 bool LoadLevel(const LevelRunOptions& o, puzzle::board::LevelData& out, std::string& error) {
   const auto root = std::filesystem::path(o.contentDir);
   puzzle::flow::FolderLevelFileSource source(root / "levels");
-  const auto settings = Settings();
+  const auto settings = LevelFlowSettings();
   if (o.level > settings.MaxLevel() || !LevelExists(o, o.level)) {
     error = fmt::format("there is no level {} (levels 1 to {} are in {})", o.level,
                         std::min(settings.MaxLevel(), [&] {

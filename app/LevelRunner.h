@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/flow/FlowSettings.h"
+
 namespace engine {
 class Engine;
 }
@@ -21,6 +23,10 @@ class LevelSession;
 }  // namespace puzzle::flow
 
 namespace app {
+
+// The level flow's settings as the game plays them: the shipped defaults, with the level cap from the
+// master settings when they hold it.
+puzzle::flow::FlowSettings LevelFlowSettings();
 
 struct LevelRunOptions {
   int level = 1;
