@@ -235,7 +235,6 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   engine::Subject<BoardElement*> m_onDestroyEnd;
   engine::Subscription m_levelInit;
   const LevelData* m_currentLevel = nullptr;
-  int m_cascadeDepth = 0;
   bool m_isAutoPlay = false;
   double m_autoPlayDue = 0;
   double m_autoPlayUnstableSince = -1;

@@ -19,6 +19,7 @@ class RiverBackLayer : public GimmickBackLayer {
   board::ObjectType GetObjectType() const override { return board::ObjectType::RiverBackLayer; }
   board::BackLayerType GetBackLayerType() const override { return board::BackLayerType::River; }
   bool IsHideBottomLayer() const override { return true; }
+  using GimmickBackLayer::Initialize;
   void Initialize(engine::Vector2Int position, board::Direction::Type sourceDirection) {
     Position = position;
     SourceDirection = sourceDirection;
