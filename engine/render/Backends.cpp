@@ -555,6 +555,13 @@ bool WindowBackend::Init(const std::string& title, int width, int height, bool v
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  // The board is drawn by the CPU anyway; SDL's software renderer blits it without loading the GL driver
+  // (some 60 MB). A renderer asked for by name (SDL_RENDER_DRIVER) still wins.
+  const bool software = !set("SDL_RENDER_DRIVER");
+  if (software) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!impl_->window) {
@@ -562,7 +569,7 @@ bool WindowBackend::Init(const std::string& title, int width, int height, bool v
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  Uint32 flags = (software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   impl_->renderer = SDL_CreateRenderer(impl_->window, -1, flags);
   if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   if (!impl_->renderer) {
