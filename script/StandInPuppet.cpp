@@ -71,15 +71,8 @@ engine::Task<void> StandInPuppet::WaitForRotate() {
 
 void StandInPuppet::SetBalloonType(int balloon) { m_textControl->m_balloonType = static_cast<BalloonType>(balloon); }
 
-void StandInPuppet::SetBalloonPosition(engine::Vector2 pos) {
-  m_textControl->m_balloonPosition = Vector3(pos.x, pos.y, 0);
-  m_textControl->m_balloonOffset.reset();
-}
-
-void StandInPuppet::SetBalloonOffset(engine::Vector2 offset) {
-  m_textControl->m_balloonOffset = Vector3(offset.x, offset.y, 0);
-  m_textControl->m_balloonPosition.reset();
-}
+void StandInPuppet::SetBalloonPosition(engine::Vector2 pos) { m_textControl->SetBalloonPosition(pos); }
+void StandInPuppet::SetBalloonOffset(engine::Vector2 offset) { m_textControl->SetBalloonOffset(offset); }
 
 void StandInPuppet::SetBalloonColor(engine::Color text, engine::Color balloon) {
   m_textControl->m_textColor = text;
@@ -92,9 +85,8 @@ void StandInPuppet::SetBalloonLabel(const std::string& label) { m_textControl->m
 engine::Task<void> StandInPuppet::Text(const std::string& msg, bool noWait) { return TextRoutine(msg, noWait); }
 
 engine::Task<void> StandInPuppet::TextRoutine(std::string msg, bool noWait) {
-  m_textControl->m_balloonTarget = transform();
   m_textControl->IsTweet = IsTweet;
-  engine::Task<void> shown = m_textControl->Text(std::move(msg), noWait);
+  engine::Task<void> shown = m_textControl->Speak(transform(), std::move(msg), noWait);
   co_await shown;
 }
 

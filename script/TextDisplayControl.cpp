@@ -16,6 +16,22 @@ bool TextDisplayControl::ShowsBalloon() const {
   return m_balloonType == BalloonType::Tweet || (m_balloonType == BalloonType::Auto && IsField);
 }
 
+void TextDisplayControl::SetBalloonPosition(engine::Vector2 pos) {
+  m_balloonPosition = engine::Vector3(pos.x, pos.y, 0);
+  m_balloonOffset.reset();
+}
+
+void TextDisplayControl::SetBalloonOffset(engine::Vector2 offset) {
+  m_balloonOffset = engine::Vector3(offset.x, offset.y, 0);
+  m_balloonPosition.reset();
+}
+
+engine::Task<void> TextDisplayControl::Speak(engine::Transform* speaker, std::string msg, bool noWait) {
+  m_balloonTarget = speaker;
+  engine::Task<void> shown = Text(std::move(msg), noWait);
+  co_await shown;
+}
+
 engine::Task<void> TextDisplayControl::Text(std::string msg, bool noWait) {
   if (ShowsBalloon()) {
     engine::Task<void> shown = BalloonText(std::move(msg), noWait);

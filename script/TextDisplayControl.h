@@ -44,6 +44,11 @@ class TextDisplayControl : public engine::Component {
   // Shows `msg` and, unless `noWait` (or tweeting), waits for the player. Fails without a balloon manager
   // (balloon display) or a console window (console display), and without a speaker or fixed position.
   engine::Task<void> Text(std::string msg, bool noWait = false);
+  // The owners' side of the settings: a fixed point clears the offset, an offset clears the point.
+  void SetBalloonPosition(engine::Vector2 pos);
+  void SetBalloonOffset(engine::Vector2 offset);
+  // Text with `speaker` as the balloon's target.
+  engine::Task<void> Speak(engine::Transform* speaker, std::string msg, bool noWait);
   // Whether Text would show a balloon (else the console window).
   bool ShowsBalloon() const;
 
