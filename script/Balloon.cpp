@@ -345,18 +345,19 @@ void BalloonManager::RegisterDefaultTemplate() {
     auto* image = body->AddComponent<engine::Image>();
     image->SetRaycastTarget(false);
     balloon->m_image = image;
+    // Tails: squares turned on a corner, half hidden behind the body's edge.
     const struct {
       const char* name;
-      Vector2 anchor, position, size;
-    } tails[] = {{"Down", {0.5f, 0}, {0, -14}, {22, 18}},
-                 {"Left", {0, 0.5f}, {-12, 0}, {18, 22}},
-                 {"Right", {1, 0.5f}, {12, 0}, {18, 22}}};
+      Vector2 anchor;
+    } tails[] = {{"Down", {0.5f, 0}}, {"Left", {0, 0.5f}}, {"Right", {1, 0.5f}}};
     for (const auto& t : tails) {
       auto* tail = engine::GameObject::Create<RectTransform>(t.name, bodyRect);
       auto* r = static_cast<RectTransform*>(tail->transform());
       r->SetAnchors(t.anchor, t.anchor);
-      r->SetSizeDelta(t.size);
-      r->SetAnchoredPosition(t.position);
+      r->SetSizeDelta({22, 22});
+      r->SetAnchoredPosition({0, 0});
+      r->SetLocalEulerAngles({0, 0, 45});
+      r->SetAsFirstSibling();
       tail->AddComponent<engine::Image>()->SetRaycastTarget(false);
     }
 
