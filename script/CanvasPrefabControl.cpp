@@ -55,7 +55,7 @@ engine::Tween CanvasPrefabControl::MoveSegment(Vector3 to, float duration, const
 }
 
 void CanvasPrefabControl::DOMove(Vector3 pos, float duration, const std::string& easing) {
-  KeepMove(MoveSegment(pos, duration, easing));
+  m_motion.KeepMove(MoveSegment(pos, duration, easing));
 }
 
 void CanvasPrefabControl::DOPath(std::vector<Vector3> waypoints, float duration, const std::string& easing) {
@@ -63,17 +63,18 @@ void CanvasPrefabControl::DOPath(std::vector<Vector3> waypoints, float duration,
     StopMove();
     return;
   }
+  // Straight segments here, unlike the field and theatre objects' curves.
   const float segment = duration / static_cast<float>(waypoints.size());
   engine::Sequence path = engine::tween::NewSequence();
   for (const Vector3& point : waypoints) path.Append(MoveSegment(point, segment, easing));
-  KeepMove(path);
+  m_motion.KeepMove(path.SetLink(this));
 }
 
 Vector3 CanvasPrefabControl::GetRotation() { return transform()->localEulerAngles(); }
 void CanvasPrefabControl::SetRotation(Vector3 euler) { transform()->SetLocalEulerAngles(euler); }
 
 void CanvasPrefabControl::DORotate(Vector3 euler, float duration, const std::string& easing) {
-  KeepRotate(engine::tween::LocalRotate(transform(), euler, duration).SetEase(EaseFromScript(easing)));
+  m_motion.Rotate(transform(), euler, duration, easing);
 }
 
 void CanvasPrefabControl::SetRectAnchors(Vector2 anchorMin, Vector2 anchorMax) { Rect()->SetAnchors(anchorMin, anchorMax); }

@@ -3,7 +3,6 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "foundation/presentation/IsoElements.h"
-#include "script/ScriptEase.h"
 
 namespace script {
 
@@ -58,22 +57,12 @@ void IsoPrefabControl::SetPosition(Vector3 pos) { VirtualTransform()->SetLocalPo
 
 void IsoPrefabControl::DOMove(Vector3 pos, float duration, const std::string& easing) {
   m_autoDirection = false;
-  KeepMove(engine::tween::LocalMove(VirtualTransform(), pos, duration).SetEase(EaseFromScript(easing)));
+  m_motion.Move(VirtualTransform(), pos, duration, easing);
 }
 
 void IsoPrefabControl::DOPath(std::vector<Vector3> waypoints, float duration, const std::string& easing) {
   m_autoDirection = true;
-  if (waypoints.empty()) {
-    StopMove();
-    return;
-  }
-  if (waypoints.size() == 1) {
-    KeepMove(engine::tween::LocalMove(VirtualTransform(), waypoints.front(), duration).SetEase(EaseFromScript(easing)));
-    return;
-  }
-  KeepMove(engine::tween::LocalPath(VirtualTransform(), std::move(waypoints), duration, engine::PathType::CatmullRom,
-                                    k_pathResolution)
-               .SetEase(EaseFromScript(easing)));
+  m_motion.Path(VirtualTransform(), std::move(waypoints), duration, easing);
 }
 
 Vector3 IsoPrefabControl::GetRotation() { return VirtualTransform()->rotation().eulerAngles(); }
@@ -85,7 +74,7 @@ void IsoPrefabControl::SetRotation(Vector3 euler) {
 
 void IsoPrefabControl::DORotate(Vector3 euler, float duration, const std::string& easing) {
   m_autoDirection = false;
-  KeepRotate(engine::tween::LocalRotate(VirtualTransform(), euler, duration).SetEase(EaseFromScript(easing)));
+  m_motion.Rotate(VirtualTransform(), euler, duration, easing);
 }
 
 void IsoPrefabControl::SetUpperObject(engine::GameObject* upper) {

@@ -18,7 +18,6 @@ class IsoPrefabControl : public SpeakingPrefabControl {
  public:
   static constexpr const char* IsoPathName = "IsoPath";
   static constexpr float k_turnShare = 0.7f;  // of the remaining turn, per frame
-  static constexpr int k_pathResolution = 10;
 
   engine::Handle<engine::Transform> m_axisTransform;  // where an upper body is attached (own node if unset)
   engine::Handle<engine::Transform> m_rotTransform;   // the node turned towards the facing; none: never turns

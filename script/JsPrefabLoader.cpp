@@ -5,19 +5,11 @@
 #include "engine/assets/Assets.h"
 #include "foundation/appstate/ScriptRegistry.h"
 #include "foundation/core/Exceptions.h"
+#include "foundation/core/Extensions.h"
 #include "foundation/presentation/AsyncOperationHandleAwaiter.h"
 #include "script/PrefabControl.h"
 
 namespace script {
-
-namespace {
-
-void SetLayerRecursively(engine::GameObject* go, int layer) {
-  go->SetLayer(layer);
-  for (auto* child : go->transform()->children()) SetLayerRecursively(child->gameObject(), layer);
-}
-
-}  // namespace
 
 void JsPrefabLoader::Start() { foundation::ScriptRegistry::Get().AddTarget(this, TargetName); }
 
@@ -96,7 +88,7 @@ engine::Task<void> JsPrefabLoader::LoadTask(std::string address, std::string gro
   }
   if (auto* p = parentAlive.Get()) {
     object->transform()->SetParent(p, false);
-    SetLayerRecursively(object, p->gameObject()->layer());
+    foundation::GameObjectExtensions::SetLayerRecursively(object, p->gameObject()->layer());
   }
   if (control->UpperObject()) control->SetPosition(k_parkedPosition);
   control->SetActive(true);

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "foundation/core/Exceptions.h"
 #include "foundation/presentation/AnimatorHelpers.h"
+#include "script/InterfaceBindings.h"
 #include "script/TextDisplayControl.h"
 
 namespace script {
@@ -15,42 +16,11 @@ void PrefabControl::SetActive(bool value) {
 
 bool PrefabControl::GetActive() { return gameObject()->activeSelf(); }
 
-void PrefabControl::StopMove() {
-  m_moveTween.Kill();
-  m_moveTween = {};
-}
-
-void PrefabControl::StopRotate() {
-  m_rotTween.Kill();
-  m_rotTween = {};
-}
-
-engine::Task<void> PrefabControl::WaitForMove() {
-  const engine::CancellationToken alive = GetCancellationTokenOnDestroy();
-  while (m_moveTween.IsActive()) co_await engine::NextFrame(alive);
-}
-
-engine::Task<void> PrefabControl::WaitForRotate() {
-  const engine::CancellationToken alive = GetCancellationTokenOnDestroy();
-  while (m_rotTween.IsActive()) co_await engine::NextFrame(alive);
-}
-
-void PrefabControl::KeepMove(engine::Tween tween) {
-  m_moveTween.Kill();
-  m_moveTween = std::move(tween);
-  m_moveTween.SetLink(this);
-}
-
-void PrefabControl::KeepRotate(engine::Tween tween) {
-  m_rotTween.Kill();
-  m_rotTween = std::move(tween);
-  m_rotTween.SetLink(this);
-}
-
-void PrefabControl::OnDestroy() {
-  m_moveTween.Kill();
-  m_rotTween.Kill();
-}
+void PrefabControl::StopMove() { m_motion.StopMove(); }
+void PrefabControl::StopRotate() { m_motion.StopRotate(); }
+engine::Task<void> PrefabControl::WaitForMove() { return m_motion.WaitForMove(GetCancellationTokenOnDestroy()); }
+engine::Task<void> PrefabControl::WaitForRotate() { return m_motion.WaitForRotate(GetCancellationTokenOnDestroy()); }
+void PrefabControl::OnDestroy() { m_motion.Kill(); }
 
 engine::Animator* PrefabControl::Anim() {
   if (!m_animTaken) {
@@ -83,19 +53,8 @@ bool PrefabControl::IsAnimPlaying(int layer) {
 foundation::ScriptBinding PrefabControl::SharedBinding(std::string className) {
   using C = PrefabControl;
   foundation::ScriptBinding b(std::move(className));
-  b.Op("SetActive", &C::SetActive, {"value"})
-      .Op("GetActive", &C::GetActive)
-      .Op("SetPosition", &C::SetPosition, {"pos"})
-      .Op("GetPosition", &C::GetPosition)
-      .Op("DOMove", &C::DOMove, {"pos", "duration", {"easing", ""}})
-      .Op("DOPath", &C::DOPath, {"waypoints", "duration", {"easing", ""}})
-      .Op("StopMove", &C::StopMove)
-      .Op("WaitForMove", &C::WaitForMove)
-      .Op("GetRotation", &C::GetRotation)
-      .Op("SetRotation", &C::SetRotation, {"euler"})
-      .Op("DORotate", &C::DORotate, {"euler", "duration", {"easing", ""}})
-      .Op("StopRotate", &C::StopRotate)
-      .Op("WaitForRotate", &C::WaitForRotate)
+  b.Op("SetActive", &C::SetActive, {"value"}).Op("GetActive", &C::GetActive);
+  AddMovableOperations(b)
       .Op("PlayAnim", &C::PlayAnim, {"stateName", {"layer", 0}, {"normalizedTime", 0.0}})
       .Op("WaitForAnimation", &C::WaitForAnimation, {{"layer", 0}, {"normalizedTime", 1.0}})
       .Op("IsAnimPlaying", &C::IsAnimPlaying, {{"layer", 0}});
@@ -137,15 +96,8 @@ engine::Task<void> SpeakingPrefabControl::TextRoutine(std::string msg, bool noWa
 }
 
 foundation::ScriptBinding SpeakingPrefabControl::SpeakingBinding(std::string className) {
-  using S = SpeakingPrefabControl;
   foundation::ScriptBinding b = SharedBinding(std::move(className));
-  b.Op("SetBalloonType", &S::SetBalloonType, {"balloon"})
-      .Op("SetBalloonPosition", &S::SetBalloonPosition, {"pos"})
-      .Op("SetBalloonOffset", &S::SetBalloonOffset, {"offset"})
-      .Op("SetBalloonColor", &S::SetBalloonColor, {"text", "balloon"})
-      .Op("SetBalloonDirection", &S::SetBalloonDirection, {"direction"})
-      .Op("SetBalloonLabel", &S::SetBalloonLabel, {"label"})
-      .Op("Text", &S::Text, {"msg", {"noWait", false}});
+  AddPrintableOperations(b);
   return b;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/tween/Tween.h"
 #include "foundation/core/ScriptBinding.h"
 #include "script/ScriptInterfaces.h"
+#include "script/TransformMotion.h"
 
 namespace engine {
 class Animator;
@@ -35,8 +36,8 @@ class PrefabControl : public engine::Component, public foundation::IScriptTarget
   engine::Task<void> WaitForMove() override;
   void StopRotate() override;
   engine::Task<void> WaitForRotate() override;
-  bool IsMoving() const { return m_moveTween.IsActive(); }
-  bool IsRotating() const { return m_rotTween.IsActive(); }
+  bool IsMoving() const { return m_motion.IsMoving(); }
+  bool IsRotating() const { return m_motion.IsRotating(); }
 
   // Nothing without an animator.
   void PlayAnim(const std::string& stateName, int layer, float normalizedTime) override;
@@ -52,12 +53,9 @@ class PrefabControl : public engine::Component, public foundation::IScriptTarget
   engine::Animator* Anim();
   // The first animator of the upper body's hierarchy becomes the control's.
   void TakeAnimatorFrom(engine::GameObject* upper);
-  void KeepMove(engine::Tween tween);
-  void KeepRotate(engine::Tween tween);
 
   engine::Handle<engine::GameObject> m_upperObject;
-  engine::Tween m_moveTween;
-  engine::Tween m_rotTween;
+  TransformMotion m_motion;
 
  private:
   engine::Handle<engine::Animator> m_anim;

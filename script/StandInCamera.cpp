@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/scene/Camera.h"
-#include "script/ScriptEase.h"
+#include "script/InterfaceBindings.h"
 
 namespace script {
 
@@ -32,56 +32,36 @@ Vector3 StandInCamera::GetPosition() { return transform()->localPosition(); }
 void StandInCamera::SetPosition(Vector3 pos) { transform()->SetLocalPosition(pos); }
 
 void StandInCamera::DOMove(Vector3 pos, float duration, const std::string& easing) {
-  m_moveTween.Kill();
-  m_moveTween = engine::tween::LocalMove(transform(), pos, duration).SetEase(EaseFromScript(easing));
+  m_motion.Move(transform(), pos, duration, easing);
 }
 
 void StandInCamera::DOPath(std::vector<Vector3> waypoints, float duration, const std::string& easing) {
-  m_moveTween.Kill();
-  if (waypoints.empty()) return;
-  m_moveTween = engine::tween::LocalPath(transform(), std::move(waypoints), duration).SetEase(EaseFromScript(easing));
+  m_motion.Path(transform(), std::move(waypoints), duration, easing);
 }
 
-engine::Task<void> StandInCamera::WaitForMove() {
-  while (m_moveTween.IsActive()) co_await engine::NextFrame(GetCancellationTokenOnDestroy());
-}
+engine::Task<void> StandInCamera::WaitForMove() { return m_motion.WaitForMove(GetCancellationTokenOnDestroy()); }
 
 Vector3 StandInCamera::GetRotation() { return transform()->localEulerAngles(); }
 void StandInCamera::SetRotation(Vector3 euler) { transform()->SetLocalEulerAngles(euler); }
 
 void StandInCamera::DORotate(Vector3 euler, float duration, const std::string& easing) {
-  m_rotTween.Kill();
-  m_rotTween = engine::tween::LocalRotate(transform(), euler, duration).SetEase(EaseFromScript(easing));
+  m_motion.Rotate(transform(), euler, duration, easing);
 }
 
-engine::Task<void> StandInCamera::WaitForRotate() {
-  while (m_rotTween.IsActive()) co_await engine::NextFrame(GetCancellationTokenOnDestroy());
-}
+engine::Task<void> StandInCamera::WaitForRotate() { return m_motion.WaitForRotate(GetCancellationTokenOnDestroy()); }
 
-void StandInCamera::OnDestroy() {
-  m_moveTween.Kill();
-  m_rotTween.Kill();
-}
+void StandInCamera::OnDestroy() { m_motion.Kill(); }
 
 const foundation::ScriptBinding& StandInCamera::GetBinding() const {
   using C = StandInCamera;
-  static const foundation::ScriptBinding binding =
-      foundation::ScriptBinding("StandInCamera")
-          .Op("GetSize", &C::GetSize)
-          .Op("SetSize", &C::SetSize, {"value"})
-          .Op("SetIsoPosition", &C::SetIsoPosition, {"pos"})
-          .Op("GetPosition", &C::GetPosition)
-          .Op("SetPosition", &C::SetPosition, {"pos"})
-          .Op("DOMove", &C::DOMove, {"pos", "duration", {"easing", ""}})
-          .Op("DOPath", &C::DOPath, {"waypoints", "duration", {"easing", ""}})
-          .Op("StopMove", &C::StopMove)
-          .Op("WaitForMove", &C::WaitForMove)
-          .Op("GetRotation", &C::GetRotation)
-          .Op("SetRotation", &C::SetRotation, {"euler"})
-          .Op("DORotate", &C::DORotate, {"euler", "duration", {"easing", ""}})
-          .Op("StopRotate", &C::StopRotate)
-          .Op("WaitForRotate", &C::WaitForRotate)
-          .Property<C, bool>("Enable", [](C& c) { return c.Enable(); }, [](C& c, bool v) { c.SetEnable(v); });
+  static const foundation::ScriptBinding binding = [] {
+    foundation::ScriptBinding b("StandInCamera");
+    b.Op("GetSize", &C::GetSize)
+        .Op("SetSize", &C::SetSize, {"value"})
+        .Op("SetIsoPosition", &C::SetIsoPosition, {"pos"})
+        .Property<C, bool>("Enable", [](C& c) { return c.Enable(); }, [](C& c, bool v) { c.SetEnable(v); });
+    return AddMovableOperations(b);
+  }();
   return binding;
 }
 

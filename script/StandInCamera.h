@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "foundation/core/ScriptBinding.h"
 #include "script/ScriptInterfaces.h"
+#include "script/TransformMotion.h"
 
 namespace engine {
 class Camera;
@@ -24,12 +25,12 @@ class StandInCamera : public engine::Component, public foundation::IScriptTarget
   void SetPosition(engine::Vector3 pos) override;
   void DOMove(engine::Vector3 pos, float duration, const std::string& easing) override;
   void DOPath(std::vector<engine::Vector3> waypoints, float duration, const std::string& easing) override;
-  void StopMove() override { m_moveTween.Kill(); }
+  void StopMove() override { m_motion.StopMove(); }
   engine::Task<void> WaitForMove() override;
   engine::Vector3 GetRotation() override;
   void SetRotation(engine::Vector3 euler) override;
   void DORotate(engine::Vector3 euler, float duration, const std::string& easing) override;
-  void StopRotate() override { m_rotTween.Kill(); }
+  void StopRotate() override { m_motion.StopRotate(); }
   engine::Task<void> WaitForRotate() override;
 
   const foundation::ScriptBinding& GetBinding() const override;
@@ -39,7 +40,7 @@ class StandInCamera : public engine::Component, public foundation::IScriptTarget
 
  private:
   engine::Camera* Cam() const;
-  engine::Tween m_moveTween, m_rotTween;
+  TransformMotion m_motion;
 };
 
 }  // namespace script

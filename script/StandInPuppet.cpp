@@ -4,7 +4,7 @@
 #include "engine/scene/Renderers.h"
 #include "engine/Transform.h"
 #include "foundation/appstate/ScriptRegistry.h"
-#include "script/ScriptEase.h"
+#include "script/InterfaceBindings.h"
 #include "script/TextDisplayControl.h"
 
 namespace script {
@@ -28,10 +28,7 @@ void StandInPuppet::Awake() {
   m_textControl->m_balloonOffset = m_balloonOffset;
 }
 
-void StandInPuppet::OnDestroy() {
-  m_moveTween.Kill();
-  m_rotTween.Kill();
-}
+void StandInPuppet::OnDestroy() { m_motion.Kill(); }
 
 TextDisplayControl* StandInPuppet::TextControl() { return m_textControl.Get(); }
 
@@ -39,35 +36,23 @@ Vector3 StandInPuppet::GetPosition() { return transform()->localPosition(); }
 void StandInPuppet::SetPosition(Vector3 pos) { transform()->SetLocalPosition(pos); }
 
 void StandInPuppet::DOMove(Vector3 pos, float duration, const std::string& easing) {
-  m_moveTween.Kill();
-  m_moveTween = engine::tween::LocalMove(transform(), pos, duration).SetEase(EaseFromScript(easing));
+  m_motion.Move(transform(), pos, duration, easing);
 }
 
 void StandInPuppet::DOPath(std::vector<Vector3> waypoints, float duration, const std::string& easing) {
-  m_moveTween.Kill();
-  if (waypoints.empty()) return;
-  m_moveTween = engine::tween::LocalPath(transform(), std::move(waypoints), duration).SetEase(EaseFromScript(easing));
+  m_motion.Path(transform(), std::move(waypoints), duration, easing);
 }
 
-void StandInPuppet::StopMove() { m_moveTween.Kill(); }
-
-engine::Task<void> StandInPuppet::WaitForMove() {
-  while (m_moveTween.IsActive()) co_await engine::NextFrame(GetCancellationTokenOnDestroy());
-}
+engine::Task<void> StandInPuppet::WaitForMove() { return m_motion.WaitForMove(GetCancellationTokenOnDestroy()); }
 
 Vector3 StandInPuppet::GetRotation() { return transform()->localEulerAngles(); }
 void StandInPuppet::SetRotation(Vector3 euler) { transform()->SetLocalEulerAngles(euler); }
 
 void StandInPuppet::DORotate(Vector3 euler, float duration, const std::string& easing) {
-  m_rotTween.Kill();
-  m_rotTween = engine::tween::LocalRotate(transform(), euler, duration).SetEase(EaseFromScript(easing));
+  m_motion.Rotate(transform(), euler, duration, easing);
 }
 
-void StandInPuppet::StopRotate() { m_rotTween.Kill(); }
-
-engine::Task<void> StandInPuppet::WaitForRotate() {
-  while (m_rotTween.IsActive()) co_await engine::NextFrame(GetCancellationTokenOnDestroy());
-}
+engine::Task<void> StandInPuppet::WaitForRotate() { return m_motion.WaitForRotate(GetCancellationTokenOnDestroy()); }
 
 void StandInPuppet::SetBalloonType(int balloon) { m_textControl->m_balloonType = static_cast<BalloonType>(balloon); }
 
@@ -99,26 +84,9 @@ bool StandInPuppet::GetActive() { return gameObject()->activeSelf(); }
 
 const foundation::ScriptBinding& StandInPuppet::GetBinding() const {
   using S = StandInPuppet;
-  static const foundation::ScriptBinding binding =
-      foundation::ScriptBinding("PuppetMaster")
-          .Op("GetPosition", &S::GetPosition)
-          .Op("SetPosition", &S::SetPosition, {"pos"})
-          .Op("DOMove", &S::DOMove, {"pos", "duration", {"easing", ""}})
-          .Op("DOPath", &S::DOPath, {"waypoints", "duration", {"easing", ""}})
-          .Op("StopMove", &S::StopMove)
-          .Op("WaitForMove", &S::WaitForMove)
-          .Op("GetRotation", &S::GetRotation)
-          .Op("SetRotation", &S::SetRotation, {"euler"})
-          .Op("DORotate", &S::DORotate, {"euler", "duration", {"easing", ""}})
-          .Op("StopRotate", &S::StopRotate)
-          .Op("WaitForRotate", &S::WaitForRotate)
-          .Op("SetBalloonType", &S::SetBalloonType, {"balloon"})
-          .Op("SetBalloonPosition", &S::SetBalloonPosition, {"pos"})
-          .Op("SetBalloonOffset", &S::SetBalloonOffset, {"offset"})
-          .Op("SetBalloonColor", &S::SetBalloonColor, {"text", "balloon"})
-          .Op("SetBalloonDirection", &S::SetBalloonDirection, {"direction"})
-          .Op("SetBalloonLabel", &S::SetBalloonLabel, {"label"})
-          .Op("Text", &S::Text, {"msg", {"noWait", false}})
+  static const foundation::ScriptBinding binding = [] {
+    foundation::ScriptBinding b("PuppetMaster");
+    AddPrintableOperations(AddMovableOperations(b))
           .Op("PlayAnim", &S::PlayAnim, {"plays"})
           .Op("WaitForAnimation", &S::WaitForAnimation, {{"normalizedTime", 1.0}})
           .Op("IsAnimPlaying", &S::IsAnimPlaying)
@@ -128,6 +96,8 @@ const foundation::ScriptBinding& StandInPuppet::GetBinding() const {
           .Op("WaitChangeBody", &S::WaitChangeBody)
           .Field("IsTweet", &S::IsTweet)
           .Field("IsTheaterActive", &S::IsTheaterActive);
+    return b;
+  }();
   return binding;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "foundation/core/ScriptBinding.h"
 #include "script/ScriptInterfaces.h"
+#include "script/TransformMotion.h"
 
 namespace script {
 
@@ -27,12 +28,12 @@ class StandInPuppet : public engine::Component, public foundation::IScriptTarget
   void SetPosition(engine::Vector3 pos) override;
   void DOMove(engine::Vector3 pos, float duration, const std::string& easing) override;
   void DOPath(std::vector<engine::Vector3> waypoints, float duration, const std::string& easing) override;
-  void StopMove() override;
+  void StopMove() override { m_motion.StopMove(); }
   engine::Task<void> WaitForMove() override;
   engine::Vector3 GetRotation() override;
   void SetRotation(engine::Vector3 euler) override;
   void DORotate(engine::Vector3 euler, float duration, const std::string& easing) override;
-  void StopRotate() override;
+  void StopRotate() override { m_motion.StopRotate(); }
   engine::Task<void> WaitForRotate() override;
 
   void SetBalloonType(int balloon) override;
@@ -61,7 +62,7 @@ class StandInPuppet : public engine::Component, public foundation::IScriptTarget
  private:
   engine::Task<void> TextRoutine(std::string msg, bool noWait);
   engine::Handle<TextDisplayControl> m_textControl;
-  engine::Tween m_moveTween, m_rotTween;
+  TransformMotion m_motion;
 };
 
 }  // namespace script

@@ -1,7 +1,6 @@
 #include "script/TheaterPrefabControl.h"
 
 #include "engine/Transform.h"
-#include "script/ScriptEase.h"
 
 namespace script {
 
@@ -30,22 +29,12 @@ void TheaterPrefabControl::SetPosition(Vector3 pos) { transform()->SetLocalPosit
 
 void TheaterPrefabControl::DOMove(Vector3 pos, float duration, const std::string& easing) {
   m_autoDirection = false;
-  KeepMove(engine::tween::LocalMove(transform(), pos, duration).SetEase(EaseFromScript(easing)));
+  m_motion.Move(transform(), pos, duration, easing);
 }
 
 void TheaterPrefabControl::DOPath(std::vector<Vector3> waypoints, float duration, const std::string& easing) {
   m_autoDirection = true;
-  if (waypoints.empty()) {
-    StopMove();
-    return;
-  }
-  if (waypoints.size() == 1) {
-    KeepMove(engine::tween::LocalMove(transform(), waypoints.front(), duration).SetEase(EaseFromScript(easing)));
-    return;
-  }
-  KeepMove(engine::tween::LocalPath(transform(), std::move(waypoints), duration, engine::PathType::CatmullRom,
-                                    k_pathResolution)
-               .SetEase(EaseFromScript(easing)));
+  m_motion.Path(transform(), std::move(waypoints), duration, easing);
 }
 
 Vector3 TheaterPrefabControl::GetRotation() {
@@ -60,7 +49,7 @@ void TheaterPrefabControl::SetRotation(Vector3 euler) {
 void TheaterPrefabControl::DORotate(Vector3 euler, float duration, const std::string& easing) {
   m_autoDirection = false;
   m_forwardRotation = Quaternion::Euler(euler);
-  KeepRotate(engine::tween::LocalRotate(transform(), euler, duration).SetEase(EaseFromScript(easing)));
+  m_motion.Rotate(transform(), euler, duration, easing);
 }
 
 void TheaterPrefabControl::SetUpperObject(engine::GameObject* upper) {

@@ -12,7 +12,6 @@ namespace script {
 class TheaterPrefabControl : public SpeakingPrefabControl {
  public:
   static constexpr float k_turnShare = 0.7f;
-  static constexpr int k_pathResolution = 10;
 
   engine::Vector3 GetPosition() override;
   void SetPosition(engine::Vector3 pos) override;
