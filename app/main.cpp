@@ -143,8 +143,8 @@ int main(int argc, char** argv) {
     demos::RegisterDialogDemo();
     engine.LoadScene(demos::DialogDemoScene);
   } else if (opt.demo == "story") {
-    // Without a window nobody taps: the lines advance by themselves.
-    demos::RegisterStoryDemo("content", windowed ? 0.0f : 2.0f);
+    // Without a window, or in a run of counted frames, nobody taps: the lines advance by themselves.
+    demos::RegisterStoryDemo("content", windowed && opt.frames < 0 ? 0.0f : 2.0f);
     engine.LoadScene(demos::StoryDemoScene);
   } else if (opt.demo.empty()) {
     app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, "content", processStart};

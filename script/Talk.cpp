@@ -23,9 +23,8 @@ foundation::ScriptRef CameraOn(engine::GameObject* go, bool searchChildren) {
 
 }  // namespace
 
+// Taken again at each call, so objects set after the talk started (or replaced) are used.
 void Talk::TakeCameras() {
-  if (m_camerasTaken) return;
-  m_camerasTaken = true;
   m_touchCamera = CameraOn(m_touchCameraObject.Get(), false);
   m_talkCamera = CameraOn(m_talkCameraObject.Get(), false);
   m_theaterCamera = CameraOn(m_theaterRoom.Get(), true);

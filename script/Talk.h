@@ -65,7 +65,6 @@ class Talk : public foundation::SingletonBehaviour<Talk> {
   std::vector<foundation::ScriptRef> m_talkActors;
   std::vector<foundation::ScriptRef> m_theaterActors;
   engine::Subject<engine::Unit> m_onTalkEnd;
-  bool m_camerasTaken = false;
 };
 
 }  // namespace script

@@ -45,7 +45,12 @@ engine::Task<void> TextDisplayControl::Text(std::string msg, bool noWait) {
 engine::Task<void> TextDisplayControl::WaitForPlayer() {
   if (auto* tap = foundation::ScriptRegistry::Get().GetTarget<ITapWait>()) {
     engine::Task<void> wait = tap->Wait(0);
-    co_await wait;
+    try {
+      co_await wait;
+    } catch (const engine::OperationCanceledException&) {
+      // A wait closed from outside (or whose tap area went away) ends the line like a tap.
+      if (IsDestroyed()) throw;
+    }
   } else {
     co_await engine::NextFrame(GetCancellationTokenOnDestroy());
   }

@@ -11,7 +11,9 @@
 #include "script/Balloon.h"
 #include "script/FieldLink.h"
 #include "script/ScriptEase.h"
+#include "script/StandInCamera.h"
 #include "script/StandInPuppet.h"
+#include "script/TheaterPrefabControl.h"
 #include "script/Talk.h"
 #include "script/TextDisplayControl.h"
 #include "tests/script/ScriptTestSupport.h"
@@ -42,10 +44,15 @@ class TapWait : public engine::Component, public ITapWait {
   engine::Task<void> Wait(float) override {
     ++waits;
     tapped = false;
-    while (!tapped) co_await engine::NextFrame();
+    closer = std::make_unique<engine::CancellationTokenSource>();
+    const engine::CancellationToken closed = closer->Token();
+    while (!tapped) co_await engine::NextFrame(closed);
   }
+  // What the tap area's Close does: the running wait is cancelled.
+  void Close() { closer->Cancel(); }
   bool tapped = false;
   int waits = 0;
+  std::unique_ptr<engine::CancellationTokenSource> closer;
 };
 
 class Console : public engine::Component, public IBalloon {
@@ -331,6 +338,22 @@ TEST_F(BalloonFixture, AwayFromTheFieldTheConsoleWindowShowsTheLine) {
   EXPECT_TRUE(speaker->ShowsBalloon());
 }
 
+TEST_F(BalloonFixture, ATheatreObjectSpeaksInTheConsoleAndAClosedTapWaitEndsTheLine) {
+  auto* console = engine::GameObject::Create("ConsoleDialog")->AddComponent<Console>();
+  JavaScriptEngine::AddTarget(console, "text");
+  auto* actor = engine::GameObject::Create("Actor")->AddComponent<TheaterPrefabControl>();
+  JavaScriptEngine::AddTarget(actor, "actor1");
+  Boot();
+  Post("call('actor1','Text',{msg:'幕が上がるよ'})");
+  EXPECT_TRUE(console->open);
+  EXPECT_EQ(console->text, "幕が上がるよ");
+  EXPECT_EQ(Replies(), "[]");
+  tap->Close();
+  eng.StepFrames(2);
+  EXPECT_FALSE(console->open);
+  EXPECT_EQ(Replies(), "[{\"id\":1}]");
+}
+
 TEST_F(BalloonFixture, ABalloonWithoutManagerOrSpeakerFailsTheCall) {
   auto* speaker = engine::GameObject::Create("Prop")->AddComponent<TextDisplayControl>();
   speaker->IsField = true;
@@ -401,6 +424,37 @@ TEST_F(TalkFixture, EndInNormalModeStillAppliesTheMenuClosesTheConsoleAndRaisesT
   eng.StepFrames(1);
   EXPECT_TRUE(menu->visible);
   EXPECT_EQ(ends, 2);
+}
+
+TEST_F(TalkFixture, TheTalkCameraTakesOverFromTheTouchCameraAndGivesItsPlaceBack) {
+  auto* touchGo = engine::GameObject::Create("FieldCamera");
+  touchGo->AddComponent<engine::Camera>()->orthographicSize = 7;
+  touchGo->transform()->SetPosition({4, 5, -10});
+  auto* touch = touchGo->AddComponent<StandInCamera>();
+  auto* talkGo = engine::GameObject::Create("TalkCamera");
+  talkGo->AddComponent<engine::Camera>()->SetEnabled(false);
+  auto* talkCam = talkGo->AddComponent<StandInCamera>();
+  talk->m_touchCameraObject = touchGo;
+  talk->m_talkCameraObject = talkGo;
+
+  Post("call('camera','x',{size:2})");  // normal mode: nothing
+  EXPECT_EQ(talkCam->GetSize(), 5);
+  Post("call('Talk','TalkStart',{})");
+  EXPECT_FALSE(touch->Enable());
+  EXPECT_FALSE(talkCam->Enable());  // no "camera": not switched on
+  EXPECT_EQ(talkCam->GetSize(), 7);
+  EXPECT_EQ(talkCam->GetPosition(), Vector3(4, 5, -10));
+  Post("call('Talk','TalkStart',{camera:{size:3,position:[1,1,-10],pos:[2,2,-10],euler:[0,0,0]}})");
+  EXPECT_TRUE(talkCam->Enable());
+  EXPECT_EQ(talkCam->GetSize(), 3);
+  EXPECT_EQ(talkCam->GetPosition(), Vector3(2, 2, -10));
+  Post("call('camera','x',{pos:[3,2,-10]})");
+  EXPECT_EQ(talkCam->GetPosition(), Vector3(3, 2, -10));
+  Post("call('End','End',{})");
+  EXPECT_FALSE(talkCam->Enable());
+  EXPECT_TRUE(touch->Enable());
+  EXPECT_EQ(touch->GetPosition(), Vector3(3, 2, -10));
+  EXPECT_EQ(Replies().find("err"), std::string::npos) << Replies();
 }
 
 TEST_F(TalkFixture, TheaterActorsAreTheaterActiveUntilTheEnd) {
