@@ -176,6 +176,18 @@ TEST_F(CanvasControlFixture, PositionsAreStretchedFromSixteenByNineAndMovesAreNo
   EXPECT_EQ(control->GetPosition(), here);
 }
 
+TEST_F(CanvasControlFixture, WhileFollowingATargetPositionsAreTakenAsTheyStand) {
+  engine::Screen::SetSize(2560, 1080);
+  CanvasPrefabControl* control = MakeControl();
+  control->SetOffset("", {5, 5, 0});  // no target: nothing changes
+  control->SetPosition({100, 50, 0});
+  EXPECT_GT(control->GetPosition().x, 101);
+  engine::GameObject::Create("Lamp");
+  control->SetOffset("Lamp", {10, 0, 0});
+  control->SetPosition({100, 50, 0});
+  EXPECT_EQ(control->GetPosition(), Vector3(100, 50, 0));
+}
+
 TEST_F(CanvasControlFixture, APathOfFourPointsTakesAQuarterOfTheTimePerSegment) {
   CanvasPrefabControl* control = MakeControl();
   control->Rect()->SetAnchoredPosition({0, 0});
