@@ -29,6 +29,7 @@ std::string UsageText() {
          "  --demo ui          the user-interface demo scene\n"
          "  --demo dialogs     stacked dialogs, a progress bar and a toast over the UI demo\n"
          "  --demo core        the engine-core demo scene\n"
+         "  --demo story       the story scripts' dialogs, driven by a small story page\n"
          "options:\n"
          "  --headless         run without a window (software rendering); also chosen when there is no display\n"
          "  --frames N         run N frames, then exit (headless default: 120)\n"
@@ -120,7 +121,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--demo") {
       auto v = text();
       if (!v) return r;
-      if (*v != "ui" && *v != "dialogs" && *v != "core") return fail(fmt::format("unknown demo '{}' (known: ui, dialogs, core)", *v));
+      if (*v != "ui" && *v != "dialogs" && *v != "core" && *v != "story")
+        return fail(fmt::format("unknown demo '{}' (known: ui, dialogs, core, story)", *v));
       o.demo = *v;
     } else if (a == "--stop-at") {
       auto v = text();
