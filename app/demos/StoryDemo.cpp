@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -58,7 +57,7 @@ async function story() {
   const answer = await call('FloatButton', 'Select', { values: ['Yes', 'No', 'Maybe'] });
   console.log('story demo: float ' + JSON.stringify(answer));
   await call('text', 'Text', { msg: 'What is your name?', label: 'Nuvo', noWait: true });
-  const name = await call('input', 'Input', { initialString: 'Mio "the <brave>"' });
+  const name = await call('input', 'Input', { initialString: 'Mio "<Brave>"' });
   console.log('story demo: input ' + JSON.stringify(name));
   await call('text', 'Text', { msg: 'Nice to meet you, ' + (name.input || '...') + '!', label: 'Nuvo' });
   await call('telop', 'Close', {});
@@ -106,7 +105,7 @@ void BuildScene() {
   canvas->UpdateLayout();
   ui::StoryDialogs dialogs = ui::StoryDialogBuilder::Build(canvasGo->transform());
 
-  const auto folder = std::filesystem::temp_directory_path() / ("matchtale-story-demo-" + std::to_string(::getpid()));
+  const auto folder = std::filesystem::temp_directory_path() / "matchtale-story-demo";
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "story.js") << kPage;
   std::ofstream(folder / "main.html") << "<html><head><script src=\"story.js\"></script></head></html>";

@@ -81,7 +81,7 @@ GameObject* MakeEntry(Transform* parent, Vector2 size) {
 }
 
 SelectDialog2* BuildSelect(Transform* canvas) {
-  auto* root = DB::NewRect("SelectDialog2", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 600});
+  auto* root = DB::NewRect("SelectDialog2", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {560, 380});
   DB::AddPanel(root, Paper, "UI/dialog_frame");
   AddFade(root->gameObject(), 0.15f, 0);
   auto* dialog = root->gameObject()->AddComponent<SelectDialog2>();
@@ -100,6 +100,8 @@ SelectDialog2* BuildSelect(Transform* canvas) {
   column->childAlignment = TextAnchor::UpperCenter;
   column->childControlWidth = false;
   column->childControlHeight = false;
+  column->childForceExpandWidth = false;
+  column->childForceExpandHeight = false;
   auto* group = DB::NewRect("Group", root, {0, 0}, {1, 1});
   auto* close = DB::AddButton(root, "CloseButton", "×", {44, 44}, Color(0.7f, 0.3f, 0.25f, 1));
   auto* closeRt = static_cast<RectTransform*>(close->transform());
@@ -142,7 +144,7 @@ FloatingButtonDialog* BuildFloatButtons(Transform* canvas) {
   // Up to six buttons: one row of up to three, then two rows.
   dialog->layoutItemCount = {{{0}}, {{1, 0}}, {{2, 0}}, {{3, 0}}, {{2, 2, 0}}, {{3, 2, 0}}, {{3, 3, 0}}};
   dialog->layoutXpositions = {{0, 0}, {0, 0}, {-180, 180}, {-360, 360}};
-  dialog->layoutYpositions = {{-120, -120}, {-120, -120}, {-170, -70}};
+  dialog->layoutYpositions = {{-20, -20}, {-20, -20}, {-70, 30}};
   return dialog;
 }
 
@@ -167,7 +169,7 @@ ConsoleDialog* BuildConsole(Transform* canvas) {
 }
 
 TelopDialog* BuildTelop(Transform* canvas) {
-  auto* root = DB::NewRect("TelopDialog", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 250}, {1000, 60});
+  auto* root = DB::NewRect("TelopDialog", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 305}, {1000, 60});
   auto* text = root->gameObject()->AddComponent<Text>();
   text->SetFontSize(30);
   text->SetAlignment(TextAnchor::MiddleCenter);
