@@ -122,6 +122,15 @@ void SelectDialog2::EndWait() {
   m_cancelTokenSource.reset();
 }
 
+void SelectDialog2::WhileWaiting(const std::function<void()>& fill) {
+  try {
+    fill();
+  } catch (...) {
+    EndWait();
+    throw;
+  }
+}
+
 void SelectDialog2::Close() {
   if (m_cancelTokenSource) m_cancelTokenSource->Cancel();
 }
@@ -130,16 +139,26 @@ Task<int> SelectDialog2::WaitChoice(bool insertDelay) {
   Handle<SelectDialog2> self = this;
   auto source = m_cancelTokenSource;
   const CancellationToken token = source->Token();
-  std::vector<Task<void>> waits;
-  waits.push_back(LogFailure(AsCloseWait(UIUtil::OnClickAsync(token, insertDelay, {m_closeButton.Get()}))));
-  for (auto& h : m_itemList) {
-    Button* button = h ? h->GetComponent<Button>() : nullptr;
-    if (!button) throw foundation::InvalidOperationException("SelectDialog2: an entry without a button");
-    waits.push_back(button->OnClickAsync(token));
+  int index = -1;
+  try {
+    std::vector<Task<void>> waits;
+    waits.push_back(LogFailure(AsCloseWait(UIUtil::OnClickAsync(token, insertDelay, {m_closeButton.Get()}))));
+    for (auto& h : m_itemList) {
+      Button* button = h ? h->GetComponent<Button>() : nullptr;
+      if (!button) throw foundation::InvalidOperationException("SelectDialog2: an entry without a button");
+      waits.push_back(button->OnClickAsync(token));
+    }
+    index = co_await UIUtil::WhenAnySucceeded(std::move(waits));
+  } catch (const std::exception& e) {
+    Log::Error("{}", e.what());
+    index = -1;
   }
-  const int first = co_await UIUtil::WhenAnySucceeded(std::move(waits));
-  if (!self || token.IsCancellationRequested()) co_return -1;
-  co_return first;
+  if (!self) throw OperationCanceledException();
+  if (token.IsCancellationRequested()) index = -1;
+  EndWait();
+  if (index >= 0)
+    if (auto* sound = DialogSound::Get()) sound->PlaySE_Maru();
+  co_return index;
 }
 
 Task<std::string> SelectDialog2::Select(JsonNode select, JsonNode header) {
@@ -161,67 +180,37 @@ Task<std::string> SelectDialog2::SelectTask(JsonNode values, JsonNode header) {
   Handle<SelectDialog2> self = this;
   RequireList(values);
   BeginWait();
-  int index = -1;
-  try {
+  WhileWaiting([&] {
     if (auto* h = m_headerBuilder.Get()) h->Set(header);
     BuildEntries(values);
-  } catch (...) {
-    EndWait();
-    throw;
-  }
+  });
   co_await InOut()->onInTask();
   if (!self) throw OperationCanceledException();
-  try {
-    index = co_await WaitChoice(true);
-  } catch (const std::exception& e) {
-    Log::Error("{}", e.what());
-    index = -1;
-  }
-  if (!self) throw OperationCanceledException();
-  EndWait();
-  if (index >= 0)
-    if (auto* sound = DialogSound::Get()) sound->PlaySE_Maru();
+  const int index = co_await WaitChoice(true);
   co_await CloseTask();
   co_return index <= 0 ? MakeResult(true) : MakeResult(index - 1);
 }
 
 Task<std::string> SelectDialog2::CheckListTask(JsonNode values, JsonNode header) {
-  Handle<SelectDialog2> self = this;
   RequireList(values);
   if (!m_itemList.empty()) {
     if (static_cast<int>(m_itemList.size()) != values.Count())
       throw foundation::InvalidOperationException(CountMismatch);
     BeginWait();
     m_insertFirstDelay = false;
-    try {
+    WhileWaiting([&] {
       for (std::size_t i = 0; i < m_itemList.size(); ++i) Parse(m_itemList[i].Get(), values[static_cast<int>(i)]);
-    } catch (...) {
-      EndWait();
-      throw;
-    }
+    });
   } else {
     BeginWait();
     m_insertFirstDelay = true;
-    try {
+    WhileWaiting([&] {
       if (auto* h = m_headerBuilder.Get()) h->Set(header);
       BuildEntries(values);
-    } catch (...) {
-      EndWait();
-      throw;
-    }
+    });
     InOut()->onIn();
   }
-  int index = -1;
-  try {
-    index = co_await WaitChoice(m_insertFirstDelay);
-  } catch (const std::exception& e) {
-    Log::Error("{}", e.what());
-    index = -1;
-  }
-  if (!self) throw OperationCanceledException();
-  EndWait();
-  if (index >= 0)
-    if (auto* sound = DialogSound::Get()) sound->PlaySE_Maru();
+  const int index = co_await WaitChoice(m_insertFirstDelay);
   if (index > 0) co_return MakeResult(index - 1);
   co_await CloseTask();
   co_return MakeResult(true);

@@ -8,6 +8,7 @@
 // Entries are copies of the entry template made under the content, named "0", "1", ... in order. A call
 // that fails (no values, a list of another length, an entry the builder refuses) leaves no wait running
 // and no entry of its own behind.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,8 +78,10 @@ class SelectDialog2 : public engine::Component, public foundation::IScriptTarget
   void BuildEntries(const foundation::JsonNode& values);
   void DestroyEntries(std::size_t from);
   // The position of the first wait to finish (0: close button or back key); -1 for a cancellation or
-  // a failure (logged).
+  // a failure (logged). Ends the wait and plays the confirmation sound for any button.
   engine::Task<int> WaitChoice(bool insertDelay);
+  // Runs `fill` (header, entries); a failure ends the wait begun for it and is passed on.
+  void WhileWaiting(const std::function<void()>& fill);
   void BeginWait();
   void EndWait();
 
