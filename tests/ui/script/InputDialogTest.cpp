@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
 namespace storytest {
@@ -104,6 +105,28 @@ TEST_F(InputDialogTest, TypingRefusesTheFilteredCharacters) {
   EXPECT_EQ(Field()->text(), "abcあ");
   Call("input", "InputTextAndSubmit", R"({text:"done"})");
   ASSERT_TRUE(RunUntilReplied(n));
+}
+
+}  // namespace
+}  // namespace storytest
+
+namespace storytest {
+namespace {
+
+// A pointer press on the close button also takes the focus from the edit line, which ends the edit:
+// the press is still a cancel, not a submission.
+TEST_F(InputDialogTest, APointerPressOnTheCloseButtonCancelsThoughItEndsTheEdit) {
+  const int n = Call("input", "Input", R"({initialString:"typed"})");
+  scene.Seconds(0.8);
+  ASSERT_TRUE(Field()->isFocused());
+  const auto corners = static_cast<engine::RectTransform*>(dialogs.input->m_closeButton->transform())->GetWorldCorners();
+  const engine::Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+  engine::Input::InjectMouseButton(0, true, centre);
+  scene.Frames(1);
+  engine::Input::InjectMouseButton(0, false, centre);
+  ASSERT_TRUE(RunUntilReplied(n));
+  EXPECT_FALSE(Field()->isFocused());
+  EXPECT_EQ(Reply(n), R"({"cancel":true})");
 }
 
 }  // namespace
