@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fmt/format.h>
 
 namespace app {
@@ -151,6 +152,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (o.autoplay > 0 && o.level == 0 && !o.board) return fail("--autoplay with the game plays one level; it takes no move count");
   if (o.autoplay > 0 && o.level > 0) return fail("--autoplay with a level plays it to its end; it takes no move count");
   return r;
+}
+
+std::string ContentFolder() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("content", ec)) return "content";
+#ifdef MT_CONTENT_DIR
+  return MT_CONTENT_DIR;
+#else
+  return "content";
+#endif
 }
 
 }  // namespace app

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
   app::DecorateBoardEffects(engine);
   // Every text a player sees comes from the game's text tables; without the title's master data load the
   // content's own messages stand in.
-  app::LoadBuiltInMessages("content");
+  const std::string content = app::ContentFolder();
+  app::LoadBuiltInMessages(content);
 
   engine::HeadlessBackend headless;
   engine::WindowBackend window;
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
   engine::DrawList list0;
   SeedRandom(engine, opt);
   if (opt.level > 0) {
-    app::LevelRunOptions run{opt.level, opt.autoplay >= 0, "content"};
+    app::LevelRunOptions run{opt.level, opt.autoplay >= 0, content};
     if (!windowed && opt.screenshot.empty()) {
       // Headless without a picture asked for: the program plays to the result and prints it; nobody
       // could play it by hand.
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     demos::RegisterStoryDemo();
     engine.LoadScene(demos::StoryDemoScene);
   } else if (opt.demo.empty()) {
-    app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, "content", processStart};
+    app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, content, processStart};
     return app::RunGame(engine, windowed ? &window : nullptr, headless, game);
   } else {
     app::BuildCoreDemo(engine);
