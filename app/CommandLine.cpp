@@ -31,6 +31,7 @@ std::string UsageText() {
          "  --demo dialogs     stacked dialogs, a progress bar and a toast over the UI demo\n"
          "  --demo core        the engine-core demo scene\n"
          "  --demo story       the first story chapter: placeholder characters speaking in balloons\n"
+         "  --demo overlays    the story scripts' dialogs (caption, choices, buttons, name input) from a small page\n"
          "options:\n"
          "  --headless         run without a window (software rendering); also chosen when there is no display\n"
          "  --frames N         run N frames, then exit (headless default: 120)\n"
@@ -122,8 +123,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--demo") {
       auto v = text();
       if (!v) return r;
-      if (*v != "ui" && *v != "dialogs" && *v != "core" && *v != "story")
-        return fail(fmt::format("unknown demo '{}' (known: ui, dialogs, core, story)", *v));
+      if (*v != "ui" && *v != "dialogs" && *v != "core" && *v != "story" && *v != "overlays")
+        return fail(fmt::format("unknown demo '{}' (known: ui, dialogs, core, story, overlays)", *v));
       o.demo = *v;
     } else if (a == "--stop-at") {
       auto v = text();

@@ -17,6 +17,7 @@
 #include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
 #include "app/demos/DialogDemo.h"
+#include "app/demos/OverlaysDemo.h"
 #include "app/demos/StoryDemo.h"
 #include "app/demos/UiDemo.h"
 #include "engine/Engine.h"
@@ -145,8 +146,11 @@ int main(int argc, char** argv) {
     engine.LoadScene(demos::DialogDemoScene);
   } else if (opt.demo == "story") {
     // Without a window, or in a run of counted frames, nobody taps: the lines advance by themselves.
-    demos::RegisterStoryDemo("content", windowed && opt.frames < 0 ? 0.0f : 2.0f);
+    demos::RegisterStoryDemo(content, windowed && opt.frames < 0 ? 0.0f : 2.0f);
     engine.LoadScene(demos::StoryDemoScene);
+  } else if (opt.demo == "overlays") {
+    demos::RegisterOverlaysDemo();
+    engine.LoadScene(demos::OverlaysDemoScene);
   } else if (opt.demo.empty()) {
     app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, content, processStart};
     return app::RunGame(engine, windowed ? &window : nullptr, headless, game);
