@@ -63,8 +63,18 @@ void InputField::Update() {
     return;
   }
   std::string t = text_;
-  for (char c : Input::inputString())
-    if (c != '\n' && c != '\r') t += c;
+  const std::string& typed = Input::inputString();
+  for (std::size_t i = 0; i < typed.size();) {
+    char32_t c = DecodeUtf8(typed, i);
+    if (c == '\n' || c == '\r') continue;
+    if (onValidateInput) {
+      std::size_t length = 0;
+      for (std::size_t j = 0; j < t.size(); ++length) DecodeUtf8(t, j);
+      c = onValidateInput(t, static_cast<int>(length), c);
+      if (c == 0) continue;
+    }
+    AppendUtf8(t, c);
+  }
   if (Input::GetKeyDown(KeyCode::Backspace)) PopCodePoint(t);
   SetText(t);  // cut to the character limit
   if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Escape)) {

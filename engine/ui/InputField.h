@@ -2,6 +2,7 @@
 // A one-line text entry. Pressing it gives it the focus; while focused it takes the frame's typed text,
 // Backspace deletes the last character, Return ends the edit (onEndEdit), Escape leaves it, and pressing
 // anywhere else ends the edit too. The text shows in its text component, the placeholder while empty.
+#include <functional>
 #include <string>
 
 #include "engine/ui/Selectable.h"
@@ -16,6 +17,9 @@ class InputField : public Selectable, public IPointerClickHandler {
   void SetTextWithoutNotify(std::string t);
   // Characters (code points) at most; 0 for no limit.
   int characterLimit = 0;
+  // Asked for every typed character (the text so far, the position it would take, the character): the
+  // character to insert, or 0 to drop the keystroke. None: every character is taken.
+  std::function<char32_t(const std::string& text, int charIndex, char32_t addedChar)> onValidateInput;
   Text* textComponent() const { return textComponent_.Get(); }
   void SetTextComponent(Text* t) { textComponent_ = t; Refresh(); }
   Graphic* placeholder() const { return placeholder_.Get(); }
