@@ -173,9 +173,11 @@ Task<void> FriendListDialog::OpenTask() {
       pairs.emplace_back(ButtonCategory::View, 0);
     }
     auto any = UIUtil::WhenAnySucceeded(std::move(waits));
+    m_waitingForButton = true;
     const int first = co_await any;
-    source.Cancel();
     if (!self) co_return;
+    m_waitingForButton = false;
+    source.Cancel();
     auto [category, value] = first >= 0 ? pairs[static_cast<std::size_t>(first)]
                                         : std::pair<ButtonCategory, int>{ButtonCategory::Close, 0};
     if (category == ButtonCategory::Close) break;

@@ -38,11 +38,16 @@ class FriendListDialog : public ShieldedDialog, public foundation::IScriptTarget
   engine::Task<void> OpenTask();
   engine::Task<void> MakeTabList();
   void tabSwitcher(int index);
+  // True while a cycle of the button loop waits for the player (not while it loads or acts).
+  bool IsWaitingForButton() const { return m_waitingForButton; }
 
   const foundation::ScriptBinding& GetBinding() const override;
 
  protected:
   void StartChild() override;
+
+ private:
+  bool m_waitingForButton = false;
 };
 
 }  // namespace ui

@@ -134,9 +134,14 @@ class ProfileDialog : public ShieldedDialog {
   engine::Task<void> OpenTask();
   void tabSwitcher(TabCategory index);
   ProfileDialogTab* operator[](TabCategory index) const;
+  // True while a cycle of the button loop waits for the player (not while a page acts).
+  bool IsWaitingForButton() const { return m_waitingForButton; }
 
  protected:
   ProfileRecord m_accountData;
+
+ private:
+  bool m_waitingForButton = false;
 };
 
 // Turns a wait that yields a number into one that completes and stores it.
