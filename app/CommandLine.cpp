@@ -29,6 +29,8 @@ std::string UsageText() {
          "  --demo ui          the user-interface demo scene\n"
          "  --demo dialogs     stacked dialogs, a progress bar and a toast over the UI demo\n"
          "  --demo core        the engine-core demo scene\n"
+         "  --demo friends     the friends screen with sample players\n"
+         "  --demo presents    the present box with sample presents\n"
          "options:\n"
          "  --headless         run without a window (software rendering); also chosen when there is no display\n"
          "  --frames N         run N frames, then exit (headless default: 120)\n"
@@ -120,7 +122,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--demo") {
       auto v = text();
       if (!v) return r;
-      if (*v != "ui" && *v != "dialogs" && *v != "core") return fail(fmt::format("unknown demo '{}' (known: ui, dialogs, core)", *v));
+      if (*v != "ui" && *v != "dialogs" && *v != "core" && *v != "friends" && *v != "presents")
+        return fail(fmt::format("unknown demo '{}' (known: ui, dialogs, core, friends, presents)", *v));
       o.demo = *v;
     } else if (a == "--stop-at") {
       auto v = text();

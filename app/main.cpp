@@ -17,6 +17,7 @@
 #include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
 #include "app/demos/DialogDemo.h"
+#include "app/demos/SocialDemo.h"
 #include "app/demos/UiDemo.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -141,6 +142,9 @@ int main(int argc, char** argv) {
   } else if (opt.demo == "dialogs") {
     demos::RegisterDialogDemo();
     engine.LoadScene(demos::DialogDemoScene);
+  } else if (opt.demo == "friends" || opt.demo == "presents") {
+    demos::RegisterSocialDemos("content", opt.artDir);
+    engine.LoadScene(opt.demo == "friends" ? demos::FriendsDemoScene : demos::PresentsDemoScene);
   } else if (opt.demo.empty()) {
     app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, "content", processStart};
     return app::RunGame(engine, windowed ? &window : nullptr, headless, game);

@@ -83,6 +83,8 @@ const Look kLooks[] = {
     {"board", "--board --autoplay 20 --seed 3"},
     {"ui_demo", "--demo ui --frames 60"},
     {"dialogs_demo", "--demo dialogs --frames 60"},
+    {"friends_demo", "--demo friends --frames 60"},
+    {"presents_demo", "--demo presents --frames 60"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, LookTest, ::testing::ValuesIn(kLooks),

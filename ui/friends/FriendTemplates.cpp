@@ -73,6 +73,7 @@ Button* CloseButton(Transform* root) {
 GameObject* Badge(Transform* parent) {
   auto* rt = NewRect("NewBadge", parent, {1, 1}, {1, 1}, {-6, -6}, {16, 16});
   AddPanel(rt, Color(0.9f, 0.2f, 0.2f, 1));
+  rt->gameObject()->SetActive(false);
   return rt->gameObject();
 }
 

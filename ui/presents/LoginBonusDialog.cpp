@@ -40,7 +40,10 @@ Task<LoginBonusDialogItem*> LoginBonusDialogItem::Setup(std::shared_ptr<net::Mst
     co_await reward;
     if (!self) throw OperationCanceledException();
   }
-  auto handle = Assets::Get().LoadAssetAsync<Sprite>("LoginBonusFrame/" + bonus->Type, gameObject());
+  // The frame names in the table carry no file extension; the pictures are PNG files.
+  const bool hasExtension = bonus->Type.find('.') != std::string::npos;
+  auto handle = Assets::Get().LoadAssetAsync<Sprite>(
+      "LoginBonusFrame/" + bonus->Type + (hasExtension ? "" : ".png"), gameObject());
   auto loaded = foundation::GetAwaiter(handle);
   std::shared_ptr<Sprite> frame = co_await loaded;
   if (!self) throw OperationCanceledException();

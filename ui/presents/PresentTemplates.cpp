@@ -95,6 +95,7 @@ PresentBoxTab* BuildPresentTab(Transform* root, Transform* listView, const std::
                               Color(0.55f, 0.45f, 0.35f, 1));
   auto* badgeRt = NewRect("NewBadge", tab->m_tabButton->transform(), {1, 1}, {1, 1}, {-6, -6}, {16, 16});
   AddPanel(badgeRt, Color(0.9f, 0.2f, 0.2f, 1));
+  badgeRt->gameObject()->SetActive(false);
   tab->m_newBadge = badgeRt->gameObject();
   auto* view = NewRect(name + "View", listView, {0, 0}, {1, 1});
   view->SetOffsetMin({16, 76});
