@@ -55,11 +55,24 @@ struct FakeSaveNetwork : foundation::ISaveDataNetwork {
   }
 };
 
+// Records what the inventory reports as gained: "item amount source".
+struct RecordingAnalytics : foundation::IAnalytics {
+  std::vector<std::string> acquired;
+  void Custom(const std::string&, const std::map<std::string, foundation::JsonValue>&) override {}
+  void AdOffer(bool, const std::optional<std::string>&, const std::optional<std::string>&,
+               const std::map<std::string, foundation::JsonValue>&) override {}
+  void ItemAcquired(foundation::CurrencyType, const std::string& context, float amount, const std::string& item) override {
+    acquired.push_back(item + " " + std::to_string(static_cast<int>(amount)) + " " + context);
+  }
+  void ItemSpent(foundation::CurrencyType, const std::string&, float, const std::string&) override {}
+};
+
 struct MenuScene : DialogScene {
   std::filesystem::path dir;
   foundation::GameParameter params;
   RecordingScreens* screens = nullptr;
   FakeSaveNetwork* network = nullptr;
+  RecordingAnalytics* analytics = nullptr;
   foundation::DateTime now = foundation::DateTime::FromCivil(2025, 4, 1, 12, 0, 0, foundation::DateTimeKind::Utc);
 
   MenuScene() {
@@ -71,6 +84,8 @@ struct MenuScene : DialogScene {
     screens = static_cast<RecordingScreens*>(engine.SetService<boot::IBootScreens>(std::make_shared<RecordingScreens>()));
     network = static_cast<FakeSaveNetwork*>(
         engine.SetService<foundation::ISaveDataNetwork>(std::make_shared<FakeSaveNetwork>()));
+    analytics = static_cast<RecordingAnalytics*>(
+        engine.SetService<foundation::IAnalytics>(std::make_shared<RecordingAnalytics>()));
     net::MstItemMaster::RegisterService();
     LoadTables();
     params.CategoryLimits = {{"Heart", "", 5, 99, "99+"}};

@@ -122,6 +122,7 @@ TEST_F(PresentBoxTest, ARowOpensTheDetailAndReceivesThatPresentIntoTheInventory)
   s.Frames(5);
   EXPECT_EQ(Text(box->m_resultText), "Two bombs × 2");
   EXPECT_EQ(foundation::Inventory::Get("boost_WBomb"), 2);
+  EXPECT_EQ(s.analytics->acquired, (std::vector<std::string>{"boost_WBomb 2 PresentBox"}));
   ASSERT_EQ(s.network->sends.size(), 1u);
   EXPECT_EQ(std::get<std::string>(s.network->sends[0].at("ServerData.Item.boost_WBomb")), "2");
   box->m_resultAcceptButton->Press();
@@ -191,6 +192,8 @@ TEST_F(PresentBoxTest, RewardDialogShowsCoinsInTheirSlotAndGrantsEveryLineOnClos
   ASSERT_TRUE(s.Finish(open));
   EXPECT_EQ(foundation::Inventory::Get("Coin"), 3005);
   EXPECT_EQ(foundation::Inventory::Get("boost_RainbowAndBigBomb"), 1);
+  EXPECT_EQ(s.analytics->acquired,
+            (std::vector<std::string>{"FreeCoin 3000 Reward", "boost_RainbowAndBigBomb 1 Reward", "FreeCoin 5 Reward"}));
 }
 
 TEST_F(PresentBoxTest, RewardDialogWithoutAddingOnlyShows) {
