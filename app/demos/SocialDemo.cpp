@@ -138,7 +138,8 @@ Task<void> RunPresents(Transform* canvas) {
 }
 }  // namespace
 
-void RegisterSocialDemos(const std::filesystem::path& contentDir, const std::filesystem::path& artDir) {
+void RegisterSocialDemos(std::filesystem::path contentDir, const std::filesystem::path& artDir) {
+  if (!std::filesystem::is_directory(contentDir / "master")) contentDir = MT_SOURCE_CONTENT_DIR;
   Engine& e = Engine::Current();
   e.RegisterScene(FriendsDemoScene, [contentDir, artDir] {
     Assets::Get().SetContentFolder(artDir);

@@ -12,6 +12,7 @@
 #include "net/NetManager.h"
 #include "net/NetUtil.h"
 #include "net/masterdata/MstSettings.h"
+#include "ui/dialogs/ButtonCycle.h"
 #include "ui/dialogs/DialogSound.h"
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/InOutHelper.h"
@@ -151,35 +152,19 @@ Task<void> FriendListDialog::OpenTask() {
   InOut()->onIn();
   tabSwitcher(FriendView);
   for (;;) {
-    CancellationTokenSource source;
-    const CancellationToken token = source.Token();
-    std::vector<Task<void>> waits;
-    std::vector<std::pair<ButtonCategory, int>> pairs;
-    waits.push_back(Shield()->OnCloseClickAsync(m_closeButton.Get(), token));
-    pairs.emplace_back(ButtonCategory::Close, 0);
-    if (m_profileButton) {
-      waits.push_back(m_profileButton->OnClickAsync(token));
-      pairs.emplace_back(ButtonCategory::Profile, 0);
-    }
-    for (int i = 0; i < static_cast<int>(m_tabViews.size()); ++i) {
-      if (i == m_activeTabIndex || !m_tabViews[i] || !m_tabViews[i]->TabButton()) continue;
-      waits.push_back(m_tabViews[i]->TabButton()->OnClickAsync(token));
-      pairs.emplace_back(ButtonCategory::Tab, i);
-    }
-    auto viewResult = std::make_shared<int>(0);
+    ButtonCycle<ButtonCategory> cycle;
+    cycle.Add(Shield()->OnCloseClickAsync(m_closeButton.Get(), cycle.Token()), ButtonCategory::Close);
+    if (m_profileButton) cycle.Add(m_profileButton->OnClickAsync(cycle.Token()), ButtonCategory::Profile);
+    for (int i = 0; i < static_cast<int>(m_tabViews.size()); ++i)
+      if (i != m_activeTabIndex && m_tabViews[i] && m_tabViews[i]->TabButton())
+        cycle.Add(m_tabViews[i]->TabButton()->OnClickAsync(cycle.Token()), ButtonCategory::Tab, i);
     FriendListTab* active = m_tabViews[static_cast<std::size_t>(m_activeTabIndex)].Get();
-    if (active) {
-      waits.push_back(StoreResult(active->ButtonTask(token), viewResult));
-      pairs.emplace_back(ButtonCategory::View, 0);
-    }
-    auto any = UIUtil::WhenAnySucceeded(std::move(waits));
+    if (active) cycle.AddValue(active->ButtonTask(cycle.Token()), ButtonCategory::View);
+    auto run = cycle.Run({ButtonCategory::Close, 0});
     m_waitingForButton = true;
-    const int first = co_await any;
+    const auto [category, value] = co_await run;
     if (!self) co_return;
     m_waitingForButton = false;
-    source.Cancel();
-    auto [category, value] = first >= 0 ? pairs[static_cast<std::size_t>(first)]
-                                        : std::pair<ButtonCategory, int>{ButtonCategory::Close, 0};
     if (category == ButtonCategory::Close) break;
     if (auto* sound = DialogSound::Get()) sound->PlaySE_Maru();
     if (category == ButtonCategory::Profile) {
@@ -192,7 +177,7 @@ Task<void> FriendListDialog::OpenTask() {
     } else if (category == ButtonCategory::Tab) {
       tabSwitcher(value);
     } else if (active) {
-      auto update = active->UpdateTask(*viewResult);
+      auto update = active->UpdateTask(value);
       co_await update;
     }
     if (!self) co_return;

@@ -15,13 +15,13 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "ui/dialogs/DialogBuilder.h"
+#include "ui/dialogs/MenuLayout.h"
 #include "ui/dialogs/InOutHelper.h"
 #include "ui/dialogs/ShieldScreen.h"
 #include "ui/friends/FriendListDialog.h"
 #include "ui/friends/FriendListTab.h"
 #include "ui/friends/FriendProfileDialog.h"
 #include "ui/friends/MyProfileDialog.h"
-#include "ui/presents/PresentTemplates.h"
 
 namespace ui {
 
@@ -30,52 +30,9 @@ using DialogBuilder::AddButton;
 using DialogBuilder::AddPanel;
 using DialogBuilder::AddText;
 using DialogBuilder::NewRect;
+using namespace MenuLayout;
 
 namespace {
-
-const Color kPanel(0.96f, 0.94f, 0.89f, 1);
-const Color kPage(0.9f, 0.87f, 0.8f, 1);
-const Color kInk(0.16f, 0.14f, 0.12f, 1);
-const Color kAccent(0.32f, 0.55f, 0.38f, 1);
-const Color kTab(0.55f, 0.45f, 0.35f, 1);
-
-RectTransform* Root(Transform* parent, const std::string& name, Vector2 size, const std::string& title) {
-  auto* root = NewRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, size);
-  AddPanel(root, kPanel, "UI/dialog_frame");
-  root->gameObject()->AddComponent<CanvasGroup>();
-  root->gameObject()->AddComponent<InOutHelper>()->m_duration = 0.15f;
-  root->gameObject()->AddComponent<ShieldScreen>();
-  auto* bar = NewRect("Title", root, {0, 1}, {1, 1}, {0, -30}, {-24, 48});
-  AddPanel(bar, Color(0.45f, 0.33f, 0.25f, 1), "UI/title_bar");
-  AddText(bar, title, 24, TextAnchor::MiddleCenter, Color::white());
-  return root;
-}
-
-Text* TextAt(Transform* parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
-             Vector2 size, const std::string& text, int fontSize, TextAnchor align = TextAnchor::MiddleLeft,
-             Color color = kInk) {
-  return AddText(NewRect(name, parent, anchorMin, anchorMax, pos, size), text, fontSize, align, color);
-}
-
-Button* ButtonAt(Transform* parent, const std::string& name, const std::string& caption, Vector2 anchor, Vector2 pos,
-                 Vector2 size, Color color = kAccent) {
-  auto* b = AddButton(parent, name, caption, size, color);
-  auto* rt = static_cast<RectTransform*>(b->transform());
-  rt->SetAnchors(anchor, anchor);
-  rt->SetAnchoredPosition(pos);
-  return b;
-}
-
-Button* CloseButton(Transform* root) {
-  return ButtonAt(root, "CloseButton", "×", {1, 1}, {-10, -10}, {44, 44}, Color(0.7f, 0.3f, 0.25f, 1));
-}
-
-GameObject* Badge(Transform* parent) {
-  auto* rt = NewRect("NewBadge", parent, {1, 1}, {1, 1}, {-6, -6}, {16, 16});
-  AddPanel(rt, Color(0.9f, 0.2f, 0.2f, 1));
-  rt->gameObject()->SetActive(false);
-  return rt->gameObject();
-}
 
 ProfileLevelIcon* LevelIcon(Transform* parent, Vector2 anchor, Vector2 pos) {
   auto* rt = NewRect("LevelIcon", parent, anchor, anchor, pos, {48, 48});
@@ -98,9 +55,9 @@ FriendListEntry* BuildCard(Transform* row) {
   card->m_title = AddText(card->m_titleRibbon->transform(), "", 15, TextAnchor::MiddleCenter, kInk);
   card->m_playerName = TextAt(rt, "Name", {0, 0.5f}, {1, 0.5f}, {60, 4}, {-140, 30}, "----", 22);
   card->m_favoliteWord = TextAt(rt, "Word", {0, 0}, {1, 0}, {60, 20}, {-140, 24}, "", 15, TextAnchor::MiddleLeft,
-                                Color(0.4f, 0.38f, 0.34f, 1));
+                                kNote);
   card->m_lastLogin = TextAt(rt, "LastLogin", {1, 0}, {1, 0}, {-50, 20}, {100, 24}, "", 14, TextAnchor::MiddleRight,
-                             Color(0.4f, 0.38f, 0.34f, 1));
+                             kNote);
   card->m_levelIcon = LevelIcon(rt, {1, 1}, {-34, -34});
   auto* button = rt->gameObject()->AddComponent<Button>();
   button->SetTargetGraphic(back);
@@ -198,7 +155,7 @@ std::pair<Basic*, Detail*> BuildProfilePages(RectTransform* root) {
   for (int i = 0; i < 5; ++i) {
     const float y = -40.0f - i * 44.0f;
     TextAt(basicView, std::string(basicLabels[i]) + "Label", {0, 1}, {0, 1}, {270, y}, {160, 36}, basicLabels[i], 18,
-           TextAnchor::MiddleLeft, Color(0.4f, 0.38f, 0.34f, 1));
+           TextAnchor::MiddleLeft, kNote);
     basic->m_texts.push_back(TextAt(basicView, basicLabels[i], {0, 1}, {1, 1}, {300, y}, {-520, 36}, "", 22));
   }
 
@@ -217,7 +174,7 @@ std::pair<Basic*, Detail*> BuildProfilePages(RectTransform* root) {
   for (int i = 0; i < 8; ++i) {
     const float y = -30.0f - i * 34.0f;
     TextAt(detailView, std::string(detailLabels[i]) + "Label", {0, 1}, {0, 1}, {270, y}, {160, 30}, detailLabels[i], 17,
-           TextAnchor::MiddleLeft, Color(0.4f, 0.38f, 0.34f, 1));
+           TextAnchor::MiddleLeft, kNote);
     detail->m_texts.push_back(TextAt(detailView, detailLabels[i], {0, 1}, {1, 1}, {300, y}, {-520, 30}, "", 20));
   }
   detail->m_texts[ProfileDetailTab::FriendDate]->SetText(ProfileDetailTab::kNoDate);

@@ -11,6 +11,7 @@
 #include "foundation/core/JsonNode.h"
 #include "net/masterdata/MstManager.h"
 #include "net/masterdata/MstRecords.h"
+#include "ui/dialogs/ButtonCycle.h"
 #include "ui/dialogs/DialogSound.h"
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/InOutHelper.h"
@@ -142,8 +143,6 @@ const api::SupportAccount* ProfileDialogTab::GetAccountData() const {
   return std::get_if<api::SupportAccount>(&m_value);
 }
 
-Task<void> StoreResult(Task<int> task, std::shared_ptr<int> into) { *into = co_await task; }
-
 void ProfileDialog::tabSwitcher(TabCategory index) {
   m_activeTabIndex = index;
   for (std::size_t i = 0; i < m_tabViews.size(); ++i)
@@ -166,37 +165,24 @@ Task<void> ProfileDialog::OpenTask() {
   InOut()->onInTask().Forget();
   tabSwitcher(TabCategory::BasicView);
   for (;;) {
-    CancellationTokenSource source;
-    const CancellationToken token = source.Token();
-    std::vector<Task<void>> waits;
-    std::vector<std::pair<ButtonCategory, int>> pairs;
-    waits.push_back(Shield()->OnCloseClickAsync(m_closeButton.Get(), token));
-    pairs.emplace_back(ButtonCategory::Close, 0);
+    ButtonCycle<ButtonCategory> cycle;
+    cycle.Add(Shield()->OnCloseClickAsync(m_closeButton.Get(), cycle.Token()), ButtonCategory::Close);
     const int active = static_cast<int>(m_activeTabIndex);
-    for (int i = 0; i < static_cast<int>(m_tabViews.size()); ++i) {
-      if (i == active || !m_tabViews[i] || !m_tabViews[i]->TabButton()) continue;
-      waits.push_back(m_tabViews[i]->TabButton()->OnClickAsync(token));
-      pairs.emplace_back(ButtonCategory::Tab, i);
-    }
-    auto viewResult = std::make_shared<int>(0);
-    if (ProfileDialogTab* tab = (*this)[m_activeTabIndex]) {
-      waits.push_back(StoreResult(tab->ButtonTask(token), viewResult));
-      pairs.emplace_back(ButtonCategory::View, 0);
-    }
-    auto any = UIUtil::WhenAnySucceeded(std::move(waits));
+    for (int i = 0; i < static_cast<int>(m_tabViews.size()); ++i)
+      if (i != active && m_tabViews[i] && m_tabViews[i]->TabButton())
+        cycle.Add(m_tabViews[i]->TabButton()->OnClickAsync(cycle.Token()), ButtonCategory::Tab, i);
+    if (ProfileDialogTab* tab = (*this)[m_activeTabIndex]) cycle.AddValue(tab->ButtonTask(cycle.Token()), ButtonCategory::View);
+    auto run = cycle.Run({ButtonCategory::Close, 0});
     m_waitingForButton = true;
-    const int first = co_await any;
+    const auto [category, value] = co_await run;
     if (!self) co_return;
     m_waitingForButton = false;
-    source.Cancel();
-    auto [category, value] = first >= 0 ? pairs[static_cast<std::size_t>(first)]
-                                        : std::pair<ButtonCategory, int>{ButtonCategory::Close, 0};
     if (category == ButtonCategory::Close) break;
     if (auto* sound = DialogSound::Get()) sound->PlaySE_Maru();
     if (category == ButtonCategory::Tab) {
       tabSwitcher(static_cast<TabCategory>(value));
     } else if (ProfileDialogTab* tab = (*this)[m_activeTabIndex]) {
-      auto update = tab->UpdateTask(*viewResult);
+      auto update = tab->UpdateTask(value);
       co_await update;
       if (!self) co_return;
     }

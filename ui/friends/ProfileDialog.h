@@ -144,7 +144,4 @@ class ProfileDialog : public ShieldedDialog {
   bool m_waitingForButton = false;
 };
 
-// Turns a wait that yields a number into one that completes and stores it.
-engine::Task<void> StoreResult(engine::Task<int> task, std::shared_ptr<int> into);
-
 }  // namespace ui

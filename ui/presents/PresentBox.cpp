@@ -18,6 +18,7 @@
 #include "net/NetUtil.h"
 #include "net/masterdata/MstManager.h"
 #include "net/masterdata/MstRecords.h"
+#include "ui/dialogs/ButtonCycle.h"
 #include "ui/dialogs/DialogSound.h"
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/InOutHelper.h"
@@ -135,31 +136,21 @@ Task<bool> PresentBox::ListViewTask() {
   Handle<PresentBox> self = this;
   SetShown(m_resultView, false);
   SetShown(m_detailView, false);
-  CancellationTokenSource source;
-  const CancellationToken token = source.Token();
+  ButtonCycle<ButtonCategory> cycle;
+  const CancellationToken token = cycle.Token();
 
   std::vector<Entry> hearts, items;
   for (const auto& e : m_presentEntries) (IsHeartPresent(e) ? hearts : items).push_back(e);
   const int heartCount = static_cast<int>(hearts.size());
   const int itemCount = static_cast<int>(items.size());
 
-  // Each wait's pair (category, value), by the wait's position.
-  std::vector<Task<void>> waits;
-  std::vector<std::pair<ButtonCategory, int>> pairs;
   for (PresentBoxTab* tab : {m_heartTab.Get(), m_itemTab.Get()}) {
     if (!tab) continue;
-    auto rows = tab->ItemButtonTasks(tab == m_heartTab.Get() ? hearts : items, token);
-    for (auto& row : rows) {
-      waits.push_back(std::move(row.wait));
-      pairs.emplace_back(ButtonCategory::Item, row.presentId);
-    }
+    for (auto& row : tab->ItemButtonTasks(tab == m_heartTab.Get() ? hearts : items, token))
+      cycle.Add(std::move(row.wait), ButtonCategory::Item, row.presentId);
   }
-  waits.push_back(Shield()->OnCloseClickAsync(m_closeButton.Get(), token));
-  pairs.emplace_back(ButtonCategory::Close, 0);
-  if (m_receiveAllButton) {
-    waits.push_back(m_receiveAllButton->OnClickAsync(token));
-    pairs.emplace_back(ButtonCategory::Receive, 0);
-  }
+  cycle.Add(Shield()->OnCloseClickAsync(m_closeButton.Get(), token), ButtonCategory::Close);
+  if (m_receiveAllButton) cycle.Add(m_receiveAllButton->OnClickAsync(token), ButtonCategory::Receive);
   SetShown(m_listView, true);
   tabSwitcher(heartCount, itemCount);
 
@@ -176,13 +167,10 @@ Task<bool> PresentBox::ListViewTask() {
     }));
   }
 
-  auto any = UIUtil::WhenAnySucceeded(std::move(waits));
-  const int first = co_await any;
-  source.Cancel();
+  auto run = cycle.Run({ButtonCategory::Close, 0});
+  const auto [category, value] = co_await run;
   for (auto& s : tabClicks) s.Dispose();
   if (!self) co_return false;
-  const auto [category, value] = first >= 0 ? pairs[static_cast<std::size_t>(first)]
-                                            : std::pair<ButtonCategory, int>{ButtonCategory::Close, 0};
   if (category == ButtonCategory::Close) co_return false;
   PlayMaru();
   if (category == ButtonCategory::Item) {
@@ -208,15 +196,9 @@ Task<void> PresentBox::DetailViewTask(Entry entry) {
   co_await setup;
   if (!self) co_return;
   SetShown(m_detailView, true);
-  CancellationTokenSource source;
-  std::vector<Task<void>> waits;
-  waits.push_back(Shield()->OnCloseClickAsync(m_closeButton.Get(), source.Token()));
-  if (m_receiveButton) waits.push_back(m_receiveButton->OnClickAsync(source.Token()));
-  auto any = UIUtil::WhenAnySucceeded(std::move(waits));
-  const int chosen = co_await any;
-  source.Cancel();
-  if (!self || chosen != 1) co_return;
-  PlayMaru();
+  auto wait = CloseOrClick(Shield(), m_closeButton.Get(), m_receiveButton.Get());
+  const bool receiving = co_await wait;
+  if (!self || !receiving) co_return;
   auto receive = ReceiveTask({std::move(entry)});
   co_await receive;
 }
@@ -340,14 +322,8 @@ Task<void> PresentBox::ResultViewTask(std::vector<Entry> entries, bool isExceeds
     co_await message;
     if (!self) co_return;
   }
-  CancellationTokenSource source;
-  std::vector<Task<void>> waits;
-  waits.push_back(Shield()->OnCloseClickAsync(m_closeButton.Get(), source.Token()));
-  if (m_resultAcceptButton) waits.push_back(m_resultAcceptButton->OnClickAsync(source.Token()));
-  auto any = UIUtil::WhenAnySucceeded(std::move(waits));
-  const int chosen = co_await any;
-  if (chosen == 1) PlayMaru();
-  source.Cancel();
+  auto wait = CloseOrClick(Shield(), m_closeButton.Get(), m_resultAcceptButton.Get());
+  co_await wait;
 }
 
 }  // namespace ui

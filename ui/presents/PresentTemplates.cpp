@@ -12,6 +12,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "ui/dialogs/DialogBuilder.h"
+#include "ui/dialogs/MenuLayout.h"
 #include "ui/dialogs/InOutHelper.h"
 #include "ui/dialogs/ShieldScreen.h"
 #include "ui/presents/LoginBonusDialog.h"
@@ -26,48 +27,11 @@ using DialogBuilder::AddButton;
 using DialogBuilder::AddPanel;
 using DialogBuilder::AddText;
 using DialogBuilder::NewRect;
+using namespace MenuLayout;
 
 namespace {
 
-const Color kPanel(0.96f, 0.94f, 0.89f, 1);
-const Color kInk(0.16f, 0.14f, 0.12f, 1);
 const Color kRow(1, 1, 1, 1);
-const Color kAccent(0.32f, 0.55f, 0.38f, 1);
-
-RectTransform* Root(Transform* parent, const std::string& name, Vector2 size) {
-  auto* root = NewRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, size);
-  AddPanel(root, kPanel, "UI/dialog_frame");
-  root->gameObject()->AddComponent<CanvasGroup>();
-  root->gameObject()->AddComponent<InOutHelper>()->m_duration = 0.15f;
-  root->gameObject()->AddComponent<ShieldScreen>();
-  return root;
-}
-
-Text* TextAt(Transform* parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
-             Vector2 size, const std::string& text, int fontSize, TextAnchor align = TextAnchor::MiddleLeft,
-             Color color = kInk) {
-  auto* rt = NewRect(name, parent, anchorMin, anchorMax, pos, size);
-  return AddText(rt, text, fontSize, align, color);
-}
-
-Button* ButtonAt(Transform* parent, const std::string& name, const std::string& caption, Vector2 anchor, Vector2 pos,
-                 Vector2 size, Color color = kAccent) {
-  auto* b = AddButton(parent, name, caption, size, color);
-  auto* rt = static_cast<RectTransform*>(b->transform());
-  rt->SetAnchors(anchor, anchor);
-  rt->SetAnchoredPosition(pos);
-  return b;
-}
-
-Button* CloseButton(Transform* root) {
-  return ButtonAt(root, "CloseButton", "×", {1, 1}, {-10, -10}, {44, 44}, Color(0.7f, 0.3f, 0.25f, 1));
-}
-
-void TitleBar(Transform* root, const std::string& title) {
-  auto* bar = NewRect("Title", root, {0, 1}, {1, 1}, {0, -30}, {-24, 48});
-  AddPanel(bar, Color(0.45f, 0.33f, 0.25f, 1), "UI/title_bar");
-  AddText(bar, title, 24, TextAnchor::MiddleCenter, Color::white());
-}
 
 // One present row: icon, title, creation time and time limit; the row is the tap target.
 PresentBoxItem* BuildPresentRow(Transform* parent, float height) {
@@ -93,14 +57,11 @@ PresentBoxTab* BuildPresentTab(Transform* root, Transform* listView, const std::
   auto* tab = tabGo->AddComponent<PresentBoxTab>();
   tab->m_tabButton = ButtonAt(listView, name + "Button", caption, {0, 1}, {tabX, -24}, {180, 44},
                               Color(0.55f, 0.45f, 0.35f, 1));
-  auto* badgeRt = NewRect("NewBadge", tab->m_tabButton->transform(), {1, 1}, {1, 1}, {-6, -6}, {16, 16});
-  AddPanel(badgeRt, Color(0.9f, 0.2f, 0.2f, 1));
-  badgeRt->gameObject()->SetActive(false);
-  tab->m_newBadge = badgeRt->gameObject();
+  tab->m_newBadge = Badge(tab->m_tabButton->transform());
   auto* view = NewRect(name + "View", listView, {0, 0}, {1, 1});
   view->SetOffsetMin({16, 76});
   view->SetOffsetMax({-16, -52});
-  AddPanel(view, Color(0.9f, 0.87f, 0.8f, 1));
+  AddPanel(view, kPage);
   tab->m_tabView = view->gameObject();
   auto* empty = TextAt(view, "EmptyView", {0, 0}, {1, 1}, {}, {}, "No presents here.", 22, TextAnchor::MiddleCenter);
   tab->m_emptyView = empty->transform()->parent()->gameObject();
@@ -112,8 +73,7 @@ PresentBoxTab* BuildPresentTab(Transform* root, Transform* listView, const std::
 }
 
 GameObject* BuildPresentBox(Transform* parent) {
-  auto* root = Root(parent, PresentBox::kTemplateName, {900, 600});
-  TitleBar(root, "Present box");
+  auto* root = Root(parent, PresentBox::kTemplateName, {900, 600}, "Present box");
   auto* box = root->gameObject()->AddComponent<PresentBox>();
   box->m_closeButton = CloseButton(root);
   box->m_numbersText = TextAt(root, "Numbers", {1, 1}, {1, 1}, {-150, -30}, {150, 40}, "", 20, TextAnchor::MiddleRight,
@@ -137,7 +97,7 @@ GameObject* BuildPresentBox(Transform* parent) {
   auto* descRt = NewRect("Description", detail, {0, 0}, {1, 1});
   descRt->SetOffsetMin({24, 90});
   descRt->SetOffsetMax({-24, -160});
-  AddPanel(descRt, Color(0.9f, 0.87f, 0.8f, 1));
+  AddPanel(descRt, kPage);
   ScrollRect* descScroll = nullptr;
   auto* descContent = AddScrollList(descRt, 8, 0, &descScroll);
   box->m_detailScrollRect = descScroll;
@@ -235,24 +195,6 @@ GameObject* BuildLoginBonusDialog(Transform* parent) {
 }
 
 }  // namespace
-
-RectTransform* AddScrollList(Transform* parent, float inset, float spacing, ScrollRect** scrollRect) {
-  auto* viewport = NewRect("Scroll", parent, {0, 0}, {1, 1}, {}, {-2 * inset, -2 * inset});
-  auto* scroll = viewport->gameObject()->AddComponent<ScrollRect>();
-  auto* content = NewRect("Content", viewport, {0, 1}, {1, 1}, {}, {0, 0});
-  content->SetPivot({0.5f, 1});
-  auto* column = content->gameObject()->AddComponent<VerticalLayoutGroup>();
-  column->spacing = spacing;
-  column->childControlWidth = true;
-  column->childControlHeight = true;
-  column->childForceExpandHeight = false;
-  auto* fit = content->gameObject()->AddComponent<ContentSizeFitter>();
-  fit->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-  scroll->SetViewport(viewport);
-  scroll->SetContent(content);
-  if (scrollRect) *scrollRect = scroll;
-  return content;
-}
 
 void RegisterPresentTemplates() {
   Engine& e = Engine::Current();

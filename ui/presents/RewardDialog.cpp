@@ -11,6 +11,7 @@
 #include "foundation/core/Debug.h"
 #include "foundation/presentation/AsyncOperationHandleAwaiter.h"
 #include "net/masterdata/MstManager.h"
+#include "ui/dialogs/ButtonCycle.h"
 #include "ui/dialogs/DialogSound.h"
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/InOutHelper.h"
@@ -95,18 +96,10 @@ Task<void> RewardDialog::OpenTask(std::string title, std::vector<RewardLine> rew
   auto setup = SetupItems(std::move(title), std::move(rewards));
   co_await setup;
   if (!self) throw OperationCanceledException();
-  {
-    CancellationTokenSource source;
-    std::vector<Task<void>> waits;
-    waits.push_back(Shield()->OnCloseClickAsync(m_closeButton.Get(), source.Token()));
-    if (m_submitButton) waits.push_back(m_submitButton->OnClickAsync(source.Token()));
-    auto any = UIUtil::WhenAnySucceeded(std::move(waits));
-    const int chosen = co_await any;
-    source.Cancel();
-    if (!self) throw OperationCanceledException();
-    if (chosen == 1)
-      if (auto* sound = DialogSound::Get()) sound->PlaySE_Maru();
-  }
+  // Closing and confirming end the dialog alike; only the sound differs.
+  auto wait = CloseOrClick(Shield(), m_closeButton.Get(), m_submitButton.Get());
+  co_await wait;
+  if (!self) throw OperationCanceledException();
   auto out = InOut()->onOutTask(false);
   co_await out;
   if (self) DialogTemplates::ReleaseTemplate(self.Get());
