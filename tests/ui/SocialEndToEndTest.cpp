@@ -38,10 +38,8 @@
 #include "ui/friends/FriendListDialog.h"
 #include "ui/friends/FriendListTab.h"
 #include "ui/friends/FriendProfileDialog.h"
-#include "ui/friends/FriendTemplates.h"
 #include "ui/presents/PresentBox.h"
 #include "ui/presents/PresentBoxTab.h"
-#include "ui/presents/PresentTemplates.h"
 #include "ui/stages/BootScreens.h"
 
 namespace {
@@ -107,8 +105,6 @@ class SocialEndToEndTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(boot::StartGame(options, &error)) << error;
     GameObject::Create("AutoPilot")->AddComponent<boot::AutoPilot>();
-    ui::RegisterPresentTemplates();
-    ui::RegisterFriendTemplates();
     ASSERT_TRUE(StepUntil([&] {
       auto* m = boot::SceneTransitionManager::TryInstance();
       return m && m->CurrentStageName() == "Home" && !m->IsLoadRunning();

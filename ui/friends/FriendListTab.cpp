@@ -138,11 +138,12 @@ Task<void> FriendListTab::UpdateTask(int index) {
   auto load = DialogTemplates::LoadTemplate<FriendProfileDialog>(FriendProfileDialog::kTemplateName, dialogParent);
   FriendProfileDialog* profile = co_await load;
   auto changed = std::make_shared<bool>(false);
-  Subscription onChange = profile->OnStatusChanged.Subscribe([changed](const Unit&) { *changed = true; });
+  // Ends with the profile, which is released when it closes.
+  profile->OnStatusChanged.Subscribe([changed](const Unit&) { *changed = true; })
+      .AddTo(profile->gameObject());
   profile->SetAccountData(account);
   auto open = profile->OpenTask();
   co_await open;
-  onChange.Dispose();
   if (!self || !*changed) co_return;
   if (auto* dialog = dynamic_cast<FriendListDialog*>(ParentComponent.Get())) {
     auto reload = dialog->MakeTabList();
