@@ -138,8 +138,7 @@ Task<void> RunPresents(Transform* canvas) {
 }
 }  // namespace
 
-void RegisterSocialDemos(std::filesystem::path contentDir, const std::filesystem::path& artDir) {
-  if (!std::filesystem::is_directory(contentDir / "master")) contentDir = MT_SOURCE_CONTENT_DIR;
+void RegisterSocialDemos(const std::filesystem::path& contentDir, const std::filesystem::path& artDir) {
   Engine& e = Engine::Current();
   e.RegisterScene(FriendsDemoScene, [contentDir, artDir] {
     Assets::Get().SetContentFolder(artDir);

@@ -9,8 +9,8 @@ namespace demos {
 
 inline constexpr const char* FriendsDemoScene = "FriendsDemo";
 inline constexpr const char* PresentsDemoScene = "PresentsDemo";
-// Registers both scenes with the current engine; the master tables come from `contentDir` (the source
-// tree's content when it has none), the pictures from `artDir`.
-void RegisterSocialDemos(std::filesystem::path contentDir, const std::filesystem::path& artDir);
+// Registers both scenes with the current engine; the master tables come from `contentDir`, the pictures
+// from `artDir`.
+void RegisterSocialDemos(const std::filesystem::path& contentDir, const std::filesystem::path& artDir);
 
 }  // namespace demos

@@ -85,6 +85,8 @@ const Look kLooks[] = {
     {"dialogs_demo", "--demo dialogs --frames 60"},
     {"friends_demo", "--demo friends --frames 60"},
     {"presents_demo", "--demo presents --frames 60"},
+    {"level_start", "--level 7 --seed 3 --frames 45"},  // the start telop over a level with grass
+    {"level_clear", "--level 1 --autoplay --seed 3 --frames 900"},  // the truck takes the bonus fruit
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, LookTest, ::testing::ValuesIn(kLooks),
