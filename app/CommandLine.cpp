@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <iterator>
 #include <fmt/format.h>
 
 namespace app {
@@ -32,6 +34,8 @@ std::string UsageText() {
          "  --demo core        the engine-core demo scene\n"
          "  --demo story       the first story chapter: placeholder characters speaking in balloons\n"
          "  --demo overlays    the story scripts' dialogs (caption, choices, buttons, name input) from a small page\n"
+         "  --demo friends     the friends screen with sample players\n"
+         "  --demo presents    the present box with sample presents\n"
          "options:\n"
          "  --headless         run without a window (software rendering); also chosen when there is no display\n"
          "  --frames N         run N frames, then exit (headless default: 120)\n"
@@ -123,8 +127,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--demo") {
       auto v = text();
       if (!v) return r;
-      if (*v != "ui" && *v != "dialogs" && *v != "core" && *v != "story" && *v != "overlays")
-        return fail(fmt::format("unknown demo '{}' (known: ui, dialogs, core, story, overlays)", *v));
+      static const char* const kDemos[] = {"ui", "dialogs", "core", "story", "overlays", "friends", "presents"};
+      if (std::find(std::begin(kDemos), std::end(kDemos), *v) == std::end(kDemos))
+        return fail(fmt::format("unknown demo '{}' (known: {})", *v, fmt::join(kDemos, ", ")));
       o.demo = *v;
     } else if (a == "--stop-at") {
       auto v = text();

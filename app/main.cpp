@@ -18,6 +18,7 @@
 #include "app/demos/CoreDemo.h"
 #include "app/demos/DialogDemo.h"
 #include "app/demos/OverlaysDemo.h"
+#include "app/demos/SocialDemo.h"
 #include "app/demos/StoryDemo.h"
 #include "app/demos/UiDemo.h"
 #include "engine/Engine.h"
@@ -151,6 +152,9 @@ int main(int argc, char** argv) {
   } else if (opt.demo == "overlays") {
     demos::RegisterOverlaysDemo();
     engine.LoadScene(demos::OverlaysDemoScene);
+  } else if (opt.demo == "friends" || opt.demo == "presents") {
+    demos::RegisterSocialDemos(content, opt.artDir);
+    engine.LoadScene(opt.demo == "friends" ? demos::FriendsDemoScene : demos::PresentsDemoScene);
   } else if (opt.demo.empty()) {
     app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, content, processStart};
     return app::RunGame(engine, windowed ? &window : nullptr, headless, game);

@@ -25,6 +25,8 @@
 #include "ui/dialogs/GenericDialog.h"
 #include "ui/dialogs/OnlineCheckHost.h"
 #include "ui/dialogs/UIUtil.h"
+#include "ui/friends/FriendTemplates.h"
+#include "ui/presents/PresentTemplates.h"
 
 namespace ui {
 
@@ -351,6 +353,9 @@ void RegisterBootTemplates() {
   restore.buttonSlots = 5;
   restore.checkBoxSlots = {0, 1, 2, 3};
   DialogBuilder::RegisterGenericDialogTemplate("Message/Restore", restore);
+  // The home field's social screens: the present box, the login bonus, the rewards, friends and profiles.
+  RegisterPresentTemplates();
+  RegisterFriendTemplates();
 }
 
 MessageDialogs* InstallBootScreens(Engine& engine, bool autoPilot) {
