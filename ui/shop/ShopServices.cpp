@@ -1,0 +1,53 @@
+#include "ui/shop/ShopServices.h"
+
+#include <memory>
+
+#include "engine/Engine.h"
+#include "net/NetManager.h"
+#include "net/NetUtil.h"
+
+namespace ui {
+namespace {
+
+class GameShopNet : public IShopNet {
+ public:
+  engine::Task<bool> MustOnline() override { co_return co_await net::NetUtil::Instance().MustOnline(); }
+  engine::Task<bool> TurnOnline() override { co_return co_await net::NetUtil::Instance().TurnOnline(); }
+  engine::Task<void> NetErrorDialog(std::exception_ptr error, bool toOffline) override {
+    co_await net::NetUtil::Instance().NetErrorDialog(error, toOffline);
+  }
+  engine::Task<std::vector<api::ProductItem>> GetProductList(api::PurchaseListRequest::Age age) override {
+    co_return co_await Manager().GetProductList(age);
+  }
+  engine::Task<std::vector<std::string>> DoPurchase(std::string productId) override {
+    co_return co_await Manager().DoPurchase(std::move(productId));
+  }
+  engine::Task<std::vector<std::string>> RestorePurchase() override {
+    co_return co_await Manager().RestorePurchase();
+  }
+
+ private:
+  static net::NetManager& Manager() {
+    net::NetManager* nm = net::NetManager::Instance();
+    if (!nm) throw net::NetException(9999, "no network manager");
+    return *nm;
+  }
+};
+
+}  // namespace
+
+IShopNet& ShopNet() {
+  auto& e = engine::Engine::Current();
+  if (auto* n = e.GetService<IShopNet>()) return *n;
+  return *e.SetService<IShopNet>(std::make_shared<GameShopNet>());
+}
+
+IShopAttribution* ShopAttribution() {
+  return engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<IShopAttribution>() : nullptr;
+}
+
+IAdvertAnalytics* AdvertAnalytics() {
+  return engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<IAdvertAnalytics>() : nullptr;
+}
+
+}  // namespace ui
