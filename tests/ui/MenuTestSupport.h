@@ -4,6 +4,7 @@
 // from a script, the menus' templates, and a server side whose purchases go through the real purchase
 // manager over the store stand-in (receipts accepted without a server).
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -75,8 +76,10 @@ class ScriptedScreens : public boot::IBootScreens {
     return k;
   }
 
+  std::function<void(const std::string&)> onShown;
   engine::Task<int> OpenTask(std::string messageId, std::vector<std::string> values) override {
     shown.push_back({messageId, values});
+    if (onShown) onShown(messageId);
     co_await engine::NextFrame();
     auto& q = answers[messageId];
     if (q.empty()) co_return fallback;
