@@ -37,6 +37,7 @@
 #include "puzzle/flow/LevelPlayerSide.h"
 #include "puzzle/flow/LevelSession.h"
 #include "services/sound/SoundStartup.h"
+#include "ui/puzzle-select/PuzzleSelectDialog.h"
 #include "ui/stages/BootScreens.h"
 
 namespace app {
@@ -152,6 +153,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   };
   const std::string contentDir = options.contentDir;
   const bool autoplay = options.autoplay;
+  engine.SetService(std::make_shared<ui::PuzzleSelectSettings>(ui::PuzzleSelectSettings{fs::path(contentDir) / "levels"}));
   engine.RegisterTemplate("Stage/Puzzle", [contentDir, windowed, autoplay](engine::Transform* parent) {
     auto* go = engine::GameObject::Create("Puzzle", parent);
     auto* stage = go->AddComponent<PuzzleStage>();

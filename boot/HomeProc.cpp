@@ -18,7 +18,11 @@ engine::Task<void> ReportReady(engine::CancellationToken alive) {
 
 void HomeProc::Start() {
   if (auto* button = m_puzzleButton.Get())
-    m_click = button->onClick().Subscribe([](const engine::Unit&) {
+    m_click = button->onClick().Subscribe([this](const engine::Unit&) {
+      if (onPuzzle) {
+        onPuzzle();
+        return;
+      }
       if (auto* container = SceneTransitionContainer::Instance()) container->SendTrigger("ToPuzzle");
     });
   StartTask().Forget();

@@ -1,6 +1,8 @@
 #pragma once
 // The home stage until the field stands: it reports itself ready once the game is initialised, and its
-// level button starts the puzzle stage.
+// level button starts the puzzle stage (or, when the menus set `onPuzzle`, opens their level select).
+#include <functional>
+
 #include "engine/Component.h"
 #include "engine/Disposable.h"
 #include "engine/Handle.h"
@@ -15,6 +17,7 @@ namespace boot {
 class HomeProc : public engine::Component {
  public:
   engine::Handle<engine::Button> m_puzzleButton;
+  std::function<void()> onPuzzle;
 
  protected:
   void Start() override;

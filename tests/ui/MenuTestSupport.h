@@ -67,7 +67,8 @@ class ScriptedScreens : public boot::IBootScreens {
   std::vector<Shown> shown;
   std::map<std::string, std::deque<int>> answers;
   int fallback = -1;
-  // Toggle dialogs: each callback round answers (button, mask) from this queue; empty closes (-1).
+  // Toggle dialogs: each callback round answers (button, mask) from this queue (a mask below 0 leaves the
+  // boxes as they are); an empty queue closes (-1).
   std::deque<std::pair<int, int>> toggleRounds;
   std::vector<int> toggleFirstValues;
   std::vector<std::string> keys() const {
@@ -103,7 +104,7 @@ class ScriptedScreens : public boot::IBootScreens {
       int button = -1;
       if (!toggleRounds.empty()) {
         button = toggleRounds.front().first;
-        lastDialog.mask = toggleRounds.front().second;
+        if (toggleRounds.front().second >= 0) lastDialog.mask = toggleRounds.front().second;
         toggleRounds.pop_front();
       }
       if (!callback) co_return button;
@@ -168,6 +169,22 @@ class StoreShopNet : public ui::IShopNet {
     co_return result;
   }
   engine::Task<std::vector<std::string>> RestorePurchase() override { co_return co_await manager.SetupItems(); }
+  // The provider the server reports (queued reads first); a read fails while `providerFails`.
+  std::deque<net::NetManager::ProviderData> providers;
+  net::NetManager::ProviderData provider;
+  bool providerFails = false;
+  engine::Task<net::NetManager::ProviderData> GetCurrentProvider() override {
+    co_await engine::NextFrame();
+    if (providerFails) throw net::NetException(500, "no provider");
+    if (!providers.empty()) {
+      provider = providers.front();
+      providers.pop_front();
+    }
+    co_return provider;
+  }
+  std::string GetAddAuthUrl(net::NetManager::SNSProvider p) override {
+    return "https://127.0.0.1/auth/?token=t&target=" + std::to_string(static_cast<int>(p));
+  }
 };
 
 struct MenuScene : DialogScene {

@@ -25,6 +25,13 @@ class GameShopNet : public IShopNet {
   engine::Task<std::vector<std::string>> RestorePurchase() override {
     co_return co_await Manager().RestorePurchase();
   }
+  engine::Task<net::NetManager::ProviderData> GetCurrentProvider() override {
+    co_return co_await Manager().GetCurrentProvider();
+  }
+  std::string GetAddAuthUrl(net::NetManager::SNSProvider provider) override {
+    net::NetManager* nm = net::NetManager::Instance();
+    return nm ? nm->GetAddAuthUrl(provider) : std::string();
+  }
 
  private:
   static net::NetManager& Manager() {

@@ -1,5 +1,5 @@
 #pragma once
-// What the shops and the advert player need of the parts around them, each as one small interface found
+// What the menus (shops, advert player, settings) need of the parts around them, each as one small interface found
 // as an engine service: the server side of purchases (the game's own goes through NetUtil and NetManager),
 // the attribution reports of a purchase and the analytics of a shown advert. A missing report service
 // reports nothing; a missing server side is the game's own.
@@ -12,6 +12,7 @@
 #include "api/Messages.h"
 #include "engine/Task.h"
 #include "foundation/core/JsonNode.h"
+#include "net/NetManager.h"
 
 namespace ui {
 
@@ -26,6 +27,9 @@ class IShopNet {
   // The store product ids delivered: earlier undelivered ones first, then the bought one.
   virtual engine::Task<std::vector<std::string>> DoPurchase(std::string productId) = 0;
   virtual engine::Task<std::vector<std::string>> RestorePurchase() = 0;
+  // The social-login provider linked to the account, and the server's page that links one.
+  virtual engine::Task<net::NetManager::ProviderData> GetCurrentProvider() = 0;
+  virtual std::string GetAddAuthUrl(net::NetManager::SNSProvider provider) = 0;
 };
 
 // The registered one, or the game's own over NetUtil and NetManager.

@@ -25,6 +25,10 @@
 #include "ui/dialogs/GenericDialog.h"
 #include "ui/dialogs/OnlineCheckHost.h"
 #include "ui/dialogs/UIUtil.h"
+#include "ui/puzzle-select/PuzzleSelectTemplates.h"
+#include "ui/settings/SettingTemplates.h"
+#include "ui/shop/ShopTemplates.h"
+#include "ui/stages/HomeMenu.h"
 
 namespace ui {
 
@@ -210,6 +214,19 @@ GameObject* BuildHome(Transform* parent) {
   auto* play = AddButton(root, "PuzzleButton", "Play a level", {240, 64}, Color(0.85f, 0.5f, 0.25f, 1));
   auto* proc = root->gameObject()->AddComponent<boot::HomeProc>();
   proc->m_puzzleButton = play;
+  auto* menu = root->gameObject()->AddComponent<HomeMenu>();
+  const char* captions[] = {"Coin Shop", "Hearts", "Settings"};
+  Button* buttons[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    buttons[i] = AddButton(root, captions[i], captions[i], {180, 56}, Color(0.35f, 0.45f, 0.7f, 1));
+    auto* rt = static_cast<RectTransform*>(buttons[i]->transform());
+    rt->SetAnchors({0.5f, 0}, {0.5f, 0});
+    rt->SetAnchoredPosition({-200.0f + 200.0f * i, 90});
+  }
+  menu->m_shopButton = buttons[0];
+  menu->m_heartButton = buttons[1];
+  menu->m_settingsButton = buttons[2];
+  if (auto* screens = dynamic_cast<MessageDialogs*>(boot::Screens())) menu->autoPilot = screens->autoPilot;
   return root->gameObject();
 }
 
@@ -351,6 +368,10 @@ void RegisterBootTemplates() {
   restore.buttonSlots = 5;
   restore.checkBoxSlots = {0, 1, 2, 3};
   DialogBuilder::RegisterGenericDialogTemplate("Message/Restore", restore);
+  // The menus of the home stage.
+  RegisterShopTemplates();
+  RegisterPuzzleSelectTemplates();
+  RegisterSettingTemplates();
 }
 
 MessageDialogs* InstallBootScreens(Engine& engine, bool autoPilot) {
@@ -359,6 +380,8 @@ MessageDialogs* InstallBootScreens(Engine& engine, bool autoPilot) {
   DontDestroyOnLoad(canvas->gameObject());
   auto screens = std::make_shared<MessageDialogs>(canvas);
   screens->autoPilot = autoPilot;
+  // With nobody at the screen the level flow does without shop and advert; otherwise they are the menus'.
+  if (!autoPilot) InstallShopServices();
   // The auto-pilot agrees, downloads, keeps going after errors and never quits.
   screens->autoAnswers = {{"confirm_terms", 0}, {"download_check", 1}, {"savedata_select", 0},
                           {"backkey_application_quit", 0}, {"title_refresh", 0}};
