@@ -22,7 +22,6 @@
 #include "engine/ui/Text.h"
 #include "foundation/appstate/GameParameter.h"
 #include "net/NetSettings.h"
-#include "net/masterdata/MstSettings.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/flow/AppStateBridge.h"
 #include "puzzle/flow/FlowSettings.h"

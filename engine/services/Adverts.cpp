@@ -11,7 +11,10 @@ namespace engine {
 namespace {
 
 Task<void> RunLater(std::shared_ptr<bool> alive, double unscaledSeconds, std::function<void()> action) {
-  if (unscaledSeconds > 0) co_await DelayUnscaled(unscaledSeconds);
+  if (unscaledSeconds > 0) {
+    auto awaited = DelayUnscaled(unscaledSeconds);
+    co_await awaited;
+  }
   else co_await NextFrame();
   if (*alive) action();
 }

@@ -11,6 +11,7 @@
 #include "ui/puzzle-select/PuzzleSelectDialog.h"
 #include "ui/puzzle-select/PuzzleSelectTemplates.h"
 #include "ui/settings/CharaSelectDialog.h"
+#include "foundation/appstate/ScriptRegistry.h"
 
 namespace {
 
@@ -156,6 +157,9 @@ TEST_F(PuzzleSelectTest, PlayHandsTheChosenBoostersAndTheEarnedVideoBoosterToThe
   EXPECT_EQ(app->videoAdFieldItemsFixed(), "");
   EXPECT_EQ(app->UsePuzzlePuppet().Get(2), used + 1);
   EXPECT_EQ(engine.FindObjectOfType<PuzzleSelectDialog>(), nullptr);
+  Frames(2);
+  EXPECT_EQ(foundation::ScriptRegistry::Get().FindTarget("PuzzleDialog"), foundation::ScriptRef());
+  (void)foundation::ScriptRegistry::Get().Targets();
 }
 
 TEST_F(PuzzleSelectTest, AnEarnedBoosterSurvivesClosingAndAnInterruptedVideoLosesTheOffer) {

@@ -14,12 +14,14 @@ using namespace engine;
 namespace {
 
 Task<void> NeverUntilCancelled(CancellationToken token) {
-  co_await WaitUntil([] { return false; }, token);
+  auto awaited = WaitUntil([] { return false; }, token);
+  co_await awaited;
 }
 
 Task<void> ToggleChanged(Handle<Toggle> toggle, CancellationToken token) {
   if (!toggle) {
-    co_await NeverUntilCancelled(token);
+    auto awaited = NeverUntilCancelled(token);
+    co_await awaited;
     co_return;
   }
   auto changed = toggle->OnValueChangedAsync(token);
@@ -28,7 +30,8 @@ Task<void> ToggleChanged(Handle<Toggle> toggle, CancellationToken token) {
 
 Task<void> Clicked(Handle<Button> button, CancellationToken token) {
   if (!button) {
-    co_await NeverUntilCancelled(token);
+    auto awaited = NeverUntilCancelled(token);
+    co_await awaited;
     co_return;
   }
   auto click = button->OnClickAsync(token);

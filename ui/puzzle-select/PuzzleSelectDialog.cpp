@@ -155,7 +155,8 @@ Task<void> PuzzleSelectDialog::ShowTask() {
   std::string error;
   if (!puzzle::flow::LevelDataManager::LoadLevelDataFromLocal(m_levelNumber, source, GameFlowSettings(), &error))
     Log::Warn("PuzzleSelectDialog: level {} is not loaded ({})", m_levelNumber, error);
-  co_await NextFrame();
+  auto awaited = NextFrame();
+  co_await awaited;
   if (!self) co_return;
   auto open = Open();
   co_await open;
@@ -352,7 +353,10 @@ Task<void> PuzzleSelectDialog::Open() {
     const int puppet = app.PuzzlePuppet();
     if (puppet >= 0 && puppet < foundation::PuzzlePuppetCounter::Size)
       app.UsePuzzlePuppet().Set(puppet, app.UsePuzzlePuppet().Get(puppet) + 1);
+    // The scene change follows the release of this dialog.
+    DialogTemplates::ReleaseTemplate(this);
     if (auto* container = boot::SceneTransitionContainer::Instance()) container->SendTrigger("ToPuzzle");
+    co_return;
   }
   DialogTemplates::ReleaseTemplate(this);
 }

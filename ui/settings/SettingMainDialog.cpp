@@ -40,7 +40,8 @@ class MemoryNotificationSwitch : public INotificationSwitch {
   bool subscribed = true;
   bool IsSubscribe() const override { return subscribed; }
   Task<void> OnToggleSubscribeTask(bool enable) override {
-    co_await NextFrame();
+    auto awaited = NextFrame();
+    co_await awaited;
     subscribed = enable;
   }
   void SetEnableNotifications(bool) override {}
@@ -180,7 +181,8 @@ Task<void> SettingMainDialog::Action(int r) {
           "autoskip_dialog", first,
           [self](boot::IToggleDialog& d, int button, int mask) -> Task<bool> {
             if (!self) co_return true;
-            co_return co_await self->autoSkipTask(d, button, mask);
+            auto awaited = self->autoSkipTask(d, button, mask);
+            co_return co_await awaited;
           },
           {});
       co_await ask;
@@ -314,7 +316,8 @@ Task<void> SettingMainDialog::backupTask() {
       "backup_select", first,
       [self](boot::IToggleDialog& d, int button, int mask) -> Task<bool> {
         if (!self) co_return true;
-        co_return co_await self->snsTask(d, button, mask);
+        auto awaited = self->snsTask(d, button, mask);
+        co_return co_await awaited;
       },
       {});
   co_await ask;
@@ -347,7 +350,8 @@ Task<bool> SettingMainDialog::BrowserOpenTask(Provider provider) {
   const std::string address = ShopNet().GetAddAuthUrl(provider);
   if (address.empty()) co_return false;
   SocialLogin().Open(address, "_iWebBrowser");
-  co_await DelayUnscaled(0.5);
+  auto awaited = DelayUnscaled(0.5);
+  co_await awaited;
   co_return true;
 }
 

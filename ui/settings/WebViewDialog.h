@@ -31,7 +31,10 @@ class WebViewDialog : public ShieldedDialog {
 
   engine::Task<void> OpenTask(std::string url, std::string title);
   // The scripts' form; runs OpenTask to its end.
-  engine::Task<void> Open(std::string url, std::string title) { co_await OpenTask(std::move(url), std::move(title)); }
+  engine::Task<void> Open(std::string url, std::string title) {
+    auto awaited = OpenTask(std::move(url), std::move(title));
+    co_await awaited;
+  }
   void initWebView();
   void DestroyWebView();
   void openTest();

@@ -29,7 +29,8 @@ Task<void> WaitBounded(std::function<bool()> done, double seconds, CancellationT
   const double start = Time::Get().unscaledTime;
   while (!done()) {
     if (Time::Get().unscaledTime - start >= seconds) throw AdTimeout("the advertising service did not answer in time");
-    co_await NextFrame(token);
+    auto awaited = NextFrame(token);
+    co_await awaited;
   }
 }
 
@@ -101,7 +102,8 @@ Task<void> ADPlayer::ShowBody(std::string placement, std::string from, foundatio
   ads.Show(placement);
   const IAdvertAnalytics::Data data{{"ad_id", foundation::JsonValue(from)}};
   if (auto* a = AdvertAnalytics()) a->AdStart(true, std::nullopt, std::nullopt, data);
-  co_await WaitWhile([this] { return m_showRunning; }, alive);
+  auto awaited = WaitWhile([this] { return m_showRunning; }, alive);
+  co_await awaited;
   if (m_showResult == ShowResult::Skipped) {
     if (auto* a = AdvertAnalytics()) a->AdSkip(false, std::nullopt, std::nullopt, data);
   } else if (m_showResult == ShowResult::Finished) {

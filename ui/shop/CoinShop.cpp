@@ -40,6 +40,19 @@ Task<int> Message(std::string key, std::vector<std::string> values = {}) {
 
 std::string CodeValue(int code) { return "(" + std::to_string(code) + ")"; }
 
+// A panel's buy button as a choice: its purchase id into `chosen`. (Free functions, not capturing lambdas,
+// since a coroutine must not refer to a closure that goes before it ends.)
+Task<void> PanelChoice(Handle<CoinShopItemPanel> panel, std::shared_ptr<std::string> chosen, CancellationToken token) {
+  if (!panel) throw std::logic_error("a coin shop panel went before its wait");
+  auto submit = panel->OnSubmitTask(token);
+  *chosen = co_await submit;
+}
+
+Task<void> LabelledChoice(Task<void> wait, std::string label, std::shared_ptr<std::string> chosen) {
+  co_await wait;
+  *chosen = label;
+}
+
 net::MstPurchasePackage* PurchaseMaster() {
   return net::MstManager::Instance().GetMstPackage<net::MstPurchasePackage>();
 }
@@ -176,11 +189,7 @@ Task<bool> CoinShop::OperationTask() {
     if (auto* n = m_noitem.Get()) n->SetActive(false);
     for (auto* panel : SetupPanels(entries)) {
       Handle<CoinShopItemPanel> p = panel;
-      waits.push_back([p, chosen](CancellationToken token) -> Task<void> {
-        if (!p) co_await WaitUntil([] { return false; }, token);
-        auto submit = p->OnSubmitTask(token);
-        *chosen = co_await submit;
-      });
+      waits.push_back([p, chosen](CancellationToken token) { return PanelChoice(p, chosen, std::move(token)); });
     }
     if (auto* c = m_content.Get())
       if (auto* layout = c->gameObject()->GetComponent<LayoutGroup>()) layout->SetLayout(c);
@@ -188,10 +197,8 @@ Task<bool> CoinShop::OperationTask() {
   for (std::size_t i = 0; i < m_legalButtons.size(); ++i) {
     auto click = ChoiceWait::Click(m_legalButtons[i].Get());
     const std::string label = LegalLabel(static_cast<int>(i));
-    waits.push_back([click, label, chosen](CancellationToken token) -> Task<void> {
-      auto wait = click(token);
-      co_await wait;
-      *chosen = label;
+    waits.push_back([click, label, chosen](CancellationToken token) {
+      return LabelledChoice(click(std::move(token)), label, chosen);
     });
   }
   auto first = ChoiceWait::First(this, m_closeButton.Get(), std::move(waits));

@@ -11,22 +11,31 @@ namespace {
 
 class GameShopNet : public IShopNet {
  public:
-  engine::Task<bool> MustOnline() override { co_return co_await net::NetUtil::Instance().MustOnline(); }
-  engine::Task<bool> TurnOnline() override { co_return co_await net::NetUtil::Instance().TurnOnline(); }
+  engine::Task<bool> MustOnline() override { auto awaited = net::NetUtil::Instance().MustOnline();
+    co_return co_await awaited;
+  }
+  engine::Task<bool> TurnOnline() override { auto awaited = net::NetUtil::Instance().TurnOnline();
+    co_return co_await awaited;
+  }
   engine::Task<void> NetErrorDialog(std::exception_ptr error, bool toOffline) override {
-    co_await net::NetUtil::Instance().NetErrorDialog(error, toOffline);
+    auto awaited = net::NetUtil::Instance().NetErrorDialog(error, toOffline);
+    co_await awaited;
   }
   engine::Task<std::vector<api::ProductItem>> GetProductList(api::PurchaseListRequest::Age age) override {
-    co_return co_await Manager().GetProductList(age);
+    auto awaited = Manager().GetProductList(age);
+    co_return co_await awaited;
   }
   engine::Task<std::vector<std::string>> DoPurchase(std::string productId) override {
-    co_return co_await Manager().DoPurchase(std::move(productId));
+    auto awaited = Manager().DoPurchase(std::move(productId));
+    co_return co_await awaited;
   }
   engine::Task<std::vector<std::string>> RestorePurchase() override {
-    co_return co_await Manager().RestorePurchase();
+    auto awaited = Manager().RestorePurchase();
+    co_return co_await awaited;
   }
   engine::Task<net::NetManager::ProviderData> GetCurrentProvider() override {
-    co_return co_await Manager().GetCurrentProvider();
+    auto awaited = Manager().GetCurrentProvider();
+    co_return co_await awaited;
   }
   std::string GetAddAuthUrl(net::NetManager::SNSProvider provider) override {
     net::NetManager* nm = net::NetManager::Instance();

@@ -154,7 +154,10 @@ GameObject* BuildAdPlayer(Transform* parent) {
 
 class GameCoinShop : public puzzle::flow::ICoinShop {
  public:
-  Task<void> TryOpenTask() override { co_await CoinShop::TryOpenTask(); }
+  Task<void> TryOpenTask() override {
+    auto awaited = CoinShop::TryOpenTask();
+    co_await awaited;
+  }
 };
 
 class GameAdPlayer : public puzzle::flow::IRewardedAdPlayer {

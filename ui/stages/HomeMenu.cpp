@@ -24,12 +24,15 @@ Task<void> LevelSelect(Handle<HomeMenu> menu) {
   auto load = DialogTemplates::LoadTemplate<PuzzleSelectDialog>(PuzzleSelectDialog::kTemplateName, DialogParent());
   Handle<PuzzleSelectDialog> dialog = co_await load;
   auto* app = foundation::AppData::Instance();
-  // The puzzle stage plays the level after the last cleared one.
-  dialog->OnOpenTrigger(app ? app->PuzzleLevel() + 1 : 1);
+  // The puzzle stage plays the level after the last cleared one. Without the field, nothing in the scripts
+  // answers the level select's trigger, so the menu shows it itself.
+  dialog->SetLevel(app ? app->PuzzleLevel() + 1 : 1);
   if (menu && menu->autoPilot) {
     [](Handle<PuzzleSelectDialog> d) -> Task<void> {
-      co_await WaitUntil([d] { return !d || d->InOut()->isIn(); });
-      co_await DelayUnscaled(1.0);
+      auto awaited = WaitUntil([d] { return !d || d->InOut()->isIn(); });
+      co_await awaited;
+      auto look = DelayUnscaled(1.0);
+      co_await look;
       if (d && d->m_playButton) d->m_playButton->Press();
     }(dialog).Forget();
   }
@@ -37,8 +40,14 @@ Task<void> LevelSelect(Handle<HomeMenu> menu) {
   co_await show;
 }
 
-Task<void> Shop(Handle<HomeMenu>) { co_await CoinShop::TryOpenTask(); }
-Task<void> Hearts(Handle<HomeMenu>) { co_await HeartShop::OpenTask(); }
+Task<void> Shop(Handle<HomeMenu>) {
+  auto awaited = CoinShop::TryOpenTask();
+  co_await awaited;
+}
+Task<void> Hearts(Handle<HomeMenu>) {
+  auto awaited = HeartShop::OpenTask();
+  co_await awaited;
+}
 Task<void> Settings(Handle<HomeMenu>) {
   auto load = DialogTemplates::LoadTemplate<SettingMainDialog>(SettingMainDialog::kTemplateName, DialogParent());
   SettingMainDialog* dialog = co_await load;
