@@ -105,12 +105,13 @@ class LevelSelectPlayTest : public ::testing::Test {
 
 TEST_F(LevelSelectPlayTest, TheChosenLevelPlaysToItsResultWithTheChosenBooster) {
   app->SetHeartCount(5);
+  app->SetPuzzleLevel(1);
   foundation::Inventory::Items().Set("boost_WHoming", 2);
   engine::Task<ui::PuzzleSelectDialog*> load =
       ui::DialogTemplates::LoadTemplate<ui::PuzzleSelectDialog>("PuzzleDialog", m_canvas);
   ASSERT_TRUE(engine.StepUntil([&] { return load.IsCompleted(); }, 10));
   ui::PuzzleSelectDialog* dialog = load.GetResult();
-  dialog->SetLevel(app->PuzzleLevel() + 1);
+  dialog->SetLevel(app->PuzzleLevel());
   engine::Task<void> show = dialog->ShowTask();
   ASSERT_TRUE(engine.StepUntil([&] { return dialog->InOut()->isIn(); }, 120));
   Seconds(0.8);

@@ -1,5 +1,7 @@
 #include "ui/stages/HomeMenu.h"
 
+#include <algorithm>
+
 #include "boot/HomeProc.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -24,9 +26,9 @@ Task<void> LevelSelect(Handle<HomeMenu> menu) {
   auto load = DialogTemplates::LoadTemplate<PuzzleSelectDialog>(PuzzleSelectDialog::kTemplateName, DialogParent());
   Handle<PuzzleSelectDialog> dialog = co_await load;
   auto* app = foundation::AppData::Instance();
-  // The puzzle stage plays the level after the last cleared one. Without the field, nothing in the scripts
-  // answers the level select's trigger, so the menu shows it itself.
-  dialog->SetLevel(app ? app->PuzzleLevel() + 1 : 1);
+  // The level to play next. Without the field, nothing in the scripts answers the level select's trigger,
+  // so the menu shows it itself.
+  dialog->SetLevel(app ? std::max(1, app->PuzzleLevel()) : 1);
   if (menu && menu->autoPilot) {
     [](Handle<PuzzleSelectDialog> d) -> Task<void> {
       auto awaited = WaitUntil([d] { return !d || d->InOut()->isIn(); });
