@@ -40,6 +40,7 @@
 #include "services/sound/SoundStartup.h"
 #include "ui/puzzle-select/PuzzleSelectDialog.h"
 #include "ui/stages/BootScreens.h"
+#include "ui/stages/HomeMenu.h"
 
 namespace app {
 namespace {
@@ -113,6 +114,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   const std::string endStage = !options.stopAt.empty() ? options.stopAt : (windowed ? "" : "Home");
   int endCountdown = -1;
   bool sawPuzzle = false;
+  bool menuOpened = false;
   bool loggedIn = false;
   engine::DrawList list;
   const int maxFrames = options.frames >= 0 ? options.frames : (windowed ? -1 : 60 * 600);
@@ -127,6 +129,11 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     auto* manager = boot::SceneTransitionManager::TryInstance();
     const std::string current = manager ? manager->CurrentStageName() : "";
     if (current == "Puzzle") sawPuzzle = true;
+    if (!options.menu.empty() && !menuOpened && current == "Home" && !(manager && manager->IsLoadRunning()))
+      if (auto* menu = engine.FindObjectOfType<ui::HomeMenu>()) {
+        menuOpened = true;
+        menu->Open(options.menu);
+      }
     if (!loggedIn && net::NetUtil::Instance().WasLogin) {
       loggedIn = true;
       std::printf("login: online\n");
@@ -135,7 +142,8 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     const bool arrived = current == endStage && !(manager && manager->IsLoadRunning()) &&
                          (!options.autoplay || endStage != "Home" || sawPuzzle) && DownloadShown(engine, endStage);
     if (options.frames < 0 && !endStage.empty() && arrived && endCountdown < 0)
-      endCountdown = options.stopAt.empty() ? 45 : 2;  // the fade-in ends and the stage is seen
+      // the fade-in ends and the stage is seen (with a menu asked for, that too)
+      endCountdown = options.menu.empty() ? (options.stopAt.empty() ? 45 : 2) : 180;
     if (endCountdown > 0 && --endCountdown == 0) {
       ++f;
       break;

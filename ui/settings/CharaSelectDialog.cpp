@@ -29,6 +29,7 @@ Task<int> CharaSelectDialog::OpenTask() {
     }
   auto in = InOut()->onInTask();
   co_await in;
+  if (!self) co_return -1;
   auto wait = buttonTask();
   const int index = co_await wait;
   auto out = InOut()->onOutTask(false);

@@ -2,12 +2,14 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "ui/dialogs/DialogBuilder.h"
+#include "ui/settings/DiaryDialog.h"
 #include "ui/settings/SettingDialogs.h"
 #include "ui/settings/SettingMainDialog.h"
 #include "ui/settings/WebViewDialog.h"
@@ -103,6 +105,53 @@ GameObject* BuildWebView(Transform* parent, const std::string& name) {
   return root->gameObject();
 }
 
+GameObject* BuildDiaryEntry(Transform* parent) {
+  auto* rt = NewRect("DiaryRow", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {220, 160});
+  auto* row = rt->gameObject()->AddComponent<DiarySelectEntry>();
+  auto* back = AddPanel(rt, Color(1, 0.98f, 0.92f, 1), "UI/panel_frame");
+  auto* button = rt->gameObject()->AddComponent<Button>();
+  button->SetTargetGraphic(back);
+  row->m_picImage = AddPanel(NewRect("Picture", rt, {0.5f, 1}, {0.5f, 1}, {0, -66}, {200, 112}), Color::white());
+  row->m_icon = AddPanel(NewRect("Icon", rt, {0, 0}, {0, 0}, {26, 22}, {40, 40}), Color::white());
+  auto* badge = NewRect("New", rt, {1, 1}, {1, 1}, {-22, -12}, {40, 20});
+  AddPanel(badge, Color(0.9f, 0.3f, 0.2f, 1));
+  Label(badge, "Text", "NEW", 12, {0.5f, 0.5f}, {}, {40, 20}, Color::white());
+  row->m_newArrival = badge->gameObject();
+  return rt->gameObject();
+}
+
+std::vector<std::shared_ptr<Sprite>> CharacterIcons() {
+  std::vector<std::shared_ptr<Sprite>> icons;
+  for (const char* name : {"Nuvo", "Mervo", "Tavi", "Obrin", "Helko", "Dace", "Wistel"})
+    icons.push_back(Sprite::Create(std::string("Chara/icon_") + name, {64, 64}));
+  return icons;
+}
+
+GameObject* BuildDiarySelect(Transform* parent) {
+  Button* close = nullptr;
+  auto* root = DialogFrame(parent, DiarySelectDialog::kTemplateName, {1000, 600}, "Diary", &close);
+  auto* dialog = root->gameObject()->AddComponent<DiarySelectDialog>();
+  dialog->m_closeButton = close;
+  auto* grid = Grid(root, {220, 160}, 4, {0, -20}, {940, 500});
+  dialog->m_content = grid;
+  dialog->m_template = BuildDiaryEntry(grid)->GetComponent<DiarySelectEntry>();
+  dialog->m_iconSprite = CharacterIcons();
+  return root->gameObject();
+}
+
+GameObject* BuildDiaryDetail(Transform* parent) {
+  Button* close = nullptr;
+  auto* root = DialogFrame(parent, DiaryDialog::kTemplateName, {1000, 640}, "Diary", &close);
+  auto* dialog = root->gameObject()->AddComponent<DiaryDialog>();
+  dialog->m_closeButton = close;
+  dialog->m_picImage = AddPanel(NewRect("Picture", root, {0.5f, 1}, {0.5f, 1}, {0, -250}, {640, 360}), Color::white());
+  dialog->m_puppetIcon = AddPanel(NewRect("Icon", root, {0, 0}, {0, 0}, {70, 150}, {64, 64}), Color::white());
+  dialog->m_textArea = Label(root, "Text", "", 22, {0.5f, 0}, {40, 130}, {760, 120});
+  dialog->m_dateArea = Label(root, "Date", "", 18, {1, 0}, {-110, 40}, {180, 30});
+  dialog->m_iconSprite = CharacterIcons();
+  return root->gameObject();
+}
+
 }  // namespace
 
 void RegisterSettingTemplates() {
@@ -111,6 +160,9 @@ void RegisterSettingTemplates() {
   e.RegisterTemplate(SettingCoinDialog::kTemplateName, BuildCoinDialog);
   e.RegisterTemplate(SettingOtherDialog::kTemplateName, BuildOtherDialog);
   e.RegisterTemplate(SettingLanguageDialog::kTemplateName, BuildLanguageDialog);
+  e.RegisterTemplate(DiarySelectDialog::kEntryTemplate, BuildDiaryEntry);
+  e.RegisterTemplate(DiarySelectDialog::kTemplateName, BuildDiarySelect);
+  e.RegisterTemplate(DiaryDialog::kTemplateName, BuildDiaryDetail);
   e.RegisterTemplate("WebViewDialog", [](Transform* parent) { return BuildWebView(parent, "WebViewDialog"); });
   e.RegisterTemplate("WebViewSettingDialog",
                      [](Transform* parent) { return BuildWebView(parent, "WebViewSettingDialog"); });

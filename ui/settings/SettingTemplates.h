@@ -1,7 +1,7 @@
 #pragma once
 // The object templates of the settings menu and its dialogs ("SettingDialog", "SettingCoinDialog",
-// "SettingOtherDialog", "SettingLanguageDialog") and of the two web-view dialogs ("WebViewDialog",
-// "WebViewSettingDialog"), laid out in code.
+// "SettingOtherDialog", "SettingLanguageDialog"), of the two web-view dialogs ("WebViewDialog",
+// "WebViewSettingDialog") and of the diary ("DiarySelect" with its row, "DiaryDetail"), laid out in code.
 namespace ui {
 
 void RegisterSettingTemplates();

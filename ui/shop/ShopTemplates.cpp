@@ -17,6 +17,7 @@
 #include "ui/shop/CoinShop.h"
 #include "ui/shop/CoinShopItemPanel.h"
 #include "ui/shop/MenuLayout.h"
+#include "ui/shop/UserIconDialog.h"
 #include "ui/shop/ShopDialogs.h"
 #include "puzzle/flow/LevelDialogPresenter.h"
 #include "ui/dialogs/DialogTemplates.h"
@@ -170,6 +171,41 @@ class GameAdPlayer : public puzzle::flow::IRewardedAdPlayer {
   }
 };
 
+GameObject* BuildUserIconEntry(Transform* parent) {
+  auto* rt = NewRect("UserIcon", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {110, 110});
+  auto* entry = rt->gameObject()->AddComponent<UserIconEntry>();
+  auto* image = AddPanel(rt, Color::white());
+  auto* button = rt->gameObject()->AddComponent<Button>();
+  button->SetTargetGraphic(image);
+  entry->m_button = button;
+  entry->m_userIcon = image;
+  auto* badge = NewRect("New", rt, {1, 1}, {1, 1}, {-16, -12}, {36, 20});
+  AddPanel(badge, Color(0.9f, 0.3f, 0.2f, 1));
+  Label(badge, "Text", "NEW", 12, {0.5f, 0.5f}, {}, {36, 20}, Color::white());
+  entry->m_newBadge = badge->gameObject();
+  auto* check = NewRect("Check", rt, {0, 0}, {0, 0}, {18, 18}, {30, 30});
+  AddPanel(check, Color(0.25f, 0.6f, 0.3f, 1));
+  Label(check, "Text", "✓", 18, {0.5f, 0.5f}, {}, {30, 30}, Color::white());
+  entry->m_checkMark = check->gameObject();
+  return rt->gameObject();
+}
+
+GameObject* BuildUserIconDialog(Transform* parent) {
+  Button* close = nullptr;
+  auto* root = DialogFrame(parent, UserIconDialog::kTemplateName, {860, 560}, "Profile icon", &close);
+  auto* dialog = root->gameObject()->AddComponent<UserIconDialog>();
+  dialog->m_closeButton = close;
+  auto* content = NewRect("Content", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {800, 440});
+  auto* grid = content->gameObject()->AddComponent<GridLayoutGroup>();
+  grid->cellSize = {110, 110};
+  grid->spacing = {14, 14};
+  grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+  grid->constraintCount = 6;
+  dialog->m_content = content;
+  dialog->m_template = BuildUserIconEntry(content)->GetComponent<UserIconEntry>();
+  return root->gameObject();
+}
+
 }  // namespace
 
 void InstallShopServices() {
@@ -185,6 +221,8 @@ void RegisterShopTemplates() {
   e.RegisterTemplate("CoinShop/Panel", [](Transform* parent) { return BuildPanel(parent, false); });
   e.RegisterTemplate(CoinShop::kTemplateName, BuildCoinShop);
   e.RegisterTemplate(ADPlayer::kTemplateName, BuildAdPlayer);
+  e.RegisterTemplate(UserIconDialog::kEntryTemplate, BuildUserIconEntry);
+  e.RegisterTemplate(UserIconDialog::kTemplateName, BuildUserIconDialog);
   DialogBuilder::DialogLayout result;
   result.size = {560, 400};
   result.title = "Thank you!";

@@ -363,6 +363,10 @@ void RegisterBootTemplates() {
   DialogBuilder::DialogLayout yesNo = ok;
   yesNo.buttonSlots = 2;
   DialogBuilder::RegisterGenericDialogTemplate("Message/YesNo", yesNo);
+  DialogBuilder::DialogLayout choice3 = ok;
+  choice3.size = {760, 320};
+  choice3.buttonSlots = 3;
+  DialogBuilder::RegisterGenericDialogTemplate("Message/Choice3", choice3);
   DialogBuilder::DialogLayout restore = ok;
   restore.size = {900, 320};
   restore.buttonSlots = 5;

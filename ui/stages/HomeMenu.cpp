@@ -77,6 +77,13 @@ void HomeMenu::Start() {
 
 void HomeMenu::OpenLevelSelect() { Run(&LevelSelect); }
 
+void HomeMenu::Open(const std::string& name) {
+  if (name == "level") Run(&LevelSelect);
+  else if (name == "shop") Run(&Shop);
+  else if (name == "hearts") Run(&Hearts);
+  else if (name == "settings") Run(&Settings);
+}
+
 void HomeMenu::Run(Task<void> (*menu)(Handle<HomeMenu>)) {
   if (m_busy) return;
   m_busy = true;

@@ -3,6 +3,8 @@
 // the next level, and buttons open the coin shop, the heart shop and the settings. One menu at a time.
 // With `autoPilot` (headless runs) the level select is played through: its play button is pressed after
 // a short look.
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/Disposable.h"
 #include "engine/Handle.h"
@@ -22,8 +24,10 @@ class HomeMenu : public engine::Component {
   bool autoPilot = false;
 
   bool IsBusy() const { return m_busy; }
-  // Opens the level select for the level after the last cleared one.
+  // Opens the level select for the level to play next.
   void OpenLevelSelect();
+  // Opens a menu by name: "level", "shop", "hearts" or "settings" (others are ignored).
+  void Open(const std::string& name);
 
  protected:
   void Start() override;
