@@ -23,6 +23,7 @@ std::string UsageText() {
          "  (no mode)          the game: logo, title, download, home and the puzzle from it\n"
          "  --autoplay         ... with the auto-pilot answering, and one level played from home\n"
          "  --stop-at STAGE    the game: end once that stage (Title, Download, Home, Puzzle) is shown\n"
+         "  --menu NAME        the game: once home is shown, open a menu (level, shop, hearts, settings)\n"
          "  --level N          play level N (1 to " + std::to_string(kMaxLevelNumber) + "): start screen, HUD, help items, menu\n"
          "  --level N --autoplay   the program plays the level to its result (headless: prints the result)\n"
          "  --board [FILE]     play a board: a board text file or a level file (JSON); without FILE a sample.\n"
@@ -135,6 +136,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       auto v = text();
       if (!v) return r;
       o.stopAt = *v;
+    } else if (a == "--menu") {
+      auto v = text();
+      if (!v) return r;
+      if (*v != "level" && *v != "shop" && *v != "hearts" && *v != "settings")
+        return fail(fmt::format("unknown menu '{}' (known: level, shop, hearts, settings)", *v));
+      o.menu = *v;
     } else if (a == "--art-dir") {
       auto v = text();
       if (!v) return r;

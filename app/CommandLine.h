@@ -25,6 +25,7 @@ struct Options {
   int level = 0;                     // 0: no level
   bool verbose = false;              // debug lines in the log too
   std::string stopAt;                // the game: end once that stage is shown
+  std::string menu;                  // the game: the home menu opened once home is shown
 #ifdef MT_ART_DIR
   std::string artDir = MT_ART_DIR;  // the pictures drawn by the content build
 #else

@@ -13,6 +13,7 @@
 #include "app/LevelPlayerSideView.h"
 #include "app/LevelRunner.h"
 #include "app/LevelView.h"
+#include "app/PuzzleStage.h"
 #include "app/QuitSignal.h"
 #include "boot/AutoPilot.h"
 #include "boot/GameBoot.h"
@@ -37,80 +38,14 @@
 #include "puzzle/flow/LevelPlayerSide.h"
 #include "puzzle/flow/LevelSession.h"
 #include "services/sound/SoundStartup.h"
+#include "ui/puzzle-select/PuzzleSelectDialog.h"
 #include "ui/stages/BootScreens.h"
+#include "ui/stages/HomeMenu.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The puzzle stage: the level after the player's last cleared one, played from the app data and left for
-// home when it ends. What the level made at the scene's root goes with the stage.
-class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyEventHandler {
- public:
-  std::string contentDir;
-  bool windowed = false;
-  bool autoplay = false;
-  std::unique_ptr<puzzle::flow::LevelSession> session;
-  std::unique_ptr<puzzle::flow::LevelPlayerSide> side;
-  puzzle::board::LevelData level;
-  std::set<engine::GameObject*> before;
-  bool finished = false;
-
-  void OnBeforeDestroy() override {
-    side.reset();
-    session.reset();
-    for (auto* go : engine::Engine::Current().RootObjects())
-      if (!before.count(go) && go != gameObject()->transform()->root()->gameObject()) engine::Destroy(go);
-  }
-
- protected:
-  void Start() override {
-    for (auto* go : engine::Engine::Current().RootObjects()) before.insert(go);
-    auto* app = foundation::AppData::Instance();
-    const int number = std::max(1, app ? app->PuzzleLevel() : 1);
-    if (!Load(number)) {
-      // No level to play: back home.
-      boot::SceneTransitionManager::SendInitialized();
-      if (auto* c = boot::SceneTransitionContainer::Instance()) c->SendTrigger("ToHome");
-      return;
-    }
-    const auto boardDir = fs::path(contentDir) / "board";
-    session = std::make_unique<puzzle::flow::LevelSession>((boardDir / "bomb_rules.json").string(),
-                                                           (boardDir / "bomb_settings.json").string());
-    auto* flow = session->flow.get();
-    puzzle::flow::LoadFromAppData(flow->ctx.app);
-    flow->ctx.app.PuzzleLevel = number;
-    flow->onReturnToHome = [this, flow] {
-      puzzle::flow::SaveToAppData(flow->ctx.app);
-      finished = true;
-      std::printf("level %d: back home, coins %d\n", flow->ctx.app.PuzzleLevel, flow->coins.CoinCount);
-      if (auto* c = boot::SceneTransitionContainer::Instance()) c->SendTrigger("ToHome");
-    };
-    side = std::make_unique<puzzle::flow::LevelPlayerSide>(*flow);
-    side->Wire();
-    services::InstallVolumeSwitches(side->settings);
-    session->Start(level);
-    if (windowed) {
-      AddLevelView(*flow, session->scene, session->play);
-      AddLevelPlayerSideView(*side);
-    }
-    if (autoplay) session->scene.board->SetIsAutoPlay(true);
-    boot::SceneTransitionManager::SendInitialized();
-  }
-
- private:
-  bool Load(int number) {
-    puzzle::flow::FolderLevelFileSource source(fs::path(contentDir) / "levels");
-    const puzzle::flow::FlowSettings settings = LevelFlowSettings();
-    if (!puzzle::flow::LevelDataManager::LoadLevelDataFromLocal(number, source, settings)) {
-      engine::Log::Error("the puzzle stage has no level {}", number);
-      return false;
-    }
-    level = *puzzle::flow::LevelDataManager::CurrentLevelData();
-    return true;
-  }
-};
 
 // The download stage counts as seen once its bar has come a third of the way (or the run has ended).
 bool DownloadShown(engine::Engine& engine, const std::string& stage) {
@@ -152,14 +87,8 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   };
   const std::string contentDir = options.contentDir;
   const bool autoplay = options.autoplay;
-  engine.RegisterTemplate("Stage/Puzzle", [contentDir, windowed, autoplay](engine::Transform* parent) {
-    auto* go = engine::GameObject::Create("Puzzle", parent);
-    auto* stage = go->AddComponent<PuzzleStage>();
-    stage->contentDir = contentDir;
-    stage->windowed = windowed;
-    stage->autoplay = autoplay || !windowed;
-    return go;
-  });
+  engine.SetService(std::make_shared<ui::PuzzleSelectSettings>(ui::PuzzleSelectSettings{fs::path(contentDir) / "levels"}));
+  RegisterPuzzleStage(engine, contentDir, windowed, autoplay || !windowed);
 
   // The sound manager among the system managers; the title plays its music once the sound is up.
   services::SoundStartOptions sound;
@@ -185,6 +114,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   const std::string endStage = !options.stopAt.empty() ? options.stopAt : (windowed ? "" : "Home");
   int endCountdown = -1;
   bool sawPuzzle = false;
+  bool menuOpened = false;
   bool loggedIn = false;
   engine::DrawList list;
   const int maxFrames = options.frames >= 0 ? options.frames : (windowed ? -1 : 60 * 600);
@@ -199,6 +129,11 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     auto* manager = boot::SceneTransitionManager::TryInstance();
     const std::string current = manager ? manager->CurrentStageName() : "";
     if (current == "Puzzle") sawPuzzle = true;
+    if (!options.menu.empty() && !menuOpened && current == "Home" && !(manager && manager->IsLoadRunning()))
+      if (auto* menu = engine.FindObjectOfType<ui::HomeMenu>()) {
+        menuOpened = true;
+        menu->Open(options.menu);
+      }
     if (!loggedIn && net::NetUtil::Instance().WasLogin) {
       loggedIn = true;
       std::printf("login: online\n");
@@ -207,7 +142,8 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     const bool arrived = current == endStage && !(manager && manager->IsLoadRunning()) &&
                          (!options.autoplay || endStage != "Home" || sawPuzzle) && DownloadShown(engine, endStage);
     if (options.frames < 0 && !endStage.empty() && arrived && endCountdown < 0)
-      endCountdown = options.stopAt.empty() ? 45 : 2;  // the fade-in ends and the stage is seen
+      // the fade-in ends and the stage is seen (with a menu asked for, that too)
+      endCountdown = options.menu.empty() ? (options.stopAt.empty() ? 45 : 2) : 180;
     if (endCountdown > 0 && --endCountdown == 0) {
       ++f;
       break;

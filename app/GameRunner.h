@@ -22,6 +22,7 @@ struct GameRunOptions {
   bool autoplay = false;     // the auto-pilot in the window too, and one level played from home
   std::string contentDir = "content";
   std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+  std::string menu;  // a home menu opened once home is shown (level, shop, hearts, settings)
 };
 
 // The exit code; `window` is null for a headless run.

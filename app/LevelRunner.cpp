@@ -1,4 +1,5 @@
 #include "app/LevelRunner.h"
+
 #include "app/LevelDialogsWindow.h"
 
 #include <fmt/format.h>
@@ -21,7 +22,6 @@
 #include "engine/ui/Text.h"
 #include "foundation/appstate/GameParameter.h"
 #include "net/NetSettings.h"
-#include "net/masterdata/MstSettings.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/flow/AppStateBridge.h"
 #include "puzzle/flow/FlowSettings.h"
@@ -32,19 +32,13 @@
 #include "services/sound/SoundStartup.h"
 #include "ui/dialogs/DialogBuilder.h"
 #include "ui/dialogs/ShieldScreen.h"
+#include "ui/puzzle-select/PuzzleSelectDialog.h"
 
 namespace app {
 
 puzzle::flow::FlowSettings LevelFlowSettings() {
-  puzzle::flow::FlowSettings settings;
   // The level cap from the master settings when they hold it; the shipped default otherwise.
-  settings.masterSetting = [](std::string_view key) -> std::optional<std::string> {
-    constexpr const char* kNone = "\x01";
-    auto value = net::MstSettings::GetValue<std::string>(key, kNone);
-    if (value == kNone) return std::nullopt;
-    return value;
-  };
-  return settings;
+  return ui::GameFlowSettings();
 }
 
 namespace {

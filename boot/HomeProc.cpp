@@ -29,7 +29,11 @@ void SettlePuzzleProgress(foundation::AppData& app) {
 
 void HomeProc::Start() {
   if (auto* button = m_puzzleButton.Get())
-    m_click = button->onClick().Subscribe([](const engine::Unit&) {
+    m_click = button->onClick().Subscribe([this](const engine::Unit&) {
+      if (onPuzzle) {
+        onPuzzle();
+        return;
+      }
       if (auto* container = SceneTransitionContainer::Instance()) container->SendTrigger("ToPuzzle");
     });
   StartTask().Forget();

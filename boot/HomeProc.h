@@ -1,6 +1,9 @@
 #pragma once
 // The home stage until the field stands: once the game is initialised it settles the puzzle progress and
-// reports itself ready, and its level button starts the puzzle stage.
+// reports itself ready, and its level button starts the puzzle stage (or, when the menus set `onPuzzle`,
+// opens their level select).
+#include <functional>
+
 #include "engine/Component.h"
 #include "engine/Disposable.h"
 #include "engine/Handle.h"
@@ -22,6 +25,7 @@ void SettlePuzzleProgress(foundation::AppData& app);
 class HomeProc : public engine::Component {
  public:
   engine::Handle<engine::Button> m_puzzleButton;
+  std::function<void()> onPuzzle;
 
  protected:
   void Start() override;

@@ -24,7 +24,25 @@ bool IsWebPageAddress(std::string_view url) {
   return true;
 }
 
+bool IsMailAddress(std::string_view url) {
+  if (!url.starts_with("mailto:") || url.size() == 7) return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+bool IWebView::OpenMail(const std::string&) {
+  Log::Error("web view: this platform has no mail program");
+  return false;
+}
+
 namespace {
+bool AcceptMail(const std::string& url) {
+  if (IsMailAddress(url)) return true;
+  Log::Error("web view: refused a mail address that is not a plain mailto address");
+  return false;
+}
+
 bool Accept(const std::string& url) {
   if (IsWebPageAddress(url)) return true;
   // The address may carry tokens: only its scheme goes to the log.
@@ -38,6 +56,12 @@ bool Accept(const std::string& url) {
 bool RecordingWebView::Show(const std::string& url, const std::string& title) {
   if (!Accept(url)) return false;
   requests.push_back({url, title});
+  return true;
+}
+
+bool RecordingWebView::OpenMail(const std::string& mailtoUrl) {
+  if (!AcceptMail(mailtoUrl)) return false;
+  mails.push_back(mailtoUrl);
   return true;
 }
 
@@ -55,6 +79,16 @@ bool DesktopWebView::Show(const std::string& url, const std::string& title) {
   (void)title;  // the desktop browser shows the page's own title
   Reap();
   if (!Accept(url)) return false;
+  return Launch(url);
+}
+
+bool DesktopWebView::OpenMail(const std::string& mailtoUrl) {
+  Reap();
+  if (!AcceptMail(mailtoUrl)) return false;
+  return Launch(mailtoUrl);
+}
+
+bool DesktopWebView::Launch(const std::string& argument) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   // The launcher's chatter does not belong in the game's console.
@@ -62,7 +96,7 @@ bool DesktopWebView::Show(const std::string& url, const std::string& title) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::string prog = program;
-  std::string arg = url;
+  std::string arg = argument;
   char* argv[] = {prog.data(), arg.data(), nullptr};
   pid_t pid = 0;
   const int rc = ::posix_spawnp(&pid, prog.c_str(), &actions, nullptr, argv, environ);

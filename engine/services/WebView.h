@@ -21,7 +21,12 @@ class IWebView {
   virtual ~IWebView() = default;
   // False (logged) when the address is refused or the page cannot be opened.
   virtual bool Show(const std::string& url, const std::string& title) = 0;
+  // Hands a prepared "mailto:" message to the mail program; false (logged) when refused or not possible.
+  virtual bool OpenMail(const std::string& mailtoUrl);
 };
+
+// A "mailto:" address with no blanks or control characters (the rest is percent-escaped).
+bool IsMailAddress(std::string_view url);
 
 // An absolute http or https address with a host and no blanks or control characters.
 bool IsWebPageAddress(std::string_view url);
@@ -29,13 +34,16 @@ bool IsWebPageAddress(std::string_view url);
 class RecordingWebView : public IWebView {
  public:
   bool Show(const std::string& url, const std::string& title) override;
+  bool OpenMail(const std::string& mailtoUrl) override;
   std::vector<WebViewRequest> requests;  // the accepted ones, in order
+  std::vector<std::string> mails;        // the accepted mail addresses, in order
 };
 
 class DesktopWebView : public IWebView {
  public:
   ~DesktopWebView() override;
   bool Show(const std::string& url, const std::string& title) override;
+  bool OpenMail(const std::string& mailtoUrl) override;
   // The launcher, found on the PATH; it gets the address as its single argument.
   std::string program = "xdg-open";
   // Launchers started and not yet reaped.
@@ -44,6 +52,7 @@ class DesktopWebView : public IWebView {
   void Reap();
 
  private:
+  bool Launch(const std::string& argument);
   std::vector<pid_t> m_children;
 };
 

@@ -26,6 +26,9 @@ class SoundPlayerService : public ui::IDialogSound, public foundation::IScriptTa
   void PlaySE_Maru() override {
     if (auto* p = SoundPlayer::TryInstance()) p->PlaySE_Maru();
   }
+  void SetVolumeEnable(int group, bool enable) override {
+    if (auto* m = SoundManager::TryInstance()) m->SetVolumeEnable(static_cast<Group>(group), enable);
+  }
   int PlayBgmByName(const std::string& cueName) override {
     auto* p = SoundPlayer::TryInstance();
     return p ? p->PlayBgmByName(cueName) : -1;

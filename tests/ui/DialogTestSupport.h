@@ -32,6 +32,9 @@ struct RecordingSound : ui::IDialogSound {
     return -1;
   }
   void PlaySE_Maru() override { played.push_back("maru"); }
+  void SetVolumeEnable(int group, bool enable) override {
+    played.push_back("volume " + std::to_string(group) + (enable ? " on" : " off"));
+  }
 };
 
 struct DialogScene {

@@ -17,6 +17,11 @@ class IDialogSound : public foundation::ISoundPlayer {
   virtual std::pair<std::string, std::string> CueNames(int soundPair) = 0;
   // The confirmation sound of a choice other than closing.
   virtual void PlaySE_Maru() = 0;
+  // Switches a sound group (0 music, 1 effects, 2 voices) on or off; the settings menu's switches.
+  virtual void SetVolumeEnable(int group, bool enable) {
+    (void)group;
+    (void)enable;
+  }
 };
 
 class DialogSound {

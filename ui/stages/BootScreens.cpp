@@ -27,6 +27,10 @@
 #include "ui/dialogs/UIUtil.h"
 #include "ui/friends/FriendTemplates.h"
 #include "ui/presents/PresentTemplates.h"
+#include "ui/puzzle-select/PuzzleSelectTemplates.h"
+#include "ui/settings/SettingTemplates.h"
+#include "ui/shop/ShopTemplates.h"
+#include "ui/stages/HomeMenu.h"
 
 namespace ui {
 
@@ -212,6 +216,19 @@ GameObject* BuildHome(Transform* parent) {
   auto* play = AddButton(root, "PuzzleButton", "Play a level", {240, 64}, Color(0.85f, 0.5f, 0.25f, 1));
   auto* proc = root->gameObject()->AddComponent<boot::HomeProc>();
   proc->m_puzzleButton = play;
+  auto* menu = root->gameObject()->AddComponent<HomeMenu>();
+  const char* captions[] = {"Coin Shop", "Hearts", "Settings"};
+  Button* buttons[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    buttons[i] = AddButton(root, captions[i], captions[i], {180, 56}, Color(0.35f, 0.45f, 0.7f, 1));
+    auto* rt = static_cast<RectTransform*>(buttons[i]->transform());
+    rt->SetAnchors({0.5f, 0}, {0.5f, 0});
+    rt->SetAnchoredPosition({-200.0f + 200.0f * i, 90});
+  }
+  menu->m_shopButton = buttons[0];
+  menu->m_heartButton = buttons[1];
+  menu->m_settingsButton = buttons[2];
+  if (auto* screens = dynamic_cast<MessageDialogs*>(boot::Screens())) menu->autoPilot = screens->autoPilot;
   return root->gameObject();
 }
 
@@ -348,6 +365,10 @@ void RegisterBootTemplates() {
   DialogBuilder::DialogLayout yesNo = ok;
   yesNo.buttonSlots = 2;
   DialogBuilder::RegisterGenericDialogTemplate("Message/YesNo", yesNo);
+  DialogBuilder::DialogLayout choice3 = ok;
+  choice3.size = {760, 320};
+  choice3.buttonSlots = 3;
+  DialogBuilder::RegisterGenericDialogTemplate("Message/Choice3", choice3);
   DialogBuilder::DialogLayout restore = ok;
   restore.size = {900, 320};
   restore.buttonSlots = 5;
@@ -356,6 +377,10 @@ void RegisterBootTemplates() {
   // The home field's social screens: the present box, the login bonus, the rewards, friends and profiles.
   RegisterPresentTemplates();
   RegisterFriendTemplates();
+  // The menus of the home stage.
+  RegisterShopTemplates();
+  RegisterPuzzleSelectTemplates();
+  RegisterSettingTemplates();
 }
 
 MessageDialogs* InstallBootScreens(Engine& engine, bool autoPilot) {
@@ -364,6 +389,8 @@ MessageDialogs* InstallBootScreens(Engine& engine, bool autoPilot) {
   DontDestroyOnLoad(canvas->gameObject());
   auto screens = std::make_shared<MessageDialogs>(canvas);
   screens->autoPilot = autoPilot;
+  // With nobody at the screen the level flow does without shop and advert; otherwise they are the menus'.
+  if (!autoPilot) InstallShopServices();
   // The auto-pilot agrees, downloads, keeps going after errors and never quits.
   screens->autoAnswers = {{"confirm_terms", 0}, {"download_check", 1}, {"savedata_select", 0},
                           {"backkey_application_quit", 0}, {"title_refresh", 0}};

@@ -1,0 +1,124 @@
+#include "app/PuzzleStage.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "app/LevelPlayerSideView.h"
+#include "app/LevelRunner.h"
+#include "app/LevelView.h"
+#include "boot/SceneTransitionContainer.h"
+#include "boot/SceneTransitionManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "foundation/appstate/AppData.h"
+#include "foundation/presentation/IBeforeDestroyEventHandler.h"
+#include "puzzle/board/BoardManager.h"
+#include "puzzle/flow/AppStateBridge.h"
+#include "puzzle/flow/LevelDataManager.h"
+#include "puzzle/flow/LevelPlayerSide.h"
+#include "puzzle/flow/LevelSession.h"
+#include "services/sound/SoundStartup.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the stages of this engine have played (a service of the engine, so each run starts afresh).
+struct PuzzleStageRecord {
+  int finishedLevel = 0;
+};
+
+// The puzzle stage: the level after the player's last cleared one, played from the app data and left for
+// home when it ends. What the level made at the scene's root goes with the stage.
+class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyEventHandler {
+ public:
+  std::string contentDir;
+  bool windowed = false;
+  bool autoplay = false;
+  std::unique_ptr<puzzle::flow::LevelSession> session;
+  std::unique_ptr<puzzle::flow::LevelPlayerSide> side;
+  puzzle::board::LevelData level;
+  std::set<engine::GameObject*> before;
+  bool finished = false;
+
+  void OnBeforeDestroy() override {
+    side.reset();
+    session.reset();
+    for (auto* go : engine::Engine::Current().RootObjects())
+      if (!before.count(go) && go != gameObject()->transform()->root()->gameObject()) engine::Destroy(go);
+  }
+
+ protected:
+  void Start() override {
+    for (auto* go : engine::Engine::Current().RootObjects()) before.insert(go);
+    auto* app = foundation::AppData::Instance();
+    const int number = std::max(1, app ? app->PuzzleLevel() : 1);
+    if (!Load(number)) {
+      // No level to play: back home.
+      boot::SceneTransitionManager::SendInitialized();
+      if (auto* c = boot::SceneTransitionContainer::Instance()) c->SendTrigger("ToHome");
+      return;
+    }
+    const auto boardDir = fs::path(contentDir) / "board";
+    session = std::make_unique<puzzle::flow::LevelSession>((boardDir / "bomb_rules.json").string(),
+                                                           (boardDir / "bomb_settings.json").string());
+    auto* flow = session->flow.get();
+    puzzle::flow::LoadFromAppData(flow->ctx.app);
+    flow->ctx.app.PuzzleLevel = number;
+    flow->onReturnToHome = [this, flow] {
+      puzzle::flow::SaveToAppData(flow->ctx.app);
+      finished = true;
+      if (auto* record = engine::Engine::Current().GetService<PuzzleStageRecord>())
+        record->finishedLevel = flow->ctx.app.PuzzleLevel;
+      std::printf("level %d: back home, coins %d\n", flow->ctx.app.PuzzleLevel, flow->coins.CoinCount);
+      if (auto* c = boot::SceneTransitionContainer::Instance()) c->SendTrigger("ToHome");
+    };
+    side = std::make_unique<puzzle::flow::LevelPlayerSide>(*flow);
+    side->Wire();
+    services::InstallVolumeSwitches(side->settings);
+    session->Start(level);
+    if (windowed) {
+      AddLevelView(*flow, session->scene, session->play);
+      AddLevelPlayerSideView(*side);
+    }
+    if (autoplay) session->scene.board->SetIsAutoPlay(true);
+    boot::SceneTransitionManager::SendInitialized();
+  }
+
+ private:
+  bool Load(int number) {
+    puzzle::flow::FolderLevelFileSource source(fs::path(contentDir) / "levels");
+    const puzzle::flow::FlowSettings settings = LevelFlowSettings();
+    if (!puzzle::flow::LevelDataManager::LoadLevelDataFromLocal(number, source, settings)) {
+      engine::Log::Error("the puzzle stage has no level {}", number);
+      return false;
+    }
+    level = *puzzle::flow::LevelDataManager::CurrentLevelData();
+    return true;
+  }
+};
+
+}  // namespace
+
+void RegisterPuzzleStage(engine::Engine& engine, const std::string& contentDir, bool windowed, bool autoplay) {
+  engine.SetService(std::make_shared<PuzzleStageRecord>());
+  engine.RegisterTemplate("Stage/Puzzle", [contentDir, windowed, autoplay](engine::Transform* parent) {
+    auto* go = engine::GameObject::Create("Puzzle", parent);
+    auto* stage = go->AddComponent<PuzzleStage>();
+    stage->contentDir = contentDir;
+    stage->windowed = windowed;
+    stage->autoplay = autoplay;
+    return go;
+  });
+}
+
+int FinishedPuzzleLevel() {
+  auto* record = engine::Engine::Current().GetService<PuzzleStageRecord>();
+  return record ? record->finishedLevel : 0;
+}
+
+}  // namespace app

@@ -1,0 +1,69 @@
+#include "ui/shop/ShopServices.h"
+
+#include <memory>
+
+#include "engine/Engine.h"
+#include "net/NetManager.h"
+#include "net/NetUtil.h"
+
+namespace ui {
+namespace {
+
+class GameShopNet : public IShopNet {
+ public:
+  engine::Task<bool> MustOnline() override { auto awaited = net::NetUtil::Instance().MustOnline();
+    co_return co_await awaited;
+  }
+  engine::Task<bool> TurnOnline() override { auto awaited = net::NetUtil::Instance().TurnOnline();
+    co_return co_await awaited;
+  }
+  engine::Task<void> NetErrorDialog(std::exception_ptr error, bool toOffline) override {
+    auto awaited = net::NetUtil::Instance().NetErrorDialog(error, toOffline);
+    co_await awaited;
+  }
+  engine::Task<std::vector<api::ProductItem>> GetProductList(api::PurchaseListRequest::Age age) override {
+    auto awaited = Manager().GetProductList(age);
+    co_return co_await awaited;
+  }
+  engine::Task<std::vector<std::string>> DoPurchase(std::string productId) override {
+    auto awaited = Manager().DoPurchase(std::move(productId));
+    co_return co_await awaited;
+  }
+  engine::Task<std::vector<std::string>> RestorePurchase() override {
+    auto awaited = Manager().RestorePurchase();
+    co_return co_await awaited;
+  }
+  engine::Task<net::NetManager::ProviderData> GetCurrentProvider() override {
+    auto awaited = Manager().GetCurrentProvider();
+    co_return co_await awaited;
+  }
+  std::string GetAddAuthUrl(net::NetManager::SNSProvider provider) override {
+    net::NetManager* nm = net::NetManager::Instance();
+    return nm ? nm->GetAddAuthUrl(provider) : std::string();
+  }
+
+ private:
+  static net::NetManager& Manager() {
+    net::NetManager* nm = net::NetManager::Instance();
+    if (!nm) throw net::NetException(9999, "no network manager");
+    return *nm;
+  }
+};
+
+}  // namespace
+
+IShopNet& ShopNet() {
+  auto& e = engine::Engine::Current();
+  if (auto* n = e.GetService<IShopNet>()) return *n;
+  return *e.SetService<IShopNet>(std::make_shared<GameShopNet>());
+}
+
+IShopAttribution* ShopAttribution() {
+  return engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<IShopAttribution>() : nullptr;
+}
+
+IAdvertAnalytics* AdvertAnalytics() {
+  return engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<IAdvertAnalytics>() : nullptr;
+}
+
+}  // namespace ui
