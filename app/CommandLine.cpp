@@ -3,6 +3,8 @@
 #include <charconv>
 #include <fmt/format.h>
 
+#include "services/dev/Scenarios.h"
+
 namespace app {
 
 std::optional<long long> ParseWholeNumber(std::string_view text, long long lo, long long hi) {
@@ -20,6 +22,9 @@ std::string UsageText() {
          "  (no mode)          the game: logo, title, download, home and the puzzle from it\n"
          "  --autoplay         ... with the auto-pilot answering, and one level played from home\n"
          "  --stop-at STAGE    the game: end once that stage (Title, Download, Home, Puzzle) is shown\n"
+         "  --scenario NAME    the game played by a scenario runner, headless; exit code 0 when it passes.\n"
+         "                     FirstPlayTest.FromFreshInstall: a fresh install from the title through the\n"
+         "                     terms, the download and home to the first level's result\n"
          "  --level N          play level N (1 to " + std::to_string(kMaxLevelNumber) + "): start screen, HUD, help items, menu\n"
          "  --level N --autoplay   the program plays the level to its result (headless: prints the result)\n"
          "  --board [FILE]     play a board: a board text file or a level file (JSON); without FILE a sample.\n"
@@ -37,6 +42,8 @@ std::string UsageText() {
          "  --seed S           seed the random source (0 or more), so a run can be repeated;\n"
          "                     without it the seed comes from the clock\n"
          "  --data-dir DIR     keep saved data in DIR\n"
+         "  --shipped-dir DIR  the application's shipped master tables and scripts (default: StreamingAssets\n"
+         "                     beside the program)\n"
          "  --api-server URL   the game server's API base (scripts/run starts a local one)\n"
          "  --static-server URL  the static file server\n"
          "  --ca-file FILE     the certificate authority trusted for both\n"
@@ -126,10 +133,23 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       auto v = text();
       if (!v) return r;
       o.stopAt = *v;
+    } else if (a == "--scenario") {
+      auto v = text();
+      if (!v) return r;
+      if (!services::FindScenario(*v)) {
+        std::string known;
+        for (const auto& entry : services::Scenarios()) known += (known.empty() ? "" : ", ") + entry.name;
+        return fail(fmt::format("unknown scenario '{}' (known: {})", *v, known));
+      }
+      o.scenario = *v;
     } else if (a == "--art-dir") {
       auto v = text();
       if (!v) return r;
       o.artDir = *v;
+    } else if (a == "--shipped-dir") {
+      auto v = text();
+      if (!v) return r;
+      o.shippedDir = *v;
     } else if (a == "--data-dir") {
       auto v = text();
       if (!v) return r;
@@ -145,6 +165,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   const int modes = (o.level > 0 ? 1 : 0) + (o.board ? 1 : 0) + (o.demo.empty() ? 0 : 1);
   if (modes > 1) return fail("choose one of --level, --board and --demo");
+  if (!o.scenario.empty() && (modes > 0 || o.autoplay >= 0 || !o.stopAt.empty()))
+    return fail("--scenario plays the game by itself: no --level, --board, --demo, --autoplay or --stop-at");
   if (o.autoplay >= 0 && !o.demo.empty()) return fail("--autoplay plays the game, a level (--level N) or a board (--board), not a demo");
   if (o.autoplay > 0 && o.level == 0 && !o.board) return fail("--autoplay with the game plays one level; it takes no move count");
   if (o.autoplay > 0 && o.level > 0) return fail("--autoplay with a level plays it to its end; it takes no move count");

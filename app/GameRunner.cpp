@@ -28,6 +28,7 @@
 #include "net/NetUtil.h"
 #include "net/download/DownloadProc.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "net/masterdata/MasterDataSettings.h"
 #include "net/masterdata/MstSettings.h"
 #include "puzzle/board/BoardManager.h"
@@ -36,6 +37,7 @@
 #include "puzzle/flow/LevelDialogPresenter.h"
 #include "puzzle/flow/LevelPlayerSide.h"
 #include "puzzle/flow/LevelSession.h"
+#include "services/dev/Scenarios.h"
 #include "services/sound/SoundStartup.h"
 #include "ui/stages/BootScreens.h"
 
@@ -56,6 +58,7 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
   puzzle::board::LevelData level;
   std::set<engine::GameObject*> before;
   bool finished = false;
+  bool resultShown = false;
 
   void OnBeforeDestroy() override {
     side.reset();
@@ -99,6 +102,18 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
     boot::SceneTransitionManager::SendInitialized();
   }
 
+  // The level's result, once its clear or game-over screen comes up, as an object that the scenario runners
+  // find by name ("LevelResult", its text "clear" or "game over").
+  void Update() override {
+    if (resultShown || !session || !session->flow) return;
+    auto* flow = session->flow.get();
+    const bool cleared = flow->clearScreen.IsActive;
+    if (!cleared && !flow->gameOverScreen.IsActive) return;
+    resultShown = true;
+    auto* marker = engine::GameObject::Create("LevelResult", gameObject()->transform());
+    marker->AddComponent<engine::Text>()->SetText(cleared ? "clear" : "game over");
+  }
+
  private:
   bool Load(int number) {
     puzzle::flow::FolderLevelFileSource source(fs::path(contentDir) / "levels");
@@ -127,6 +142,63 @@ fs::path ExecutableFolder() {
   return ec ? fs::current_path() : self.parent_path();
 }
 
+// Ends the run as a quit does: the player's records are written and sent (at most a few seconds).
+void FlushRecords(engine::Engine& engine) {
+  boot::BeginQuitFlush();
+  const auto flushStart = std::chrono::steady_clock::now();
+  while (!boot::IsQuitFlushDone() && std::chrono::steady_clock::now() - flushStart < std::chrono::seconds(5)) {
+    engine.Step(1.0 / 60.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!boot::IsQuitFlushDone()) std::fprintf(stderr, "matchtale: the save data upload did not end in time\n");
+}
+
+// The start scene "!System" is the game's start-up, loaded by the scenario; the loop steps fixed frames
+// of 1/60 s until the scenario passes or fails (or `frames` frames, when given, have run).
+int RunScenario(engine::Engine& engine, engine::WindowBackend* window, const boot::BootOptions& boot,
+                const GameRunOptions& options) {
+  auto startError = std::make_shared<std::string>();
+  engine.RegisterScene("!System", [boot, startError] {
+    if (!boot::StartGame(boot, startError.get())) engine::Log::Error("the start scene: {}", *startError);
+  });
+  services::ScenarioHarness harness;
+  if (!harness.Start(options.scenario)) {
+    std::fprintf(stderr, "matchtale: scenario %s: %s\n", options.scenario.c_str(), harness.Error().c_str());
+    return 1;
+  }
+  // Each wait of a scenario ends by itself; the run as a whole ends after ten minutes of wall time at most.
+  const auto wallStart = std::chrono::steady_clock::now();
+  const auto wallLimit = std::chrono::minutes(10);
+  int f = 0;
+  engine::DrawList list;
+  for (; (options.frames < 0 || f < options.frames) && !harness.Poll(); ++f) {
+    if (std::chrono::steady_clock::now() - wallStart > wallLimit) break;
+    if (IsQuitRequested()) break;
+    if (window && !window->PumpEvents()) break;
+    engine.Step(1.0 / 60.0);
+    if (window) {
+      engine::BuildDrawList(list);
+      window->Render(list);
+    }
+    if (!startError->empty()) break;
+  }
+  FlushRecords(engine);
+  if (!startError->empty()) {
+    std::fprintf(stderr, "matchtale: %s\n", startError->c_str());
+    return 1;
+  }
+  if (!harness.Poll()) {
+    std::fprintf(stderr, "matchtale: scenario %s: did not end within %d frames\n", options.scenario.c_str(), f);
+    return 1;
+  }
+  if (!harness.Passed()) {
+    std::fprintf(stderr, "matchtale: scenario %s failed: %s\n", options.scenario.c_str(), harness.Error().c_str());
+    return 1;
+  }
+  std::printf("scenario %s: passed in %d frames\n", options.scenario.c_str(), f);
+  return 0;
+}
+
 }  // namespace
 
 int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::HeadlessBackend& headless,
@@ -135,23 +207,25 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   if (!engine.GetService<net::MasterDataSettings>()) {
     // The application's shipped data lies beside the program.
     net::MasterDataSettings md;
-    md.streamingAssetsFolder = ExecutableFolder() / "StreamingAssets";
+    md.streamingAssetsFolder = options.shippedDir.empty() ? ExecutableFolder() / "StreamingAssets" : fs::path(options.shippedDir);
     engine.SetService(std::make_shared<net::MasterDataSettings>(md));
   }
-  if (windowed) InstallWindowLevelDialogs(engine);
+  const bool scenario = !options.scenario.empty();
+  // A scenario answers the start-up's dialogs itself; the level's dialogs take the automatic player's answers.
+  if (windowed && !scenario) InstallWindowLevelDialogs(engine);
   else {
     auto presenter = std::make_shared<puzzle::flow::PolicyDialogPresenter>();
     presenter->policy = puzzle::flow::AutoPlayerDialogPolicy(1, 0);
     engine.SetService<puzzle::flow::ILevelDialogPresenter>(presenter);
     if (!std::getenv("MT_LOG")) engine::Log::SetConsoleOutput(false);
   }
-  ui::MessageDialogs* screens = ui::InstallBootScreens(engine, !windowed || options.autoplay);
+  ui::MessageDialogs* screens = ui::InstallBootScreens(engine, !scenario && (!windowed || options.autoplay));
   screens->onOpened = [](const std::string& key) {
     std::printf("dialog: %s\n", key.c_str());
     std::fflush(stdout);
   };
   const std::string contentDir = options.contentDir;
-  const bool autoplay = options.autoplay;
+  const bool autoplay = options.autoplay || scenario;
   engine.RegisterTemplate("Stage/Puzzle", [contentDir, windowed, autoplay](engine::Transform* parent) {
     auto* go = engine::GameObject::Create("Puzzle", parent);
     auto* stage = go->AddComponent<PuzzleStage>();
@@ -172,6 +246,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   boot.printSceneChanges = true;
   boot.processStart = options.processStart;
   std::string error;
+  if (scenario) return RunScenario(engine, window, boot, options);
   if (!boot::StartGame(boot, &error)) {
     std::fprintf(stderr, "matchtale: %s\n", error.c_str());
     return 1;
@@ -222,14 +297,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     }
     std::printf("screenshot written to %s\n", options.screenshot.c_str());
   }
-  // The player's records are written and sent before the program ends (at most a few seconds).
-  boot::BeginQuitFlush();
-  const auto flushStart = std::chrono::steady_clock::now();
-  while (!boot::IsQuitFlushDone() && std::chrono::steady_clock::now() - flushStart < std::chrono::seconds(5)) {
-    engine.Step(1.0 / 60.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (!boot::IsQuitFlushDone()) std::fprintf(stderr, "matchtale: the save data upload did not end in time\n");
+  FlushRecords(engine);
   std::printf("frames %d, objects %zu\n", f, engine.ObjectCount());
   return 0;
 }

@@ -22,6 +22,9 @@ struct GameRunOptions {
   bool autoplay = false;     // the auto-pilot in the window too, and one level played from home
   std::string contentDir = "content";
   std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+  // A scenario runner plays instead of the auto-pilot; the exit code is 0 when it passes.
+  std::string scenario;
+  std::string shippedDir;  // empty: "StreamingAssets" beside the program
 };
 
 // The exit code; `window` is null for a headless run.

@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
     demos::RegisterDialogDemo();
     engine.LoadScene(demos::DialogDemoScene);
   } else if (opt.demo.empty()) {
-    app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, "content", processStart};
+    app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, "content", processStart,
+                             opt.scenario, opt.shippedDir};
     return app::RunGame(engine, windowed ? &window : nullptr, headless, game);
   } else {
     app::BuildCoreDemo(engine);
