@@ -20,6 +20,7 @@
 #include "boot/SceneTransitionContainer.h"
 #include "boot/SceneTransitionManager.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/render/Backends.h"
 #include "engine/render/DrawList.h"
@@ -37,6 +38,7 @@
 #include "puzzle/flow/LevelDialogPresenter.h"
 #include "puzzle/flow/LevelPlayerSide.h"
 #include "puzzle/flow/LevelSession.h"
+#include "services/GameServices.h"
 #include "services/dev/Scenarios.h"
 #include "services/sound/SoundStartup.h"
 #include "ui/stages/BootScreens.h"
@@ -160,6 +162,7 @@ int RunScenario(engine::Engine& engine, engine::WindowBackend* window, const boo
   auto startError = std::make_shared<std::string>();
   engine.RegisterScene("!System", [boot, startError] {
     if (!boot::StartGame(boot, startError.get())) engine::Log::Error("the start scene: {}", *startError);
+    services::CreateServiceObjects();
   });
   services::ScenarioHarness harness;
   if (!harness.Start(options.scenario)) {
@@ -246,11 +249,13 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   boot.printSceneChanges = true;
   boot.processStart = options.processStart;
   std::string error;
+  services::InstallPlatformStandIns(engine::Files::DataFolder());
   if (scenario) return RunScenario(engine, window, boot, options);
   if (!boot::StartGame(boot, &error)) {
     std::fprintf(stderr, "matchtale: %s\n", error.c_str());
     return 1;
   }
+  services::CreateServiceObjects();
   if (!windowed || options.autoplay) {
     auto* pilot = engine::GameObject::Create("AutoPilot")->AddComponent<boot::AutoPilot>();
     pilot->playLevel = options.autoplay;

@@ -84,6 +84,15 @@ TEST_F(ScenarioTest, AFreshInstallPlaysFromTheTitleToTheFirstLevelsResult) {
     ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << step << "\n" << out;
   }
   EXPECT_TRUE(fs::exists(dir / "device" / "files" / "archive.zip")) << "the download fetched the files";
+  // The analytics and attribution stand-in kept what the run reported, in order.
+  const std::string events = ReadAll(dir / "device" / "analytics.jsonl");
+  at = 0;
+  for (const char* line : {R"("token":"p3xk9a")", R"("token":"j8tc6r")", R"("event":"first_interaction")",
+                           R"("event":"level_start")", R"("event":"level_)"}) {
+    at = events.find(line, at);
+    ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\n" << events;
+    ++at;
+  }
 }
 
 // The home tour answers no dialog: on a fresh install the terms stay open, the title never waits for a
