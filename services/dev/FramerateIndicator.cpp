@@ -1,0 +1,62 @@
+#include "services/dev/FramerateIndicator.h"
+
+#include <cmath>
+#include <fstream>
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "engine/Engine.h"
+#include "engine/ui/Text.h"
+
+namespace services {
+
+void FramerateIndicator::Start() {
+  const float width = m_positionAndSize.width, height = m_positionAndSize.height;
+  const int size = m_stepWidth > 0 ? static_cast<int>(std::floor(width / m_stepWidth)) : 0;
+  m_history = RingBuffer<float>(size);
+  m_textRect = {m_positionAndSize.x + width - 2.6f * height, m_positionAndSize.y, 2.6f * height, height};
+}
+
+void FramerateIndicator::Update() {
+  // A frame of no game time (the time scale at 0) has no rate.
+  const float dt = engine::Engine::Current().time.deltaTime;
+  m_history.Enqueue(dt > 0 ? 1.0f / dt : 0.0f);
+}
+
+engine::Color FramerateIndicator::ColorOf(float value) const {
+  for (const auto& band : m_colorSettings)
+    if (band.m_threshold <= value) return band.m_color;
+  return engine::Color(0, 0, 0, 1);
+}
+
+std::string FramerateIndicator::FormatRate(float rate) { return fmt::format("{:05.2f}", rate); }
+
+std::vector<FramerateIndicator::Box> FramerateIndicator::Boxes() const {
+  std::vector<Box> boxes;
+  for (int i = 0; i < m_history.Size(); ++i)
+    boxes.push_back({{m_positionAndSize.x + m_stepWidth * static_cast<float>(i), m_positionAndSize.y, m_stepWidth,
+                      m_positionAndSize.height},
+                     ColorOf(m_history[i])});
+  return boxes;
+}
+
+std::string UIViewUsedMemory::Format(long long kilobytes) {
+  return fmt::format("{}KB  {}MB", kilobytes, static_cast<double>(kilobytes) / 1024.0);
+}
+
+std::optional<long long> UIViewUsedMemory::ResidentKilobytes() {
+  std::ifstream statm("/proc/self/statm");
+  long long pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return std::nullopt;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void UIViewUsedMemory::Update() {
+  if (!getUsedMemorySize) return;
+  const auto kilobytes = getUsedMemorySize();
+  if (!kilobytes) return;
+  if (auto* text = memoryText.Get()) text->SetText(Format(*kilobytes));
+}
+
+}  // namespace services
