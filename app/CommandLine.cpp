@@ -42,6 +42,8 @@ std::string UsageText() {
          "  --seed S           seed the random source (0 or more), so a run can be repeated;\n"
          "                     without it the seed comes from the clock\n"
          "  --data-dir DIR     keep saved data in DIR\n"
+         "  --dev-tools        the game with the developer canvas: the DEBUG button (console), the frame\n"
+         "                     rate and the used memory\n"
          "  --shipped-dir DIR  the application's shipped master tables and scripts (default: StreamingAssets\n"
          "                     beside the program)\n"
          "  --api-server URL   the game server's API base (scripts/run starts a local one)\n"
@@ -146,6 +148,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       auto v = text();
       if (!v) return r;
       o.artDir = *v;
+    } else if (a == "--dev-tools") {
+      o.devTools = true;
     } else if (a == "--shipped-dir") {
       auto v = text();
       if (!v) return r;
@@ -165,6 +169,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   const int modes = (o.level > 0 ? 1 : 0) + (o.board ? 1 : 0) + (o.demo.empty() ? 0 : 1);
   if (modes > 1) return fail("choose one of --level, --board and --demo");
+  if (o.devTools && modes > 0) return fail("--dev-tools goes with the game, not with --level, --board or --demo");
   if (!o.scenario.empty() && (modes > 0 || o.autoplay >= 0 || !o.stopAt.empty()))
     return fail("--scenario plays the game by itself: no --level, --board, --demo, --autoplay or --stop-at");
   if (o.autoplay >= 0 && !o.demo.empty()) return fail("--autoplay plays the game, a level (--level N) or a board (--board), not a demo");

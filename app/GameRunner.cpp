@@ -39,6 +39,7 @@
 #include "puzzle/flow/LevelPlayerSide.h"
 #include "puzzle/flow/LevelSession.h"
 #include "services/GameServices.h"
+#include "services/dev/DeveloperCanvas.h"
 #include "services/dev/Scenarios.h"
 #include "services/sound/SoundStartup.h"
 #include "ui/stages/BootScreens.h"
@@ -157,8 +158,8 @@ void FlushRecords(engine::Engine& engine) {
 
 // The start scene "!System" is the game's start-up, loaded by the scenario; the loop steps fixed frames
 // of 1/60 s until the scenario passes or fails (or `frames` frames, when given, have run).
-int RunScenario(engine::Engine& engine, engine::WindowBackend* window, const boot::BootOptions& boot,
-                const GameRunOptions& options) {
+int RunScenario(engine::Engine& engine, engine::WindowBackend* window, engine::HeadlessBackend& headless,
+                const boot::BootOptions& boot, const GameRunOptions& options) {
   auto startError = std::make_shared<std::string>();
   engine.RegisterScene("!System", [boot, startError] {
     if (!boot::StartGame(boot, startError.get())) engine::Log::Error("the start scene: {}", *startError);
@@ -179,11 +180,18 @@ int RunScenario(engine::Engine& engine, engine::WindowBackend* window, const boo
     if (IsQuitRequested()) break;
     if (window && !window->PumpEvents()) break;
     engine.Step(1.0 / 60.0);
-    if (window) {
-      engine::BuildDrawList(list);
-      window->Render(list);
-    }
+    // The frame is built as the player's is (the canvases take the screen's size there), drawn in a window.
+    engine::BuildDrawList(list);
+    if (window) window->Render(list);
     if (!startError->empty()) break;
+  }
+  if (!options.screenshot.empty()) {
+    std::string error;
+    if (!window) headless.Render(list);
+    if (!(window ? window->SavePng(options.screenshot, error) : headless.SavePng(options.screenshot, error)))
+      std::fprintf(stderr, "matchtale: screenshot failed: %s\n", error.c_str());
+    else
+      std::printf("screenshot written to %s\n", options.screenshot.c_str());
   }
   FlushRecords(engine);
   if (!startError->empty()) {
@@ -250,7 +258,8 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   boot.processStart = options.processStart;
   std::string error;
   services::InstallPlatformStandIns(engine::Files::DataFolder());
-  if (scenario) return RunScenario(engine, window, boot, options);
+  if (options.devTools) services::CreateDeveloperCanvas();
+  if (scenario) return RunScenario(engine, window, headless, boot, options);
   if (!boot::StartGame(boot, &error)) {
     std::fprintf(stderr, "matchtale: %s\n", error.c_str());
     return 1;

@@ -25,6 +25,7 @@ struct GameRunOptions {
   // A scenario runner plays instead of the auto-pilot; the exit code is 0 when it passes.
   std::string scenario;
   std::string shippedDir;  // empty: "StreamingAssets" beside the program
+  bool devTools = false;   // the developer canvas over the game
 };
 
 // The exit code; `window` is null for a headless run.

@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     engine.LoadScene(demos::DialogDemoScene);
   } else if (opt.demo.empty()) {
     app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, "content", processStart,
-                             opt.scenario, opt.shippedDir};
+                             opt.scenario, opt.shippedDir, opt.devTools};
     return app::RunGame(engine, windowed ? &window : nullptr, headless, game);
   } else {
     app::BuildCoreDemo(engine);

@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include "engine/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/dialogs/DialogBuilder.h"
 
 namespace services {
 
@@ -16,6 +20,27 @@ void FramerateIndicator::Start() {
   const int size = m_stepWidth > 0 ? static_cast<int>(std::floor(width / m_stepWidth)) : 0;
   m_history = RingBuffer<float>(size);
   m_textRect = {m_positionAndSize.x + width - 2.6f * height, m_positionAndSize.y, 2.6f * height, height};
+  if (!GetComponentInParent<engine::Canvas>()) return;
+  using ui::DialogBuilder::NewRect;
+  for (const auto& box : Boxes()) {
+    auto* rect = NewRect("Column", transform(), {0, 1}, {0, 1}, {box.rect.x + box.rect.width / 2, -box.rect.y - box.rect.height / 2},
+                         {box.rect.width, box.rect.height});
+    m_columns.push_back(ui::DialogBuilder::AddPanel(rect, box.color));
+  }
+  auto* textRect = NewRect("Rate", transform(), {0, 1}, {0, 1},
+                           {m_textRect.x + m_textRect.width / 2, -m_textRect.y - m_textRect.height / 2},
+                           {m_textRect.width, m_textRect.height});
+  m_rateText = ui::DialogBuilder::AddText(textRect, FormatRate(0), static_cast<int>(std::floor(height)),
+                                          engine::TextAnchor::MiddleRight, engine::Color::white());
+  m_rateText->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+}
+
+void FramerateIndicator::LateUpdate() {
+  if (m_columns.empty()) return;
+  const auto boxes = Boxes();
+  for (std::size_t i = 0; i < boxes.size() && i < m_columns.size(); ++i)
+    if (auto* column = m_columns[i].Get()) column->SetColor(boxes[i].color);
+  if (auto* text = m_rateText.Get()) text->SetText(FormatRate(m_history.Head()));
 }
 
 void FramerateIndicator::Update() {

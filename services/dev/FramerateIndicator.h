@@ -13,7 +13,7 @@
 #include "engine/Math.h"
 
 namespace engine {
-class DrawList;
+class Image;
 class Text;
 }  // namespace engine
 
@@ -70,9 +70,13 @@ class FramerateIndicator : public engine::Component {
  protected:
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   engine::Rect m_textRect;
+  // The strip drawn on the canvas the indicator sits under (from the upper left, as the overlay places it).
+  std::vector<engine::Handle<engine::Image>> m_columns;
+  engine::Handle<engine::Text> m_rateText;
 };
 
 // The used memory, as the memory checker reports it in kilobytes: "2048KB  2MB". The checker is the

@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "boot/SceneTransitionManager.h"
+#include "engine/Log.h"
+#include "services/dev/DebugButton.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
@@ -182,6 +184,22 @@ engine::Task<void> FirstPlayTest::FromFreshInstall() {
   MT_STEP(WaitFor(Appeared("Button_Puzzle")));
 }
 
+engine::Task<void> DevToolsTest::OpenTheConsole() {
+  MT_STEP(LoadScene("!System"));
+  MT_STEP(AnswerDialog("Agree"));
+  MT_STEP(WaitFor(Appeared("Touch_Root")));
+  MT_STEP(Press("DEBUG"));
+  MT_STEP(WaitFor(std::make_shared<BoolCondition>(
+      [] {
+        auto* button = DebugButton::TryInstance();
+        return button && button->isOpen;
+      },
+      "the developer tools are open")));
+  engine::Log::Warn("DevToolsTest: the console lists what the game logs");
+  MT_STEP(WaitFor(Appeared("DebugPanel/Console/Content/Entry")));
+  MT_STEP(Wait(1));
+}
+
 const std::vector<ScenarioEntry>& Scenarios() {
   static const std::vector<ScenarioEntry> table = [] {
     auto make = [](auto* tag) {
@@ -191,6 +209,8 @@ const std::vector<ScenarioEntry>& Scenarios() {
     std::vector<ScenarioEntry> t;
     t.push_back({"FirstPlayTest.FromFreshInstall", make(static_cast<FirstPlayTest*>(nullptr)),
                  [](UITest& s) { return static_cast<FirstPlayTest&>(s).FromFreshInstall(); }, 0});
+    t.push_back({"DevToolsTest.OpenTheConsole", make(static_cast<DevToolsTest*>(nullptr)),
+                 [](UITest& s) { return static_cast<DevToolsTest&>(s).OpenTheConsole(); }, 0});
     t.push_back({"UITest1.TestDialogs", make(static_cast<UITest1*>(nullptr)),
                  [](UITest& s) { return static_cast<UITest1&>(s).TestDialogs(); }, 0});
     t.push_back({"StoryTest._初回の読み込み", make(static_cast<StoryTest*>(nullptr)),

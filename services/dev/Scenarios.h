@@ -50,6 +50,12 @@ class FirstPlayTest : public UITest {
   std::vector<std::string> stagesSeen;
 };
 
+// Opens the developer tools over the title (the game with --dev-tools): the console lists the log.
+class DevToolsTest : public UITest {
+ public:
+  engine::Task<void> OpenTheConsole();
+};
+
 // Presses the shown button captioned `caption` of a dialog that waits for a choice.
 engine::Task<void> AnswerDialog(std::string caption);
 

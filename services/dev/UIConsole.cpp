@@ -1,5 +1,7 @@
 #include "services/dev/UIConsole.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -99,6 +101,7 @@ void UIConsole::Refill() {
   const auto entries = LogProvider().GetLogEntries();
   const std::size_t keep = static_cast<std::size_t>(std::max(0, m_maxEntries));
   const std::size_t skip = entries.size() > keep ? entries.size() - keep : 0;
+  float top = 0;
   for (std::size_t i = skip; i < entries.size(); ++i) {
     const auto& entry = entries[i];
     UIConsoleEntry* row = nullptr;
@@ -123,7 +126,16 @@ void UIConsole::Refill() {
         text = entry.m_log + "\n" + entry.m_stackTrace;
         break;
     }
-    row->Text(HeadLines(text, m_maxLines));
+    const std::string head = HeadLines(text, m_maxLines);
+    row->Text(head);
+    // Rows stand from the top of the list down, each as high as its lines.
+    const auto lines = static_cast<float>(std::count(head.begin(), head.end(), '\n') + 1);
+    auto* rect = row->Rect();
+    rect->SetAnchors({0, 1}, {1, 1});
+    rect->SetPivot({0.5f, 1});
+    rect->SetSizeDelta({0, 18 * lines + 6});
+    rect->SetAnchoredPosition({0, -top});
+    top += 18 * lines + 8;
     row->gameObject()->SetActive(true);
   }
 }
