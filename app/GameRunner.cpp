@@ -74,7 +74,7 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
   void Start() override {
     for (auto* go : engine::Engine::Current().RootObjects()) before.insert(go);
     auto* app = foundation::AppData::Instance();
-    const int number = std::max(1, app ? app->PuzzleLevel() + 1 : 1);
+    const int number = std::max(1, app ? app->PuzzleLevel() : 1);
     if (!Load(number)) {
       // No level to play: back home.
       boot::SceneTransitionManager::SendInitialized();

@@ -3,6 +3,7 @@
 #include "boot/Initializer.h"
 #include "boot/SceneTransitionContainer.h"
 #include "boot/SceneTransitionManager.h"
+#include "foundation/appstate/AppData.h"
 #include "engine/ui/Selectable.h"
 
 namespace boot {
@@ -16,6 +17,16 @@ engine::Task<void> ReportReady(engine::CancellationToken alive) {
 
 }  // namespace
 
+void SettlePuzzleProgress(foundation::AppData& app) {
+  int level = app.PuzzleLevel() == 0 ? 1 : app.PuzzleLevel();
+  if (app.PuzzleSuccess()) {
+    app.SetPuzzleSuccess(false);
+    app.SetResourceCount(app.resourceCount() + (app.PuzzleSuccessDifficulty() >= 2 ? 2 : 1));
+    ++level;
+  }
+  app.SetPuzzleLevel(level);
+}
+
 void HomeProc::Start() {
   if (auto* button = m_puzzleButton.Get())
     m_click = button->onClick().Subscribe([](const engine::Unit&) {
@@ -25,8 +36,10 @@ void HomeProc::Start() {
 }
 
 engine::Task<void> HomeProc::StartTask() {
-  engine::Task<void> ready = ReportReady(GetCancellationTokenOnDestroy());
-  co_await ready;
+  engine::Task<void> init = Initializer::WaitForInitialized(GetCancellationTokenOnDestroy());
+  co_await init;
+  if (auto* app = foundation::AppData::Instance()) SettlePuzzleProgress(*app);
+  SceneTransitionManager::SendInitialized();
 }
 
 void StageReady::Start() { ReportReady(GetCancellationTokenOnDestroy()).Forget(); }

@@ -1,6 +1,6 @@
 #pragma once
-// The home stage until the field stands: it reports itself ready once the game is initialised, and its
-// level button starts the puzzle stage.
+// The home stage until the field stands: once the game is initialised it settles the puzzle progress and
+// reports itself ready, and its level button starts the puzzle stage.
 #include "engine/Component.h"
 #include "engine/Disposable.h"
 #include "engine/Handle.h"
@@ -9,8 +9,15 @@
 namespace engine {
 class Button;
 }
+namespace foundation {
+class AppData;
+}
 
 namespace boot {
+
+// Settles what the last level left behind: the level to play next (1 on a first start, one more after a
+// success) and the stars the success earned (two for a hard level, else one).
+void SettlePuzzleProgress(foundation::AppData& app);
 
 class HomeProc : public engine::Component {
  public:

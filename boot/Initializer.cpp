@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/assets/Assets.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/appstate/GlobalParameter.h"
 #include "foundation/appstate/Services.h"
@@ -57,7 +58,8 @@ void Initializer::AwakeChild() {
   // 1. The random source from the local time in ticks, its low 32 bits as a signed number.
   const auto ticks = foundation::UtcClock::Now().ToLocalTime().ticks;
   e.random.InitState(static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(ticks))));
-  // 2. The tween facility grows on demand: it has no capacity to reserve.
+  // 2. The tween facility, with room for 300 tweens and 200 sequences.
+  engine::TweenManager::Of(e).SetCapacity(300, 200);
   // 3. The culture of the device's language, when the runtime knows one of that English name.
   if (auto culture = GetCulterDefault(SystemLanguage)) CultureState() = *culture;
   // 4.

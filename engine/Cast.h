@@ -22,7 +22,7 @@ To* CachedCast(From* from) {
     const void* vtable = nullptr;
     std::ptrdiff_t to = kNone;  // the result's offset from the source subobject
   };
-  thread_local Entry entries[8];
+  thread_local Entry entries[16];
   thread_local unsigned next = 0;
   const void* vtable;
   std::memcpy(&vtable, static_cast<const void*>(from), sizeof vtable);
@@ -30,7 +30,7 @@ To* CachedCast(From* from) {
   for (const Entry& e : entries)
     if (e.vtable == vtable) return e.to == kNone ? nullptr : reinterpret_cast<To*>(source + e.to);
   To* result = dynamic_cast<To*>(from);
-  entries[next++ % 8] = {vtable, result ? reinterpret_cast<const char*>(result) - source : kNone};
+  entries[next++ % 16] = {vtable, result ? reinterpret_cast<const char*>(result) - source : kNone};
   return result;
 }
 

@@ -160,8 +160,38 @@ class DrawListRasterizer {
 
   SDL_FPoint P(Vector2 v) const { return {v.x, height_ - v.y}; }
 
+  bool UprightCopy(const std::array<Vector2, 4>& k, SDL_Color col, SDL_Texture* tex, Rect uv) {
+    // Edges rounded one by one, so that slices of one picture meet without gaps (the pixel-centre rule
+    // the triangles follow).
+    const int left = static_cast<int>(std::lround(k[0].x)), right = static_cast<int>(std::lround(k[3].x));
+    const int top = static_cast<int>(std::lround(height_ - k[1].y)), bottom = static_cast<int>(std::lround(height_ - k[0].y));
+    if (right <= left || bottom <= top) return true;
+    const SDL_Rect dst{left, top, right - left, bottom - top};
+    if (!tex) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+      return SDL_RenderFillRect(renderer_, &dst) == 0;
+    }
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+    const SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)),
+                       static_cast<int>(std::lround((1 - (uv.y + uv.height)) * th)),
+                       static_cast<int>(std::lround(uv.width * tw)), static_cast<int>(std::lround(uv.height * th))};
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    const bool drawn = SDL_RenderCopy(renderer_, tex, &src, &dst) == 0;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return drawn;
+  }
+
   // Corners lower-left, upper-left, upper-right, lower-right; uv in texture space with v up.
   void Quad(const std::array<Vector2, 4>& k, SDL_Color col, SDL_Texture* tex, Rect uv) {
+    // Upright, unmirrored quads (nearly every sprite) go through the plain copy, which the software renderer
+    // blits many times faster than it fills two triangles.
+    if (k[0].x == k[1].x && k[2].x == k[3].x && k[1].y == k[2].y && k[0].y == k[3].y && k[3].x > k[0].x &&
+        k[1].y > k[0].y && uv.width > 0 && uv.height > 0 && UprightCopy(k, col, tex, uv))
+      return;
     float u0 = uv.x, u1 = uv.x + uv.width, vb = 1 - uv.y, vt = 1 - (uv.y + uv.height);
     SDL_Vertex v[4] = {{P(k[0]), col, {u0, vb}}, {P(k[1]), col, {u0, vt}}, {P(k[2]), col, {u1, vt}}, {P(k[3]), col, {u1, vb}}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
@@ -555,6 +585,13 @@ bool WindowBackend::Init(const std::string& title, int width, int height, bool v
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  // The board is drawn by the CPU anyway; SDL's software renderer blits it without loading the GL driver
+  // (some 60 MB). A renderer asked for by name (SDL_RENDER_DRIVER) still wins.
+  const bool software = !set("SDL_RENDER_DRIVER");
+  if (software) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!impl_->window) {
@@ -562,7 +599,7 @@ bool WindowBackend::Init(const std::string& title, int width, int height, bool v
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  Uint32 flags = (software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   impl_->renderer = SDL_CreateRenderer(impl_->window, -1, flags);
   if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   if (!impl_->renderer) {

@@ -274,6 +274,9 @@ class TweenManager {
   int Complete(const void* target);
   bool IsTweening(const void* target) const;
   std::size_t ActiveCount() const;
+  // Room for this many live tweens and sequences before the list grows (a busy screen allocates nothing).
+  void SetCapacity(std::size_t tweens, std::size_t sequences) { active_.reserve(tweens + sequences); }
+  std::size_t Capacity() const { return active_.capacity(); }
 
   // The curve of new tweens (sequences start linear).
   Ease defaultEase = Ease::OutQuad;

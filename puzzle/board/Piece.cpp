@@ -27,23 +27,24 @@ Piece::~Piece() = default;
 
 void Piece::Awake() {
   m_state->piece = this;
-  m_fallable = dynamic_cast<IFallable*>(this);
-  m_colored = dynamic_cast<IColored*>(this);
-  m_bomb = dynamic_cast<IBomb*>(this);
-  m_generator = dynamic_cast<IPieceGenerator*>(this);
-  m_movable = dynamic_cast<IMovableToTargetIcon*>(this);
-  m_nearMatch = dynamic_cast<IReactiveToNearMatch*>(this);
-  m_matchableKind = dynamic_cast<IMatchable*>(this) != nullptr;
-  m_swappableKind = dynamic_cast<ISwappable*>(this) != nullptr;
-  m_destroyable = dynamic_cast<IDestroyable*>(this);
+  // Every piece set-up asks the same questions of its class: answered once per class.
+  m_fallable = engine::CachedCast<IFallable>(this);
+  m_colored = engine::CachedCast<IColored>(this);
+  m_bomb = engine::CachedCast<IBomb>(this);
+  m_generator = engine::CachedCast<IPieceGenerator>(this);
+  m_movable = engine::CachedCast<IMovableToTargetIcon>(this);
+  m_nearMatch = engine::CachedCast<IReactiveToNearMatch>(this);
+  m_matchableKind = engine::CachedCast<IMatchable>(this) != nullptr;
+  m_swappableKind = engine::CachedCast<ISwappable>(this) != nullptr;
+  m_destroyable = engine::CachedCast<IDestroyable>(this);
   m_destroyableKind = m_destroyable != nullptr;
-  m_durable = dynamic_cast<IDurable*>(this);
-  m_large = dynamic_cast<ILarge*>(this);
-  m_damageable = dynamic_cast<IDamageable*>(this);
-  m_damageableToBackLayer = dynamic_cast<IDamageableToBackLayer*>(this) != nullptr;
-  m_normal = dynamic_cast<NormalPiece*>(this);
-  m_generatorPiece = dynamic_cast<PieceGeneratorPiece*>(this);
-  m_shufflableKind = dynamic_cast<IShufflable*>(this) != nullptr;
+  m_durable = engine::CachedCast<IDurable>(this);
+  m_large = engine::CachedCast<ILarge>(this);
+  m_damageable = engine::CachedCast<IDamageable>(this);
+  m_damageableToBackLayer = engine::CachedCast<IDamageableToBackLayer>(this) != nullptr;
+  m_normal = engine::CachedCast<NormalPiece>(this);
+  m_generatorPiece = engine::CachedCast<PieceGeneratorPiece>(this);
+  m_shufflableKind = engine::CachedCast<IShufflable>(this) != nullptr;
   m_animator = gameObject()->GetOrAddComponent<PieceAnimator>();
 }
 

@@ -29,13 +29,13 @@ using board::Piece;
 using board::Slot;
 
 namespace {
-bool IsBombPiece(const Piece* p) {
-  return p && (dynamic_cast<const board::IBomb*>(p) || board::Services::Gimmicks().IsColorSweepBomb(p));
-}
-std::vector<Slot*> WaveSlots(WaveManager& waves) {
+// The piece knows whether it is a bomb; only the colour sweep needs asking.
+bool IsBombPiece(const Piece* p) { return p && (p->Bomb() || board::Services::Gimmicks().IsColorSweepBomb(p)); }
+const std::vector<Slot*>& WaveSlots(WaveManager& waves) {
+  static const std::vector<Slot*> none;
   if (waves.CurrentWave) return waves.CurrentWave->Slots;
   auto* b = FlowContext::Board();
-  return b ? b->SlotList : std::vector<Slot*>{};
+  return b ? b->SlotList : none;
 }
 }  // namespace
 
@@ -135,10 +135,13 @@ PieceType BonusTimeManager::GetRandomBombType() {
 }
 
 Piece* BonusTimeManager::GetDetonatablePiece() {
-  auto slots = WaveSlots(m_waves);
-  FlowContext::Shuffle(slots);
-  for (Slot* s : slots) {
-    Piece* p = s->GetPiece();
+  // Asked on every fixed step while the board settles. The random order is drawn even when no bomb stands,
+  // so a seed plays the same game whatever the board holds.
+  const auto& slots = WaveSlots(m_waves);
+  m_searchOrder.resize(slots.size());
+  ShuffleIndices(m_searchOrder);
+  for (int i : m_searchOrder) {
+    Piece* p = slots[static_cast<std::size_t>(i)]->GetPiece();
     if (IsBombPiece(p) && p->StateType() != board::PieceStateType::Destroying && p->FrontLayers().empty()) return p;
   }
   return nullptr;
@@ -166,7 +169,7 @@ void BonusTimeManager::DetonateBomb(Piece* piece) {
 }
 
 void BonusTimeManager::GenerateBomb() {
-  auto slots = WaveSlots(m_waves);
+  const auto& slots = WaveSlots(m_waves);
   const int k = std::clamp(m_moves.RemainMove(), 0, static_cast<int>(slots.size()) / 3);
   std::vector<Slot*> candidates;
   for (Slot* s : slots)

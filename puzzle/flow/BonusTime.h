@@ -67,6 +67,7 @@ class BonusTimeManager {
   engine::Subject<engine::Unit> m_onExit;
   engine::Subject<engine::Unit> m_onDestroyNormalPiece;
   int m_flying = 0;
+  std::vector<int> m_searchOrder;
 };
 
 // The two ends of a skipped bonus time. The rough skip draws a destroy count per bomb from a table; the

@@ -25,7 +25,7 @@ GameOverScreen::~GameOverScreen() {
 
 engine::Task<void> GameOverScreen::Activate(GameoverType type) {
   FlowContext::LockControl();
-  if (type == GameoverType::Giveup) {
+  if (type == GameoverType::Giveup || m_flow.result.IsFailedByStalemate) {
     LevelFail();
     co_return;
   }

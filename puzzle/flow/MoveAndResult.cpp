@@ -41,6 +41,7 @@ void MoveCountManager::OnInitialMove() {
 void ResultManager::Initialize(const board::LevelData& level) {
   m_level = &level;
   ResultType = ResultType::Undecided;
+  IsFailedByStalemate = false;
 }
 
 void ResultManager::Subscribe(WaveManager& waves, engine::Observable<engine::Unit> boardStable) {
@@ -64,6 +65,7 @@ void ResultManager::Fail() {
 
 void ResultManager::FailByStalemate() {
   if (ResultType != ResultType::Undecided) return;
+  IsFailedByStalemate = true;
   Fail();
 }
 

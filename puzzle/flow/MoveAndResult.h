@@ -55,6 +55,8 @@ class ResultManager {
 
   board::ResultType ResultType = board::ResultType::Undecided;
   int RemainMoveAtClear = 0;
+  // The last failure came from a board without a move: more moves cannot help, so no continue is offered.
+  bool IsFailedByStalemate = false;
   engine::Observable<engine::Unit> OnClearObservable() { return m_onClear.AsObservable(); }
   engine::Observable<engine::Unit> OnFaliObservable() { return m_onFail.AsObservable(); }
 

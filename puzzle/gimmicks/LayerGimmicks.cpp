@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/Cast.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -271,10 +272,10 @@ void LayerBoardGimmicks::OnPieceGenerated(Piece* piece, const PieceInfo& info) {
   bombs->OnPieceGenerated(piece, info);
   auto* g = LayerGimmicks::Instance();
   if (!g) return;
-  if (auto* m = dynamic_cast<MixerPiece*>(piece)) {
+  if (auto* m = engine::CachedCast<MixerPiece>(piece)) {
     m->AddLamps(info.lampColors);
     g->mixers.MixerPieces.push_back(m);
-  } else if (auto* w = dynamic_cast<WindmillPiece*>(piece)) {
+  } else if (auto* w = engine::CachedCast<WindmillPiece>(piece)) {
     w->IsActive = info.isActive;
     g->windmills.AddWindmill(w);
   }

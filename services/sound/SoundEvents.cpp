@@ -1,5 +1,6 @@
 #include "services/sound/SoundEvents.h"
 
+#include "boot/Fade.h"
 #include "services/sound/PositionalSound.h"
 #include "services/sound/SoundManager.h"
 #include "services/sound/SoundPlayer.h"
@@ -51,6 +52,10 @@ void WipeSound::AttachToFade(engine::Observable<engine::Unit> onFadeIn, engine::
   m_fadeOut = onFadeOut.Subscribe([self](const engine::Unit&) {
     if (auto* w = self.Get()) w->PlaySE_WipeOut();
   });
+}
+
+void WipeSound::Start() {
+  if (auto* fade = boot::Fade::TryInstance()) AttachToFade(fade->OnFadeIn.AsObservable(), fade->OnFadeOut.AsObservable());
 }
 
 void WipeSound::OnDestroy() {

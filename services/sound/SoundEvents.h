@@ -36,6 +36,8 @@ class WipeSound : public engine::Component {
   void AttachToFade(engine::Observable<engine::Unit> onFadeIn, engine::Observable<engine::Unit> onFadeOut);
 
  protected:
+  // Attaches to the scene fade, which the start-up makes after the sound.
+  void Start() override;
   void OnDestroy() override;
 
  private:

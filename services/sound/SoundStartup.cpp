@@ -10,6 +10,7 @@
 #include "net/download/SoundLoader.h"
 #include "puzzle/flow/SettingsWindow.h"
 #include "services/sound/SoundManager.h"
+#include "services/sound/SoundEvents.h"
 #include "services/sound/SoundPlayer.h"
 
 namespace services {
@@ -59,6 +60,7 @@ SoundManager* CreateSoundManager(const SoundStartOptions& options) {
   auto* go = engine::GameObject::Create("SoundManager");
   auto* manager = go->AddComponent<SoundManager>();
   go->AddComponent<SoundPlayer>();
+  go->AddComponent<WipeSound>();
   return manager;
 }
 

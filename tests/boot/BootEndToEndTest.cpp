@@ -145,6 +145,7 @@ TEST_F(BootEndToEndTest, AFreshStartGoesFromTheTitleThroughTermsLoginAndDownload
   EXPECT_TRUE(net::NetUtil::Instance().WasLogin);
   EXPECT_FALSE(net::NetManager::PublicId().empty());
   EXPECT_TRUE(fs::exists(dir / "device" / "files" / "archive.zip")) << "the download fetched the files";
+  EXPECT_TRUE(fs::exists(dir / "device" / "files" / "LevelDatas" / "0" / "level-1.json")) << "and the levels";
   EXPECT_TRUE(fs::exists(dir / "device" / "js" / "main.html")) << "and put the scripts in place";
 
   // A coin earned at home reaches the server with the next upload.

@@ -4,6 +4,7 @@
 
 #include "BootTestSupport.h"
 #include "boot/BootScreens.h"
+#include "engine/tween/Tween.h"
 #include "foundation/appstate/GameParameter.h"
 #include "foundation/appstate/Services.h"
 
@@ -36,6 +37,7 @@ TEST(InitializerTest, AWaiterFromBeforeTheInitializerResumesOnceItHasFinished) {
   EXPECT_TRUE(foundation::GlobalParameter::Container()->GetBool("System Initialized"));
   // The app state's start-up gate is this initializer.
   EXPECT_TRUE(foundation::FindService<foundation::IStartupStatus>()->IsInitialized());
+  EXPECT_GE(engine::TweenManager::Of(engine).Capacity(), 500u) << "room for 300 tweens and 200 sequences";
   // A late waiter resumes at its first check, never in the calling frame.
   engine::Task<void> late = boot::Initializer::WaitForInitialized();
   EXPECT_FALSE(late.IsCompleted());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../foundation/FakeServices.h"
+#include "boot/Fade.h"
 #include "SoundFixture.h"
 #include "boot/TitleProc.h"
 #include "engine/Transform.h"
@@ -136,6 +137,22 @@ TEST_F(SoundPlayerTest, AWipeSoundAttachedTwicePlaysOncePerFadeEventAndOutlivesT
   fadeOut.reset();
   engine::Destroy(wipe->gameObject());
   Frames(1);
+}
+
+TEST_F(SoundPlayerTest, TheSoundManagersWipeSoundPlaysTheSceneFadesWipes) {
+  StartAll();
+  auto* fade = engine::GameObject::Create("Fade")->AddComponent<boot::Fade>();
+  auto* wipe = engine::GameObject::Create("SoundManagerWipe")->AddComponent<services::WipeSound>();
+  wipe->m_soundPair = services::SoundPair::Window;  // cues the test's sheets hold
+  Frames(1);
+  const auto before = backend->voices().size();
+  fade->OnFadeOut.OnNext({});
+  fade->OnFadeIn.OnNext({});
+  ASSERT_EQ(backend->voices().size(), before + 2);
+  engine::Destroy(wipe->gameObject());
+  Frames(1);
+  fade->OnFadeOut.OnNext({});
+  EXPECT_EQ(backend->voices().size(), before + 2) << "a destroyed wipe sound plays nothing";
 }
 
 class PositionalSoundTest : public SoundFixture {

@@ -153,7 +153,7 @@ class DownloadEnvironment {
     fs::copy(fs::path(MT_SOURCE_DIR) / "content" / "master", content / "master", fs::copy_options::recursive);
     Write(content / "scripts" / "main.html", "<html><script src=\"lib/story.js\"></script></html>\n");
     Write(content / "scripts" / "lib" / "story.js", "export const chapter = 1;\n" + std::string(20000, ' ') + "\n");
-    Write(content / "LevelDatas" / "1" / "level-1.json", R"({"level":1})");
+    Write(content / "levels" / "LevelDatas" / "1" / "level-1.json", R"({"level":1})");
     WriteZip(content / "assets" / "bundles" / "Linux" / "icons.zip", {{"icons/a.txt", kBundleText}});
     const fs::path bundle = content / "assets" / "bundles" / "Linux" / "icons.zip";
     bundleHash = net::Sha512HexOfFile(bundle);

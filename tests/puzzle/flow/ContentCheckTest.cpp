@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "FlowFixture.h"
@@ -41,8 +42,9 @@ class ContentSession : public FlowFixture {
     session = LevelSession::FromContent(MT_CONTENT_DIR);
   }
 
-  // Plays the loaded level to its end with the automatic player and checks the result and the gimmicks.
-  void PlayAndCheck(const std::string& name) {
+  // Plays the loaded level to its end with the automatic player and checks the result and the gimmicks;
+  // the outcome described.
+  std::string PlayAndCheck(const std::string& name) {
     EXPECT_GT(level.m_moves, 0) << name;
     EXPECT_FALSE(level.m_goalDatas.empty()) << name;
     for (const auto& g : level.m_goalDatas) {
@@ -63,6 +65,7 @@ class ContentSession : public FlowFixture {
       EXPECT_FALSE(Flow().clearScreen.TruckObject.IsAlive()) << name;
     }
     CheckGimmicks(name, outcome);
+    return DescribeOutcome(outcome);
   }
 
   const MainTarget* FindTarget(TargetType type) {
@@ -94,22 +97,28 @@ class ContentSession : public FlowFixture {
     // Spreaders spread, and each spread raised the main target that counts them.
     if (hasFront(FrontLayerType::Spiderweb)) {
       EXPECT_GT(g.websSpread, 0) << name << ": no web spread";
-      if (auto* t = FindTarget(TargetType::DestroySpiderwebFrontLayer))
+      if (auto* t = FindTarget(TargetType::DestroySpiderwebFrontLayer)) {
         EXPECT_EQ(t->TotalRequired, Placed(TargetType::DestroySpiderwebFrontLayer) + g.websSpread) << name;
+      }
     }
     if (hasBack(BackLayerType::Weed)) {
       EXPECT_GT(g.weedsSpread, 0) << name << ": no weed spread";
-      if (auto* t = FindTarget(TargetType::DestroyWeedBackLayer))
+      if (auto* t = FindTarget(TargetType::DestroyWeedBackLayer)) {
         EXPECT_EQ(t->TotalRequired, Placed(TargetType::DestroyWeedBackLayer) + g.weedsSpread) << name;
+      }
     }
-    if (hasBack(BackLayerType::RiverHead)) EXPECT_GT(g.riverSlides, 0) << name << ": the river never slid";
+    if (hasBack(BackLayerType::RiverHead)) { EXPECT_GT(g.riverSlides, 0) << name << ": the river never slid"; }
     const bool diamondGenerators = std::any_of(level.m_slotDatas.begin(), level.m_slotDatas.end(),
                                                [](const auto& s) { return s.m_isDiamondGenerator; });
-    if (diamondGenerators && level.m_diamondMaxInWave > 0) EXPECT_GT(g.diamondsMade, 0) << name << ": no diamond made";
-    if (auto* t = FindTarget(TargetType::CollectDiamond)) EXPECT_GT(t->Met(), 0) << name << ": no diamond collected";
-    if (!level.m_bottomLayerDatas.empty()) EXPECT_GT(g.catsRevealed, 0) << name << ": no cat revealed";
-    if (hasPiece(PieceType::Mixer)) EXPECT_GT(g.juicesMixed, 0) << name << ": no juice mixed";
-    if (hasPiece(PieceType::Windmill)) EXPECT_GT(g.windmillTurns, 0) << name << ": no windmill turned";
+    if (diamondGenerators && level.m_diamondMaxInWave > 0) {
+      EXPECT_GT(g.diamondsMade, 0) << name << ": no diamond made";
+    }
+    if (auto* t = FindTarget(TargetType::CollectDiamond)) {
+      EXPECT_GT(t->Met(), 0) << name << ": no diamond collected";
+    }
+    if (!level.m_bottomLayerDatas.empty()) { EXPECT_GT(g.catsRevealed, 0) << name << ": no cat revealed"; }
+    if (hasPiece(PieceType::Mixer)) { EXPECT_GT(g.juicesMixed, 0) << name << ": no juice mixed"; }
+    if (hasPiece(PieceType::Windmill)) { EXPECT_GT(g.windmillTurns, 0) << name << ": no windmill turned"; }
   }
 };
 
@@ -123,7 +132,16 @@ TEST_P(ContentLevel, LoadsAndPlaysToAResult) {
   ASSERT_TRUE(LevelDataManager::LoadLevelDataFromLocal(levelNo, source, settings));
   level = *LevelDataManager::CurrentLevelData();
   Flow().ctx.app.PuzzleLevel = levelNo;
-  PlayAndCheck("level " + std::to_string(levelNo));
+  const std::string outcome = PlayAndCheck("level " + std::to_string(levelNo));
+  // Some games of this seed, kept as they are: work on speed must not change what a seed plays.
+  static const std::map<int, std::string> kept = {
+      {1, "clear, moves used 3 left 17, red 10/10, truck left with cargo pile 1, coins 19"},
+      {12, "clear, moves used 16 left 12, blue 20/20, yellow 20/20, dharmas 2/2, truck left with cargo pile 1, "
+           "coins 17"},
+      {18, "clear, moves used 24 left 12, red 15/15, green 15/15, blue 15/15, truck left with cargo pile 3, coins 38"},
+      {19, "game over, moves used 34 left 0, yellow 25/25, black 25/25, boxes 4/4, weeds 21/28, weeds spread 23, "
+           "coins 0"}};
+  if (auto it = kept.find(levelNo); it != kept.end()) { EXPECT_EQ(outcome, it->second); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ContentLevel, ::testing::Range(1, 21));

@@ -182,6 +182,20 @@ TEST_F(GameOverScreenTest, RetryPutsTheChosenOwnedBoostersInTheBoxInIconOrder) {
   EXPECT_TRUE(box[0].IsConsumeBoosterItem);
 }
 
+TEST_F(GameOverScreenTest, ABoardWithoutAMoveOffersNoContinueAndARetryClearsTheMark) {
+  StartLevel(10);
+  SetCoins(200);
+  Flow().moves.ClearConsumptionMove = 1;
+  presenter->Queue(LevelDialogKind::Retry, 0);
+  Flow().result.FailByStalemate();  // the level's script opens the game over
+  ASSERT_EQ(Flow().result.ResultType, board::ResultType::Failed);
+  Settle(90);
+  EXPECT_EQ(Asked(LevelDialogKind::Continue), 0) << "more moves cannot help a board without a move";
+  EXPECT_EQ(Asked(LevelDialogKind::Retry), 1);
+  EXPECT_EQ(Coins(), 200);
+  EXPECT_FALSE(Flow().result.IsFailedByStalemate) << "the retried level may be continued again";
+}
+
 TEST_F(GameOverScreenTest, GivingUpBeforeAMoveLeavesAtOnceWithoutAHeart) {
   StartLevel(10);
   auto task = side->settings.TryGiveup();

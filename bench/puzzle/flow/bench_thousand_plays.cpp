@@ -1,0 +1,48 @@
+// A level designer's run: one level played a thousand times by the automatic player in one process, each
+// play on its own fixed seed. The figure is the wall time of the thousand plays.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "puzzle/flow/LevelDataManager.h"
+#include "puzzle/flow/LevelSession.h"
+
+namespace {
+
+using namespace puzzle::flow;
+
+void BM_ThousandPlays(benchmark::State& state) {
+  engine::Log::SetConsoleOutput(false);
+  const int number = static_cast<int>(state.range(0));
+  FolderLevelFileSource source(std::filesystem::path(MT_CONTENT_DIR) / "levels");
+  FlowSettings limits;
+  limits.m_maxLevel = 1000;
+  if (!LevelDataManager::LoadLevelDataFromLocal(number, source, limits)) {
+    state.SkipWithError("no such level");
+    return;
+  }
+  const auto level = *LevelDataManager::CurrentLevelData();
+  const auto board = std::filesystem::path(MT_CONTENT_DIR) / "board";
+  const std::string rules = (board / "bomb_rules.json").string(), settings = (board / "bomb_settings.json").string();
+  long long frames = 0, cleared = 0;
+  for (auto _ : state) {
+    for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
+      engine::Engine e;
+      e.random.InitState(seed);
+      LevelSession session(rules, settings);
+      session.Start(level);
+      auto o = session.PlayToEnd(true, 30LL * 60 * 30);
+      frames += o.frames;
+      cleared += o.result == puzzle::board::ResultType::Clear ? 1 : 0;
+    }
+  }
+  state.counters["frames_per_play"] = static_cast<double>(frames) / (1000.0 * static_cast<double>(state.iterations()));
+  state.counters["clear_rate"] = static_cast<double>(cleared) / (1000.0 * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_ThousandPlays)->Arg(1)->Arg(12)->Arg(18)->Arg(19)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
