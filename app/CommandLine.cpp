@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fmt/format.h>
 
 #include "services/dev/Scenarios.h"
@@ -34,6 +35,7 @@ std::string UsageText() {
          "  --demo ui          the user-interface demo scene\n"
          "  --demo dialogs     stacked dialogs, a progress bar and a toast over the UI demo\n"
          "  --demo core        the engine-core demo scene\n"
+         "  --demo story       the first story chapter: placeholder characters speaking in balloons\n"
          "options:\n"
          "  --headless         run without a window (software rendering); also chosen when there is no display\n"
          "  --frames N         run N frames, then exit (headless default: 120)\n"
@@ -129,7 +131,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--demo") {
       auto v = text();
       if (!v) return r;
-      if (*v != "ui" && *v != "dialogs" && *v != "core") return fail(fmt::format("unknown demo '{}' (known: ui, dialogs, core)", *v));
+      if (*v != "ui" && *v != "dialogs" && *v != "core" && *v != "story")
+        return fail(fmt::format("unknown demo '{}' (known: ui, dialogs, core, story)", *v));
       o.demo = *v;
     } else if (a == "--stop-at") {
       auto v = text();
@@ -176,6 +179,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (o.autoplay > 0 && o.level == 0 && !o.board) return fail("--autoplay with the game plays one level; it takes no move count");
   if (o.autoplay > 0 && o.level > 0) return fail("--autoplay with a level plays it to its end; it takes no move count");
   return r;
+}
+
+std::string ContentFolder() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("content", ec)) return "content";
+#ifdef MT_CONTENT_DIR
+  return MT_CONTENT_DIR;
+#else
+  return "content";
+#endif
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
 #include "app/demos/DialogDemo.h"
+#include "app/demos/StoryDemo.h"
 #include "app/demos/UiDemo.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
   app::DecorateBoardEffects(engine);
   // Every text a player sees comes from the game's text tables; without the title's master data load the
   // content's own messages stand in.
-  app::LoadBuiltInMessages("content");
+  const std::string content = app::ContentFolder();
+  app::LoadBuiltInMessages(content);
 
   engine::HeadlessBackend headless;
   engine::WindowBackend window;
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
   engine::DrawList list0;
   SeedRandom(engine, opt);
   if (opt.level > 0) {
-    app::LevelRunOptions run{opt.level, opt.autoplay >= 0, "content"};
+    app::LevelRunOptions run{opt.level, opt.autoplay >= 0, content};
     if (!windowed && opt.screenshot.empty()) {
       // Headless without a picture asked for: the program plays to the result and prints it; nobody
       // could play it by hand.
@@ -141,8 +143,12 @@ int main(int argc, char** argv) {
   } else if (opt.demo == "dialogs") {
     demos::RegisterDialogDemo();
     engine.LoadScene(demos::DialogDemoScene);
+  } else if (opt.demo == "story") {
+    // Without a window, or in a run of counted frames, nobody taps: the lines advance by themselves.
+    demos::RegisterStoryDemo("content", windowed && opt.frames < 0 ? 0.0f : 2.0f);
+    engine.LoadScene(demos::StoryDemoScene);
   } else if (opt.demo.empty()) {
-    app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, "content", processStart,
+    app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, content, processStart,
                              opt.scenario, opt.shippedDir, opt.devTools};
     return app::RunGame(engine, windowed ? &window : nullptr, headless, game);
   } else {
