@@ -24,6 +24,7 @@
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/assets/Assets.h"
 #include "engine/render/Backends.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/EventSystem.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   engine::WindowBackend window;
   headless.SetContentFolder(opt.artDir);
   window.SetContentFolder(opt.artDir);
+  engine::Assets::Get().SetArtFolder(opt.artDir);
   std::string error;
   bool windowed = false;
   if (!opt.headless) {

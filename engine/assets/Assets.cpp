@@ -231,6 +231,10 @@ std::shared_ptr<void> Assets::Acquire(const std::string& key, std::type_index ty
              std::filesystem::is_regular_file(contentFolder_ / key)) {
     source.path = key;
     source.file = contentFolder_ / key;
+  } else if (Catalog::IsSafeRelativePath(key) && !artFolder_.empty() &&
+             std::filesystem::is_regular_file(artFolder_ / key)) {
+    source.path = key;
+    source.file = artFolder_ / key;
   } else {
     error = "no asset with the key '" + key + "'";
     LogMissingOnce(key, error);

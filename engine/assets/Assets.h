@@ -77,6 +77,8 @@ class Assets : public std::enable_shared_from_this<Assets> {
   // Folders: loose content and shipped bundles; downloads (default: the data folder's "assetcache").
   void SetContentFolder(const std::filesystem::path& folder) { contentFolder_ = folder; }
   const std::filesystem::path& contentFolder() const { return contentFolder_; }
+  // The pictures the content build draws: a loose key the content folder lacks is looked up here.
+  void SetArtFolder(const std::filesystem::path& folder) { artFolder_ = folder; }
   void SetCacheFolder(const std::filesystem::path& folder) { cacheFolder_ = folder; }
   std::filesystem::path CacheFolder() const;
   // Where a downloaded bundle is kept: its hash and name, so a changed bundle is a new file.
@@ -185,6 +187,7 @@ class Assets : public std::enable_shared_from_this<Assets> {
 
   Engine* engine_ = nullptr;
   Subscription pumpHook_;
+  std::filesystem::path artFolder_;
   std::filesystem::path contentFolder_;
   std::filesystem::path cacheFolder_;
   std::shared_ptr<const Catalog> localCatalog_;

@@ -185,6 +185,24 @@ TEST_F(AssetsTest, LoosefileWithoutCatalogueEntryLoads) {
   h.Release();
 }
 
+TEST_F(AssetsTest, ALooseKeyTheContentLacksComesFromTheArtFolder) {
+  folder.Write("art/ItemIcon/Coin.png", "drawn");
+  folder.Write("ItemIcon/Star.png", "shipped");
+  folder.Write("art/ItemIcon/Star.png", "drawn");
+  assets->SetArtFolder(folder.content() / "art");
+  auto coin = assets->LoadAssetAsync<TextAsset>("ItemIcon/Coin.png");
+  auto star = assets->LoadAssetAsync<TextAsset>("ItemIcon/Star.png");
+  auto escape = assets->LoadAssetAsync<TextAsset>("../content/ItemIcon/Star.png");
+  engine.Step(1.0 / 60);
+  ASSERT_EQ(coin.Status(), AsyncOperationStatus::Succeeded);
+  EXPECT_EQ(coin.Result()->text, "drawn");
+  ASSERT_EQ(star.Status(), AsyncOperationStatus::Succeeded);
+  EXPECT_EQ(star.Result()->text, "shipped") << "the content folder comes first";
+  EXPECT_EQ(escape.Status(), AsyncOperationStatus::Failed);
+  coin.Release();
+  star.Release();
+}
+
 TEST_F(AssetsTest, BundleEntriesLoadAndTheBundleClosesWithItsLastAsset) {
   test::ContentFolder::WriteZip(folder.content() / "texts.zip", {{"t/a.txt", "alpha"}, {"t/b.txt", "beta"}});
   UseCatalog(R"({"bundles": [{"name": "texts.zip", "size": 100}],
