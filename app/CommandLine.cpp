@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <iterator>
 #include <fmt/format.h>
 
 namespace app {
@@ -30,6 +33,10 @@ std::string UsageText() {
          "  --demo ui          the user-interface demo scene\n"
          "  --demo dialogs     stacked dialogs, a progress bar and a toast over the UI demo\n"
          "  --demo core        the engine-core demo scene\n"
+         "  --demo story       the first story chapter: placeholder characters speaking in balloons\n"
+         "  --demo overlays    the story scripts' dialogs (caption, choices, buttons, name input) from a small page\n"
+         "  --demo friends     the friends screen with sample players\n"
+         "  --demo presents    the present box with sample presents\n"
          "options:\n"
          "  --headless         run without a window (software rendering); also chosen when there is no display\n"
          "  --frames N         run N frames, then exit (headless default: 120)\n"
@@ -121,7 +128,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--demo") {
       auto v = text();
       if (!v) return r;
-      if (*v != "ui" && *v != "dialogs" && *v != "core") return fail(fmt::format("unknown demo '{}' (known: ui, dialogs, core)", *v));
+      static const char* const kDemos[] = {"ui", "dialogs", "core", "story", "overlays", "friends", "presents"};
+      if (std::find(std::begin(kDemos), std::end(kDemos), *v) == std::end(kDemos))
+        return fail(fmt::format("unknown demo '{}' (known: {})", *v, fmt::join(kDemos, ", ")));
       o.demo = *v;
     } else if (a == "--stop-at") {
       auto v = text();
@@ -156,6 +165,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (o.autoplay > 0 && o.level == 0 && !o.board) return fail("--autoplay with the game plays one level; it takes no move count");
   if (o.autoplay > 0 && o.level > 0) return fail("--autoplay with a level plays it to its end; it takes no move count");
   return r;
+}
+
+std::string ContentFolder() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("content", ec)) return "content";
+#ifdef MT_CONTENT_DIR
+  return MT_CONTENT_DIR;
+#else
+  return "content";
+#endif
 }
 
 }  // namespace app

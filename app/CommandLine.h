@@ -45,6 +45,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::optional<long long> ParseWholeNumber(std::string_view text, long long lo, long long hi);
 
 std::string UsageText();
+// The game's data: "content" under the working folder when there is one (a checkout, or a test's own), else
+// the source tree's that the program was built from, so the program runs from any folder.
+std::string ContentFolder();
 inline constexpr const char* kUsageHint = "try 'matchtale --help'";
 
 // Board files are small texts; anything larger is not a board.

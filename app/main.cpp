@@ -17,6 +17,9 @@
 #include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
 #include "app/demos/DialogDemo.h"
+#include "app/demos/OverlaysDemo.h"
+#include "app/demos/SocialDemo.h"
+#include "app/demos/StoryDemo.h"
 #include "app/demos/UiDemo.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -78,7 +81,8 @@ int main(int argc, char** argv) {
   app::DecorateBoardEffects(engine);
   // Every text a player sees comes from the game's text tables; without the title's master data load the
   // content's own messages stand in.
-  app::LoadBuiltInMessages("content");
+  const std::string content = app::ContentFolder();
+  app::LoadBuiltInMessages(content);
 
   engine::HeadlessBackend headless;
   engine::WindowBackend window;
@@ -101,7 +105,7 @@ int main(int argc, char** argv) {
   engine::DrawList list0;
   SeedRandom(engine, opt);
   if (opt.level > 0) {
-    app::LevelRunOptions run{opt.level, opt.autoplay >= 0, "content"};
+    app::LevelRunOptions run{opt.level, opt.autoplay >= 0, content};
     if (!windowed && opt.screenshot.empty()) {
       // Headless without a picture asked for: the program plays to the result and prints it; nobody
       // could play it by hand.
@@ -141,9 +145,18 @@ int main(int argc, char** argv) {
   } else if (opt.demo == "dialogs") {
     demos::RegisterDialogDemo();
     engine.LoadScene(demos::DialogDemoScene);
+  } else if (opt.demo == "story") {
+    // Without a window, or in a run of counted frames, nobody taps: the lines advance by themselves.
+    demos::RegisterStoryDemo(content, windowed && opt.frames < 0 ? 0.0f : 2.0f);
+    engine.LoadScene(demos::StoryDemoScene);
+  } else if (opt.demo == "overlays") {
+    demos::RegisterOverlaysDemo();
+    engine.LoadScene(demos::OverlaysDemoScene);
+  } else if (opt.demo == "friends" || opt.demo == "presents") {
+    demos::RegisterSocialDemos(content, opt.artDir);
+    engine.LoadScene(opt.demo == "friends" ? demos::FriendsDemoScene : demos::PresentsDemoScene);
   } else if (opt.demo.empty()) {
-    app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, "content", processStart};
-    game.menu = opt.menu;
+    app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, content, processStart, opt.menu};
     return app::RunGame(engine, windowed ? &window : nullptr, headless, game);
   } else {
     app::BuildCoreDemo(engine);

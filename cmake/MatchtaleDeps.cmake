@@ -12,6 +12,8 @@ find_package(GTest REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer SDL2_gfx)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(JSC REQUIRED IMPORTED_TARGET javascriptcoregtk-4.1)
+# Unicode character categories, blocks and regular expressions (the story input's character filter).
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 
 # Adds a GoogleTest executable for one library target and registers its cases with CTest.

@@ -63,8 +63,25 @@ void InputField::Update() {
     return;
   }
   std::string t = text_;
-  for (char c : Input::inputString())
-    if (c != '\n' && c != '\r') t += c;
+  const std::string& typed = Input::inputString();
+  for (std::size_t i = 0; i < typed.size();) {
+    const char32_t cp = DecodeUtf8(typed, i);
+    if (cp == '\n' || cp == '\r') continue;
+    if (!onValidateInput) {
+      AppendUtf8(t, cp);
+      continue;
+    }
+    const int index = static_cast<int>(t.size());
+    if (cp <= 0xFFFF) {
+      const char16_t taken = onValidateInput(t, index, static_cast<char16_t>(cp));
+      if (taken != 0) AppendUtf8(t, taken);
+      continue;
+    }
+    const char32_t v = cp - 0x10000;
+    const auto high = static_cast<char16_t>(0xD800 + (v >> 10));
+    const auto low = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+    if (onValidateInput(t, index, high) == high && onValidateInput(t, index, low) == low) AppendUtf8(t, cp);
+  }
   if (Input::GetKeyDown(KeyCode::Backspace)) PopCodePoint(t);
   SetText(t);  // cut to the character limit
   if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Escape)) {

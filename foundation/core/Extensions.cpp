@@ -1,5 +1,7 @@
 #include "foundation/core/Extensions.h"
 
+#include "engine/GameObject.h"
+
 #include <charconv>
 #include <vector>
 
@@ -75,6 +77,11 @@ std::optional<std::filesystem::path> DirectoryUtils::SafeCreateDirectory(const s
   std::filesystem::create_directories(path, ec);
   if (ec) return std::nullopt;
   return path;
+}
+
+void GameObjectExtensions::SetLayerRecursively(engine::GameObject* go, int layer) {
+  go->SetLayer(layer);
+  for (auto* child : go->transform()->children()) SetLayerRecursively(child->gameObject(), layer);
 }
 
 }  // namespace foundation

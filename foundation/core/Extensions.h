@@ -11,6 +11,10 @@
 #include <string_view>
 #include <utility>
 
+namespace engine {
+class GameObject;
+}
+
 namespace foundation {
 
 namespace ValueExtensions {
@@ -55,6 +59,11 @@ template <class Container, class Items>
 void AppendRange(Container& c, const Items& items) {
   for (const auto& item : items) c.insert(c.end(), item);
 }
+
+namespace GameObjectExtensions {
+// Puts the object and all its descendants on `layer`.
+void SetLayerRecursively(engine::GameObject* go, int layer);
+}  // namespace GameObjectExtensions
 
 namespace DirectoryUtils {
 // Creates the directory with its missing parents; gives its path when it was created, none when it

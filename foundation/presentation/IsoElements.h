@@ -13,6 +13,8 @@ class IsoObject : public engine::Component {
  public:
   // Size of one cell on screen: a step in x or y moves half of it sideways and half of its height up.
   engine::Vector2 tileSize{1, 0.5f};
+  // The cells the object covers (x, y) and its height (z), for placement and ordering.
+  engine::Vector3 size{1, 1, 1};
 
   engine::Vector3 position() const { return m_position; }
   // Stored always; applied to the node while enabled.

@@ -5,15 +5,11 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "foundation/core/Extensions.h"
 
 namespace foundation {
 
-namespace {
-void SetLayerRecursively(engine::GameObject* go, int layer) {
-  go->SetLayer(layer);
-  for (auto* child : go->transform()->children()) SetLayerRecursively(child->gameObject(), layer);
-}
-}  // namespace
+using GameObjectExtensions::SetLayerRecursively;
 
 void ObjectLayerMixerBehaviour::ProcessFrame(engine::TimelineDirector&, const engine::TimelineTrack&,
                                              engine::GameObject* binding,

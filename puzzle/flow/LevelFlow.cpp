@@ -25,7 +25,33 @@ LevelFlow::LevelFlow() = default;
 LevelFlow::~LevelFlow() {
   m_sceneDisposer.Dispose();
   m_windowHook.Dispose();
+  if (auto* target = m_cycleTarget.Get(); target && target->flow == this) target->flow = nullptr;
 }
+
+const foundation::ScriptBinding& GameCycleTarget::GetBinding() const {
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("GameCycle")
+          .Op("ActivateClearScreen", &GameCycleTarget::ActivateClearScreen)
+          .Op("ActivateGameoverScreen", &GameCycleTarget::ActivateGameoverScreen)
+          .Op("IsDemoMode", &GameCycleTarget::IsDemoMode)
+          .Op("Retry", &GameCycleTarget::Retry)
+          .Op("TryReturnToHomeScene", &GameCycleTarget::TryReturnToHomeScene)
+          .Op("IsReturningToField", &GameCycleTarget::IsReturningToField);
+  return binding;
+}
+void GameCycleTarget::ActivateClearScreen() {
+  if (flow) flow->ActivateClearScreen();
+}
+void GameCycleTarget::ActivateGameoverScreen() {
+  if (flow) flow->ActivateGameoverScreen();
+}
+void GameCycleTarget::Retry() {
+  if (flow) flow->Retry();
+}
+void GameCycleTarget::TryReturnToHomeScene() {
+  if (flow) flow->TryReturnToHomeScene();
+}
+bool GameCycleTarget::IsReturningToField() const { return flow && flow->IsReturningToField; }
 
 std::shared_ptr<LevelFlow> LevelFlow::Install() {
   auto flow = std::make_shared<LevelFlow>();
@@ -67,6 +93,15 @@ void LevelFlow::SubscribeOnce() {
 }
 
 void LevelFlow::Begin(const board::LevelData* level, std::string mimletName) {
+  auto& registry = foundation::ScriptTargetRegistry();
+  auto* target = registry.FindTarget("GameCycle").As<GameCycleTarget>();
+  if (!target) {
+    auto* board = FlowContext::Board();
+    target = engine::GameObject::Create("GameCycle", board ? board->transform() : nullptr)->AddComponent<GameCycleTarget>();
+    registry.AddTarget(target, "GameCycle");
+  }
+  target->flow = this;
+  m_cycleTarget = target;
   MimletName = std::move(mimletName);
   FlowContext::SendScript("SceneStart({MimletName:\"" + EscapeScriptString(MimletName) + "\"})");
   SubscribeOnce();

@@ -6,8 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/Component.h"
 #include "engine/Disposable.h"
+#include "engine/Handle.h"
 #include "engine/Stream.h"
+#include "foundation/core/ScriptBinding.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/LevelData.h"
 #include "puzzle/flow/BonusTime.h"
@@ -100,6 +103,8 @@ class GameOverScreen {
  private:
   LevelFlow& m_flow;
 };
+
+class GameCycleTarget;
 
 class LevelFlow : public board::ILevelFlow
 #if MT_HAS_GIMMICKS
@@ -222,6 +227,8 @@ class LevelFlow : public board::ILevelFlow
   engine::Subject<engine::Unit> m_onEnableControl;
   engine::CompositeDisposable m_sceneDisposer;
   engine::Subscription m_readyHook;
+  // The level's script reaches the cycle through this target, "GameCycle", from the scene start on.
+  engine::Handle<GameCycleTarget> m_cycleTarget;
   engine::Subscription m_windowHook;
   bool m_subscribed = false;
 };
@@ -236,6 +243,21 @@ class DefaultLevelScript : public board::IScriptBridge {
   LevelFlow* flow = nullptr;
   float balloonSeconds = 1.0f;
   bool answer = true;
+};
+
+// The script target "GameCycle": what a story script may call on the level's cycle. It stays with the scene
+// and is handed to the next cycle that starts there.
+class GameCycleTarget : public engine::Component, public foundation::IScriptTarget {
+ public:
+  const foundation::ScriptBinding& GetBinding() const override;
+  void ActivateClearScreen();
+  void ActivateGameoverScreen();
+  bool IsDemoMode() const { return false; }
+  void Retry();
+  void TryReturnToHomeScene();
+  bool IsReturningToField() const;
+
+  LevelFlow* flow = nullptr;
 };
 
 }  // namespace puzzle::flow

@@ -83,6 +83,11 @@ const Look kLooks[] = {
     {"board", "--board --autoplay 20 --seed 3"},
     {"ui_demo", "--demo ui --frames 60"},
     {"dialogs_demo", "--demo dialogs --frames 60"},
+    {"friends_demo", "--demo friends --frames 60"},
+    {"presents_demo", "--demo presents --frames 60"},
+    {"level_start", "--level 7 --seed 3 --frames 45"},  // the start telop over a level with grass
+    {"level_clear", "--level 1 --autoplay --seed 3 --frames 900"},  // the truck takes the bonus fruit
+    {"story", "--demo story --frames 200"},  // a floating line beside a waiting one
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, LookTest, ::testing::ValuesIn(kLooks),

@@ -25,6 +25,17 @@ class Actor : public engine::Component, public foundation::IScriptTarget {
   static inline std::vector<std::string> lines;
 };
 
+// The balloon manager's script face: the chapter closes the balloons it left floating.
+class Balloons : public engine::Component, public foundation::IScriptTarget {
+ public:
+  void Close() { ++closes; }
+  const foundation::ScriptBinding& GetBinding() const override {
+    static const foundation::ScriptBinding binding = foundation::ScriptBinding("BalloonManager").Op("Close", &Balloons::Close);
+    return binding;
+  }
+  int closes = 0;
+};
+
 class Triggers : public ISceneTriggerSink {
  public:
   void SendTrigger(const std::string& t) override { sent.push_back(t); }
@@ -48,6 +59,8 @@ class StoryContentTest : public ::test::AppStateTest {
     // The puppets register under their object names.
     for (const char* name : {"Nuvo", "Tavi"})
       JavaScriptEngine::AddTarget(engine::GameObject::Create(name)->AddComponent<Actor>(), name);
+    balloons = root->AddComponent<Balloons>();
+    JavaScriptEngine::AddTarget(balloons, "@Balloon");
     auto& registry = foundation::ScriptRegistry::Get();
     for (const char* name : {"Talk", "End"})
       registry.AddSpTarget(
@@ -64,6 +77,7 @@ class StoryContentTest : public ::test::AppStateTest {
   std::string Log() { return js->Runtime().EvaluateToString("Story.log.join()").value_or("<error>"); }
 
   std::shared_ptr<Triggers> triggers;
+  Balloons* balloons = nullptr;
   JavaScriptEngine* js = nullptr;
   JsSceneManager* scenes = nullptr;
   std::vector<std::string> talks;
@@ -86,9 +100,11 @@ TEST_F(StoryContentTest, TheFirstChapterRunsFromTheTitleToTheFirstLevelStart) {
     for (auto& l : engine::Log::RecentLines()) all += l.text + "\n";
     return all;
   }();
-  EXPECT_EQ(Actor::lines, (std::vector<std::string>{"Nuvo: Where am I? The gate is tangled with vines...",
-                                                     "Tavi: You are awake! The garden needs your help.",
-                                                     "Tavi: Clear the vines with three in a row. Try the first puzzle!"}));
+  EXPECT_EQ(Actor::lines, (std::vector<std::string>{"Nuvo: ここはどこ？ 門がつるでおおわれている…",
+                                                     "Nuvo: だれかいるのかな…",
+                                                     "Tavi: 目がさめたのね！ この庭にはあなたの力が必要なの。",
+                                                     "Tavi: 同じ色を三つそろえて、つるを消してね。さあ、最初のパズルへ！"}));
+  EXPECT_EQ(balloons->closes, 1);
   EXPECT_EQ(talks, (std::vector<std::string>{"Talk:actors,menu hidden", "End:"}));
 
   JavaScriptEngine::SendToPage("onTrigger(\"puzzle\")");

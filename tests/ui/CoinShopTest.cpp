@@ -3,7 +3,7 @@
 // earlier purchases delivered when the shop opens).
 #include <gtest/gtest.h>
 
-#include "MenuTestSupport.h"
+#include "ShopTestSupport.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
@@ -28,7 +28,7 @@ struct Attribution : ui::IShopAttribution {
   void EventPackLimit(double, const std::optional<std::string>&) override { events.push_back("limit"); }
 };
 
-class CoinShopTest : public ::testing::Test, public uitest::MenuScene {
+class CoinShopTest : public ::testing::Test, public shoptest::MenuScene {
  protected:
   void SetUp() override {
     Table<net::MstPurchasePackage>({
@@ -43,7 +43,7 @@ class CoinShopTest : public ::testing::Test, public uitest::MenuScene {
     });
     Table<net::MstSettingsPackage>({{"CoinShopEnable", Setting("CoinShopEnable", "true", "coinshop_closed")}});
     for (const char* id : {"p.coin1200", "p.coin100", "p.starter", "p.old"}) store.AddProduct(id, 100, id);
-    net = std::make_shared<uitest::StoreShopNet>(&store);
+    net = std::make_shared<shoptest::StoreShopNet>(&store);
     engine.SetService<ui::IShopNet>(net);
     engine.SetService<ui::IShopAttribution>(attribution);
   }
@@ -88,7 +88,7 @@ class CoinShopTest : public ::testing::Test, public uitest::MenuScene {
   }
 
   Store store;
-  std::shared_ptr<uitest::StoreShopNet> net;
+  std::shared_ptr<shoptest::StoreShopNet> net;
   std::shared_ptr<Attribution> attribution = std::make_shared<Attribution>();
 };
 

@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "MenuTestSupport.h"
+#include "ShopTestSupport.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -19,7 +19,7 @@ using foundation::JsonNode;
 using ui::DiaryDialog;
 using ui::DiarySelectDialog;
 
-class DiaryTest : public ::testing::Test, public uitest::MenuScene {
+class DiaryTest : public ::testing::Test, public shoptest::MenuScene {
  protected:
   void SetUp() override { ui::RegisterSettingTemplates(); }
   template <class T>

@@ -2,7 +2,7 @@
 // hearts, the video offer over the advert stand-in, and the support character choice.
 #include <gtest/gtest.h>
 
-#include "MenuTestSupport.h"
+#include "ShopTestSupport.h"
 #include "engine/services/Adverts.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -18,7 +18,7 @@ namespace {
 using namespace engine;
 using ui::PuzzleSelectDialog;
 
-class PuzzleSelectTest : public ::testing::Test, public uitest::MenuScene {
+class PuzzleSelectTest : public ::testing::Test, public shoptest::MenuScene {
  protected:
   void SetUp() override {
     ui::RegisterPuzzleSelectTemplates();
@@ -60,7 +60,7 @@ class PuzzleSelectTest : public ::testing::Test, public uitest::MenuScene {
     Frames(3);
   }
 
-  std::shared_ptr<uitest::StoreShopNet> net = std::make_shared<uitest::StoreShopNet>(nullptr);
+  std::shared_ptr<shoptest::StoreShopNet> net = std::make_shared<shoptest::StoreShopNet>(nullptr);
   PuzzleSelectDialog* dialog = nullptr;
 };
 

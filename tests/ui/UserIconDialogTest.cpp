@@ -1,7 +1,7 @@
 // The profile icon choice: which icons are offered, how the mark moves, what closing yields.
 #include <gtest/gtest.h>
 
-#include "MenuTestSupport.h"
+#include "ShopTestSupport.h"
 #include "engine/ui/Selectable.h"
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/shop/UserIconDialog.h"
@@ -16,7 +16,7 @@ std::string Icon(const std::string& id, const std::string& category) {
          R"(","ribbon":"r","puppet":"p","StartDate":"2020-01-01T00:00:00Z","EndDate":"2099-01-01T00:00:00Z"})";
 }
 
-class UserIconDialogTest : public ::testing::Test, public uitest::MenuScene {
+class UserIconDialogTest : public ::testing::Test, public shoptest::MenuScene {
  protected:
   void SetUp() override {
     net::MstManager::SetMstPackage<net::MstUserIconPackage>();

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Selectable.h"
+#include "foundation/presentation/PositionMagnification.h"
 #include "ui/dialogs/AndroidWidgetToast.h"
 
 namespace ui {
@@ -53,10 +54,6 @@ struct BackKeyState {
   bool Ignored(const void* key) const {
     return std::any_of(ignores.begin(), ignores.end(), [key](const OwnerEntry& e) { return e.key == key; });
   }
-};
-
-struct MagnificationCache {
-  Vector2 value;
 };
 
 BackKeyState* State() {
@@ -250,22 +247,11 @@ Task<int> UIUtil::WhenAnySucceeded(std::vector<Task<void>> tasks) {
 }
 
 Vector2 UIUtil::MagnificationFor(int screenWidth, int screenHeight) {
-  const float a = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
-  const float r = 16.0f / 9.0f;
-  return a > r ? Vector2(a / r, 1) : Vector2(1, r / a);
+  return foundation::PositionMagnification::For(screenWidth, screenHeight);
 }
 
-Vector2 UIUtil::PositionMagnification() {
-  auto& e = Engine::Current();
-  if (auto* c = e.GetService<MagnificationCache>()) return c->value;
-  auto c = std::make_shared<MagnificationCache>();
-  c->value = MagnificationFor(Screen::width(), Screen::height());
-  return e.SetService(std::move(c))->value;
-}
+Vector2 UIUtil::PositionMagnification() { return foundation::PositionMagnification::Current(); }
 
-Vector2 UIUtil::ConvPosition(float x, float y) {
-  const Vector2 m = PositionMagnification();
-  return {x * m.x, y * m.y};
-}
+Vector2 UIUtil::ConvPosition(float x, float y) { return foundation::PositionMagnification::ConvPosition(x, y); }
 
 }  // namespace ui

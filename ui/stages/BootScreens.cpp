@@ -29,6 +29,8 @@
 #include "ui/settings/SettingTemplates.h"
 #include "ui/shop/ShopTemplates.h"
 #include "ui/stages/HomeMenu.h"
+#include "ui/friends/FriendTemplates.h"
+#include "ui/presents/PresentTemplates.h"
 
 namespace ui {
 
@@ -372,6 +374,9 @@ void RegisterBootTemplates() {
   restore.buttonSlots = 5;
   restore.checkBoxSlots = {0, 1, 2, 3};
   DialogBuilder::RegisterGenericDialogTemplate("Message/Restore", restore);
+  // The home field's social screens: the present box, the login bonus, the rewards, friends and profiles.
+  RegisterPresentTemplates();
+  RegisterFriendTemplates();
   // The menus of the home stage.
   RegisterShopTemplates();
   RegisterPuzzleSelectTemplates();

@@ -1,18 +1,20 @@
 // Chapter 1: Nuvo wakes in the garden and meets Tavi, who points to the first puzzle.
 globalThis.Chapters = globalThis.Chapters || new Map();
 Chapters.set(1, {
-  title: "The garden gate",
+  title: "庭の門",
   async play() {
     await Game.wipeOut();
     await Game.call("Talk", "TalkStart", {
-      actor: { Nuvo: { pos: [0, 0, 0] }, Tavi: { pos: [2, 0, 0] } },
-      camera: { size: 5, pos: [1, 4, -8] },
+      actor: { Nuvo: { pos: [-1.5, 0, 0] }, Tavi: { pos: [1.5, 0, 0] } },
+      camera: { size: 3, pos: [0, 1.6, -10] },
       MainMenu: false,
     });
     await Game.wipeIn();
-    await Game.say("Nuvo", "Where am I? The gate is tangled with vines...");
-    await Game.say("Tavi", "You are awake! The garden needs your help.");
-    await Game.say("Tavi", "Clear the vines with three in a row. Try the first puzzle!");
+    await Game.say("Nuvo", "ここはどこ？ 門がつるでおおわれている…");
+    await Game.mutter("Nuvo", "だれかいるのかな…");
+    await Game.say("Tavi", "目がさめたのね！ この庭にはあなたの力が必要なの。");
+    await Game.closeBalloons();
+    await Game.say("Tavi", "同じ色を三つそろえて、つるを消してね。さあ、最初のパズルへ！");
     await Game.call("End", "End", { MainMenu: true });
     Story.log.push("chapter1:done");
   },

@@ -32,6 +32,9 @@
     wipeOut: () => call("Wipe", "Out", {}),
     wipeIn: () => call("Wipe", "In", {}),
     say: (actor, msg) => call(actor, "Text", { msg: msg, noWait: false }),
+    // A line left floating on screen while the story goes on, until the balloons are closed.
+    mutter: (actor, msg) => call(actor, "Text", { msg: msg, noWait: true }),
+    closeBalloons: () => call("@Balloon", "Close", {}),
     trigger: (message) => call("Application", "SendTrigger", { message: message }),
   });
 })();

@@ -1,4 +1,5 @@
 #include "FlowFixture.h"
+#include "foundation/appstate/ScriptRegistry.h"
 #include "puzzle/board/SwapManager.h"
 
 namespace puzzle::flow {
@@ -65,6 +66,31 @@ TEST_F(LevelResult, FailureOnceThenContinue) {
   ASSERT_TRUE(StepUntil([this] { return Flow().result.ResultType == ResultType::Failed; }));
   EXPECT_EQ(CountSent("onTrigger(\"gameover\")"), 2);
   EXPECT_EQ(CountSent("onTrigger(\"clear\")"), 0);
+}
+
+// A story script answers the result through the target "GameCycle", as the shipped level script does in
+// code; the target leaves with the level.
+TEST_F(LevelResult, TheLevelsScriptReachesTheCycleAsGameCycle) {
+  ASSERT_TRUE(Make(kTwoLines, 1));
+  level.m_goalDatas.push_back({0, TargetType::DestroyColoredPiece, 10, ColorLabel::Red});
+  Start();
+  ASSERT_TRUE(Playable());
+  session->script->answer = false;  // the level's own script answers nothing now
+  auto cycle = foundation::ScriptTargetRegistry().FindTarget("GameCycle");
+  ASSERT_TRUE(cycle.Target());
+  const auto demo = cycle.Target()->Invoke("IsDemoMode", {});
+  ASSERT_TRUE(demo.Is<bool>());
+  EXPECT_FALSE(*demo.As<bool>());
+  Swap();
+  ASSERT_EQ(Flow().result.ResultType, ResultType::Failed);
+  EXPECT_FALSE(Flow().gameOverScreen.IsActive) << "nothing answered the trigger yet";
+  cycle.Target()->Invoke("ActivateGameoverScreen", {});
+  EXPECT_TRUE(Flow().gameOverScreen.IsActive);
+  // A retry hands the same target to the restarted cycle.
+  session->script->answer = true;
+  cycle.Target()->Invoke("Retry", {});
+  ASSERT_TRUE(Playable());
+  EXPECT_TRUE(foundation::ScriptTargetRegistry().FindTarget("GameCycle") == cycle);
 }
 
 // The first spent move of a play bets the heart and counts the play; later moves do not.

@@ -1,0 +1,31 @@
+#pragma once
+// What the talk and the script-driven objects need of the field, its main menu, its icon markers and the
+// puppets, each as the smallest interface. The field and puppet code implements them when it lands; until
+// then the stand-ins below (StandInPuppet) and the scene's own objects serve.
+#include "engine/Math.h"
+
+namespace script {
+
+// The field's main menu (registered as the script target "MainMenu"): shown or hidden around talks.
+class IMainMenuView {
+ public:
+  virtual ~IMainMenuView() = default;
+  virtual void ShowMenu(bool visible) = 0;
+};
+
+// The field's icon markers over characters and structures (an engine service): hidden during talks.
+class IIconMarkers {
+ public:
+  virtual ~IIconMarkers() = default;
+  virtual void SetMarkersVisible(bool visible) = 0;
+};
+
+// A character that moves between bodies (the puppet master): where its current body stands, its theatre
+// body while it is theatre-active, else its field body.
+class IPuppetBody {
+ public:
+  virtual ~IPuppetBody() = default;
+  virtual engine::Vector3 CurrentBodyPosition() = 0;
+};
+
+}  // namespace script
