@@ -6,6 +6,8 @@
 #include <iterator>
 #include <fmt/format.h>
 
+#include "services/dev/Scenarios.h"
+
 namespace app {
 
 std::optional<long long> ParseWholeNumber(std::string_view text, long long lo, long long hi) {
@@ -24,6 +26,9 @@ std::string UsageText() {
          "  --autoplay         ... with the auto-pilot answering, and one level played from home\n"
          "  --stop-at STAGE    the game: end once that stage (Title, Download, Home, Puzzle) is shown\n"
          "  --menu NAME        the game: once home is shown, open a menu (level, shop, hearts, settings)\n"
+         "  --scenario NAME    the game played by a scenario runner, headless; exit code 0 when it passes.\n"
+         "                     FirstPlayTest.FromFreshInstall: a fresh install from the title through the\n"
+         "                     terms, the download and home to the first level's result\n"
          "  --level N          play level N (1 to " + std::to_string(kMaxLevelNumber) + "): start screen, HUD, help items, menu\n"
          "  --level N --autoplay   the program plays the level to its result (headless: prints the result)\n"
          "  --board [FILE]     play a board: a board text file or a level file (JSON); without FILE a sample.\n"
@@ -45,6 +50,10 @@ std::string UsageText() {
          "  --seed S           seed the random source (0 or more), so a run can be repeated;\n"
          "                     without it the seed comes from the clock\n"
          "  --data-dir DIR     keep saved data in DIR\n"
+         "  --dev-tools        the game with the developer canvas: the DEBUG button (console), the frame\n"
+         "                     rate and the used memory\n"
+         "  --shipped-dir DIR  the application's shipped master tables and scripts (default: StreamingAssets\n"
+         "                     beside the program)\n"
          "  --api-server URL   the game server's API base (scripts/run starts a local one)\n"
          "  --static-server URL  the static file server\n"
          "  --ca-file FILE     the certificate authority trusted for both\n"
@@ -142,10 +151,25 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (*v != "level" && *v != "shop" && *v != "hearts" && *v != "settings")
         return fail(fmt::format("unknown menu '{}' (known: level, shop, hearts, settings)", *v));
       o.menu = *v;
+    } else if (a == "--scenario") {
+      auto v = text();
+      if (!v) return r;
+      if (!services::FindScenario(*v)) {
+        std::string known;
+        for (const auto& entry : services::Scenarios()) known += (known.empty() ? "" : ", ") + entry.name;
+        return fail(fmt::format("unknown scenario '{}' (known: {})", *v, known));
+      }
+      o.scenario = *v;
     } else if (a == "--art-dir") {
       auto v = text();
       if (!v) return r;
       o.artDir = *v;
+    } else if (a == "--dev-tools") {
+      o.devTools = true;
+    } else if (a == "--shipped-dir") {
+      auto v = text();
+      if (!v) return r;
+      o.shippedDir = *v;
     } else if (a == "--data-dir") {
       auto v = text();
       if (!v) return r;
@@ -161,6 +185,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   const int modes = (o.level > 0 ? 1 : 0) + (o.board ? 1 : 0) + (o.demo.empty() ? 0 : 1);
   if (modes > 1) return fail("choose one of --level, --board and --demo");
+  if (o.devTools && modes > 0) return fail("--dev-tools goes with the game, not with --level, --board or --demo");
+  if (!o.scenario.empty() && (modes > 0 || o.autoplay >= 0 || !o.stopAt.empty()))
+    return fail("--scenario plays the game by itself: no --level, --board, --demo, --autoplay or --stop-at");
   if (o.autoplay >= 0 && !o.demo.empty()) return fail("--autoplay plays the game, a level (--level N) or a board (--board), not a demo");
   if (o.autoplay > 0 && o.level == 0 && !o.board) return fail("--autoplay with the game plays one level; it takes no move count");
   if (o.autoplay > 0 && o.level > 0) return fail("--autoplay with a level plays it to its end; it takes no move count");

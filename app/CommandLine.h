@@ -26,6 +26,9 @@ struct Options {
   bool verbose = false;              // debug lines in the log too
   std::string stopAt;                // the game: end once that stage is shown
   std::string menu;                  // the game: the home menu opened once home is shown
+  std::string scenario;              // the game played by a scenario runner ("Class.Routine")
+  bool devTools = false;             // the game with the developer canvas (DEBUG button, console, frame rate)
+  std::string shippedDir;            // the application's shipped data (empty: "StreamingAssets" beside the program)
 #ifdef MT_ART_DIR
   std::string artDir = MT_ART_DIR;  // the pictures drawn by the content build
 #else

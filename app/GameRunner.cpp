@@ -21,6 +21,7 @@
 #include "boot/SceneTransitionContainer.h"
 #include "boot/SceneTransitionManager.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/render/Backends.h"
 #include "engine/render/DrawList.h"
@@ -29,6 +30,7 @@
 #include "net/NetUtil.h"
 #include "net/download/DownloadProc.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "net/masterdata/MasterDataSettings.h"
 #include "net/masterdata/MstSettings.h"
 #include "puzzle/board/BoardManager.h"
@@ -37,6 +39,9 @@
 #include "puzzle/flow/LevelDialogPresenter.h"
 #include "puzzle/flow/LevelPlayerSide.h"
 #include "puzzle/flow/LevelSession.h"
+#include "services/GameServices.h"
+#include "services/dev/DeveloperCanvas.h"
+#include "services/dev/Scenarios.h"
 #include "services/sound/SoundStartup.h"
 #include "ui/puzzle-select/PuzzleSelectDialog.h"
 #include "ui/stages/BootScreens.h"
@@ -62,6 +67,71 @@ fs::path ExecutableFolder() {
   return ec ? fs::current_path() : self.parent_path();
 }
 
+// Ends the run as a quit does: the player's records are written and sent (at most a few seconds).
+void FlushRecords(engine::Engine& engine) {
+  boot::BeginQuitFlush();
+  const auto flushStart = std::chrono::steady_clock::now();
+  while (!boot::IsQuitFlushDone() && std::chrono::steady_clock::now() - flushStart < std::chrono::seconds(5)) {
+    engine.Step(1.0 / 60.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!boot::IsQuitFlushDone()) std::fprintf(stderr, "matchtale: the save data upload did not end in time\n");
+}
+
+// The start scene "!System" is the game's start-up, loaded by the scenario; the loop steps fixed frames
+// of 1/60 s until the scenario passes or fails (or `frames` frames, when given, have run).
+int RunScenario(engine::Engine& engine, engine::WindowBackend* window, engine::HeadlessBackend& headless,
+                const boot::BootOptions& boot, const GameRunOptions& options) {
+  auto startError = std::make_shared<std::string>();
+  engine.RegisterScene("!System", [boot, startError] {
+    if (!boot::StartGame(boot, startError.get())) engine::Log::Error("the start scene: {}", *startError);
+    services::CreateServiceObjects();
+  });
+  services::ScenarioHarness harness;
+  if (!harness.Start(options.scenario)) {
+    std::fprintf(stderr, "matchtale: scenario %s: %s\n", options.scenario.c_str(), harness.Error().c_str());
+    return 1;
+  }
+  // Each wait of a scenario ends by itself; the run as a whole ends after ten minutes of wall time at most.
+  const auto wallStart = std::chrono::steady_clock::now();
+  const auto wallLimit = std::chrono::minutes(10);
+  int f = 0;
+  engine::DrawList list;
+  for (; (options.frames < 0 || f < options.frames) && !harness.Poll(); ++f) {
+    if (std::chrono::steady_clock::now() - wallStart > wallLimit) break;
+    if (IsQuitRequested()) break;
+    if (window && !window->PumpEvents()) break;
+    engine.Step(1.0 / 60.0);
+    // The frame is built as the player's is (the canvases take the screen's size there), drawn in a window.
+    engine::BuildDrawList(list);
+    if (window) window->Render(list);
+    if (!startError->empty()) break;
+  }
+  if (!options.screenshot.empty()) {
+    std::string error;
+    if (!window) headless.Render(list);
+    if (!(window ? window->SavePng(options.screenshot, error) : headless.SavePng(options.screenshot, error)))
+      std::fprintf(stderr, "matchtale: screenshot failed: %s\n", error.c_str());
+    else
+      std::printf("screenshot written to %s\n", options.screenshot.c_str());
+  }
+  FlushRecords(engine);
+  if (!startError->empty()) {
+    std::fprintf(stderr, "matchtale: %s\n", startError->c_str());
+    return 1;
+  }
+  if (!harness.Poll()) {
+    std::fprintf(stderr, "matchtale: scenario %s: did not end within %d frames\n", options.scenario.c_str(), f);
+    return 1;
+  }
+  if (!harness.Passed()) {
+    std::fprintf(stderr, "matchtale: scenario %s failed: %s\n", options.scenario.c_str(), harness.Error().c_str());
+    return 1;
+  }
+  std::printf("scenario %s: passed in %d frames\n", options.scenario.c_str(), f);
+  return 0;
+}
+
 }  // namespace
 
 int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::HeadlessBackend& headless,
@@ -70,23 +140,25 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   if (!engine.GetService<net::MasterDataSettings>()) {
     // The application's shipped data lies beside the program.
     net::MasterDataSettings md;
-    md.streamingAssetsFolder = ExecutableFolder() / "StreamingAssets";
+    md.streamingAssetsFolder = options.shippedDir.empty() ? ExecutableFolder() / "StreamingAssets" : fs::path(options.shippedDir);
     engine.SetService(std::make_shared<net::MasterDataSettings>(md));
   }
-  if (windowed) InstallWindowLevelDialogs(engine);
+  const bool scenario = !options.scenario.empty();
+  // A scenario answers the start-up's dialogs itself; the level's dialogs take the automatic player's answers.
+  if (windowed && !scenario) InstallWindowLevelDialogs(engine);
   else {
     auto presenter = std::make_shared<puzzle::flow::PolicyDialogPresenter>();
     presenter->policy = puzzle::flow::AutoPlayerDialogPolicy(1, 0);
     engine.SetService<puzzle::flow::ILevelDialogPresenter>(presenter);
     if (!std::getenv("MT_LOG")) engine::Log::SetConsoleOutput(false);
   }
-  ui::MessageDialogs* screens = ui::InstallBootScreens(engine, !windowed || options.autoplay);
+  ui::MessageDialogs* screens = ui::InstallBootScreens(engine, !scenario && (!windowed || options.autoplay));
   screens->onOpened = [](const std::string& key) {
     std::printf("dialog: %s\n", key.c_str());
     std::fflush(stdout);
   };
   const std::string contentDir = options.contentDir;
-  const bool autoplay = options.autoplay;
+  const bool autoplay = options.autoplay || scenario;
   engine.SetService(std::make_shared<ui::PuzzleSelectSettings>(ui::PuzzleSelectSettings{fs::path(contentDir) / "levels"}));
   RegisterPuzzleStage(engine, contentDir, windowed, autoplay || !windowed);
 
@@ -101,10 +173,14 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   boot.printSceneChanges = true;
   boot.processStart = options.processStart;
   std::string error;
+  services::InstallPlatformStandIns(engine::Files::DataFolder());
+  if (options.devTools) services::CreateDeveloperCanvas();
+  if (scenario) return RunScenario(engine, window, headless, boot, options);
   if (!boot::StartGame(boot, &error)) {
     std::fprintf(stderr, "matchtale: %s\n", error.c_str());
     return 1;
   }
+  services::CreateServiceObjects();
   if (!windowed || options.autoplay) {
     auto* pilot = engine::GameObject::Create("AutoPilot")->AddComponent<boot::AutoPilot>();
     pilot->playLevel = options.autoplay;
@@ -159,14 +235,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     }
     std::printf("screenshot written to %s\n", options.screenshot.c_str());
   }
-  // The player's records are written and sent before the program ends (at most a few seconds).
-  boot::BeginQuitFlush();
-  const auto flushStart = std::chrono::steady_clock::now();
-  while (!boot::IsQuitFlushDone() && std::chrono::steady_clock::now() - flushStart < std::chrono::seconds(5)) {
-    engine.Step(1.0 / 60.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (!boot::IsQuitFlushDone()) std::fprintf(stderr, "matchtale: the save data upload did not end in time\n");
+  FlushRecords(engine);
   std::printf("frames %d, objects %zu\n", f, engine.ObjectCount());
   return 0;
 }

@@ -23,6 +23,10 @@ struct GameRunOptions {
   std::string contentDir = "content";
   std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
   std::string menu;  // a home menu opened once home is shown (level, shop, hearts, settings)
+  // A scenario runner plays instead of the auto-pilot; the exit code is 0 when it passes.
+  std::string scenario;
+  std::string shippedDir;  // empty: "StreamingAssets" beside the program
+  bool devTools = false;   // the developer canvas over the game
 };
 
 // The exit code; `window` is null for a headless run.

@@ -11,6 +11,7 @@
 #include "boot/SceneTransitionContainer.h"
 #include "boot/SceneTransitionManager.h"
 #include "engine/Engine.h"
+#include "engine/ui/Text.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "foundation/appstate/AppData.h"
@@ -44,6 +45,7 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
   puzzle::board::LevelData level;
   std::set<engine::GameObject*> before;
   bool finished = false;
+  bool resultShown = false;
 
   void OnBeforeDestroy() override {
     side.reset();
@@ -87,6 +89,18 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
     }
     if (autoplay) session->scene.board->SetIsAutoPlay(true);
     boot::SceneTransitionManager::SendInitialized();
+  }
+
+  // The level's result, once its clear or game-over screen comes up, as an object that the scenario runners
+  // find by name ("LevelResult", its text "clear" or "game over").
+  void Update() override {
+    if (resultShown || !session || !session->flow) return;
+    auto* flow = session->flow.get();
+    const bool cleared = flow->clearScreen.IsActive;
+    if (!cleared && !flow->gameOverScreen.IsActive) return;
+    resultShown = true;
+    auto* marker = engine::GameObject::Create("LevelResult", gameObject()->transform());
+    marker->AddComponent<engine::Text>()->SetText(cleared ? "clear" : "game over");
   }
 
  private:

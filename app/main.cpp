@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
     demos::RegisterSocialDemos(content, opt.artDir);
     engine.LoadScene(opt.demo == "friends" ? demos::FriendsDemoScene : demos::PresentsDemoScene);
   } else if (opt.demo.empty()) {
-    app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, content, processStart, opt.menu};
+    app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, content, processStart,
+                             opt.menu,   opt.scenario, opt.shippedDir, opt.devTools};
     return app::RunGame(engine, windowed ? &window : nullptr, headless, game);
   } else {
     app::BuildCoreDemo(engine);

@@ -321,7 +321,7 @@ engine::Task<bool> TitleProc::HandleEvent(int event) {
 
 engine::Task<bool> TitleProc::ScreenTouchTask() {
   auto* app = foundation::AppData::Instance();
-  engine::Log::Info("TitleProc: the active-day attribution event");
+  if (auto* attribution = foundation::FindService<foundation::IAttribution>()) attribution->EventActiveDay();
   bool online = false;
   try {
     engine::Task<bool> login = loginTask();
@@ -335,7 +335,7 @@ engine::Task<bool> TitleProc::ScreenTouchTask() {
   if (app && app->IsFirstplay()) {
     if (!online) co_return false;
     app->SetStartDate(foundation::UtcClock::Now());
-    engine::Log::Info("TitleProc: first interaction StartApplication");
+    if (auto* analytics = foundation::FindService<foundation::IAnalytics>()) analytics->FirstInteraction("StartApplication");
   } else {
     online = !net::NetUtil::Instance().IsOfflineMode;
   }

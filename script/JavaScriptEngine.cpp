@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "foundation/appstate/Services.h"
 #include "foundation/core/JsonWriter.h"
 #include "boot/DynamicPrefabManager.h"
 #include "net/download/ScriptDownloader.h"
@@ -207,6 +208,7 @@ void JavaScriptEngine::SetReady() {
   m_isReady = true;
   m_isReadyCB.OnNext({});
   m_evalQueue.Push("ScriptStart()");
+  if (auto* analytics = foundation::FindService<foundation::IAnalytics>()) analytics->GameStart();
 }
 
 void JavaScriptEngine::Update() { ProcessFrame(); }

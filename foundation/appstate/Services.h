@@ -94,6 +94,28 @@ class IAnalytics {
                             const std::string& itemId) = 0;
   virtual void ItemSpent(CurrencyType currency, const std::string& transactionContext, float amount,
                          const std::string& itemId) = 0;
+  // A level's own events (its number and the caller's data); where a report has no such events they go as
+  // the custom events "level_start", "level_complete", "level_fail", "level_quit" and "level_continue".
+  virtual void LevelStart(int /*index*/, const std::map<std::string, JsonValue>& data) { Custom("level_start", data); }
+  virtual void LevelComplete(int /*index*/, const std::map<std::string, JsonValue>& data) {
+    Custom("level_complete", data);
+  }
+  virtual void LevelFail(int /*index*/, const std::map<std::string, JsonValue>& data) { Custom("level_fail", data); }
+  virtual void LevelQuit(int /*index*/, const std::map<std::string, JsonValue>& data) { Custom("level_quit", data); }
+  virtual void LevelContinue(int /*index*/, const std::map<std::string, JsonValue>& data) {
+    Custom("level_continue", data);
+  }
+  // The title on the first play when online ("StartApplication"); the script engine once it has started.
+  virtual void FirstInteraction(const std::string& /*actionId*/) {}
+  virtual void GameStart() {}
+};
+
+// The attribution milestones that the start-up reports. Missing: nothing is reported.
+class IAttribution {
+ public:
+  virtual ~IAttribution() = default;
+  // The title, each time the player touches it to start.
+  virtual void EventActiveDay() = 0;
 };
 
 // Sound by cue name: the sound player, for every part below it in the build (the board, the level flow,

@@ -22,7 +22,14 @@ void AnalyticsLog::push_back(AnalyticsEvent event) {
     std::map<std::string, foundation::JsonValue> data;
     data["level"] = foundation::JsonValue(event.level);
     for (const auto& [key, value] : event.data) data[key] = foundation::JsonValue(value);
-    service->Custom(event.name, data);
+    // The level's own events go as such; the rest as custom events by name.
+    if (event.name == "level_start") service->LevelStart(event.level, data);
+    else if (event.name == "level_complete") service->LevelComplete(event.level, data);
+    else if (event.name == "level_fail") service->LevelFail(event.level, data);
+    else if (event.name == "level_quit") service->LevelQuit(event.level, data);
+    else if (event.name == "level_continue") service->LevelContinue(event.level, data);
+    else if (event.name == "ad_offer") service->AdOffer(true, std::nullopt, std::nullopt, data);
+    else service->Custom(event.name, data);
   }
   std::vector<AnalyticsEvent>::push_back(std::move(event));
 }

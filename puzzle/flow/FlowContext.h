@@ -43,7 +43,8 @@ struct AnalyticsEvent {
 };
 
 // The level's analytics events in order (tests and the summary read them); each is also reported to the
-// app's analytics service, when one is registered, as a custom event with the level number as "level".
+// app's analytics service, when one is registered, with the level number as "level": the level's start,
+// completion, failure, quit and continue and the advert offer as those events, the rest as custom events.
 class AnalyticsLog : public std::vector<AnalyticsEvent> {
  public:
   void push_back(AnalyticsEvent event);

@@ -29,7 +29,7 @@ struct Attribution : ui::IShopAttribution {
   void EventPackLimit(double, const std::optional<std::string>&) override { events.push_back("limit"); }
 };
 
-class CoinShopTest : public ::testing::Test, public shoptest::MenuScene {
+class CoinShopTest : public ::testing::Test, public uitest::ShopScene {
  protected:
   void SetUp() override {
     Table<net::MstPurchasePackage>({
@@ -44,7 +44,7 @@ class CoinShopTest : public ::testing::Test, public shoptest::MenuScene {
     });
     Table<net::MstSettingsPackage>({{"CoinShopEnable", Setting("CoinShopEnable", "true", "coinshop_closed")}});
     for (const char* id : {"p.coin1200", "p.coin100", "p.starter", "p.old"}) store.AddProduct(id, 100, id);
-    net = std::make_shared<shoptest::StoreShopNet>(&store);
+    net = std::make_shared<uitest::StoreShopNet>(&store);
     engine.SetService<ui::IShopNet>(net);
     engine.SetService<ui::IShopAttribution>(attribution);
   }
@@ -90,7 +90,7 @@ class CoinShopTest : public ::testing::Test, public shoptest::MenuScene {
   }
 
   Store store;
-  std::shared_ptr<shoptest::StoreShopNet> net;
+  std::shared_ptr<uitest::StoreShopNet> net;
   std::shared_ptr<Attribution> attribution = std::make_shared<Attribution>();
 };
 

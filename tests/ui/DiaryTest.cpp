@@ -19,7 +19,7 @@ using foundation::JsonNode;
 using ui::DiaryDialog;
 using ui::DiarySelectDialog;
 
-class DiaryTest : public ::testing::Test, public shoptest::MenuScene {
+class DiaryTest : public ::testing::Test, public uitest::ShopScene {
  protected:
   void SetUp() override { ui::RegisterSettingTemplates(); }
   template <class T>

@@ -11,7 +11,7 @@ namespace {
 
 using namespace engine;
 
-class HeartShopTest : public ::testing::Test, public shoptest::MenuScene {
+class HeartShopTest : public ::testing::Test, public uitest::ShopScene {
  protected:
   void SetUp() override {
     Table<net::MstSettingsPackage>({{"CoinShopEnable", Setting("CoinShopEnable", "false", "coinshop_closed")},
@@ -93,7 +93,7 @@ struct AdAnalytics : ui::IAdvertAnalytics {
   }
 };
 
-class AdPlayerTest : public ::testing::Test, public shoptest::MenuScene {
+class AdPlayerTest : public ::testing::Test, public uitest::ShopScene {
  protected:
   void SetUp() override {
     engine.SetService<ui::IShopNet>(net);
@@ -108,7 +108,7 @@ class AdPlayerTest : public ::testing::Test, public shoptest::MenuScene {
   }
   Adverts& ads() { return Adverts::Get(); }
 
-  std::shared_ptr<shoptest::StoreShopNet> net = std::make_shared<shoptest::StoreShopNet>(nullptr);
+  std::shared_ptr<uitest::StoreShopNet> net = std::make_shared<uitest::StoreShopNet>(nullptr);
   std::shared_ptr<AdAnalytics> analytics = std::make_shared<AdAnalytics>();
 };
 

@@ -18,7 +18,7 @@ namespace {
 using namespace engine;
 using ui::PuzzleSelectDialog;
 
-class PuzzleSelectTest : public ::testing::Test, public shoptest::MenuScene {
+class PuzzleSelectTest : public ::testing::Test, public uitest::ShopScene {
  protected:
   void SetUp() override {
     ui::RegisterPuzzleSelectTemplates();
@@ -60,7 +60,7 @@ class PuzzleSelectTest : public ::testing::Test, public shoptest::MenuScene {
     Frames(3);
   }
 
-  std::shared_ptr<shoptest::StoreShopNet> net = std::make_shared<shoptest::StoreShopNet>(nullptr);
+  std::shared_ptr<uitest::StoreShopNet> net = std::make_shared<uitest::StoreShopNet>(nullptr);
   PuzzleSelectDialog* dialog = nullptr;
 };
 

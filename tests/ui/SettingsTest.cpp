@@ -50,7 +50,7 @@ TEST(ContactMailTest, SubjectAndBodyAreEscapedAsUriComponents) {
   EXPECT_EQ(b.find_first_of(" &=?\n/"), std::string::npos);
 }
 
-class SettingsTest : public ::testing::Test, public shoptest::MenuScene {
+class SettingsTest : public ::testing::Test, public uitest::ShopScene {
  protected:
   void SetUp() override {
     ui::RegisterSettingTemplates();
@@ -81,7 +81,7 @@ class SettingsTest : public ::testing::Test, public shoptest::MenuScene {
     ASSERT_TRUE(Finish(open));
   }
 
-  std::shared_ptr<shoptest::StoreShopNet> net = std::make_shared<shoptest::StoreShopNet>(nullptr);
+  std::shared_ptr<uitest::StoreShopNet> net = std::make_shared<uitest::StoreShopNet>(nullptr);
   std::shared_ptr<RecordingWebView> web = std::make_shared<RecordingWebView>();
   SettingMainDialog* dialog = nullptr;
 };
@@ -156,13 +156,13 @@ TEST_F(SettingsTest, AutoSkipMasksTable) {
   };
   auto open = Open();
   for (auto c : {Case{2, 1}, Case{6, 2}, Case{0, 0}, Case{8, 3}, Case{1, 0}}) {
-    shoptest::ScriptedScreens::Dialog d;
+    uitest::ScriptedScreens::Dialog d;
     Task<bool> t = dialog->autoSkipTask(d, 0, c.mask);
     ASSERT_TRUE(Finish(t));
     EXPECT_FALSE(t.GetResult()) << "the dialog stays open";
     EXPECT_EQ(app->AutoSkip(), c.stored) << c.mask;
   }
-  shoptest::ScriptedScreens::Dialog d;
+  uitest::ScriptedScreens::Dialog d;
   Task<bool> closed = dialog->autoSkipTask(d, -1, 4);
   ASSERT_TRUE(Finish(closed));
   EXPECT_TRUE(closed.GetResult());
@@ -263,7 +263,7 @@ TEST_F(SettingsTest, TheOtherPagesOpenInTheWebViewAndTheListStays) {
   Close(open);
 }
 
-class WebViewTest : public ::testing::Test, public shoptest::MenuScene {
+class WebViewTest : public ::testing::Test, public uitest::ShopScene {
  protected:
   void SetUp() override {
     ui::RegisterSettingTemplates();
@@ -278,7 +278,7 @@ class WebViewTest : public ::testing::Test, public shoptest::MenuScene {
     Frames(30);
     return open;
   }
-  std::shared_ptr<shoptest::StoreShopNet> net = std::make_shared<shoptest::StoreShopNet>(nullptr);
+  std::shared_ptr<uitest::StoreShopNet> net = std::make_shared<uitest::StoreShopNet>(nullptr);
   std::shared_ptr<RecordingWebView> web = std::make_shared<RecordingWebView>();
   ui::WebViewDialog* page = nullptr;
 };

@@ -34,7 +34,7 @@
 #include "ui/shop/ShopServices.h"
 #include "ui/shop/ShopTemplates.h"
 
-namespace shoptest {
+namespace uitest {
 
 class MenuItemMaster : public foundation::IItemMaster {
  public:
@@ -188,7 +188,7 @@ class StoreShopNet : public ui::IShopNet {
   }
 };
 
-struct MenuScene : uitest::DialogScene {
+struct ShopScene : DialogScene {
   std::filesystem::path dir;
   foundation::GameParameter params;
   std::shared_ptr<MenuItemMaster> master = std::make_shared<MenuItemMaster>();
@@ -197,7 +197,7 @@ struct MenuScene : uitest::DialogScene {
   foundation::AppData* app = nullptr;
   foundation::DateTime now = foundation::DateTime::FromCivil(2025, 6, 1, 12, 0, 0, foundation::DateTimeKind::Utc);
 
-  MenuScene() {
+  ShopScene() {
     static int counter = 0;
     dir = std::filesystem::temp_directory_path() /
           ("mt-ui-menus-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -229,7 +229,7 @@ struct MenuScene : uitest::DialogScene {
     ui::RegisterShopTemplates();
     ui::RegisterPresentTemplates();
   }
-  ~MenuScene() {
+  ~ShopScene() {
     engine.DestroyAll();
     params.Clear();
     foundation::UtcClock::SetProvider(nullptr);
@@ -261,4 +261,4 @@ struct MenuScene : uitest::DialogScene {
   void SetCoins(int n) { foundation::Inventory::Items().Set("Coin", n); }
 };
 
-}  // namespace shoptest
+}  // namespace uitest

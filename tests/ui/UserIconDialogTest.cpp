@@ -16,7 +16,7 @@ std::string Icon(const std::string& id, const std::string& category) {
          R"(","ribbon":"r","puppet":"p","StartDate":"2020-01-01T00:00:00Z","EndDate":"2099-01-01T00:00:00Z"})";
 }
 
-class UserIconDialogTest : public ::testing::Test, public shoptest::MenuScene {
+class UserIconDialogTest : public ::testing::Test, public uitest::ShopScene {
  protected:
   void SetUp() override {
     net::MstManager::SetMstPackage<net::MstUserIconPackage>();

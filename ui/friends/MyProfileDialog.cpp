@@ -7,6 +7,7 @@
 #include "foundation/appstate/AppData.h"
 #include "foundation/appstate/Services.h"
 #include "ui/dialogs/DialogTemplates.h"
+#include "ui/shop/UserIconDialog.h"
 
 namespace ui {
 
@@ -56,11 +57,9 @@ Task<void> MyProfileBasicTab::UpdateTask(int index) {
     case IconChange: {
       Transform* parent = gameObject()->transform()->parent();
       while (parent && parent->parent()) parent = parent->parent();
-      auto load = DialogTemplates::LoadTemplate<Component>(kUserIconDialog, parent);
-      Component* loaded = co_await load;
-      auto* select = dynamic_cast<IUserIconSelect*>(loaded);
-      if (!select) break;
-      auto chosen = select->Select(app->UserIcon());
+      auto load = DialogTemplates::LoadTemplate<UserIconDialog>(UserIconDialog::kTemplateName, parent);
+      UserIconDialog* icons = co_await load;
+      auto chosen = icons->Select(app->UserIcon());
       const std::string key = co_await chosen;
       if (!self) co_return;
       if (!key.empty() && key != app->UserIcon()) {

@@ -14,17 +14,9 @@
 
 namespace ui {
 
-// What the own profile needs of the user icon dialog: the chosen icon key, empty when nothing was chosen.
-class IUserIconSelect {
- public:
-  virtual ~IUserIconSelect() = default;
-  virtual engine::Task<std::string> Select(std::string current) = 0;
-};
-
 class MyProfileBasicTab : public ProfileBasicTab {
  public:
   enum MyProfileButton { NameChange = 0, IconChange = 1, CopyID = 2 };
-  static constexpr const char* kUserIconDialog = "UserIconDialog";
 
   engine::Task<void> UpdateTask(int index) override;
   engine::Task<void> nameChangeTask();

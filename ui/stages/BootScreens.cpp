@@ -25,12 +25,12 @@
 #include "ui/dialogs/GenericDialog.h"
 #include "ui/dialogs/OnlineCheckHost.h"
 #include "ui/dialogs/UIUtil.h"
+#include "ui/friends/FriendTemplates.h"
+#include "ui/presents/PresentTemplates.h"
 #include "ui/puzzle-select/PuzzleSelectTemplates.h"
 #include "ui/settings/SettingTemplates.h"
 #include "ui/shop/ShopTemplates.h"
 #include "ui/stages/HomeMenu.h"
-#include "ui/friends/FriendTemplates.h"
-#include "ui/presents/PresentTemplates.h"
 
 namespace ui {
 
@@ -161,12 +161,12 @@ GameObject* BuildTitle(Transform* parent) {
   AddPanel(NewRect("Hill", root, {0, 0}, {1, 0.35f}), Color(0.46f, 0.72f, 0.42f, 1));
   AddText(NewRect("Logo", root, {0, 0.62f}, {1, 0.62f}, {0, 0}, {0, 120}), "Matchtale", 92, TextAnchor::MiddleCenter,
           Color(1, 0.97f, 0.85f, 1));
-  auto* full = NewRect("FullScreenButton", root, {0, 0}, {1, 1});
+  auto* full = NewRect("TapArea", root, {0, 0}, {1, 1});
   auto* fullImage = AddPanel(full, Color(1, 1, 1, 0));
   auto* fullButton = full->gameObject()->AddComponent<Button>();
   fullButton->SetTargetGraphic(fullImage);
   fullButton->normalColor = fullButton->pressedColor = Color::white();
-  auto* touch = NewRect("TouchStart", root, {0, 0.3f}, {1, 0.3f}, {0, 0}, {0, 60});
+  auto* touch = NewRect("Touch_Root", root, {0, 0.3f}, {1, 0.3f}, {0, 0}, {0, 60});
   AddText(touch, "Touch to start", 34, TextAnchor::MiddleCenter, Color(1, 1, 1, 1));
   auto* cloud = AddButton(root, "CloudButton", "Restore", {150, 52}, Color(0.35f, 0.45f, 0.7f, 1));
   auto* cloudRt = static_cast<RectTransform*>(cloud->transform());
@@ -213,7 +213,7 @@ GameObject* BuildHome(Transform* parent) {
           Color(0.15f, 0.3f, 0.15f, 1));
   AddText(NewRect("Note", root, {0, 0.58f}, {1, 0.58f}, {0, 0}, {0, 40}), "The field grows here soon.", 24,
           TextAnchor::MiddleCenter, Color(0.2f, 0.35f, 0.2f, 1));
-  auto* play = AddButton(root, "PuzzleButton", "Play a level", {240, 64}, Color(0.85f, 0.5f, 0.25f, 1));
+  auto* play = AddButton(root, "Button_Puzzle", "Play a level", {240, 64}, Color(0.85f, 0.5f, 0.25f, 1));
   auto* proc = root->gameObject()->AddComponent<boot::HomeProc>();
   proc->m_puzzleButton = play;
   auto* menu = root->gameObject()->AddComponent<HomeMenu>();

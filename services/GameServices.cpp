@@ -1,0 +1,38 @@
+#include "services/GameServices.h"
+
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/services/AnalyticsBackend.h"
+#include "engine/services/LocalNotifications.h"
+#include "services/analytics/Analytics.h"
+#include "services/dev/DebugService.h"
+#include "services/notifications/LocalNotification.h"
+
+namespace services {
+
+void InstallPlatformStandIns(const std::filesystem::path& dataFolder) {
+  auto& e = engine::Engine::Current();
+  if (!e.GetService<engine::IAnalyticsBackend>()) {
+    auto events = std::make_shared<engine::JsonLinesAnalytics>(dataFolder / "analytics.jsonl");
+    e.SetService(events);
+    e.SetService<engine::IAnalyticsBackend>(events);
+    e.SetService<engine::IAttributionBackend>(events);
+  }
+  if (!e.GetService<engine::ILocalNotifications>()) {
+    auto notifications = std::make_shared<engine::FileLocalNotifications>(dataFolder / "notifications.json");
+    e.SetService(notifications);
+    e.SetService<engine::ILocalNotifications>(notifications);
+  }
+}
+
+engine::GameObject* CreateServiceObjects() {
+  auto* go = engine::GameObject::Create("Services");
+  go->AddComponent<Analytics>();
+  go->AddComponent<LocalNotification>();
+  if (!DebugService::TryInstance()) go->AddComponent<DebugService>();
+  return go;
+}
+
+}  // namespace services

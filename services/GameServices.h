@@ -1,0 +1,19 @@
+#pragma once
+// Brings up the services of this folder that the game's start-up does not make itself: the local stand-ins
+// of the platform's analytics, attribution and notification services (their files in the data folder),
+// and the analytics report, the local notifications and the debug service on one scene object.
+#include <filesystem>
+
+namespace engine {
+class GameObject;
+}
+
+namespace services {
+
+// "analytics.jsonl" (analytics and attribution events, one JSON object a line) and "notifications.json"
+// (the notification schedule) in `dataFolder`; kept when already registered.
+void InstallPlatformStandIns(const std::filesystem::path& dataFolder);
+// The scene object "Services" with the analytics report, the local notifications and the debug service.
+engine::GameObject* CreateServiceObjects();
+
+}  // namespace services

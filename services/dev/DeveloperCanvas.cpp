@@ -1,0 +1,53 @@
+#include "services/dev/DeveloperCanvas.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "services/dev/DebugButton.h"
+#include "services/dev/FramerateIndicator.h"
+#include "services/dev/UIConsole.h"
+#include "ui/dialogs/DialogBuilder.h"
+
+namespace services {
+
+engine::GameObject* CreateDeveloperCanvas() {
+  using namespace ui::DialogBuilder;
+  auto* go = engine::GameObject::Create<engine::RectTransform>("DevCanvas");
+  engine::DontDestroyOnLoad(go);
+  go->AddComponent<engine::Canvas>()->SetSortingOrder(1000);
+  go->AddComponent<engine::CanvasScaler>()->referenceResolution = {1280, 720};
+  auto* root = static_cast<engine::RectTransform*>(go->transform());
+
+  auto* panel = NewRect("DebugPanel", root, {0, 0}, {1, 1}, {0, -20}, {-40, -120});
+  AddPanel(panel, engine::Color(0.05f, 0.06f, 0.08f, 0.85f));
+  panel->gameObject()->AddComponent<engine::CanvasGroup>();
+  panel->gameObject()->AddComponent<engine::GridLayoutGroup>();
+  auto* consoleRect = NewRect("Console", panel, {0, 0}, {1, 1});
+  auto* content = NewRect("Content", consoleRect, {0, 0}, {1, 1}, {}, {-16, -16});
+  auto* console = consoleRect->gameObject()->AddComponent<UIConsole>();
+  console->m_content = content;
+  console->m_maxEntries = 20;
+  panel->gameObject()->AddComponent<DebugPanel>();
+
+  auto* fps = NewRect("FramerateIndicator", root, {0, 1}, {0, 1}, {100, -20}, {200, 40});
+  auto* indicator = fps->gameObject()->AddComponent<FramerateIndicator>();
+  indicator->m_positionAndSize = {4, 4, 64, 16};
+  indicator->m_colorSettings = {{55, engine::Color(0.3f, 0.85f, 0.35f, 1)},
+                                {25, engine::Color(0.95f, 0.8f, 0.2f, 1)},
+                                {0, engine::Color(0.9f, 0.25f, 0.2f, 1)}};
+  auto* memory = NewRect("UsedMemory", root, {0, 1}, {0, 1}, {330, -12}, {260, 24});
+  auto* view = memory->gameObject()->AddComponent<UIViewUsedMemory>();
+  view->memoryText = AddText(memory, "", 16, engine::TextAnchor::MiddleLeft);
+
+  auto* button = AddButton(root, "DEBUG", "DEBUG", {120, 44}, engine::Color(0.45f, 0.2f, 0.5f, 1));
+  auto* buttonRect = static_cast<engine::RectTransform*>(button->transform());
+  buttonRect->SetAnchors({1, 1}, {1, 1});
+  buttonRect->SetAnchoredPosition({-70, -32});
+  button->gameObject()->AddComponent<DebugButton>();
+  return go;
+}
+
+}  // namespace services

@@ -1,0 +1,13 @@
+#pragma once
+// The developer canvas: the DEBUG button in the upper right corner, the frame-rate strip and the used
+// memory in the upper left, and the debug panel (hidden until the button opens it) holding the in-game
+// console. Made on request (the game's --dev-tools), kept across scenes.
+namespace engine {
+class GameObject;
+}
+
+namespace services {
+
+engine::GameObject* CreateDeveloperCanvas();
+
+}  // namespace services

@@ -1,0 +1,50 @@
+#include "services/dev/WebBrowser.h"
+
+#include <stdexcept>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/services/WebView.h"
+
+namespace services {
+
+std::function<void()>& iWebBrowser::Callback() {
+  static std::function<void()> m_callback;
+  return m_callback;
+}
+
+void iWebBrowser::Open(const std::string&, const std::string& url, std::function<void()> callback) {
+  Callback() = std::move(callback);
+  auto* view = engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<engine::IWebView>() : nullptr;
+  if (!view) throw std::runtime_error("iWebBrowser: there is no browser to open " + url);
+  if (!view->Show(url, "")) throw std::runtime_error("iWebBrowser: the browser refused " + url);
+}
+
+void iWebBrowserListener::OnWebBrowserClosed() {
+  if (auto& callback = iWebBrowser::Callback()) callback();
+  engine::Destroy(gameObject());
+}
+
+void WVDebug::Log(const std::string& msg) { engine::Log::Info("{}", msg); }
+
+bool UserReportingEnabler::IsIdle() const {
+  const auto* form = m_userReportingScript.get();
+  if (!form) return true;
+  if (form->IsInitializing()) return false;
+  return form->HasOpenReport() ? form->IsSilent() : !form->IsCreatingReport();
+}
+
+void UserReportingEnabler::OnClickButton() { ReportRoutine().Forget(); }
+
+engine::Task<void> UserReportingEnabler::ReportRoutine() {
+  auto alive = GetCancellationTokenOnDestroy();
+  if (auto* root = m_userReportingRoot.Get()) root->SetActive(true);
+  co_await engine::WaitUntil([this] { return IsIdle(); }, alive);
+  if (m_userReportingScript) m_userReportingScript->CreateUserReport();
+  co_await engine::NextFrame(alive);
+  co_await engine::WaitUntil([this] { return IsIdle(); }, alive);
+  if (auto* root = m_userReportingRoot.Get()) root->SetActive(false);
+}
+
+}  // namespace services

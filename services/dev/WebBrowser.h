@@ -1,0 +1,70 @@
+#pragma once
+// Opening an address in the device's in-app browser tab instead of the game's own web view (the title's
+// provider login, the settings' account link): here the engine's web view stand-in, which opens it in the
+// desktop browser. The listener is the scene-side receiver of the browser's closing report. WVDebug logs
+// for the web-view bridge. UserReportingEnabler lets a developer file a report through a reporting form.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Task.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace services {
+
+class iWebBrowser {
+ public:
+  // Opens `url` without waiting for the browser; `callback` (replacing any earlier one) is what the closing
+  // report calls. A failure (no web view, an address it refuses) passes to the caller.
+  static void Open(const std::string& name, const std::string& url, std::function<void()> callback = nullptr);
+  // Called by the closing report; not cleared after use.
+  static std::function<void()>& Callback();
+};
+
+class iWebBrowserListener : public engine::Component {
+ public:
+  // Calls the stored callback when there is one, then destroys the listener's own object.
+  void OnWebBrowserClosed();
+};
+
+class WVDebug {
+ public:
+  static void Log(const std::string& msg);
+  template <class... Args>
+  static void LogFormat(fmt::format_string<Args...> format, Args&&... args) {
+    Log(fmt::format(format, std::forward<Args>(args)...));
+  }
+};
+
+// The platform's user-reporting form, as far as the button relies on it.
+class IUserReportingForm {
+ public:
+  virtual ~IUserReportingForm() = default;
+  virtual bool IsInitializing() const = 0;
+  virtual bool HasOpenReport() const = 0;
+  virtual bool IsSilent() const = 0;
+  virtual bool IsCreatingReport() const = 0;
+  virtual void CreateUserReport() = 0;
+};
+
+class UserReportingEnabler : public engine::Component {
+ public:
+  engine::Handle<engine::GameObject> m_userReportingRoot;
+  std::shared_ptr<IUserReportingForm> m_userReportingScript;
+  // Starts the reporting routine and does not wait for it.
+  void OnClickButton();
+  // Not initialising, and a report open only in silent mode (none open: none being made).
+  bool IsIdle() const;
+
+ private:
+  engine::Task<void> ReportRoutine();
+};
+
+}  // namespace services
