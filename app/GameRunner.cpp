@@ -208,6 +208,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     if (!options.menu.empty() && !menuOpened && current == "Home" && !(manager && manager->IsLoadRunning()))
       if (auto* menu = engine.FindObjectOfType<ui::HomeMenu>()) {
         menuOpened = true;
+        menu->autoPilot = false;  // the menu asked for is looked at, not played through
         menu->Open(options.menu);
       }
     if (!loggedIn && net::NetUtil::Instance().WasLogin) {

@@ -107,6 +107,7 @@ class Store {
   void ApproveDeferred(const std::string& productId);
 
   // Inspection.
+  bool HasProduct(const std::string& productId) const { return catalogue_.count(productId) > 0; }
   std::vector<std::string> OpenPurchases() const;
   int InitializeCount() const { return initializeCount_; }
 

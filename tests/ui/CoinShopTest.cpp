@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "ui/presents/RewardDialog.h"
 #include "ui/shop/CoinShop.h"
 #include "ui/shop/CoinShopItemPanel.h"
 
@@ -61,26 +62,27 @@ class CoinShopTest : public ::testing::Test, public uitest::ShopScene {
       if (h && h->PurchaseID() == purchaseId) return h.Get();
     return nullptr;
   }
-  // The result dialog on screen: its message lines, then it is closed with its button.
+  // The result dialog on screen: the counts it shows (the coin slot first, then the rows), then it is
+  // confirmed with its button.
   std::vector<std::string> TakeResult() {
-    ui::GenericDialog* result = nullptr;
+    ui::RewardDialog* result = nullptr;
     engine.StepUntil([&] {
-      for (auto* d : engine.FindObjectsOfType<ui::GenericDialog>())
-        if (d->gameObject()->name() == "PurchaseDialog" && d->gameObject()->activeSelf() && d->IsSelecting())
+      for (auto* d : engine.FindObjectsOfType<ui::RewardDialog>())
+        if (d->gameObject()->name() == "PurchaseDialog" && d->gameObject()->activeSelf() && d->InOut()->isIn())
           result = d;
       return result != nullptr;
     }, 600);
     if (!result) return {};
-    std::vector<std::string> lines;
-    for (auto& t : result->m_texts)
-      if (t && t->gameObject()->activeSelf())
-        if (auto* text = t->gameObject()->GetComponent<Text>(); text && !text->text().empty())
-          lines.push_back(text->text());
-    Seconds(0.6);
-    for (auto& b : result->m_buttons)
-      if (b && b->gameObject()->activeSelf()) b->gameObject()->GetComponent<Button>()->Press();
+    Seconds(0.8);
+    std::vector<std::string> counts;
+    if (result->m_CoinItem && result->m_CoinItem->gameObject()->activeSelf() && result->m_CoinItem->m_numberText)
+      counts.push_back(result->m_CoinItem->m_numberText->text());
+    for (Transform* row : result->m_list->children())
+      if (auto* item = row->gameObject()->GetComponent<ui::RewardDialogItem>(); item && item->m_numberText)
+        counts.push_back(item->m_numberText->text());
+    result->m_submitButton->Press();
     Frames(30);
-    return lines;
+    return counts;
   }
   void Close(Task<void>& open) {
     Shop()->m_closeButton->Press();
@@ -171,7 +173,8 @@ TEST_F(CoinShopTest, ABuyDeliversGrantsAndRebuildsWithTheServersNewCount) {
   Panel("starter_set")->m_submitButton->Press();
   const auto lines = TakeResult();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "Coins ×600");  // the pack's 300 and the reward row's 300
+  EXPECT_EQ(lines[0], "600");  // the pack's 300 and the reward row's 300
+  EXPECT_EQ(lines[1], "2");
   EXPECT_EQ(Coins(), 300);             // free coins of the row; the pack's own come with the wallet
   EXPECT_EQ(foundation::Inventory::Get("boost_WHoming"), 2);
   EXPECT_EQ(net->credited, std::vector<std::string>{"p.starter"});
@@ -243,8 +246,8 @@ TEST_F(CoinShopTest, TwoDeliveriesInOnePurchaseAreGrantedThenShownInOrder) {
   // Both deliveries' attribution went out before the first dialog.
   EXPECT_EQ(attribution->events, (std::vector<std::string>{"purchase 250", "purchase 120"}));
   const auto second = TakeResult();
-  EXPECT_EQ(first, std::vector<std::string>{"Coins ×200"});
-  EXPECT_EQ(second, std::vector<std::string>{"Coins ×100"});
+  EXPECT_EQ(first, std::vector<std::string>{"200"});
+  EXPECT_EQ(second, std::vector<std::string>{"100"});
   EXPECT_EQ(net->credited, (std::vector<std::string>{"p.old", "p.coin100"}));
   Close(open);
 }
@@ -254,7 +257,7 @@ TEST_F(CoinShopTest, EarlierPurchasesAreDeliveredWhenTheShopOpens) {
   net->AddProduct("coin_100", 0);
   Task<void> open = CoinShop::TryOpenTask();
   const auto lines = TakeResult();
-  EXPECT_EQ(lines, std::vector<std::string>{"Coins ×200"});
+  EXPECT_EQ(lines, std::vector<std::string>{"200"});
   ASSERT_FALSE(screens->shown.empty());
   EXPECT_EQ(screens->shown[0].key, "coin_charge_recovery");
   engine.StepUntil([&] { return Shop() && Shop()->InOut()->isIn(); }, 600);

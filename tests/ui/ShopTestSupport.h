@@ -30,6 +30,7 @@
 #include "net/masterdata/MstSettings.h"
 #include "net/masterdata/MstTableText.h"
 #include "net/purchase/PurchaseManager.h"
+#include "ui/presents/PresentTemplates.h"
 #include "ui/shop/ShopServices.h"
 #include "ui/shop/ShopTemplates.h"
 
@@ -226,6 +227,7 @@ struct ShopScene : DialogScene {
     net::MstManager::SetMstPackage<net::MstRewardPackage>();
     net::MstManager::SetMstPackage<net::MstSettingsPackage>();
     ui::RegisterShopTemplates();
+    ui::RegisterPresentTemplates();
   }
   ~ShopScene() {
     engine.DestroyAll();

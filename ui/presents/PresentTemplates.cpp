@@ -201,6 +201,8 @@ void RegisterPresentTemplates() {
   e.RegisterTemplate(PresentBox::kTemplateName, BuildPresentBox);
   e.RegisterTemplate(LoginBonusDialog::kTemplateName, BuildLoginBonusDialog);
   e.RegisterTemplate("RewardDialog", [](Transform* p) { return BuildRewardDialog(p, "RewardDialog", false); });
+  // The coin shop's delivery: the shop grants the items itself.
+  e.RegisterTemplate("PurchaseDialog", [](Transform* p) { return BuildRewardDialog(p, "PurchaseDialog", false); });
   e.RegisterTemplate("BirthdayDialog", [](Transform* p) { return BuildRewardDialog(p, "BirthdayDialog", true); });
 }
 

@@ -22,6 +22,7 @@
 #include "ui/dialogs/InOutHelper.h"
 #include "ui/dialogs/ShieldScreen.h"
 #include "ui/dialogs/UIUtil.h"
+#include "ui/presents/RewardDialog.h"
 #include "ui/settings/WebViewDialog.h"
 #include "ui/shop/CoinShopItemPanel.h"
 #include "ui/shop/ShopServices.h"
@@ -362,8 +363,10 @@ std::vector<CoinShop::RewardItem> CoinShop::GetRewards(const net::MstPurchase& e
 }
 
 Task<void> CoinShop::ResultDialog(std::vector<RewardItem> items) {
-  auto show = ShowRewardResult("", std::move(items));
-  co_await show;
+  auto load = DialogTemplates::LoadTemplate<RewardDialog>(kResultTemplate, DialogParent());
+  RewardDialog* dialog = co_await load;
+  auto open = dialog->OpenTask("", std::move(items));
+  co_await open;
 }
 
 Task<void> CoinShop::RestorePurchase() {

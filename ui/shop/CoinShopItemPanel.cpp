@@ -16,7 +16,7 @@
 #include "net/masterdata/MstManager.h"
 #include "net/masterdata/MstRecords.h"
 #include "ui/dialogs/AddressableResource.h"
-#include "ui/dialogs/ItemIcon.h"
+#include "ui/presents/RewardDialog.h"
 
 namespace ui {
 
@@ -27,22 +27,6 @@ void CoinShopItemCoinColumn::Setup(int coinCount, int freeCoinCount) {
   if (freeCoinCount > 0)
     if (auto* t = m_freeCoinText.Get())
       t->SetText(foundation::FormatComposite("ボーナス{0:#,0}ふくむ", std::int64_t{freeCoinCount}));
-}
-
-Task<void> ShopSetItemRow::Setup(const net::MstReward& row) {
-  Handle<ShopSetItemRow> self = this;
-  std::string name = row.MasterID;
-  try {
-    name = ItemIcon::GetItemName(row.MasterID);
-  } catch (const std::out_of_range&) {
-    // An item the master lacks shows its id.
-  }
-  if (auto* t = m_text.Get()) t->SetText(fmt::format("{} ×{}", name, row.Count));
-  if (auto* image = m_icon.Get()) {
-    auto load = ItemIcon::SetItemIcon(image, row.MasterID);
-    co_await load;
-  }
-  (void)self;
 }
 
 CoinShopItemPanel::CoinShopItemPanel() = default;
@@ -131,7 +115,7 @@ void CoinShopItemPanel::SetupSetItems(const std::vector<std::shared_ptr<net::Mst
       Log::Error("CoinShopItemPanel: no set row template {}", m_setItemTemplateName);
       return;
     }
-    if (auto* r = go->GetComponent<ShopSetItemRow>()) r->Setup(*row).Forget();
+    if (auto* r = go->GetComponent<RewardItem>()) r->Setup(*row).Forget();
     go->SetActive(true);
   }
 }

@@ -40,14 +40,6 @@ class CoinShopItemCoinColumn : public engine::Component {
   void Setup(int coinCount, int freeCoinCount);
 };
 
-// One item of a set: its icon, name and count.
-class ShopSetItemRow : public engine::Component {
- public:
-  engine::Handle<engine::Image> m_icon;
-  engine::Handle<engine::Text> m_text;
-  engine::Task<void> Setup(const net::MstReward& row);
-};
-
 class CoinShopItemPanel : public engine::Component {
  public:
   static constexpr const char* kImageAddressHead = "CoinShop/";
@@ -60,7 +52,7 @@ class CoinShopItemPanel : public engine::Component {
   engine::Handle<engine::Image> m_coinImage;   // optional
   engine::Handle<engine::Text> m_titleText;    // optional
   engine::Handle<engine::Transform> m_setItemContent;
-  engine::Handle<engine::GameObject> m_setItemTemplate;
+  engine::Handle<engine::GameObject> m_setItemTemplate;  // carries a RewardItem (the presents' reward row)
   // The object template a set row is copied from (the engine makes objects from named templates).
   std::string m_setItemTemplateName;
   engine::Handle<engine::Text> m_offText;      // optional

@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/services/Store.h"
+#include "net/masterdata/MstManager.h"
+#include "net/masterdata/MstRecords.h"
 #include "net/NetManager.h"
 #include "net/NetUtil.h"
 
@@ -26,10 +29,12 @@ class GameShopNet : public IShopNet {
     co_return co_await awaited;
   }
   engine::Task<std::vector<std::string>> DoPurchase(std::string productId) override {
+    StockLocalStore();
     auto awaited = Manager().DoPurchase(std::move(productId));
     co_return co_await awaited;
   }
   engine::Task<std::vector<std::string>> RestorePurchase() override {
+    StockLocalStore();
     auto awaited = Manager().RestorePurchase();
     co_return co_await awaited;
   }
@@ -43,6 +48,15 @@ class GameShopNet : public IShopNet {
   }
 
  private:
+  // The local store stand-in sells what the purchase master offers in its store.
+  static void StockLocalStore() {
+    auto* pkg = net::MstManager::Instance().GetMstPackage<net::MstPurchasePackage>();
+    if (!pkg) return;
+    engine::Store& store = engine::Store::Get();
+    for (const auto& [key, record] : pkg->Dictionary())
+      if (record->Store == "google" && !store.WithID(record->ProductID) && !store.HasProduct(record->ProductID))
+        store.AddProduct(record->ProductID, record->Price, record->Title);
+  }
   static net::NetManager& Manager() {
     net::NetManager* nm = net::NetManager::Instance();
     if (!nm) throw net::NetException(9999, "no network manager");

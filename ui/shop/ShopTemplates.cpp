@@ -13,6 +13,7 @@
 #include "ui/dialogs/DialogBuilder.h"
 #include "ui/dialogs/InOutHelper.h"
 #include "ui/dialogs/ShieldScreen.h"
+#include "ui/presents/RewardDialog.h"
 #include "ui/shop/ADPlayer.h"
 #include "ui/shop/CoinShop.h"
 #include "ui/shop/CoinShopItemPanel.h"
@@ -86,11 +87,11 @@ GameObject* BuildPanel(Transform* parent, bool set) {
 
 GameObject* BuildSetRow(Transform* parent) {
   auto* rt = NewRect("SetRow", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {200, 24});
-  auto* row = rt->gameObject()->AddComponent<ShopSetItemRow>();
-  row->m_icon = AddPanel(NewRect("Icon", rt, {0, 0.5f}, {0, 0.5f}, {12, 0}, {22, 22}), Color::white());
+  auto* row = rt->gameObject()->AddComponent<RewardItem>();
+  row->m_iconSprite = AddPanel(NewRect("Icon", rt, {0, 0.5f}, {0, 0.5f}, {12, 0}, {22, 22}), Color::white());
   auto* text = AddText(rt, "", 15, TextAnchor::MiddleLeft, kInk);
   static_cast<RectTransform*>(text->transform())->SetOffsetMin({28, 0});
-  row->m_text = text;
+  row->m_numberText = text;
   return rt->gameObject();
 }
 
@@ -223,12 +224,6 @@ void RegisterShopTemplates() {
   e.RegisterTemplate(ADPlayer::kTemplateName, BuildAdPlayer);
   e.RegisterTemplate(UserIconDialog::kEntryTemplate, BuildUserIconEntry);
   e.RegisterTemplate(UserIconDialog::kTemplateName, BuildUserIconDialog);
-  DialogBuilder::DialogLayout result;
-  result.size = {560, 400};
-  result.title = "Thank you!";
-  result.messageSlots = 5;
-  result.buttonSlots = 1;
-  DialogBuilder::RegisterGenericDialogTemplate(CoinShop::kResultTemplate, result);
 }
 
 }  // namespace ui
