@@ -217,17 +217,19 @@ GameObject* BuildHome(Transform* parent) {
   auto* proc = root->gameObject()->AddComponent<boot::HomeProc>();
   proc->m_puzzleButton = play;
   auto* menu = root->gameObject()->AddComponent<HomeMenu>();
-  const char* captions[] = {"Coin Shop", "Hearts", "Settings"};
-  Button* buttons[3] = {};
-  for (int i = 0; i < 3; ++i) {
+  const char* captions[] = {"Coin Shop", "Hearts", "Settings", "Friends", "Presents"};
+  Button* buttons[5] = {};
+  for (int i = 0; i < 5; ++i) {
     buttons[i] = AddButton(root, captions[i], captions[i], {180, 56}, Color(0.35f, 0.45f, 0.7f, 1));
     auto* rt = static_cast<RectTransform*>(buttons[i]->transform());
     rt->SetAnchors({0.5f, 0}, {0.5f, 0});
-    rt->SetAnchoredPosition({-200.0f + 200.0f * i, 90});
+    rt->SetAnchoredPosition({-400.0f + 200.0f * i, 90});
   }
   menu->m_shopButton = buttons[0];
   menu->m_heartButton = buttons[1];
   menu->m_settingsButton = buttons[2];
+  menu->m_friendsButton = buttons[3];
+  menu->m_presentsButton = buttons[4];
   if (auto* screens = dynamic_cast<MessageDialogs*>(boot::Screens())) menu->autoPilot = screens->autoPilot;
   return root->gameObject();
 }

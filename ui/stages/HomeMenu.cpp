@@ -10,6 +10,8 @@
 #include "foundation/appstate/AppData.h"
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/InOutHelper.h"
+#include "ui/friends/FriendListDialog.h"
+#include "ui/presents/PresentBox.h"
 #include "ui/puzzle-select/PuzzleSelectDialog.h"
 #include "ui/settings/SettingMainDialog.h"
 #include "ui/shop/CoinShop.h"
@@ -58,6 +60,25 @@ Task<void> Settings(Handle<HomeMenu>) {
   co_await open;
 }
 
+// The social screens. Their triggers go to the story scripts as the field sends them; until the field
+// runs scripts nothing answers, so the menu shows them itself.
+Task<void> Friends(Handle<HomeMenu>) {
+  auto load = DialogTemplates::LoadTemplate<FriendListDialog>(FriendListDialog::kTemplateName, DialogParent());
+  Handle<FriendListDialog> dialog = co_await load;
+  if (!dialog) co_return;
+  dialog->OnOpenTrigger();
+  auto show = dialog->Show();
+  co_await show;
+}
+Task<void> Presents(Handle<HomeMenu>) {
+  auto load = DialogTemplates::LoadTemplate<PresentBox>(PresentBox::kTemplateName, DialogParent());
+  Handle<PresentBox> box = co_await load;
+  if (!box) co_return;
+  box->OnOpenTrigger();
+  auto show = box->Show();
+  co_await show;
+}
+
 }  // namespace
 
 void HomeMenu::Start() {
@@ -73,6 +94,8 @@ void HomeMenu::Start() {
   hook(m_shopButton.Get(), &Shop);
   hook(m_heartButton.Get(), &Hearts);
   hook(m_settingsButton.Get(), &Settings);
+  hook(m_friendsButton.Get(), &Friends);
+  hook(m_presentsButton.Get(), &Presents);
 }
 
 void HomeMenu::OpenLevelSelect() { Run(&LevelSelect); }
@@ -82,6 +105,8 @@ void HomeMenu::Open(const std::string& name) {
   else if (name == "shop") Run(&Shop);
   else if (name == "hearts") Run(&Hearts);
   else if (name == "settings") Run(&Settings);
+  else if (name == "friends") Run(&Friends);
+  else if (name == "presents") Run(&Presents);
 }
 
 void HomeMenu::Run(Task<void> (*menu)(Handle<HomeMenu>)) {

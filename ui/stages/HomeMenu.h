@@ -21,12 +21,14 @@ class HomeMenu : public engine::Component {
   engine::Handle<engine::Button> m_shopButton;
   engine::Handle<engine::Button> m_heartButton;
   engine::Handle<engine::Button> m_settingsButton;
+  engine::Handle<engine::Button> m_friendsButton;
+  engine::Handle<engine::Button> m_presentsButton;
   bool autoPilot = false;
 
   bool IsBusy() const { return m_busy; }
   // Opens the level select for the level to play next.
   void OpenLevelSelect();
-  // Opens a menu by name: "level", "shop", "hearts" or "settings" (others are ignored).
+  // Opens a menu by name: "level", "shop", "hearts", "settings", "friends" or "presents" (others are ignored).
   void Open(const std::string& name);
 
  protected:
