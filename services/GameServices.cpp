@@ -9,6 +9,7 @@
 #include "services/analytics/Analytics.h"
 #include "services/dev/DebugService.h"
 #include "services/notifications/LocalNotification.h"
+#include "services/notifications/NotificationSwitch.h"
 
 namespace services {
 
@@ -31,6 +32,8 @@ engine::GameObject* CreateServiceObjects() {
   auto* go = engine::GameObject::Create("Services");
   go->AddComponent<Analytics>();
   go->AddComponent<LocalNotification>();
+  auto& e = engine::Engine::Current();
+  if (!e.GetService<ui::INotificationSwitch>()) e.SetService<ui::INotificationSwitch>(std::make_shared<NotificationSwitch>());
   if (!DebugService::TryInstance()) go->AddComponent<DebugService>();
   return go;
 }

@@ -13,7 +13,8 @@ namespace services {
 // "analytics.jsonl" (analytics and attribution events, one JSON object a line) and "notifications.json"
 // (the notification schedule) in `dataFolder`; kept when already registered.
 void InstallPlatformStandIns(const std::filesystem::path& dataFolder);
-// The scene object "Services" with the analytics report, the local notifications and the debug service.
+// The scene object "Services" with the analytics report, the local notifications and the debug service;
+// the settings' notification switch then reaches the local notifications.
 engine::GameObject* CreateServiceObjects();
 
 }  // namespace services

@@ -8,6 +8,7 @@
 #include "../foundation/AppStateFixture.h"
 #include "engine/services/LocalNotifications.h"
 #include "services/notifications/LocalNotification.h"
+#include "services/notifications/NotificationSwitch.h"
 
 namespace servicestest {
 namespace {
@@ -141,6 +142,16 @@ TEST_F(LocalNotificationTest, SwitchedOffNothingIsRegistered) {
   EXPECT_TRUE(FireTimes().empty()) << "disabling cancels every notification";
   notifications->SetupLongTimeNoSeeNotification(TimeSpan::FromHours(48), "c", "d", "");
   Step(3.5);
+  EXPECT_TRUE(FireTimes().empty());
+}
+
+// The settings' switch reaches the local notifications.
+TEST_F(LocalNotificationTest, TheSettingsSwitchTurnsTheRemindersOnAndOff) {
+  notifications->SetupLongTimeNoSeeNotification(TimeSpan::FromHours(24), "a", "b", "");
+  services::NotificationSwitch settingsSwitch;
+  settingsSwitch.SetEnableNotifications(true);
+  EXPECT_EQ(FireTimes().size(), 1u);
+  settingsSwitch.SetEnableNotifications(false);
   EXPECT_TRUE(FireTimes().empty());
 }
 
