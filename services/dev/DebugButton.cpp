@@ -5,6 +5,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "ui/operator/UIOperator.h"
 
 namespace services {
 
@@ -17,11 +18,27 @@ void DebugButton::AwakeChild() {
       else Open();
     });
   Show();
-  // The operator panel's "DEBUG ボタンを非表示" control would be added here once the game has an operator panel.
+  // One control on the operator panel hides the tools and this button for as long as it lives.
+  engine::Handle<DebugButton> self = this;
+  ui::UIOperator::OnCompleted(
+      [self] {
+        auto* button = self.Get();
+        if (!button) return;
+        ui::UIOperator::VerticalGroup group("System");
+        ui::UIOperator::HorizontalGroup row("");
+        button->m_operatorButton = ui::UIOperator::AddButton("DEBUG ボタンを非表示", [self] {
+          if (auto* b = self.Get()) {
+            b->Close();
+            b->Hide();
+          }
+        });
+      },
+      this);
 }
 
 void DebugButton::OnDestroy() {
   m_click.Dispose();
+  m_operatorButton.Dispose();
   SingletonBehaviour<DebugButton>::OnDestroy();
 }
 

@@ -45,6 +45,7 @@ class DebugButton : public foundation::SingletonBehaviour<DebugButton> {
 
  private:
   engine::Subscription m_click;
+  engine::Subscription m_operatorButton;
 };
 
 class DebugPanel : public engine::Component {

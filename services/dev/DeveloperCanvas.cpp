@@ -1,5 +1,6 @@
 #include "services/dev/DeveloperCanvas.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
@@ -10,6 +11,7 @@
 #include "services/dev/FramerateIndicator.h"
 #include "services/dev/UIConsole.h"
 #include "ui/dialogs/DialogBuilder.h"
+#include "ui/operator/UIOperator.h"
 
 namespace services {
 
@@ -30,6 +32,9 @@ engine::GameObject* CreateDeveloperCanvas() {
   auto* console = consoleRect->gameObject()->AddComponent<UIConsole>();
   console->m_content = content;
   console->m_maxEntries = 20;
+  // The operator panel beside the console: the developer controls that code adds at run time.
+  ui::RegisterOperatorTemplate();
+  engine::Engine::Current().Instantiate("UI/UIOperator", panel);
   panel->gameObject()->AddComponent<DebugPanel>();
 
   auto* fps = NewRect("FramerateIndicator", root, {0, 1}, {0, 1}, {100, -20}, {200, 40});

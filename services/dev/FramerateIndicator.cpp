@@ -67,7 +67,9 @@ std::vector<FramerateIndicator::Box> FramerateIndicator::Boxes() const {
 }
 
 std::string UIViewUsedMemory::Format(long long kilobytes) {
-  return fmt::format("{}KB  {}MB", kilobytes, static_cast<double>(kilobytes) / 1024.0);
+  // Both as single-precision numbers, so the megabytes carry a short fraction.
+  const float kb = static_cast<float>(kilobytes);
+  return fmt::format("{}KB  {}MB", kb, kb / 1024.0f);
 }
 
 std::optional<long long> UIViewUsedMemory::ResidentKilobytes() {

@@ -15,6 +15,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "services/dev/DebugButton.h"
+#include "ui/operator/UIOperator.h"
 #include "services/dev/DebugLogProvider.h"
 #include "services/dev/FramerateIndicator.h"
 #include "services/dev/UIConsole.h"
@@ -135,6 +136,32 @@ TEST_F(DevToolsTest, EntriesAreReadSafelyWhileAnotherThreadLogs) {
   EXPECT_EQ(provider.Count(), 2000u);
 }
 
+TEST_F(DevToolsTest, TheOperatorPanelHidesTheDebugButtonForItsLifetime) {
+  auto* canvas = engine::GameObject::Create("DevCanvas");
+  auto* devCanvas = canvas->AddComponent<engine::Canvas>();
+  ui::RegisterOperatorTemplate();
+  e.Instantiate("UI/UIOperator", canvas->transform());
+  auto* op = ui::UIOperator::Instance();
+  ASSERT_NE(op, nullptr);
+  const std::size_t before = op->ControlCount();
+  auto* buttonObject = ui::DialogBuilder::AddButton(canvas->transform(), "DEBUG", "DEBUG");
+  auto* debug = buttonObject->gameObject()->AddComponent<services::DebugButton>();
+  e.Step(1.0 / 60);
+  ASSERT_EQ(op->ControlCount(), before + 1);
+  engine::Button* hide = nullptr;
+  for (auto* entry : op->m_content->gameObject()->GetComponentsInChildren<ui::UIOperatorEntry>())
+    if (entry->Title() == "DEBUG ボタンを非表示") hide = entry->gameObject()->GetComponentInChildren<engine::Button>();
+  ASSERT_NE(hide, nullptr);
+  buttonObject->Press();
+  ASSERT_TRUE(debug->isOpen);
+  hide->Press();
+  EXPECT_FALSE(debug->isOpen);
+  EXPECT_FALSE(devCanvas->enabled());
+  engine::Destroy(buttonObject->gameObject());
+  e.Step(1.0 / 60);
+  EXPECT_EQ(op->ControlCount(), before) << "the control goes with the button";
+}
+
 TEST_F(DevToolsTest, TheDebugButtonOpensAndClosesThePanelAndTheLogWindow) {
   auto* canvas = engine::GameObject::Create("DevCanvas");
   canvas->AddComponent<engine::Canvas>();
@@ -233,6 +260,7 @@ TEST_F(DevToolsTest, TheFrameRateStripColoursEachFrameByItsBand) {
 TEST_F(DevToolsTest, TheUsedMemoryShowsKilobytesAndMegabytes) {
   EXPECT_EQ(services::UIViewUsedMemory::Format(2048), "2048KB  2MB");
   EXPECT_EQ(services::UIViewUsedMemory::Format(1536), "1536KB  1.5MB");
+  EXPECT_EQ(services::UIViewUsedMemory::Format(597620), "597620KB  583.6133MB");
   auto* label = engine::GameObject::Create("Memory")->AddComponent<engine::Text>();
   label->SetText("before");
   auto* view = label->gameObject()->AddComponent<services::UIViewUsedMemory>();
