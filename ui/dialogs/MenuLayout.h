@@ -1,7 +1,7 @@
 #pragma once
 // The pieces the menus' code-built templates share, on the 1280x720 reference screen: a dialog root (its
-// panel, fade, shield and optional title bar), placed texts and buttons, the close button, a "new" badge
-// and a scrolling list.
+// panel, fade, shield and optional title bar), a titled frame with its close button, placed texts and
+// buttons, the close button, a "new" badge and a scrolling list.
 #include <string>
 
 #include "engine/Math.h"
@@ -9,6 +9,7 @@
 
 namespace engine {
 class Button;
+class Component;
 class GameObject;
 class RectTransform;
 class ScrollRect;
@@ -35,6 +36,15 @@ engine::Button* ButtonAt(engine::Transform* parent, const std::string& name, con
                          engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size,
                          engine::Color color = kAccent);
 engine::Button* CloseButton(engine::Transform* root);
+// A dialog root with its title bar (even for an empty title) and close button (`close` receives it).
+engine::RectTransform* DialogFrame(engine::Transform* parent, const std::string& name, engine::Vector2 size,
+                                   const std::string& title, engine::Button** close);
+// A centred text in a box of `box` at `position` from `anchor`.
+engine::Text* Label(engine::Transform* parent, const std::string& name, const std::string& text, int size,
+                    engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 box,
+                    engine::Color color = kInk);
+// Anchors the component's rectangle at `anchor` and places it at `position` from there.
+engine::RectTransform* Place(engine::Component* c, engine::Vector2 anchor, engine::Vector2 position);
 // A small red marker at the upper right of `parent`, hidden.
 engine::GameObject* Badge(engine::Transform* parent);
 // A scrolling list inside `parent` (filling it less `inset`); the returned content holds the rows, laid

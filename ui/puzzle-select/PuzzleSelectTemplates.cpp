@@ -11,7 +11,7 @@
 #include "ui/dialogs/DialogBuilder.h"
 #include "ui/puzzle-select/PuzzleSelectDialog.h"
 #include "ui/settings/CharaSelectDialog.h"
-#include "ui/shop/MenuLayout.h"
+#include "ui/dialogs/MenuLayout.h"
 
 namespace ui {
 

@@ -13,7 +13,7 @@
 #include "ui/settings/SettingDialogs.h"
 #include "ui/settings/SettingMainDialog.h"
 #include "ui/settings/WebViewDialog.h"
-#include "ui/shop/MenuLayout.h"
+#include "ui/dialogs/MenuLayout.h"
 
 namespace ui {
 

@@ -17,7 +17,7 @@
 #include "ui/shop/ADPlayer.h"
 #include "ui/shop/CoinShop.h"
 #include "ui/shop/CoinShopItemPanel.h"
-#include "ui/shop/MenuLayout.h"
+#include "ui/dialogs/MenuLayout.h"
 #include "ui/shop/UserIconDialog.h"
 #include "ui/shop/ShopDialogs.h"
 #include "puzzle/flow/LevelDialogPresenter.h"
