@@ -2,7 +2,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/Log.h"
 #include "engine/ui/Selectable.h"
+#include "ui/dialogs/DialogSound.h"
 #include "ui/dialogs/ShieldScreen.h"
 #include "ui/dialogs/ShieldedDialog.h"
 #include "ui/dialogs/UIUtil.h"
@@ -78,6 +80,25 @@ Task<int> ChoiceWait::First(ShieldedDialog* dialog, Button* closeButton, std::ve
   if (running && *running == source) running->reset();
   if (!self) throw OperationCanceledException();
   co_return w - 1;
+}
+
+Task<int> ChoiceWait::PickEntry(ShieldedDialog* dialog, Button* closeButton, std::vector<Button*> entries,
+                                std::shared_ptr<CancellationTokenSource>* running, std::string owner) {
+  std::vector<Wait> waits;
+  for (Button* entry : entries) waits.push_back(Click(entry));
+  int index = -1;
+  try {
+    auto first = First(dialog, closeButton, std::move(waits), running);
+    index = co_await first;
+  } catch (const OperationCanceledException&) {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error("{}: {}", owner, e.what());
+    index = -1;
+  }
+  if (index >= 0)
+    if (auto* sound = DialogSound::Get()) sound->PlaySE_Maru();
+  co_return index;
 }
 
 }  // namespace ui

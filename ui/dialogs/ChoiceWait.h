@@ -5,6 +5,7 @@
 // position minus one, so closing answers -1.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Cancellation.h"
@@ -33,6 +34,11 @@ class ChoiceWait {
   // failures of a wait are passed on. `running`, when given, holds the source while the cycle waits.
   static engine::Task<int> First(ShieldedDialog* dialog, engine::Button* closeButton, std::vector<Wait> waits,
                                  std::shared_ptr<engine::CancellationTokenSource>* running = nullptr);
+  // A list's pick: the index of the entry pressed first, with the confirmation sound, or -1 when closed. A
+  // failing wait is logged under `owner` and answers -1; the dialog's destruction still cancels.
+  static engine::Task<int> PickEntry(ShieldedDialog* dialog, engine::Button* closeButton,
+                                     std::vector<engine::Button*> entries,
+                                     std::shared_ptr<engine::CancellationTokenSource>* running, std::string owner);
 };
 
 }  // namespace ui

@@ -161,21 +161,10 @@ void DiarySelectDialog::Hide() {
 }
 
 Task<int> DiarySelectDialog::buttonTask() {
-  std::vector<ChoiceWait::Wait> waits;
-  for (auto& e : m_entryList) waits.push_back(ChoiceWait::Click(e ? e->button() : nullptr));
-  int index = -1;
-  try {
-    auto first = ChoiceWait::First(this, m_closeButton.Get(), std::move(waits), &m_cancelTokenSource);
-    index = co_await first;
-  } catch (const OperationCanceledException&) {
-    throw;
-  } catch (const std::exception& e) {
-    Log::Error("DiarySelectDialog: {}", e.what());
-    index = -1;
-  }
-  if (index >= 0)
-    if (auto* sound = DialogSound::Get()) sound->PlaySE_Maru();
-  co_return index;
+  std::vector<Button*> entries;
+  for (auto& e : m_entryList) entries.push_back(e ? e->button() : nullptr);
+  auto pick = ChoiceWait::PickEntry(this, m_closeButton.Get(), std::move(entries), &m_cancelTokenSource, "DiarySelectDialog");
+  co_return co_await pick;
 }
 
 Task<int> DiarySelectDialog::OpenTask() {

@@ -78,21 +78,10 @@ void UserIconDialog::makeList(const std::string& UserIcon) {
 }
 
 Task<int> UserIconDialog::buttonTask() {
-  std::vector<ChoiceWait::Wait> waits;
-  for (auto& e : m_entryList) waits.push_back(ChoiceWait::Click(e ? e->Button() : nullptr));
-  int index = -1;
-  try {
-    auto first = ChoiceWait::First(this, m_closeButton.Get(), std::move(waits), &m_cancelTokenSource);
-    index = co_await first;
-  } catch (const OperationCanceledException&) {
-    throw;
-  } catch (const std::exception& e) {
-    Log::Error("UserIconDialog: {}", e.what());
-    index = -1;
-  }
-  if (index >= 0)
-    if (auto* sound = DialogSound::Get()) sound->PlaySE_Maru();
-  co_return index;
+  std::vector<Button*> entries;
+  for (auto& e : m_entryList) entries.push_back(e ? e->Button() : nullptr);
+  auto pick = ChoiceWait::PickEntry(this, m_closeButton.Get(), std::move(entries), &m_cancelTokenSource, "UserIconDialog");
+  co_return co_await pick;
 }
 
 Task<std::string> UserIconDialog::Select(std::string UserIcon) {
