@@ -141,13 +141,13 @@ Task<void> RunPresents(Transform* canvas) {
 void RegisterSocialDemos(const std::filesystem::path& contentDir, const std::filesystem::path& artDir) {
   Engine& e = Engine::Current();
   e.RegisterScene(FriendsDemoScene, [contentDir, artDir] {
-    Assets::Get().SetContentFolder(artDir);
+    Assets::Get().SetArtFolder(artDir);
     LoadTables(contentDir);
     ui::RegisterFriendTemplates();
     RunFriends(BuildCanvas("Friends")).Forget();
   });
   e.RegisterScene(PresentsDemoScene, [contentDir, artDir] {
-    Assets::Get().SetContentFolder(artDir);
+    Assets::Get().SetArtFolder(artDir);
     LoadTables(contentDir);
     ui::RegisterPresentTemplates();
     RunPresents(BuildCanvas("Presents")).Forget();

@@ -62,20 +62,13 @@ Task<void> Settings(Handle<HomeMenu>) {
 
 // The social screens. Their triggers go to the story scripts as the field sends them; until the field
 // runs scripts nothing answers, so the menu shows them itself.
-Task<void> Friends(Handle<HomeMenu>) {
-  auto load = DialogTemplates::LoadTemplate<FriendListDialog>(FriendListDialog::kTemplateName, DialogParent());
-  Handle<FriendListDialog> dialog = co_await load;
-  if (!dialog) co_return;
-  dialog->OnOpenTrigger();
-  auto show = dialog->Show();
-  co_await show;
-}
-Task<void> Presents(Handle<HomeMenu>) {
-  auto load = DialogTemplates::LoadTemplate<PresentBox>(PresentBox::kTemplateName, DialogParent());
-  Handle<PresentBox> box = co_await load;
-  if (!box) co_return;
-  box->OnOpenTrigger();
-  auto show = box->Show();
+template <class Screen>
+Task<void> SocialScreen(Handle<HomeMenu>) {
+  auto load = DialogTemplates::LoadTemplate<Screen>(Screen::kTemplateName, DialogParent());
+  Handle<Screen> screen = co_await load;
+  if (!screen) co_return;
+  screen->OnOpenTrigger();
+  auto show = screen->Show();
   co_await show;
 }
 
@@ -94,8 +87,8 @@ void HomeMenu::Start() {
   hook(m_shopButton.Get(), &Shop);
   hook(m_heartButton.Get(), &Hearts);
   hook(m_settingsButton.Get(), &Settings);
-  hook(m_friendsButton.Get(), &Friends);
-  hook(m_presentsButton.Get(), &Presents);
+  hook(m_friendsButton.Get(), &SocialScreen<FriendListDialog>);
+  hook(m_presentsButton.Get(), &SocialScreen<PresentBox>);
 }
 
 void HomeMenu::OpenLevelSelect() { Run(&LevelSelect); }
@@ -105,8 +98,8 @@ void HomeMenu::Open(const std::string& name) {
   else if (name == "shop") Run(&Shop);
   else if (name == "hearts") Run(&Hearts);
   else if (name == "settings") Run(&Settings);
-  else if (name == "friends") Run(&Friends);
-  else if (name == "presents") Run(&Presents);
+  else if (name == "friends") Run(&SocialScreen<FriendListDialog>);
+  else if (name == "presents") Run(&SocialScreen<PresentBox>);
 }
 
 void HomeMenu::Run(Task<void> (*menu)(Handle<HomeMenu>)) {
