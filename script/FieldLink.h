@@ -1,17 +1,11 @@
 #pragma once
-// What the talk and the script-driven objects need of the field, its main menu, its icon markers and the
-// puppets, each as the smallest interface. The field and puppet code implements them when it lands; until
-// then the stand-ins below (StandInPuppet) and the scene's own objects serve.
+// What the talk and the script-driven objects need of the field's icon markers and the puppets, each as
+// the smallest interface. The field and puppet code implements them when it lands; until then the
+// stand-ins below (StandInPuppet) and the scene's own objects serve. The main menu is reached as the
+// active control (IActiveControl) registered as "MainMenu".
 #include "engine/Math.h"
 
 namespace script {
-
-// The field's main menu (registered as the script target "MainMenu"): shown or hidden around talks.
-class IMainMenuView {
- public:
-  virtual ~IMainMenuView() = default;
-  virtual void ShowMenu(bool visible) = 0;
-};
 
 // The field's icon markers over characters and structures (an engine service): hidden during talks.
 class IIconMarkers {

@@ -104,7 +104,7 @@ void Talk::SetActor(const JsonNode& data, TalkMode mode) {
 }
 
 void Talk::ShowInterface(bool visible) {
-  if (auto* menu = foundation::ScriptRegistry::Get().GetTarget<IMainMenuView>("MainMenu")) menu->ShowMenu(visible);
+  if (auto* menu = foundation::ScriptRegistry::Get().GetTarget<IActiveControl>("MainMenu")) menu->SetActive(visible);
   if (auto* markers = foundation::FindService<IIconMarkers>()) markers->SetMarkersVisible(visible);
 }
 

@@ -76,9 +76,10 @@ class Console : public engine::Component, public IBalloon {
   int closes = 0;
 };
 
-class Menu : public engine::Component, public IMainMenuView {
+class Menu : public engine::Component, public IActiveControl {
  public:
-  void ShowMenu(bool v) override { visible = v; }
+  void SetActive(bool v) override { visible = v; }
+  bool GetActive() override { return visible; }
   bool visible = true;
 };
 

@@ -36,6 +36,18 @@ class Balloons : public engine::Component, public foundation::IScriptTarget {
   int closes = 0;
 };
 
+// The level select as the scripts see it: opened by Show.
+class LevelSelect : public engine::Component, public foundation::IScriptTarget {
+ public:
+  void Show() { ++shows; }
+  const foundation::ScriptBinding& GetBinding() const override {
+    static const foundation::ScriptBinding binding =
+        foundation::ScriptBinding("PuzzleSelectDialog").Op("Show", &LevelSelect::Show);
+    return binding;
+  }
+  int shows = 0;
+};
+
 class Triggers : public ISceneTriggerSink {
  public:
   void SendTrigger(const std::string& t) override { sent.push_back(t); }
@@ -59,6 +71,8 @@ class StoryContentTest : public ::test::AppStateTest {
     // The puppets register under their object names.
     for (const char* name : {"Nuvo", "Tavi"})
       JavaScriptEngine::AddTarget(engine::GameObject::Create(name)->AddComponent<Actor>(), name);
+    levelSelect = engine::GameObject::Create("PuzzleDialog")->AddComponent<LevelSelect>();
+    JavaScriptEngine::AddTarget(levelSelect, "PuzzleDialog");
     balloons = root->AddComponent<Balloons>();
     JavaScriptEngine::AddTarget(balloons, "@Balloon");
     auto& registry = foundation::ScriptRegistry::Get();
@@ -78,6 +92,7 @@ class StoryContentTest : public ::test::AppStateTest {
 
   std::shared_ptr<Triggers> triggers;
   Balloons* balloons = nullptr;
+  LevelSelect* levelSelect = nullptr;
   JavaScriptEngine* js = nullptr;
   JsSceneManager* scenes = nullptr;
   std::vector<std::string> talks;
@@ -107,9 +122,11 @@ TEST_F(StoryContentTest, TheFirstChapterRunsFromTheTitleToTheFirstLevelStart) {
   EXPECT_EQ(balloons->closes, 1);
   EXPECT_EQ(talks, (std::vector<std::string>{"Talk:actors,menu hidden", "End:"}));
 
+  // The main menu's level button: the field opens the level select, whose play button leaves the field.
   JavaScriptEngine::SendToPage("onTrigger(\"puzzle\")");
-  ASSERT_TRUE(StepUntil([&] { return !triggers->sent.empty(); }));
-  EXPECT_EQ(triggers->sent, (std::vector<std::string>{"Puzzle"}));
+  ASSERT_TRUE(StepUntil([&] { return levelSelect->shows > 0; }));
+  EXPECT_EQ(levelSelect->shows, 1);
+  EXPECT_TRUE(triggers->sent.empty());
 
   scenes->SendTrigger("Puzzle").Forget();
   eng().StepFrames(1);

@@ -112,6 +112,13 @@ void PuzzleSelectDialog::StartChild() {
   if (auto* d = m_defaultIcon.Get()) d->gameObject()->SetActive(false);
 }
 
+const foundation::ScriptBinding& PuzzleSelectDialog::GetBinding() const {
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("PuzzleSelectDialog")
+                                                       .Op("Show", &PuzzleSelectDialog::ShowTask)
+                                                       .Op("OnOpenTrigger", &PuzzleSelectDialog::OnOpenTrigger, {"level"});
+  return binding;
+}
+
 void PuzzleSelectDialog::OnOpenTrigger(int level) {
   SetLevel(level);
   if (auto* bridge = foundation::FindService<foundation::IScriptBridge>()) bridge->Send("onTrigger(\"puzzle\")");

@@ -11,6 +11,7 @@
 #include "engine/Handle.h"
 #include "engine/Stream.h"
 #include "engine/Task.h"
+#include "foundation/core/ScriptBinding.h"
 #include "puzzle/board/LevelData.h"
 #include "puzzle/flow/FlowSettings.h"
 #include "ui/dialogs/ShieldedDialog.h"
@@ -69,7 +70,7 @@ class MainTargetIcon : public engine::Component {
   int m_required = 0;
 };
 
-class PuzzleSelectDialog : public ShieldedDialog {
+class PuzzleSelectDialog : public ShieldedDialog, public foundation::IScriptTarget {
  public:
   static constexpr const char* kTemplateName = "PuzzleDialog";
   static constexpr const char* VideoAdMissItem = "-";
@@ -105,6 +106,9 @@ class PuzzleSelectDialog : public ShieldedDialog {
   void setCharaImage(int num);
   void toggleAdBooster(bool value);
   void videoADTest();
+
+  // The scripts open the dialog with Show once the field told them of it.
+  const foundation::ScriptBinding& GetBinding() const override;
 
   // The answer of the last button wait: -1 closed, 0 play, 1 character, 2 video, 3+ a booster toggle.
   int LastAnswer() const { return m_lastAnswer; }

@@ -79,6 +79,13 @@ void SettingMainDialog::Start() {
   gameObject()->SetActive(false);
 }
 
+const foundation::ScriptBinding& SettingMainDialog::GetBinding() const {
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("SettingMainDialog")
+                                                       .Op("Show", &SettingMainDialog::OpenTask)
+                                                       .Op("OnOpenTrigger", &SettingMainDialog::OnOpenTrigger);
+  return binding;
+}
+
 void SettingMainDialog::OnOpenTrigger() {
   if (auto* bridge = foundation::FindService<foundation::IScriptBridge>()) bridge->Send("onTrigger(\"SettingDialog\")");
 }

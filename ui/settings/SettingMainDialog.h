@@ -9,6 +9,7 @@
 
 #include "engine/Handle.h"
 #include "engine/Task.h"
+#include "foundation/core/ScriptBinding.h"
 #include "net/NetManager.h"
 #include "ui/dialogs/ShieldedDialog.h"
 
@@ -42,7 +43,7 @@ class IOwnProfile {
   virtual engine::Task<void> OpenTask() = 0;
 };
 
-class SettingMainDialog : public ShieldedDialog {
+class SettingMainDialog : public ShieldedDialog, public foundation::IScriptTarget {
  public:
   static constexpr const char* kTemplateName = "SettingDialog";
   enum SettingButtons {
@@ -68,6 +69,8 @@ class SettingMainDialog : public ShieldedDialog {
 
   void OnOpenTrigger();
   engine::Task<void> OpenTask();
+  // The scripts open the menu with Show (OpenTask) once the field told them of it.
+  const foundation::ScriptBinding& GetBinding() const override;
   engine::Toggle* GetToggle(int index) const;
   bool GetToggleValue(int index) const;
   void SetToggleValue(int index, bool value);

@@ -2,6 +2,7 @@
 globalThis.Chapters = globalThis.Chapters || new Map();
 Chapters.set(1, {
   title: "庭の門",
+  actors: ["Nuvo", "Tavi"],
   async play() {
     await Game.wipeOut();
     await Game.call("Talk", "TalkStart", {

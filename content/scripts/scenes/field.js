@@ -1,22 +1,68 @@
-// The field between levels: plays the next chapter the player has not seen, then waits for the player
-// to choose a level ("puzzle" from the level select) and asks the stage to go to the puzzle.
-Story.define(new (class extends Story.Scene {
-  constructor() { super("Field"); }
-  async start(data) {
-    this.fieldName = data.FieldName || "Field";
+// The field between levels: plays the next chapter the player has not seen (when its actors stand on the
+// field), shows the main menu, and answers the menu's triggers by opening the screen each one names.
+(function () {
+  const fail = (where) => (e) => console.error(where + ": " + (e && e.message ? e.message : e));
+  const open = (target, cmd) => Game.call(target, cmd || "Show", {}).catch(fail(target));
+  const exists = (name) => Game.call(name, "Exists", {}).then((v) => v === true, () => false);
+
+  // One page of stories: every chapter in order, then the row of those still to come.
+  const StoriesPerPage = 5;
+  function storyPage(page) {
+    const ids = [...Chapters.keys()].sort((a, b) => a - b);
+    const pages = Math.max(1, Math.ceil((ids.length + 1) / StoriesPerPage));
+    const current = Math.min(Math.max(page || 1, 1), pages);
+    const rows = ids.slice((current - 1) * StoriesPerPage, current * StoriesPerPage).map((id) => ({
+      id: id, name: "第" + id + "話 " + Chapters.get(id).title, consumptionResource: Chapters.get(id).stars || 0,
+    }));
+    if (current === pages) rows.push({ id: 0, isWaiting: true });
+    return { rows: rows, page: current, prev: current > 1 ? current - 1 : current, next: current < pages ? current + 1 : current };
   }
-  async run() {
-    const seen = Number(await Game.load("storyChapter")) || 0;
-    if (seen < 1 && Chapters.has(1)) {
-      await Chapters.get(1).play();
-      await Game.save("storyChapter", 1);
+
+  Story.define(new (class extends Story.Scene {
+    constructor() { super("Field"); }
+    async start(data) {
+      this.fieldName = data.FieldName || "Field";
     }
-    Story.log.push("field:ready");
-  }
-  onTrigger(name) {
-    if (name === "puzzle") {
-      Story.log.push("field:puzzle");
-      Game.trigger("Puzzle").catch((e) => console.error(e.message));
+    async canTalk(chapter) {
+      for (const actor of chapter.actors || []) if (!(await exists(actor))) return false;
+      return true;
     }
-  }
-})());
+    async play(id) {
+      const chapter = Chapters.get(id);
+      if (!chapter || !(await this.canTalk(chapter))) return false;
+      await chapter.play();
+      return true;
+    }
+    async run() {
+      const seen = Number(await Game.load("storyChapter")) || 0;
+      if (seen < 1 && Chapters.has(1) && (await this.play(1))) await Game.save("storyChapter", 1);
+      await Game.call("MainMenu", "SetActive", { value: true }).catch(() => {});
+      Story.log.push("field:ready");
+    }
+    async showStories(page) {
+      const p = storyPage(page);
+      await Game.call("StoryDialog", "ListTitle", { title: "ストーリー" });
+      await Game.call("StoryDialog", "ListAreaName", { name: this.fieldName === "Room" ? "おうち" : "庭" });
+      const seen = Number(await Game.load("storyChapter")) || 0;
+      await Game.call("StoryDialog", "ListProgress", { num: Math.round((100 * seen) / Math.max(1, Chapters.size)) });
+      await Game.call("StoryDialog", "List", { lists: p.rows, listId: p.page, prevId: p.prev, nextId: p.next });
+    }
+    onTrigger(name, arg) {
+      if (name === "puzzle") {
+        Story.log.push("field:puzzle");
+        open("PuzzleDialog");
+      } else if (name === "story") {
+        if (arg && arg.id) this.play(arg.id).catch(fail("story " + arg.id));
+        else this.showStories(arg && arg.listId).catch(fail("story"));
+      } else if (name === "SettingDialog") {
+        open("SettingDialog");
+      } else if (name === "FriendList") {
+        open("FriendListDialog");
+      } else if (name === "PresentBox") {
+        open("PresentBox");
+      } else if (name === "FieldMap") {
+        open("FieldMap");
+      }
+    }
+  })());
+})();

@@ -1,0 +1,231 @@
+#include "field/HomeStage.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/scene/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "field/FieldManager.h"
+#include "field/GrowManager.h"
+#include "field/MainMenu.h"
+#include "field/StoryDialog.h"
+#include "script/JavaScriptEngine.h"
+#include "script/JavaScriptHandler.h"
+#include "script/JsSceneManager.h"
+#include "script/JsonStorage.h"
+#include "script/Talk.h"
+#include "script/Wipe.h"
+#include "ui/dialogs/DialogBuilder.h"
+#include "ui/dialogs/InOutHelper.h"
+#include "ui/script/StoryDialogs.h"
+
+namespace field::HomeStage {
+
+using namespace engine;
+namespace DB = ui::DialogBuilder;
+
+namespace {
+
+constexpr Color Ink{0.16f, 0.14f, 0.12f, 1};
+constexpr Color Paper{0.96f, 0.94f, 0.89f, 1};
+constexpr Color BadgeRed{0.86f, 0.2f, 0.18f, 1};
+
+RectTransform* AsRect(Component* c) { return static_cast<RectTransform*>(c->transform()); }
+
+void Place(Component* c, Vector2 anchor, Vector2 position) {
+  auto* rt = AsRect(c);
+  rt->SetAnchors(anchor, anchor);
+  rt->SetAnchoredPosition(position);
+}
+
+GameObject* Marker(Transform* parent, const std::string& name, const std::string& caption, Vector2 position,
+                   Color color) {
+  auto* rt = DB::NewRect(name, parent, {1, 0.5f}, {1, 0.5f}, position, {96, 28});
+  DB::AddPanel(rt, color);
+  DB::AddText(rt, caption, 16, TextAnchor::MiddleCenter, Color::white());
+  return rt->gameObject();
+}
+
+GameObject* BuildRow(Transform* parent, bool terminator) {
+  auto* root = DB::NewRect(terminator ? "StoryTerminator" : "StoryEntry", parent, {0, 1}, {1, 1}, {}, {0, 64});
+  root->SetPivot({0.5f, 1});
+  auto* entry = root->gameObject()->AddComponent<StoryDialogEntry>();
+  auto* button = root->gameObject()->AddComponent<Button>();
+  button->SetTargetGraphic(DB::AddPanel(root, terminator ? Color(0.85f, 0.85f, 0.8f, 1) : Color(1, 1, 1, 1)));
+  entry->m_button = button;
+  auto* detail = DB::NewRect("Detail", root, {0, 0}, {1, 1}, {-60, 0}, {-160, 0});
+  entry->m_detail = DB::AddText(detail, terminator ? "つづきは近日公開" : "", 22, TextAnchor::MiddleLeft, Ink);
+  if (!terminator) {
+    entry->m_required = Marker(root, "Required", "★", {-60, 0}, Color(0.95f, 0.7f, 0.2f, 1));
+    auto* count = DB::NewRect("Count", entry->m_required->transform(), {0.5f, 0}, {1, 1});
+    entry->m_requiredCount = DB::AddText(count, "0", 18, TextAnchor::MiddleCenter, Color::white());
+    entry->m_memories = Marker(root, "Memories", "思い出", {-60, 0}, Color(0.45f, 0.6f, 0.85f, 1));
+    entry->m_newArrival = Marker(root, "NewArrival", "NEW", {-170, 18}, BadgeRed);
+    entry->m_completed = Marker(root, "Completed", "済", {-170, -18}, Color(0.4f, 0.65f, 0.4f, 1));
+    entry->m_newArrival->SetActive(false);
+    entry->m_completed->SetActive(false);
+    entry->m_memories->SetActive(false);
+  }
+  root->gameObject()->SetActive(false);
+  return root->gameObject();
+}
+
+GameObject* BuildStoryDialog(Transform* parent) {
+  auto* root = DB::NewRect(StoryDialog::PrefabName, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {960, 600});
+  DB::AddPanel(root, Paper, "UI/dialog_frame");
+  root->gameObject()->AddComponent<CanvasGroup>();
+  auto* io = root->gameObject()->AddComponent<ui::InOutHelper>();
+  io->m_duration = 0.15f;
+  io->m_soundPair = 0;
+  auto* dialog = root->gameObject()->AddComponent<StoryDialog>();
+  dialog->m_template = StoryEntryTemplate;
+  dialog->m_terminator = StoryTerminatorTemplate;
+  dialog->m_headerText =
+      DB::AddText(DB::NewRect("Header", root, {0, 1}, {1, 1}, {0, -36}, {-120, 52}), "", 28, TextAnchor::MiddleCenter, Ink);
+  auto* tab = DB::NewRect("Tab", root, {0, 1}, {0, 1}, {130, -92}, {220, 40});
+  DB::AddPanel(tab, Color(0.9f, 0.82f, 0.6f, 1));
+  dialog->m_tabText = DB::AddText(tab, "", 20, TextAnchor::MiddleCenter, Ink);
+  auto* track = DB::NewRect("Achievement", root, {1, 1}, {1, 1}, {-200, -92}, {300, 24});
+  DB::AddPanel(track, Color(0.8f, 0.78f, 0.72f, 1));
+  auto* fill = DB::AddPanel(DB::NewRect("Fill", track, {0, 0}, {1, 1}), Color(0.95f, 0.7f, 0.2f, 1));
+  fill->SetType(Image::Type::Filled);
+  fill->SetFillAmount(0);
+  dialog->m_achievementSlider = fill;
+  dialog->m_achievementText = DB::AddText(DB::NewRect("Percent", track, {1, 0}, {1, 1}, {40, 0}, {70, 0}), "0%", 18,
+                                          TextAnchor::MiddleCenter, Ink);
+  auto* picture = DB::NewRect("Picture", root, {0, 0.5f}, {0, 0.5f}, {170, -40}, {280, 360});
+  dialog->m_storyImage = DB::AddPanel(picture, Color::white());
+  auto* content = DB::NewRect("Content", root, {0, 0}, {1, 1}, {160, -60}, {-380, -220});
+  auto* layout = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+  layout->spacing = 8;
+  layout->childForceExpandHeight = false;
+  dialog->m_content = content;
+  dialog->m_prevButton = DB::AddButton(root, "Button_Prev", "◀", {64, 64}, Color(0.5f, 0.55f, 0.7f, 1));
+  Place(dialog->m_prevButton.Get(), {0.5f, 0}, {-120, 48});
+  dialog->m_nextButton = DB::AddButton(root, "Button_Next", "▶", {64, 64}, Color(0.5f, 0.55f, 0.7f, 1));
+  Place(dialog->m_nextButton.Get(), {0.5f, 0}, {120, 48});
+  dialog->m_closeButton = DB::AddButton(root, "Button_close", "×", {48, 48}, Color(0.7f, 0.3f, 0.25f, 1));
+  Place(dialog->m_closeButton.Get(), {1, 1}, {-32, -32});
+  return root->gameObject();
+}
+
+struct ButtonPlan {
+  MenuButtons id;
+  const char* name;
+  const char* caption;
+  int group;  // 0 top bar, 1 side column, 2 bottom row
+  int badge = -1;
+};
+
+// A canvas of its own over the field, drawn below the dialogs.
+RectTransform* NewCanvas(const std::string& name, Transform* parent, int order) {
+  auto* go = GameObject::Create<RectTransform>(name, parent);
+  go->AddComponent<Canvas>()->SetSortingOrder(order);
+  go->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
+  return AsRect(go->GetComponent<Canvas>());
+}
+
+void AddScriptBridge(Transform* parent) {
+  auto* go = GameObject::Create("Script", parent);
+  go->AddComponent<script::JavaScriptEngine>();
+  go->AddComponent<script::JavaScriptHandler>();
+  go->AddComponent<script::JsSceneManager>();
+  go->AddComponent<script::JsonStorage>();
+  go->AddComponent<script::Wipe>();
+  go->AddComponent<script::Talk>();
+}
+
+GameObject* BuildHome(Transform* parent) {
+  auto* root = GameObject::Create("Home", parent);
+  // The field is seen through an orthographic camera; the field camera's controls take it over.
+  auto* cameraGo = GameObject::Create("FieldCamera", root->transform());
+  cameraGo->transform()->SetPosition({0, 0, -10});
+  auto* camera = cameraGo->AddComponent<Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = 5;
+  camera->backgroundColor = Color(0.62f, 0.8f, 0.55f, 1);
+  GameObject::Create("UICamera", root->transform());
+  AddScriptBridge(root->transform());
+  root->AddComponent<GrowManager>();
+  root->AddComponent<FieldManager>();
+  auto* canvas = NewCanvas("HomeCanvas", root->transform(), 10);
+  BuildMainMenu(canvas);
+  return root;
+}
+
+}  // namespace
+
+void RegisterStoryDialogTemplates() {
+  auto& e = Engine::Current();
+  e.RegisterTemplate(StoryEntryTemplate, [](Transform* parent) { return BuildRow(parent, false); });
+  e.RegisterTemplate(StoryTerminatorTemplate, [](Transform* parent) { return BuildRow(parent, true); });
+  e.RegisterTemplate(StoryDialog::PrefabName, BuildStoryDialog);
+}
+
+MainMenu* BuildMainMenu(Transform* canvas) {
+  auto* menuRt = DB::NewRect("MainMenu", canvas, {0, 0}, {1, 1});
+  auto* safe = DB::NewRect("SafeArea", menuRt, {0, 0}, {1, 1});
+  RectTransform* groups[3] = {
+      DB::NewRect("TopBar", safe, {0, 1}, {1, 1}, {0, -40}, {0, 80}),
+      DB::NewRect("SideButtons", safe, {1, 0}, {1, 1}, {-90, 0}, {180, 0}),
+      DB::NewRect("BottomButtons", safe, {0, 0}, {1, 0}, {0, 70}, {0, 140}),
+  };
+  auto* menu = menuRt->gameObject()->AddComponent<MainMenu>();
+  menu->m_safeArea = safe;
+  const ButtonPlan plans[] = {
+      {MenuButtons::PuzzleButton, "Button_Puzzle", "パズル", 2},
+      {MenuButtons::StoryButton, "Button_Story", "ストーリー", 2, static_cast<int>(MenuBadges::StroyBadge)},
+      {MenuButtons::DiaryButton, "Button_Diary", "日記", 1, static_cast<int>(MenuBadges::DiaryBadge)},
+      {MenuButtons::MapButton, "Button_Map", "マップ", 2},
+      {MenuButtons::SettingButton, "Button_Setting", "設定", 0},
+      {MenuButtons::RewardButton, "Button_Present", "プレゼント", 1, static_cast<int>(MenuBadges::RewardBadge)},
+      {MenuButtons::NotificationButton, "Button_Notice", "お知らせ", 1, static_cast<int>(MenuBadges::NewsBadge)},
+      {MenuButtons::HeartShopButton, "Base_Heart", "♥ ハート", 0},
+      {MenuButtons::CoinShopButton, "Base_coin", "● コイン", 0},
+      {MenuButtons::SurveyButton, "Button_Survey", "アンケート", 1, static_cast<int>(MenuBadges::ComingSoonBadge)},
+      {MenuButtons::EntranceButton, "Button_Entrance", "おうち", 2, static_cast<int>(MenuBadges::EntranceBadge)},
+      {MenuButtons::ExitButton, "Button_Exit", "そと", 2},
+      {MenuButtons::FriendButton, "Button_Friend", "フレンド", 2, static_cast<int>(MenuBadges::FriendBadge)},
+  };
+  menu->m_buttons.resize(MainMenu::ButtonCount);
+  menu->m_badges.resize(MainMenu::BadgeCount);
+  int placed[2] = {0, 0};
+  for (const auto& plan : plans) {
+    const bool big = plan.id == MenuButtons::PuzzleButton;
+    const Vector2 size = big ? Vector2{220, 110} : Vector2{150, 56};
+    auto* button = DB::AddButton(groups[plan.group], plan.name, plan.caption, size,
+                                 big ? Color(0.9f, 0.5f, 0.2f, 1) : Color(0.3f, 0.45f, 0.7f, 1));
+    const int n = plan.group == 2 ? 0 : placed[plan.group]++;
+    if (plan.group == 0) Place(button, {0, 0.5f}, {100.0f + 170.0f * static_cast<float>(n), 0});
+    else if (plan.group == 1) Place(button, {0.5f, 1}, {0, -140.0f - 70.0f * static_cast<float>(n)});
+    // The bottom row: the map and the entrance share a place with the friend and exit buttons (one layout
+    // shows each pair); the puzzle button stands at the right.
+    else if (big) Place(button, {1, 0.5f}, {-320, 0});
+    else {
+      const int slot = plan.id == MenuButtons::StoryButton                                     ? 0
+                       : plan.id == MenuButtons::MapButton || plan.id == MenuButtons::ExitButton ? 1
+                                                                                                 : 2;
+      Place(button, {0, 0.5f}, {110.0f + 170.0f * static_cast<float>(slot), 0});
+    }
+    menu->m_buttons[static_cast<std::size_t>(plan.id)] = button;
+    if (plan.badge >= 0) {
+      auto* badge = DB::NewRect("Badge", button->transform(), {1, 1}, {1, 1}, {-8, -8}, {22, 22});
+      DB::AddPanel(badge, BadgeRed);
+      badge->gameObject()->SetName(std::string("Badge_") + plan.name);
+      menu->m_badges[static_cast<std::size_t>(plan.badge)] = badge->gameObject();
+    }
+  }
+  return menu;
+}
+
+void RegisterTemplates() {
+  RegisterStoryDialogTemplates();
+  ui::StoryDialogBuilder::RegisterFieldMapTemplate();
+  Engine::Current().RegisterTemplate(StageTemplate, BuildHome);
+}
+
+}  // namespace field::HomeStage

@@ -1,0 +1,31 @@
+#pragma once
+// The home stage as the game builds it in code: the field (grow manager and field manager under a field
+// camera), the story bridge of the field's scripts, the main menu over it, and the story dialog with its
+// row templates. Registering replaces the start-up's plain home stage ("Stage/Home").
+#include <string>
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace field {
+
+class MainMenu;
+
+namespace HomeStage {
+
+inline constexpr const char* StageTemplate = "Stage/Home";
+inline constexpr const char* StoryEntryTemplate = "StoryDialog/Entry";
+inline constexpr const char* StoryTerminatorTemplate = "StoryDialog/Terminator";
+
+// The story dialog ("StoryDialog") and its two row templates.
+void RegisterStoryDialogTemplates();
+// The menu bar under `canvas`: its safe area holds the button groups, each button named as the scenario
+// tools press it ("Button_Puzzle", "Button_Story", ...), each badge on its button.
+MainMenu* BuildMainMenu(engine::Transform* canvas);
+// Everything above, and the home stage itself.
+void RegisterTemplates();
+
+}  // namespace HomeStage
+}  // namespace field
