@@ -1,61 +1,66 @@
 #pragma once
-// What the field's tests share: the message dialogs answered from a table (and recorded), and a script
-// bridge that records every text the game evaluates in the page before passing it on.
-#include <map>
+// A home stage without the home stage: a manual clock, stored preferences in a temporary folder, the app
+// data, and the real start-up gate (its master data step stands in; the settings are read by the real
+// settings loader when a catalogue is given, else stand in too).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
+#include <unistd.h>
 
-#include "boot/BootScreens.h"
+#include "boot/Initializer.h"
+#include "boot/SceneTransitionContainer.h"
 #include "engine/Engine.h"
-#include "engine/Task.h"
-#include "foundation/appstate/Services.h"
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "foundation/appstate/AppData.h"
+#include "foundation/persistence/SaveData.h"
 
 namespace fieldtest {
 
-class AnsweringScreens : public boot::IBootScreens {
- public:
-  std::map<std::string, int> answers;  // by message key; -1 (closed) otherwise
-  std::vector<std::string> opened;
-  engine::Task<int> OpenTask(std::string messageId, std::vector<std::string>) override {
-    opened.push_back(messageId);
-    co_await engine::NextFrame();
-    auto it = answers.find(messageId);
-    co_return it == answers.end() ? -1 : it->second;
+inline engine::Task<void> Done() { co_return; }
+
+struct FieldScene {
+  engine::Engine engine;
+  std::filesystem::path dir;
+  foundation::AppData* app = nullptr;
+  boot::Initializer* initializer = nullptr;
+
+  explicit FieldScene(bool realSettings = false) {
+    engine::Log::SetConsoleOutput(false);
+    engine::Log::ClearRecent();
+    dir = std::filesystem::temp_directory_path() /
+          ("mt-field-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::Files::SetDataFolder(dir);
+    engine.SetService(std::make_shared<engine::Prefs>(dir / "prefs"));
+    foundation::SaveData::Instance().LoadSaveData();
+    app = engine::GameObject::Create("AppData")->AddComponent<foundation::AppData>();
+    engine::GameObject::Create("SceneTransition")->AddComponent<boot::SceneTransitionContainer>();
+    initializer = engine::GameObject::Create("Initializer")->AddComponent<boot::Initializer>();
+    initializer->masterDataStep = [] { return Done(); };
+    if (!realSettings) initializer->settingsStep = [] { return Done(); };
   }
-  engine::Task<int> ToggleTask(std::string messageId, int, ToggleCallback, std::vector<std::string> values) override {
-    co_return co_await OpenTask(std::move(messageId), std::move(values));
+  ~FieldScene() {
+    engine.DestroyAll();
+    std::filesystem::remove_all(dir);
   }
-  engine::Task<int> NoticeTask(std::string, std::vector<std::string>) override { co_return -1; }
-  engine::Task<void> WebViewTask(std::string, std::string) override { co_return; }
-  std::unique_ptr<net::IProgressBar> MakeProgressBar(engine::Image*, engine::Text*, std::vector<float>) override {
-    return nullptr;
+  void Frames(int n) { engine.StepFrames(n); }
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 600) { return engine.StepUntil(done, maxFrames); }
+  // Stores text as the script storage does, under key.
+  static void Store(const std::string& key, const std::string& text) {
+    foundation::SaveData::Instance().SaveText(key, text, true);
+  }
+  static bool Logged(const std::string& text) {
+    auto lines = engine::Log::RecentLines();
+    return std::any_of(lines.begin(), lines.end(), [&](const engine::LogLine& l) { return l.text == text; });
   }
 };
-
-class RecordingBridge : public foundation::IScriptBridge {
- public:
-  std::vector<std::string> sent;
-  foundation::IScriptBridge* next = nullptr;
-  void Send(const std::string& jsCode) override {
-    sent.push_back(jsCode);
-    if (next) next->Send(jsCode);
-  }
-};
-
-// Puts a recorder in front of the current bridge (or none) of the current engine.
-inline std::shared_ptr<RecordingBridge> RecordScriptTexts() {
-  auto& e = engine::Engine::Current();
-  auto recorder = std::make_shared<RecordingBridge>();
-  recorder->next = e.GetService<foundation::IScriptBridge>();
-  e.SetService<foundation::IScriptBridge>(recorder);
-  return recorder;
-}
-
-inline std::shared_ptr<AnsweringScreens> InstallScreens() {
-  auto screens = std::make_shared<AnsweringScreens>();
-  engine::Engine::Current().SetService<boot::IBootScreens>(screens);
-  return screens;
-}
 
 }  // namespace fieldtest

@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "field/HomeStage.h"
 #include "field/StoryDialog.h"
-#include "tests/field/FieldTestSupport.h"
+#include "tests/field/HomeTestSupport.h"
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/puzzle-select/PuzzleSelectTemplates.h"
 
