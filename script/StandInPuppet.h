@@ -51,6 +51,12 @@ class StandInPuppet : public engine::Component, public foundation::IScriptTarget
   bool GetActive() override;
   engine::Task<void> ChangeBody(const std::string& bodyName, bool hold) override;
   engine::Task<void> WaitChangeBody() override;
+  bool GetIsTweet() override { return IsTweet; }
+  void SetIsTweet(bool value) override { IsTweet = value; }
+  bool GetIsTheaterActive() override { return IsTheaterActive; }
+  void SetIsTheaterActive(bool value) override { IsTheaterActive = value; }
+  bool IsTweet = true;
+  bool IsTheaterActive = false;
 
   TextDisplayControl* TextControl();
   const foundation::ScriptBinding& GetBinding() const override;

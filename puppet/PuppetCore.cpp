@@ -1,0 +1,2 @@
+#include "puppet/PuppetCore.h"
+#include "puppet/IconMarkerLink.h"
