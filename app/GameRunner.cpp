@@ -17,7 +17,6 @@
 #include "app/QuitSignal.h"
 #include "boot/AutoPilot.h"
 #include "boot/GameBoot.h"
-#include "boot/HomeProc.h"
 #include "boot/SceneTransitionContainer.h"
 #include "boot/SceneTransitionManager.h"
 #include "engine/Engine.h"
@@ -32,6 +31,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "field/FieldTemplates.h"
+#include "field/HomeStage.h"
+#include "field/MainMenu.h"
+#include "engine/ui/Selectable.h"
 #include "net/masterdata/MasterDataSettings.h"
 #include "net/masterdata/MstSettings.h"
 #include "puzzle/board/BoardManager.h"
@@ -46,7 +48,6 @@
 #include "services/sound/SoundStartup.h"
 #include "ui/puzzle-select/PuzzleSelectDialog.h"
 #include "ui/stages/BootScreens.h"
-#include "ui/stages/HomeMenu.h"
 
 namespace app {
 namespace {
@@ -60,6 +61,16 @@ bool DownloadShown(engine::Engine& engine, const std::string& stage) {
   if (!proc) return true;
   auto* bar = proc->m_progressImage.Get();
   return proc->IsFinished() || !bar || bar->fillAmount() >= 0.33f;
+}
+
+// The main-menu button of a menu named on the command line.
+field::MenuButtons MenuButtonOf(const std::string& name) {
+  if (name == "shop") return field::MenuButtons::CoinShopButton;
+  if (name == "hearts") return field::MenuButtons::HeartShopButton;
+  if (name == "settings") return field::MenuButtons::SettingButton;
+  if (name == "friends") return field::MenuButtons::FriendButton;
+  if (name == "presents") return field::MenuButtons::RewardButton;
+  return field::MenuButtons::PuzzleButton;
 }
 
 fs::path ExecutableFolder() {
@@ -164,6 +175,8 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   RegisterPuzzleStage(engine, contentDir, windowed, autoplay || !windowed);
   // The field's templates and its settings class, read by the start-up.
   field::RegisterFieldContent();
+  // The home stage is the field's, with its main menu.
+  field::HomeStage::RegisterTemplates();
 
   // The sound manager among the system managers; the title plays its music once the sound is up.
   services::SoundStartOptions sound;
@@ -209,10 +222,12 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     const std::string current = manager ? manager->CurrentStageName() : "";
     if (current == "Puzzle") sawPuzzle = true;
     if (!options.menu.empty() && !menuOpened && current == "Home" && !(manager && manager->IsLoadRunning()))
-      if (auto* menu = engine.FindObjectOfType<ui::HomeMenu>()) {
+      if (auto* menu = engine.FindObjectOfType<field::MainMenu>(); menu && menu->GetActive() && menu->IsWaiting()) {
+        // The main menu's button of that menu, pressed as the player would (the friends are the room's).
         menuOpened = true;
-        menu->autoPilot = false;  // the menu asked for is looked at, not played through
-        menu->Open(options.menu);
+        const auto button = MenuButtonOf(options.menu);
+        if (button == field::MenuButtons::FriendButton) menu->SetType(static_cast<int>(field::MenuType::RoomMenu));
+        if (auto* b = menu->ButtonAt(button)) b->Press();
       }
     if (!loggedIn && net::NetUtil::Instance().WasLogin) {
       loggedIn = true;

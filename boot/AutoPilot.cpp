@@ -1,19 +1,30 @@
 #include "boot/AutoPilot.h"
 
-#include "boot/HomeProc.h"
 #include "boot/TitleProc.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"
 
 namespace boot {
+namespace {
+
+// The button of that object name, when it is shown and can be pressed.
+engine::Button* ShownButton(const char* name) {
+  auto* go = engine::Engine::Current().Find(name);
+  if (!go || !go->activeInHierarchy()) return nullptr;
+  auto* button = go->GetComponent<engine::Button>();
+  return button && button->IsInteractable() ? button : nullptr;
+}
+
+}  // namespace
 
 void AutoPilot::Update() {
   auto& e = engine::Engine::Current();
   engine::Button* target = nullptr;
   if (auto* title = e.FindObjectOfType<TitleProc>(); title && title->IsWaitingForPlayer())
     target = title->m_fullScreenButton.Get();
-  else if (auto* home = e.FindObjectOfType<HomeProc>(); home && playLevel && !m_playedLevel)
-    target = home->m_puzzleButton.Get();
+  else if (playLevel && !m_playedLevel)
+    target = m_askedForLevel ? ShownButton(kPlayButton) : ShownButton(kLevelButton);
   if (!target || !target->gameObject()->activeInHierarchy()) {
     m_waited = 0;
     return;
@@ -21,8 +32,8 @@ void AutoPilot::Update() {
   m_waited += e.time.unscaledDeltaTime;
   if (m_waited < lookSeconds) return;
   m_waited = 0;
-  if (e.FindObjectOfType<HomeProc>() && target == e.FindObjectOfType<HomeProc>()->m_puzzleButton.Get())
-    m_playedLevel = true;
+  if (target->gameObject()->name() == kLevelButton) m_askedForLevel = true;
+  else if (target->gameObject()->name() == kPlayButton) m_playedLevel = true;
   target->Press();
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // Plays the start-up headless where nobody touches the screen: taps the title once it waits for the player
-// and, when asked, presses the home stage's level button. Dialogs are answered by the screens themselves.
+// and, when asked, presses the home field's level button and then the level select's play button, each
+// found by its object name. Dialogs are answered by the screens themselves.
 #include "engine/Component.h"
 
 namespace boot {
 
 class AutoPilot : public engine::Component {
  public:
-  // Press the home stage's level button (the puzzle stage follows).
+  static constexpr const char* kLevelButton = "Button_Puzzle";
+  static constexpr const char* kPlayButton = "PlayButton";
+  // Press the home field's level button and the level select's play button (the puzzle stage follows).
   bool playLevel = false;
   // Seconds a screen is looked at before the press.
   double lookSeconds = 0.5;
@@ -17,6 +20,7 @@ class AutoPilot : public engine::Component {
 
  private:
   double m_waited = 0;
+  bool m_askedForLevel = false;
   bool m_playedLevel = false;
 };
 

@@ -7,7 +7,7 @@
 
 #include "boot/BootScreens.h"
 #include "boot/Fade.h"
-#include "boot/HomeProc.h"
+#include "boot/StageReady.h"
 #include "boot/Initializer.h"
 #include "boot/SceneTransitionContainer.h"
 #include "boot/TitleProc.h"
@@ -25,6 +25,7 @@
 #include "net/NetManager.h"
 #include "net/NetUtil.h"
 #include "net/download/DownloadProc.h"
+#include "puppet/PuppetLoader.h"
 #include "script/JavaScriptEngine.h"
 #include "script/JsSceneManager.h"
 #include "services/analytics/Analytics.h"
@@ -113,6 +114,7 @@ Task<void> FieldManager::waitAndStartTask(CancellationToken token) {
   const std::string fieldName = grow ? grow->FieldName() : std::string(GrowManager::DefaultField);
   std::vector<Task<void>> waits;
   if (grow) waits.push_back(grow->WaitForLoaded());
+  if (auto* puppets = puppet::PuppetLoader::TryInstance()) waits.push_back(puppets->WaitForInitialized());
   waits.push_back(CheckInfoTask(fieldName));
   waits.push_back(script::JsSceneManager::WaitForLoaded(token));
   Task<void> all = WhenAll(std::move(waits));

@@ -175,7 +175,10 @@ engine::Task<void> FirstPlayTest::FromFreshInstall() {
   MT_STEP(WaitFor(saw("Home")));
   MT_STEP(Wait(1));
   MT_STEP(Press("Button_Puzzle"));
-  // Home's level button opens the level select; its play button starts the level.
+  // Home's level button tells the field's scripts, which open the level select; its play button starts the
+  // level. The select's object is made first and shown once the scripts answer, so the press waits for that.
+  MT_STEP(WaitFor(Appeared("PlayButton")));
+  MT_STEP(Wait(0.5));
   MT_STEP(WaitFor(Appeared("PlayButton")));
   MT_STEP(Press("PlayButton"));
   MT_STEP(WaitFor(saw("Puzzle")));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "boot/HomeProc.h"
+#include "boot/StageReady.h"
 #include "tests/foundation/AppStateFixture.h"
 
 namespace {

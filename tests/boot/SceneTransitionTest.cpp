@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BootTestSupport.h"
-#include "boot/HomeProc.h"
+#include "boot/StageReady.h"
 #include "boot/TemplateMembers.h"
 #include "foundation/presentation/IBeforeDestroyEventHandler.h"
 

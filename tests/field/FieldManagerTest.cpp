@@ -109,7 +109,8 @@ class FieldManagerTest : public ::testing::Test {
   std::vector<bool> sendHearts;
 };
 
-TEST(FieldManagerPuzzleProgress, TheFinishedLevelIsSettledOnce) {
+// The shared rule (tested with the start-up) as the field applies it to a first start.
+TEST(FieldManagerPuzzleProgress, AFirstStartStoresLevelOneOrTwoAfterASuccess) {
   FieldScene scene;
   struct Case {
     int level;
@@ -117,7 +118,7 @@ TEST(FieldManagerPuzzleProgress, TheFinishedLevelIsSettledOnce) {
     int difficulty;
     int storedLevel, stars;
   };
-  const Case cases[] = {{0, false, 0, 1, 0}, {0, true, 1, 2, 1}, {5, true, 2, 6, 2}, {3, true, 3, 4, 2}, {4, false, 2, 4, 0}};
+  const Case cases[] = {{0, false, 0, 1, 0}, {0, true, 1, 2, 1}};
   for (const auto& c : cases) {
     auto* app = scene.app;
     app->SetResourceCount(0);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "boot/CorporateLogo.h"
-#include "boot/HomeProc.h"
+#include "boot/StageReady.h"
 #include "boot/TitleProc.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -30,7 +30,6 @@
 #include "ui/puzzle-select/PuzzleSelectTemplates.h"
 #include "ui/settings/SettingTemplates.h"
 #include "ui/shop/ShopTemplates.h"
-#include "ui/stages/HomeMenu.h"
 
 namespace ui {
 
@@ -206,31 +205,14 @@ GameObject* BuildDownload(Transform* parent) {
   return root->gameObject();
 }
 
+// The home stage of programs built without the field: a plain ground that reports itself ready. The game
+// program replaces it with the field's home stage.
 GameObject* BuildHome(Transform* parent) {
   auto* root = NewCanvas("Home", parent, 0);
   AddPanel(Fill("Ground", root), Color(0.62f, 0.8f, 0.55f, 1));
-  AddText(NewRect("Heading", root, {0, 0.7f}, {1, 0.7f}, {0, 0}, {0, 70}), "Home", 48, TextAnchor::MiddleCenter,
+  AddText(NewRect("Heading", root, {0, 0.6f}, {1, 0.6f}, {0, 0}, {0, 70}), "Home", 48, TextAnchor::MiddleCenter,
           Color(0.15f, 0.3f, 0.15f, 1));
-  AddText(NewRect("Note", root, {0, 0.58f}, {1, 0.58f}, {0, 0}, {0, 40}), "The field grows here soon.", 24,
-          TextAnchor::MiddleCenter, Color(0.2f, 0.35f, 0.2f, 1));
-  auto* play = AddButton(root, "Button_Puzzle", "Play a level", {240, 64}, Color(0.85f, 0.5f, 0.25f, 1));
-  auto* proc = root->gameObject()->AddComponent<boot::HomeProc>();
-  proc->m_puzzleButton = play;
-  auto* menu = root->gameObject()->AddComponent<HomeMenu>();
-  const char* captions[] = {"Coin Shop", "Hearts", "Settings", "Friends", "Presents"};
-  Button* buttons[5] = {};
-  for (int i = 0; i < 5; ++i) {
-    buttons[i] = AddButton(root, captions[i], captions[i], {180, 56}, Color(0.35f, 0.45f, 0.7f, 1));
-    auto* rt = static_cast<RectTransform*>(buttons[i]->transform());
-    rt->SetAnchors({0.5f, 0}, {0.5f, 0});
-    rt->SetAnchoredPosition({-400.0f + 200.0f * i, 90});
-  }
-  menu->m_shopButton = buttons[0];
-  menu->m_heartButton = buttons[1];
-  menu->m_settingsButton = buttons[2];
-  menu->m_friendsButton = buttons[3];
-  menu->m_presentsButton = buttons[4];
-  if (auto* screens = dynamic_cast<MessageDialogs*>(boot::Screens())) menu->autoPilot = screens->autoPilot;
+  root->gameObject()->AddComponent<boot::StageReady>();
   return root->gameObject();
 }
 

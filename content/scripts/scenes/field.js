@@ -18,10 +18,14 @@
     return { rows: rows, page: current, prev: current > 1 ? current - 1 : current, next: current < pages ? current + 1 : current };
   }
 
-  Story.define(new (class extends Story.Scene {
-    constructor() { super("Field"); }
+  // The outdoor field tells the story; the room and the minimal field only offer the menu.
+  class FieldScene extends Story.Scene {
+    constructor(name, tellsStory) {
+      super(name);
+      this.tellsStory = tellsStory;
+    }
     async start(data) {
-      this.fieldName = data.FieldName || "Field";
+      this.fieldName = data.FieldName || this.name;
     }
     async canTalk(chapter) {
       for (const actor of chapter.actors || []) if (!(await exists(actor))) return false;
@@ -35,7 +39,7 @@
     }
     async run() {
       const seen = Number(await Game.load("storyChapter")) || 0;
-      if (seen < 1 && Chapters.has(1) && (await this.play(1))) await Game.save("storyChapter", 1);
+      if (this.tellsStory && seen < 1 && Chapters.has(1) && (await this.play(1))) await Game.save("storyChapter", 1);
       await Game.call("MainMenu", "SetActive", { value: true }).catch(() => {});
       Story.log.push("field:ready");
     }
@@ -64,5 +68,9 @@
         open("FieldMap");
       }
     }
-  })());
+  }
+
+  Story.define(new FieldScene("Field", true));
+  Story.define(new FieldScene("Room", false));
+  Story.define(new FieldScene("Minimal", false));
 })();

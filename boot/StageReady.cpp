@@ -1,10 +1,8 @@
-#include "boot/HomeProc.h"
+#include "boot/StageReady.h"
 
 #include "boot/Initializer.h"
-#include "boot/SceneTransitionContainer.h"
 #include "boot/SceneTransitionManager.h"
 #include "foundation/appstate/AppData.h"
-#include "engine/ui/Selectable.h"
 
 namespace boot {
 namespace {
@@ -25,25 +23,6 @@ void SettlePuzzleProgress(foundation::AppData& app) {
     ++level;
   }
   app.SetPuzzleLevel(level);
-}
-
-void HomeProc::Start() {
-  if (auto* button = m_puzzleButton.Get())
-    m_click = button->onClick().Subscribe([this](const engine::Unit&) {
-      if (onPuzzle) {
-        onPuzzle();
-        return;
-      }
-      if (auto* container = SceneTransitionContainer::Instance()) container->SendTrigger("ToPuzzle");
-    });
-  StartTask().Forget();
-}
-
-engine::Task<void> HomeProc::StartTask() {
-  engine::Task<void> init = Initializer::WaitForInitialized(GetCancellationTokenOnDestroy());
-  co_await init;
-  if (auto* app = foundation::AppData::Instance()) SettlePuzzleProgress(*app);
-  SceneTransitionManager::SendInitialized();
 }
 
 void StageReady::Start() { ReportReady(GetCancellationTokenOnDestroy()).Forget(); }

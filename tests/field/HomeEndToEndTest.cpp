@@ -1,0 +1,143 @@
+// The real start-up from a fresh install against the real game server, as far as the home field: the
+// download puts the story scripts in place, the home stage stands with its field manager, grow manager and
+// main menu, the field's scene script starts with the field's snapshot and shows the menu, and the menu's
+// level button opens the level select through the scripts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "../net/ServerProcess.h"
+#include "boot/AutoPilot.h"
+#include "boot/GameBoot.h"
+#include "boot/SceneTransitionManager.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Selectable.h"
+#include "field/FieldManager.h"
+#include "field/FieldTemplates.h"
+#include "field/GrowManager.h"
+#include "field/HomeStage.h"
+#include "field/MainMenu.h"
+#include "net/NetSettings.h"
+#include "net/masterdata/MasterDataSettings.h"
+#include "script/JavaScriptEngine.h"
+#include "ui/puzzle-select/PuzzleSelectDialog.h"
+#include "ui/stages/BootScreens.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HomeEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef MT_SERVER_BINARY
+    GTEST_SKIP() << "this build has no game server";
+#endif
+    engine::Log::SetConsoleOutput(false);
+    dir = fs::temp_directory_path() / fmt::format("mt-home-e2e-{}", ::getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string command = fmt::format("'{}/scripts/content-build' '{}' --mst-pack '{}' > '{}' 2>&1", MT_SOURCE_DIR,
+                                            (dir / "out").string(), MT_MST_PACK, (dir / "build.log").string());
+    ASSERT_EQ(std::system(command.c_str()), 0) << engine::Files::ReadFile(dir / "build.log").value_or("");
+    fs::create_directories(dir / "shipped" / "js");
+    fs::copy(dir / "out" / "files" / "master01", dir / "shipped" / "master01", fs::copy_options::recursive);
+    fs::copy_file(dir / "out" / "files" / "archive.zip", dir / "shipped" / "js" / "archive.zip");
+    server = std::make_unique<test::ServerProcess>(std::vector<std::string>{
+        "--listen", "127.0.0.1", "--port", "0", "--data", (dir / "server").string(), "--settings",
+        (dir / "out" / "server-settings.json").string(), "--files", (dir / "out" / "files").string(), "--threads", "4"});
+    ASSERT_GT(server->port(), 0) << "the server did not start";
+
+    game = std::make_unique<engine::Engine>();
+    engine::Screen::SetSize(1280, 720);
+    auto prefs = std::make_shared<engine::Prefs>(dir / "device" / "prefs");
+    prefs->Load();
+    game->SetService(prefs);
+    engine::Files::SetDataFolder(dir / "device");
+    net::NetSettings s;
+    s.apiServer = s.staticServer = fmt::format("https://127.0.0.1:{}", server->port());
+    s.caFile = server->caFile();
+    s.deviceId = "device-home-e2e";
+    game->SetService(std::make_shared<net::NetSettings>(s));
+    net::MasterDataSettings md;
+    md.streamingAssetsFolder = dir / "shipped";
+    game->SetService(std::make_shared<net::MasterDataSettings>(md));
+    screens = ui::InstallBootScreens(*game, true);
+    field::RegisterFieldContent();
+    field::HomeStage::RegisterTemplates();
+    boot::BootOptions options;
+    options.contentFolder = fs::path(MT_SOURCE_DIR) / "content";
+    std::string error;
+    ASSERT_TRUE(boot::StartGame(options, &error)) << error;
+    engine::GameObject::Create("AutoPilot")->AddComponent<boot::AutoPilot>();
+  }
+  void TearDown() override {
+    if (HasFailure())
+      for (const auto& l : engine::Log::RecentLines()) std::fprintf(stderr, "log: %s\n", l.text.c_str());
+    if (game) game->DestroyAll();
+    game.reset();
+    server.reset();
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  // Frames of 1/60 s while the network answers in real time, until `done` or about 40 s.
+  bool StepUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 16000; ++i) {
+      if (done()) return true;
+      game->Step(1.0 / 60.0);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+  }
+  std::string Eval(const std::string& code) {
+    auto* js = script::JavaScriptEngine::TryInstance();
+    return js ? js->Runtime().EvaluateToString(code).value_or("<error>") : "<no page>";
+  }
+
+  fs::path dir;
+  std::unique_ptr<test::ServerProcess> server;
+  std::unique_ptr<engine::Engine> game;
+  ui::MessageDialogs* screens = nullptr;
+};
+
+TEST_F(HomeEndToEndTest, AfterTheDownloadTheFieldStandsWithTheMenuOverIt) {
+  auto manager = [] { return boot::SceneTransitionManager::TryInstance(); };
+  ASSERT_TRUE(StepUntil([&] {
+    auto* m = manager();
+    auto* menu = game->FindObjectOfType<field::MainMenu>();
+    return m && m->CurrentStageName() == "Home" && !m->IsLoadRunning() && menu && menu->GetActive();
+  })) << (manager() ? manager()->CurrentStageName() : "no stage manager");
+  auto* fieldManager = field::FieldManager::TryInstance();
+  ASSERT_NE(fieldManager, nullptr);
+  EXPECT_TRUE(fieldManager->IsStarted());
+  auto* grow = field::GrowManager::TryInstance();
+  ASSERT_NE(grow, nullptr);
+  EXPECT_TRUE(grow->IsLoaded());
+  EXPECT_EQ(grow->FieldName(), "Field");
+  ASSERT_NE(grow->LoadedField(), nullptr);
+  EXPECT_EQ(Eval("Story.current && Story.current.name"), "Field");
+  EXPECT_NE(Eval("Story.log.join()").find("field:ready"), std::string::npos) << Eval("Story.log.join()");
+  auto* menu = game->FindObjectOfType<field::MainMenu>();
+  EXPECT_TRUE(menu->IsWaiting());
+  EXPECT_TRUE(menu->ButtonAt(field::MenuButtons::MapButton)->gameObject()->activeInHierarchy());
+
+  // The level button goes through the scripts to the level select at the player's level.
+  menu->ButtonAt(field::MenuButtons::PuzzleButton)->Press();
+  ASSERT_TRUE(StepUntil([&] {
+    auto* dialog = game->FindObjectOfType<ui::PuzzleSelectDialog>();
+    return dialog && dialog->HasFirstRun() && dialog->gameObject()->activeInHierarchy();
+  })) << Eval("Story.log.join()");
+  EXPECT_EQ(game->FindObjectOfType<ui::PuzzleSelectDialog>()->Level(), 1);
+  EXPECT_NE(Eval("Story.log.join()").find("trigger:puzzle,field:puzzle"), std::string::npos);
+}
+
+}  // namespace
