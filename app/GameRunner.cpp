@@ -70,6 +70,8 @@ field::MenuButtons MenuButtonOf(const std::string& name) {
   if (name == "settings") return field::MenuButtons::SettingButton;
   if (name == "friends") return field::MenuButtons::FriendButton;
   if (name == "presents") return field::MenuButtons::RewardButton;
+  if (name == "story") return field::MenuButtons::StoryButton;
+  if (name == "map") return field::MenuButtons::MapButton;
   return field::MenuButtons::PuzzleButton;
 }
 

@@ -4,6 +4,7 @@
 // cannot be had is logged and answered as null; callers skip it.
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "boot/DynamicPrefabManager.h"
 #include "engine/Component.h"
@@ -30,6 +31,16 @@ engine::Task<T*> ObtainDialog(std::string name) {
     co_return nullptr;
   }
 }
+
+// The first of several waits to end, and how it ended: a wait that ended by a cancellation (its token,
+// or its object going) or a failure chose nothing.
+struct FirstWait {
+  int index = -1;
+  bool chosen = false;    // the wait at index completed
+  bool canceled = false;  // it ended by a cancellation
+  std::string error;      // it failed with this message
+};
+engine::Task<FirstWait> FirstOf(std::vector<engine::Task<void>> waits);
 
 // Releases the instance of the dialog obtained under `name`, the way it was obtained.
 engine::Task<void> ReleaseDialog(engine::Component* dialog, std::string name);

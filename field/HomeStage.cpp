@@ -89,7 +89,7 @@ GameObject* BuildStoryDialog(Transform* parent) {
   auto* tab = DB::NewRect("Tab", root, {0, 1}, {0, 1}, {130, -92}, {220, 40});
   DB::AddPanel(tab, Color(0.9f, 0.82f, 0.6f, 1));
   dialog->m_tabText = DB::AddText(tab, "", 20, TextAnchor::MiddleCenter, Ink);
-  auto* track = DB::NewRect("Achievement", root, {1, 1}, {1, 1}, {-200, -92}, {300, 24});
+  auto* track = DB::NewRect("Achievement", root, {1, 1}, {1, 1}, {-250, -92}, {300, 24});
   DB::AddPanel(track, Color(0.8f, 0.78f, 0.72f, 1));
   auto* fill = DB::AddPanel(DB::NewRect("Fill", track, {0, 0}, {1, 1}), Color(0.95f, 0.7f, 0.2f, 1));
   fill->SetType(Image::Type::Filled);

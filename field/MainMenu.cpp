@@ -176,19 +176,15 @@ Task<void> MainMenu::buttonTask() {
     waits.push_back(BackKeyDown(this, token));
     for (auto& button : m_buttons) waits.push_back(button ? button->OnClickAsync(token) : Never(token));
     int i = -1;
-    try {
-      Task<int> any = WhenAny(std::move(waits));
-      i = co_await any;
-      if (token.IsCancellationRequested()) i = -1;
-      else if (i >= 1)
-        if (auto* sound = ui::DialogSound::Get()) sound->PlaySE_Maru();
-    } catch (const OperationCanceledException&) {
-      i = -1;
-    } catch (const std::exception& e) {
-      Log::Error("MainMenu: {}", e.what());
-      i = -1;
+    {
+      Task<FirstWait> first = FirstOf(std::move(waits));
+      const FirstWait w = co_await first;
+      if (w.chosen && !token.IsCancellationRequested()) i = w.index;
+      else if (!w.error.empty()) Log::Error("MainMenu: {}", w.error);
     }
     if (!self) co_return;
+    if (i >= 1)
+      if (auto* sound = ui::DialogSound::Get()) sound->PlaySE_Maru();
     if (m_cancelTokenSource) m_cancelTokenSource->Cancel();
     m_cancelTokenSource.reset();
     ++m_passes;

@@ -215,15 +215,11 @@ Task<int> StoryDialog::buttonTask() {
     waits.push_back(b ? b->OnClickAsync(token) : Never(token));
   }
   int i = -1;
-  try {
-    Task<int> any = WhenAny(std::move(waits));
-    const int w = co_await any;
-    i = token.IsCancellationRequested() ? -1 : w - 1;
-  } catch (const OperationCanceledException&) {
-    i = -1;
-  } catch (const std::exception& e) {
-    Log::Error("StoryDialog: {}", e.what());
-    i = -1;
+  {
+    Task<FirstWait> first = FirstOf(std::move(waits));
+    const FirstWait w = co_await first;
+    if (w.chosen && !token.IsCancellationRequested()) i = w.index - 1;
+    else if (!w.error.empty()) Log::Error("StoryDialog: {}", w.error);
   }
   if (!self) throw OperationCanceledException();
   const bool replaced = token.IsCancellationRequested();

@@ -130,6 +130,16 @@ TEST_F(HomeEndToEndTest, AfterTheDownloadTheFieldStandsWithTheMenuOverIt) {
   EXPECT_TRUE(menu->IsWaiting());
   EXPECT_TRUE(menu->ButtonAt(field::MenuButtons::MapButton)->gameObject()->activeInHierarchy());
 
+  // The entrance takes the player into the room behind the wipe; the menu takes the room's layout.
+  menu->ButtonAt(field::MenuButtons::EntranceButton)->Press();
+  ASSERT_TRUE(StepUntil([&] {
+    return grow->FieldName() == "Room" && !fieldManager->IsChangingField() &&
+           menu->ButtonAt(field::MenuButtons::ExitButton)->gameObject()->activeSelf();
+  })) << Eval("Story.log.join()");
+  EXPECT_EQ(Eval("Story.current && Story.current.name"), "Room");
+  EXPECT_FALSE(menu->ButtonAt(field::MenuButtons::EntranceButton)->gameObject()->activeSelf());
+  ASSERT_TRUE(StepUntil([&] { return menu->IsWaiting(); }));
+
   // The level button goes through the scripts to the level select at the player's level.
   menu->ButtonAt(field::MenuButtons::PuzzleButton)->Press();
   ASSERT_TRUE(StepUntil([&] {
