@@ -30,6 +30,7 @@
 #include "ui/presents/PresentTemplates.h"
 #include "ui/puzzle-select/PuzzleSelectTemplates.h"
 #include "ui/settings/SettingTemplates.h"
+#include "ui/settings/WebViewDialog.h"
 #include "ui/shop/ShopTemplates.h"
 #include "ui/stages/HomeMenu.h"
 
@@ -336,10 +337,12 @@ Task<int> MessageDialogs::NoticeTask(std::string text, std::vector<std::string> 
   co_return co_await open;
 }
 
+// The web-view dialog's own template, opened and awaited until the player closes it (it releases itself).
 Task<void> MessageDialogs::WebViewTask(std::string url, std::string title) {
-  if (auto* view = Engine::Current().GetService<IWebView>()) view->Show(url, title);
-  else Log::Info("MessageDialogs: the page {} has no web view here", title);
-  co_return;
+  auto load = DialogTemplates::LoadTemplate<WebViewDialog>("WebViewDialog", m_parent.Get());
+  WebViewDialog* page = co_await load;
+  auto open = page->OpenTask(std::move(url), std::move(title));
+  co_await open;
 }
 
 std::unique_ptr<net::IProgressBar> MessageDialogs::MakeProgressBar(Image* image, Text* text,
