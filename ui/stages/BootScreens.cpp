@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "boot/CorporateLogo.h"
+#include "boot/FadeMask.h"
 #include "boot/StageReady.h"
 #include "boot/TitleProc.h"
 #include "engine/Engine.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/core/CompositeFormat.h"
 #include "net/download/DownloadProc.h"
 #include "net/masterdata/MstManager.h"
 #include "net/masterdata/MstRecords.h"
@@ -29,6 +31,7 @@
 #include "ui/presents/PresentTemplates.h"
 #include "ui/puzzle-select/PuzzleSelectTemplates.h"
 #include "ui/settings/SettingTemplates.h"
+#include "ui/settings/WebViewDialog.h"
 #include "ui/shop/ShopTemplates.h"
 
 namespace ui {
@@ -66,12 +69,15 @@ constexpr const char* kWipeController = R"({"name": "Wipe",
       {"from": "Covered", "to": "Out", "duration": 0, "conditions": [{"parameter": "out", "mode": "if"}]},
       {"from": "Out", "to": "Done", "exitTime": 1.0, "duration": 0}]}]})";
 
-// The group alpha of an animated cover, read off its animator's state: rising, full, falling or gone.
+// How much an animated cover covers, read off its animator's state: rising, full, falling or gone. It
+// fades the group in and out; with a mask texture on its mask, the group stays opaque and the mask's
+// threshold shapes the cover instead.
 class AnimatedCover : public Component {
  public:
   std::vector<std::string> rising, full, falling;
   Handle<Animator> animator;
   Handle<CanvasGroup> group;
+  Handle<boot::FadeMask> mask;
   void LateUpdate() override {
     if (!animator || !group) return;
     const auto info = animator->GetCurrentAnimatorStateInfo(0);
@@ -79,10 +85,10 @@ class AnimatedCover : public Component {
     auto is = [&info](const std::vector<std::string>& names) {
       return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return info.IsName(n); });
     };
-    if (is(rising)) group->SetAlpha(t);
-    else if (is(full)) group->SetAlpha(1);
-    else if (is(falling)) group->SetAlpha(1 - t);
-    else group->SetAlpha(0);
+    const float level = is(rising) ? t : is(full) ? 1.0f : is(falling) ? 1 - t : 0.0f;
+    const bool shaped = mask && mask->CachedMaterial() && mask->CachedMaterial()->GetTexture("_MaskTex");
+    group->SetAlpha(shaped ? (level > 0 ? 1.0f : 0.0f) : level);
+    if (mask) mask->m_alphaRange = shaped ? level : 1.0f;
   }
 };
 
@@ -140,6 +146,7 @@ GameObject* BuildWipe(Transform* parent) {
   auto* root = NewCanvas("Wipe_Loading", parent, 200);
   auto* back = AddPanel(Fill("Cover", root), Color(0.08f, 0.09f, 0.14f, 1));
   back->SetRaycastTarget(true);  // nothing below takes a touch while covered
+  auto* mask = back->gameObject()->AddComponent<boot::FadeMask>();
   AddText(NewRect("Loading", root, {1, 0}, {1, 0}, {-140, 40}, {240, 40}), "Loading…", 22, TextAnchor::MiddleRight);
   auto* group = root->gameObject()->AddComponent<CanvasGroup>();
   group->SetAlpha(0);
@@ -151,6 +158,7 @@ GameObject* BuildWipe(Transform* parent) {
   cover->falling = {"Out"};
   cover->animator = anim;
   cover->group = group;
+  cover->mask = mask;
   return root->gameObject();
 }
 
@@ -252,16 +260,6 @@ std::string TemplateOf(const net::MstMessage& message) {
 
 MessageDialogs::MessageDialogs(Transform* dialogParent) : m_parent(dialogParent) {}
 
-std::string MessageDialogs::Fill(const std::string& format, const std::vector<std::string>& values) {
-  std::string out = format;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::string mark = "{" + std::to_string(i) + "}";
-    for (std::size_t at = 0; (at = out.find(mark, at)) != std::string::npos; at += values[i].size())
-      out.replace(at, mark.size(), values[i]);
-  }
-  return out;
-}
-
 Task<int> MessageDialogs::OpenTask(std::string messageId, std::vector<std::string> values) {
   co_return co_await ToggleTask(std::move(messageId), 0, nullptr, std::move(values));
 }
@@ -276,10 +274,11 @@ Task<int> MessageDialogs::ToggleTask(std::string messageId, int firstValue, Togg
   opened.push_back(messageId);
   if (onOpened) onOpened(messageId);
   std::vector<std::string> lines, buttons;
-  for (const auto& line : message->message) lines.push_back(Fill(line, values));
-  for (const auto& label : message->button) buttons.push_back(Fill(label, values));
+  for (const auto& line : message->message) lines.push_back(foundation::FormatMessage(line, values));
+  for (const auto& label : message->button) buttons.push_back(foundation::FormatMessage(label, values));
   auto load = DialogTemplates::LoadTemplate<GenericDialog>(TemplateOf(*message), m_parent.Get());
   Handle<GenericDialog> dialog = co_await load;
+  dialog->gameObject()->SetName(messageId);
   dialog->SetToggleValue(firstValue);
   auto show = dialog->ShowTask(lines, buttons, message->closeButton);
   co_await show;
@@ -312,10 +311,12 @@ Task<int> MessageDialogs::NoticeTask(std::string text, std::vector<std::string> 
   co_return co_await open;
 }
 
+// The web-view dialog's own template, opened and awaited until the player closes it (it releases itself).
 Task<void> MessageDialogs::WebViewTask(std::string url, std::string title) {
-  if (auto* view = Engine::Current().GetService<IWebView>()) view->Show(url, title);
-  else Log::Info("MessageDialogs: the page {} has no web view here", title);
-  co_return;
+  auto load = DialogTemplates::LoadTemplate<WebViewDialog>("WebViewDialog", m_parent.Get());
+  WebViewDialog* page = co_await load;
+  auto open = page->OpenTask(std::move(url), std::move(title));
+  co_await open;
 }
 
 std::unique_ptr<net::IProgressBar> MessageDialogs::MakeProgressBar(Image* image, Text* text,
