@@ -36,14 +36,4 @@ engine::Task<FirstWait> FirstOf(std::vector<engine::Task<void>> waits) {
   co_return outcomes->of[static_cast<std::size_t>(first)];
 }
 
-engine::Task<void> ReleaseDialog(engine::Component* dialog, std::string name) {
-  if (!dialog) co_return;
-  if (auto* manager = boot::DynamicPrefabManager::TryInstance(); manager && manager->IsRegistered(name)) {
-    engine::Task<void> release = manager->ReleasePrefab(dialog);
-    co_await release;
-  } else {
-    ui::DialogTemplates::ReleaseTemplate(dialog);
-  }
-}
-
 }  // namespace field

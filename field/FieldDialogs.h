@@ -1,12 +1,11 @@
 #pragma once
-// How the field's screens obtain a dialog by its template name: through the dynamic object-template
-// manager when it holds the name, else from the dialog templates under the dialog canvas. A dialog that
-// cannot be had is logged and answered as null; callers skip it.
+// How the field's screens obtain a dialog by its template name (the dialog templates, under the dialog
+// canvas, or the dynamic object-template manager for the names it holds). A dialog that cannot be had is
+// logged and answered as null; callers skip it.
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "boot/DynamicPrefabManager.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/Task.h"
@@ -18,10 +17,6 @@ namespace field {
 template <class T>
 engine::Task<T*> ObtainDialog(std::string name) {
   try {
-    if (auto* manager = boot::DynamicPrefabManager::TryInstance(); manager && manager->IsRegistered(name)) {
-      engine::Task<T*> load = manager->LoadPrefab<T>(name);
-      co_return co_await load;
-    }
     engine::Task<T*> load = ui::DialogTemplates::LoadTemplate<T>(name, ui::DialogParent());
     co_return co_await load;
   } catch (const engine::OperationCanceledException&) {
@@ -42,7 +37,5 @@ struct FirstWait {
 };
 engine::Task<FirstWait> FirstOf(std::vector<engine::Task<void>> waits);
 
-// Releases the instance of the dialog obtained under `name`, the way it was obtained.
-engine::Task<void> ReleaseDialog(engine::Component* dialog, std::string name);
 
 }  // namespace field

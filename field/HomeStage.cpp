@@ -148,7 +148,6 @@ GameObject* BuildHome(Transform* parent) {
   camera->orthographic = true;
   camera->orthographicSize = 5;
   camera->backgroundColor = Color(0.62f, 0.8f, 0.55f, 1);
-  GameObject::Create("UICamera", root->transform());
   AddScriptBridge(root->transform());
   root->AddComponent<GrowManager>();
   root->AddComponent<FieldManager>();

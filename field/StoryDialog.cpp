@@ -15,6 +15,7 @@
 #include "foundation/appstate/Services.h"
 #include "foundation/presentation/AsyncOperationHandleAwaiter.h"
 #include "ui/dialogs/DialogSound.h"
+#include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/InOutHelper.h"
 #include "ui/dialogs/ShieldScreen.h"
 #include "ui/puzzle-select/PuzzleSelectDialog.h"
@@ -44,11 +45,7 @@ Task<void> Never(CancellationToken token) {
 std::optional<StoryInfo> StoryInfo::Read(const foundation::JsonNode& node) {
   if (!node.AsDictionary()) return std::nullopt;
   StoryInfo info;
-  try {
-    info.id = node["id"].Get<int>();
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  info.id = node["id"].GetNoException<int>(0);
   info.name = node["name"].GetNoException<std::string>("");
   info.consumptionResource = node["consumptionResource"].GetNoException<int>(0);
   info.isWaiting = node["isWaiting"].GetNoException<bool>(false);
@@ -312,10 +309,7 @@ Task<void> StoryDialog::loopTask(int generation) {
       dialog->OnOpenTrigger(app ? app->PuzzleLevel() : 1);
     }
   }
-  if (close && self) {
-    Task<void> release = ReleaseDialog(this, PrefabName);
-    co_await release;
-  }
+  if (close && self) ui::DialogTemplates::ReleaseTemplate(this);
 }
 
 }  // namespace field

@@ -37,7 +37,7 @@ struct StoryInfo {
   std::string name;
   int consumptionResource = 0;
   bool isWaiting = false;
-  // Nothing when the element is not an object with a numeric id.
+  // Nothing when the element is not an object; a missing field keeps its default.
   static std::optional<StoryInfo> Read(const foundation::JsonNode& node);
 };
 
@@ -104,7 +104,6 @@ class StoryDialog : public ui::ShieldedDialog, public foundation::IScriptTarget 
   int PrevListId() const { return m_prevListId; }
   int NextListId() const { return m_nextListId; }
   const std::string& ImageName() const { return m_imageName; }
-  bool HasPicture() const { return m_picTexture != nullptr; }
   // The button wait in progress.
   bool IsWaiting() const { return m_cancelTokenSource != nullptr; }
 

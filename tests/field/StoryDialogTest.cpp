@@ -19,7 +19,7 @@ using field::StoryDialog;
 
 constexpr const char* kPage2 =
     "{lists: [{id: 14, name: 'はじまり', consumptionResource: 3}, {id: 15, name: 'つづき', consumptionResource: 5},"
-    " 'no story', {isWaiting: true, id: 0}], listId: 2, prevId: 1, nextId: 3}";
+    " 'no story', {isWaiting: true}], listId: 2, prevId: 1, nextId: 3}";
 
 class StoryDialogTest : public storytest::StoryDialogTest {
  protected:
