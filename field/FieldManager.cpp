@@ -307,16 +307,24 @@ Task<void> FieldManager::ChangeFieldTask(std::string fieldName) {
   Log::Warn("ChangeField:Start.");
   if (auto* select = foundation::ScriptRegistry::Get().GetTarget<ui::SelectDialog2>()) select->Close();
   Log::Warn("ChangeField:FadeOut.");
-  {
+  // A wipe that fails (its mask picture missing, say) leaves nothing covered: the change goes on without it,
+  // and without the fade-in, which would wait for a cover that never came.
+  bool covered = true;
+  try {
     Task<void> out = boot::Fade::FadeOut(ChangeFieldTarget());
     co_await out;
+  } catch (const OperationCanceledException&) {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error("ChangeField: the wipe failed ({}); the field changes without it.", e.what());
+    covered = false;
   }
   if (!self) co_return;
   const FieldSettings::FieldInfo* entry = FieldSettings::Lookup(fieldName);
   if (!entry) {
     // The field stays as it is; the screen must not stay covered.
     Log::Error("ChangeField: the field \"{}\" has no field settings entry; the field stays.", fieldName);
-    boot::Fade::FadeIn(ChangeFieldTarget()).Forget();
+    if (covered) boot::Fade::FadeIn(ChangeFieldTarget()).Forget();
     co_return;
   }
   const std::string script = entry->Script();
@@ -341,7 +349,7 @@ Task<void> FieldManager::ChangeFieldTask(std::string fieldName) {
     co_await ready;
   }
   Log::Warn("ChangeField:End.");
-  boot::Fade::FadeIn(ChangeFieldTarget()).Forget();
+  if (covered) boot::Fade::FadeIn(ChangeFieldTarget()).Forget();
 }
 
 }  // namespace field

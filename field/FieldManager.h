@@ -26,7 +26,7 @@ class FieldManager : public foundation::SingletonBehaviour<FieldManager>, public
  public:
   static constexpr const char* TargetName = "FieldManager";
   static constexpr const char* ChangeFieldWipe = "Wipe/Wipe_Loading";
-  static constexpr const char* ChangeFieldMask = "WipeMask/053";
+  static constexpr const char* ChangeFieldMask = "WipeMask/053.png";
   static constexpr float ChangeFieldDuration = 1.0f;
 
   // The last home information received; none until the first successful check.

@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "../net/ServerProcess.h"
+#include "tests/net/GameServerSupport.h"
 #include "api/Messages.h"
 #include "boot/AutoPilot.h"
 #include "boot/GameBoot.h"
@@ -51,17 +51,9 @@ class BootEndToEndTest : public ::testing::Test {
     dir = fs::temp_directory_path() / fmt::format("mt-boot-e2e-{}", ::getpid());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::string command = fmt::format("'{}/scripts/content-build' '{}' --mst-pack '{}' > '{}' 2>&1", MT_SOURCE_DIR,
-                                            (dir / "out").string(), MT_MST_PACK, (dir / "build.log").string());
-    ASSERT_EQ(std::system(command.c_str()), 0) << engine::Files::ReadFile(dir / "build.log").value_or("");
-    // The application's shipped data: the built tables and the script archive.
-    fs::create_directories(dir / "shipped" / "js");
-    fs::copy(dir / "out" / "files" / "master01", dir / "shipped" / "master01", fs::copy_options::recursive);
-    fs::copy_file(dir / "out" / "files" / "archive.zip", dir / "shipped" / "js" / "archive.zip");
-    server = std::make_unique<test::ServerProcess>(std::vector<std::string>{
-        "--listen", "127.0.0.1", "--port", "0", "--data", (dir / "server").string(), "--settings",
-        (dir / "out" / "server-settings.json").string(), "--files", (dir / "out" / "files").string(), "--threads", "8"});
-    ASSERT_GT(server->port(), 0) << "the server did not start";
+    std::string error;
+    server = test::BuildContentAndStartServer(dir, MT_SOURCE_DIR, MT_MST_PACK, 8, error);
+    ASSERT_TRUE(server) << error;
     StartClient();
   }
   void TearDown() override {

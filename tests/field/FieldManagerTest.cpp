@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "boot/Fade.h"
+#include "boot/FadeMask.h"
+#include "engine/ui/Graphic.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -237,6 +239,26 @@ TEST_F(FieldManagerTest, AFieldWithoutASettingsEntryFadesBackInAndKeepsTheField)
   Task<void> next = manager->ChangeField("Room");
   ASSERT_TRUE(scene.StepUntil([&] { return next.IsCompleted(); }));
   EXPECT_EQ(grow->FieldName(), "Room") << "a later change runs";
+}
+
+// The change's wipe carries a mask whose picture is not there: the wipe fails, the field still changes and
+// nothing waits for a fade-in of a cover that never came.
+TEST_F(FieldManagerTest, AWipeThatFailsLeavesTheChangeToGoOnUncovered) {
+  scene.engine.RegisterTemplate(FieldManager::ChangeFieldWipe, [](Transform* p) {
+    auto* go = GameObject::Create("Wipe", p);
+    auto* cover = GameObject::Create<RectTransform>("Cover", go->transform());
+    cover->AddComponent<Image>();
+    cover->AddComponent<boot::FadeMask>();
+    return go;
+  });
+  ASSERT_TRUE(Started());
+  ASSERT_TRUE(Ready(1));
+  Task<void> change = manager->ChangeField("Room");
+  ASSERT_TRUE(scene.StepUntil([&] { return change.IsCompleted(); }));
+  EXPECT_FALSE(change.IsFaulted());
+  EXPECT_EQ(grow->FieldName(), "Room");
+  EXPECT_FALSE(boot::Fade::Instance()->IsRunning());
+  EXPECT_FALSE(LoggedFrom("ChangeField: the wipe failed").empty());
 }
 
 TEST_F(FieldManagerTest, TheLoginBonusTextEscapesDescriptionsOnly) {

@@ -12,11 +12,12 @@
 
 #include <fmt/format.h>
 
-#include "../net/ServerProcess.h"
+#include "tests/net/GameServerSupport.h"
 #include "boot/AutoPilot.h"
 #include "boot/GameBoot.h"
 #include "boot/SceneTransitionManager.h"
 #include "engine/Engine.h"
+#include "engine/assets/Assets.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -47,16 +48,9 @@ class HomeEndToEndTest : public ::testing::Test {
     dir = fs::temp_directory_path() / fmt::format("mt-home-e2e-{}", ::getpid());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::string command = fmt::format("'{}/scripts/content-build' '{}' --mst-pack '{}' > '{}' 2>&1", MT_SOURCE_DIR,
-                                            (dir / "out").string(), MT_MST_PACK, (dir / "build.log").string());
-    ASSERT_EQ(std::system(command.c_str()), 0) << engine::Files::ReadFile(dir / "build.log").value_or("");
-    fs::create_directories(dir / "shipped" / "js");
-    fs::copy(dir / "out" / "files" / "master01", dir / "shipped" / "master01", fs::copy_options::recursive);
-    fs::copy_file(dir / "out" / "files" / "archive.zip", dir / "shipped" / "js" / "archive.zip");
-    server = std::make_unique<test::ServerProcess>(std::vector<std::string>{
-        "--listen", "127.0.0.1", "--port", "0", "--data", (dir / "server").string(), "--settings",
-        (dir / "out" / "server-settings.json").string(), "--files", (dir / "out" / "files").string(), "--threads", "4"});
-    ASSERT_GT(server->port(), 0) << "the server did not start";
+    std::string serverError;
+    server = test::BuildContentAndStartServer(dir, MT_SOURCE_DIR, MT_MST_PACK, 4, serverError);
+    ASSERT_TRUE(server) << serverError;
 
     game = std::make_unique<engine::Engine>();
     engine::Screen::SetSize(1280, 720);
@@ -75,6 +69,7 @@ class HomeEndToEndTest : public ::testing::Test {
     screens = ui::InstallBootScreens(*game, true);
     field::RegisterFieldContent();
     field::HomeStage::RegisterTemplates();
+    engine::Assets::Get().SetArtFolder(MT_ART_DIR);
     boot::BootOptions options;
     options.contentFolder = fs::path(MT_SOURCE_DIR) / "content";
     std::string error;
