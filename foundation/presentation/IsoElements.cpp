@@ -5,8 +5,8 @@
 
 namespace foundation {
 
-engine::Vector3 IsoObject::ToLocal(engine::Vector3 p) const {
-  return {(p.x - p.y) * tileSize.x * 0.5f, (p.x + p.y) * tileSize.y * 0.5f + p.z * tileSize.y, 0};
+engine::Vector3 IsoObject::Project(engine::Vector3 p, engine::Vector2 cell) {
+  return {(p.x - p.y) * cell.x * 0.5f, (p.x + p.y) * cell.y * 0.5f + p.z * cell.y, 0};
 }
 
 void IsoObject::SetPosition(engine::Vector3 isoPosition) {

@@ -20,7 +20,9 @@ class IsoObject : public engine::Component {
   // Stored always; applied to the node while enabled.
   void SetPosition(engine::Vector3 isoPosition);
   // The local position of the scene node for an isometric position.
-  engine::Vector3 ToLocal(engine::Vector3 isoPosition) const;
+  engine::Vector3 ToLocal(engine::Vector3 isoPosition) const { return Project(isoPosition, tileSize); }
+  // The flat plane's point (z 0) of an isometric position on a grid of `cellSize` cells.
+  static engine::Vector3 Project(engine::Vector3 isoPosition, engine::Vector2 cellSize);
 
  protected:
   void OnEnable() override { Apply(); }
