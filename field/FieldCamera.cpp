@@ -7,6 +7,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Screen.h"
+#include "field/GrowManager.h"
 #include "foundation/appstate/ScriptRegistry.h"
 #include "foundation/presentation/IsoElements.h"
 #include "script/InterfaceBindings.h"
@@ -31,7 +32,20 @@ engine::Transform* FieldCamera::Placement() {
 
 void FieldCamera::Start() { foundation::ScriptRegistry::Get().AddTarget(this, gameObject()->name()); }
 
+void FieldCamera::OnEnable() {
+  m_onLoaded = GrowManager::OnLoaed().Subscribe([this](const engine::Unit&) { ReloadFromField(); });
+}
+
+void FieldCamera::OnDisable() { m_onLoaded.Dispose(); }
+
 void FieldCamera::OnDestroy() { m_motion.StopMove(); }
+
+void FieldCamera::ReloadFromField() {
+  GrowManager* grow = GrowManager::Instance();
+  const FieldSettings::FieldInfo* info = grow ? grow->FieldInfo() : nullptr;
+  if (!info) return;
+  Reload(info->MoveBorder(), info->OrthographicRange(), info->OrthographicSize(), info->CameraPosition());
+}
 
 bool FieldCamera::Enable() const {
   auto* self = const_cast<FieldCamera*>(this);

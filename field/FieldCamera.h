@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Disposable.h"
 #include "engine/Handle.h"
 #include "foundation/core/ScriptBinding.h"
 #include "script/ScriptInterfaces.h"
@@ -73,6 +74,8 @@ class FieldCamera : public engine::Component, public foundation::IScriptTarget, 
 
  protected:
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -81,8 +84,11 @@ class FieldCamera : public engine::Component, public foundation::IScriptTarget, 
   engine::Transform* Placement();
   // Moves the placement to (x, y) kept inside the border, keeping its z.
   void Place(engine::Vector3 pos);
+  // The loaded field's settings entry, through Reload.
+  void ReloadFromField();
 
   script::TransformMotion m_motion;
+  engine::Subscription m_onLoaded;
 };
 
 class CameraUI : public FieldCamera, public services::ITouchGesture {
