@@ -7,10 +7,14 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/scene/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Physics.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
 #include "field/FieldCamera.h"
 #include "field/FieldSettings.h"
 #include "field/GrowManager.h"
+#include "services/touch/TouchManager.h"
 #include "tests/foundation/TestSupport.h"
 
 namespace field {
@@ -209,6 +213,43 @@ TEST_F(FieldCameraTest, AnIsoPlacementLeavesAMoveRunningAndAPlainPlacementStopsI
   camera->DOPath({}, 1, "");
   Run(1);
   EXPECT_EQ(camera->GetPosition(), at);
+}
+
+TEST_F(FieldCameraTest, TheMouseDragsTheFieldAndItsWheelZoomsThroughTheTouchManager) {
+  engine::EventSystem::Get();
+  go->SetTag("MainCamera");
+  go->SetLayer(services::TouchGestureLayerNo);
+  auto* area = go->AddComponent<engine::BoxCollider>();
+  area->center = {0, 0, 20};  // behind whatever else takes gestures
+  area->size = {100, 100, 1};
+  engine::GameObject::Create("TouchManager")->AddComponent<services::TouchManager>();
+  lens->orthographicSize = 4;  // 240 pixels a unit
+  const Vector2 centre{540, 960};
+  eng().Step(0.01);
+
+  engine::Input::InjectMouseButton(0, true, centre);
+  eng().StepFrames(7, 0.01);  // held past the touch threshold
+  engine::Input::InjectMouseMove(centre + Vector2{240, 120});
+  eng().Step(0.01);
+  ExpectNear(camera->GetPosition(), {-1, -0.5f, -10});
+  engine::Input::InjectMouseButton(0, false, centre + Vector2{240, 120});
+  eng().StepFrames(300, 0.01);  // the flick dies away
+  const Vector3 afterFlick = camera->GetPosition();
+  EXPECT_LT(afterFlick.x, -1);
+
+  // One notch away zooms in by the wheel's share, once; one back zooms out.
+  engine::Input::InjectMouseWheel({0, 1});
+  eng().StepFrames(3, 0.01);
+  EXPECT_NEAR(camera->GetSize(), 3.6f, 1e-4f);
+  engine::Input::InjectMouseWheel({0, -2});
+  eng().Step(0.01);
+  EXPECT_NEAR(camera->GetSize(), 4.32f, 1e-4f);
+
+  // While a talk has it disabled, the field stays put.
+  camera->SetEnable(false);
+  engine::Input::InjectMouseWheel({0, 1});
+  eng().Step(0.01);
+  EXPECT_NEAR(camera->GetSize(), 4.32f, 1e-4f);
 }
 
 }  // namespace
