@@ -187,7 +187,9 @@ void GrowManager::RestoreStages() {
   for (int i = 0; i < count; ++i) {
     foundation::JsonNode element = stages[i];
     if (!element.AsDictionary() || !element.ContainsKey("name") || !element.ContainsKey("idx")) continue;
-    const double idx = element["idx"].GetNoException<double>(std::numeric_limits<double>::quiet_NaN());
+    foundation::JsonNode stage = element["idx"];
+    const bool isNumber = !stage.IsNone() && (stage.IsType<std::int64_t>() || stage.IsType<double>());
+    const double idx = isNumber ? stage.Get<double>() : std::numeric_limits<double>::quiet_NaN();
     if (!std::isfinite(idx) || idx < std::numeric_limits<int>::min() || idx > std::numeric_limits<int>::max()) {
       engine::Log::Warn("GrowManager: the stored stage {} of \"{}\" is not a stage number; skipped", i, key);
       continue;
