@@ -1,6 +1,7 @@
 #include "field/IsoView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/GameObject.h"
 #include "engine/scene/Renderers.h"
@@ -9,7 +10,19 @@
 namespace field {
 namespace {
 
-bool IsGround(const foundation::IsoObject& o) { return o.size.z <= 0; }
+// Flat: no height, or only pictures no taller than the cell's diamond (a ground tile drawn as a sprite).
+bool IsGround(const foundation::IsoObject& o) {
+  if (o.size.z <= 0) return true;
+  const auto renderers = o.gameObject()->GetComponents<engine::Renderer>();
+  if (renderers.empty()) return false;
+  for (const engine::Renderer* r : renderers) {
+    const auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(r);
+    if (!sprite || !sprite->sprite()) return false;
+    const float height = sprite->sprite()->worldSize().y * std::fabs(r->transform()->lossyScale().y);
+    if (height > o.tileSize.y * 1.001f) return false;
+  }
+  return true;
+}
 
 // The middle of the footprint along the view: the greater, the farther back.
 float Depth(const foundation::IsoObject& o) {

@@ -63,6 +63,16 @@ TEST_F(IsoViewTest, GroundFirstThenFarToNearAndLowToHigh) {
   EXPECT_EQ(DrawnOrder(), (std::vector<std::string>{"TileFar", "TileNear", "Big", "Far", "Left", "Near", "OnTopOfNear"}));
 }
 
+TEST_F(IsoViewTest, APictureNoTallerThanItsCellLiesOnTheGround) {
+  Place("Post", {0, 0, 0}, {1, 1, 1});
+  auto* tile = Place("Tile", {0, 0, 0}, {1, 1, 1});
+  // A cell is 1 x 0.5 world units; a 100 x 50 pixel diamond fills it exactly.
+  tile->GetComponent<engine::SpriteRenderer>()->SetSprite(engine::Sprite::Create("Field/Diamond", {100, 50}));
+  EXPECT_EQ(DrawnOrder(), (std::vector<std::string>{"Tile", "Post"}));
+  tile->transform()->SetLocalScale({1, 1.5f, 1});  // stretched taller than its cell, it stands
+  EXPECT_EQ(DrawnOrder(), (std::vector<std::string>{"Post", "Tile"}));
+}
+
 TEST_F(IsoViewTest, AMovingObjectChangesPlaceAndChildrenDrawWithTheirOwner) {
   auto* mover = Place("Mover", {0, 0, 0}, {1, 1, 1});
   auto* shadow = engine::GameObject::Create("MoverShadow", mover->transform());
