@@ -44,6 +44,11 @@ void FieldCamera::ReloadFromField() {
   GrowManager* grow = GrowManager::Instance();
   const FieldSettings::FieldInfo* info = grow ? grow->FieldInfo() : nullptr;
   if (!info) return;
+  // Unless set otherwise, iso positions are those of the loaded field's cells.
+  if (engine::GameObject* loaded = grow->LoadedField(); loaded && !m_isoWorld) {
+    m_isoWorld = loaded->transform();
+    if (auto* cell = loaded->GetComponentInChildren<foundation::IsoObject>()) m_isoCellSize = cell->tileSize;
+  }
   Reload(info->MoveBorder(), info->OrthographicRange(), info->OrthographicSize(), info->CameraPosition());
 }
 

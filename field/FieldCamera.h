@@ -31,7 +31,7 @@ class FieldCamera : public engine::Component, public foundation::IScriptTarget, 
   engine::Handle<engine::Camera> m_camera;
   engine::Handle<engine::Camera> m_virtualCamera;
   // The isometric world: iso positions are projected on cells of `m_isoCellSize` under this node (the
-  // scene root when unset).
+  // scene root when unset; a loaded field becomes it, with its cells' size, while none is set).
   engine::Handle<engine::Transform> m_isoWorld;
   engine::Vector2 m_isoCellSize{1, 0.5f};
   float m_orthographicSizeMin = 2;

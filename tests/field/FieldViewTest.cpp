@@ -66,6 +66,15 @@ TEST_F(FieldViewTest, BothCamerasTakeTheLoadedFieldsPlaceAndLimits) {
   }
   EXPECT_TRUE(view.touchCamera->Enable());
   EXPECT_FALSE(view.talkCamera->Enable());
+
+  // An iso position is one of the loaded field's cells: the camera goes over that structure.
+  auto* structure = grow->Structures().front().second.Get();
+  ASSERT_NE(structure, nullptr);
+  view.touchCamera->SetSize(view.touchCamera->m_orthographicSizeMin);
+  view.touchCamera->SetIsoPosition(structure->GetComponent<foundation::IsoObject>()->position());
+  const Vector3 over = structure->transform()->position();
+  EXPECT_NEAR(view.touchCamera->GetPosition().x, over.x, 1e-4f);
+  EXPECT_NEAR(view.touchCamera->GetPosition().y, over.y, 1e-4f);
 }
 
 TEST_F(FieldViewTest, TheGroundIsDrawnFirstAndTheStructuresFarToNear) {
