@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     // Without a window, or in a run of counted frames, nobody taps: the lines advance by themselves.
     demos::RegisterStoryDemo(content, windowed && opt.frames < 0 ? 0.0f : 2.0f);
     engine.LoadScene(demos::StoryDemoScene);
-  } else if (opt.demo == "field") {
+  } else if (opt.demo == "fieldview") {
     if (!demos::RegisterFieldDemo(content, error)) {
       std::fprintf(stderr, "matchtale: %s\n", error.c_str());
       return 1;

@@ -1,6 +1,7 @@
 #pragma once
-// A camera operator for story scenes until the field and theatre cameras land: the engine camera on the
-// same object, its orthographic size, its position and angles, moved and turned by tweens.
+// A camera operator for the script layer's own scenes, which cannot reach the field's cameras (the game
+// and its demos use field::FieldCamera, CameraUI and TheaterCamera): the engine camera on the same object,
+// its orthographic size, its position and angles, moved and turned by tweens.
 #include "engine/Component.h"
 #include "engine/tween/Tween.h"
 #include "foundation/core/ScriptBinding.h"
