@@ -42,7 +42,7 @@ class StageLookClip : public engine::ClipBehaviour {
 };
 
 std::shared_ptr<engine::Sprite> StructureSprite(const std::string& name, int stage) {
-  auto sprite = engine::Sprite::Create(StructureSpriteName(name, stage), {160, 200}, {}, kPixelsPerUnit);
+  auto sprite = engine::Sprite::Create(StructureSpriteName(name, stage), {224, 280}, {}, kPixelsPerUnit);
   sprite->pivot = {0.5f, 0.15f};
   return sprite;
 }
