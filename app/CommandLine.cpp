@@ -41,7 +41,6 @@ std::string UsageText() {
          "  --demo core        the engine-core demo scene\n"
          "  --demo story       the first story chapter: placeholder characters speaking in balloons\n"
          "  --demo overlays    the story scripts' dialogs (caption, choices, buttons, name input) from a small page\n"
-         "  --demo field       the outdoor field, its structures growing stage by stage\n"
          "  --demo friends     the friends screen with sample players\n"
          "  --demo presents    the present box with sample presents\n"
          "options:\n"
@@ -139,7 +138,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--demo") {
       auto v = text();
       if (!v) return r;
-      static const char* const kDemos[] = {"ui", "dialogs", "core", "story", "overlays", "field", "friends", "presents"};
+      static const char* const kDemos[] = {"ui", "dialogs", "core", "story", "overlays", "friends", "presents"};
       if (std::find(std::begin(kDemos), std::end(kDemos), *v) == std::end(kDemos))
         return fail(fmt::format("unknown demo '{}' (known: {})", *v, fmt::join(kDemos, ", ")));
       o.demo = *v;

@@ -17,7 +17,6 @@
 #include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
 #include "app/demos/DialogDemo.h"
-#include "app/demos/FieldDemo.h"
 #include "app/demos/OverlaysDemo.h"
 #include "app/demos/SocialDemo.h"
 #include "app/demos/StoryDemo.h"
@@ -155,9 +154,6 @@ int main(int argc, char** argv) {
   } else if (opt.demo == "overlays") {
     demos::RegisterOverlaysDemo();
     engine.LoadScene(demos::OverlaysDemoScene);
-  } else if (opt.demo == "field") {
-    demos::RegisterFieldDemo(content, "Field");
-    engine.LoadScene(demos::FieldDemoScene);
   } else if (opt.demo == "friends" || opt.demo == "presents") {
     demos::RegisterSocialDemos(content, opt.artDir);
     engine.LoadScene(opt.demo == "friends" ? demos::FriendsDemoScene : demos::PresentsDemoScene);
