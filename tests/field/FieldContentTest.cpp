@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/anim/Timeline.h"
 #include "engine/assets/Assets.h"
@@ -41,14 +43,26 @@ class FieldContentTest : public ::testing::Test {
   FieldScene scene{true};
 };
 
+// The scene names the story scripts define (Story.Scene subclasses name themselves with super("...")).
+std::set<std::string> ScriptScenes() {
+  std::set<std::string> names;
+  const std::regex defined(R"re(super\("([^"]+)"\))re");
+  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(MT_CONTENT_DIR) / "scripts" / "scenes")) {
+    const std::string text = engine::Files::ReadFile(file.path()).value_or("");
+    for (std::sregex_iterator it(text.begin(), text.end(), defined), end; it != end; ++it) names.insert((*it)[1]);
+  }
+  return names;
+}
+
 TEST_F(FieldContentTest, EveryFieldNamedByTheSettingsHasATemplateWithItsStructures) {
   ASSERT_TRUE(scene.StepUntil([&] { return scene.initializer->IsInitialized(); }));
   field::FieldSettings* settings = field::FieldSettings::Instance();
   ASSERT_NE(settings, nullptr) << "read by the start-up's settings set-up";
+  const std::set<std::string> scenes = ScriptScenes();
   for (const char* name : {"Field", "Room", "Minimal"}) {
     const auto* entry = settings->Find(name);
     ASSERT_NE(entry, nullptr) << name;
-    EXPECT_FALSE(entry->Script().empty()) << name;
+    EXPECT_TRUE(scenes.count(entry->Script())) << name << ": no scene script " << entry->Script();
     EXPECT_GT(entry->MoveBorder().width, 0) << name;
     EXPECT_GT(entry->MoveBorder().height, 0) << name;
     EXPECT_LE(entry->OrthographicRange().x, entry->OrthographicRange().y) << name;

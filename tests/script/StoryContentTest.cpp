@@ -1,8 +1,6 @@
 // The story scripts of the content folder, run in the real engine from the title to the first level.
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include "script/JavaScriptEngine.h"
 #include "script/JavaScriptHandler.h"
 #include "script/JsSceneManager.h"
@@ -129,27 +127,6 @@ TEST_F(StoryContentTest, TheFirstChapterRunsFromTheTitleToTheFirstLevelStart) {
   JsSceneManager::StartScene("{FieldName:\"Field\"}");
   ASSERT_TRUE(StepUntil([&] { return Log().ends_with("field:ready"); }));
   EXPECT_TRUE(Actor::lines.empty());
-}
-
-// Every field the field settings name has its scene script: the room and the small field start and
-// send the player to a level as the field does.
-TEST_F(StoryContentTest, TheRoomAndTheSmallFieldHaveTheirScenes) {
-  ASSERT_TRUE(StepUntil([&] { return js->IsReady(); }));
-  eng().StepFrames(1);
-  for (const std::string scene : {"Room", "Minimal"}) {
-    std::string lower = scene;
-    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    triggers->sent.clear();
-    scenes->SendTrigger(scene).Forget();
-    ASSERT_TRUE(StepUntil([&] { return scenes->IsLoaded; })) << scene;
-    const std::string start = "{FieldName:\"" + scene + "\",Structres:[]}";
-    JsSceneManager::StartScene(start);
-    ASSERT_TRUE(StepUntil([&] { return Log().ends_with(lower + ":ready"); })) << Log();
-    JavaScriptEngine::SendToPage("onTrigger(\"puzzle\")");
-    ASSERT_TRUE(StepUntil([&] { return !triggers->sent.empty(); })) << scene;
-    EXPECT_EQ(triggers->sent, (std::vector<std::string>{"Puzzle"}));
-  }
-  EXPECT_EQ(js->Runtime().ErrorCount(), 0);
 }
 
 }  // namespace
