@@ -124,7 +124,11 @@ engine::Task<void> GrowManager::LoadTask(std::string prefab, engine::Cancellatio
     engine::Task<engine::Handle<engine::GameObject>> load = boot::AwaitHandle(handle);
     instance = co_await load;
   } catch (const std::exception& e) {
+    // Gone with the stage: nothing was wanted any more.
+    if (!self || token.IsCancellationRequested()) co_return;
     engine::Log::Error("GrowManager: the field template \"{}\" could not be made: {}", prefab, e.what());
+    // The stage goes on without a field rather than waiting for one that never comes.
+    if (serial == m_loadSerial) PostProcess();
     co_return;
   }
   if (token.IsCancellationRequested() || !self) co_return;

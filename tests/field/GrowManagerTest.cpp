@@ -238,3 +238,22 @@ TEST_F(GrowManagerTest, TheFieldIsGivenBackBeforeTheStageGoes) {
 
 }  // namespace
 }  // namespace fieldtest
+
+namespace fieldtest {
+namespace {
+
+TEST_F(GrowManagerTest, ATemplateThatCannotBeMadeEndsTheLoadWithoutAField) {
+  field::FieldSettings broken;
+  foundation::FromJsonOverwrite(R"({"fields": [{"name": "Field", "prefab": "Test/Missing"}]})", broken);
+  broken.Setup();
+  const int errors = engine::Log::CountOf(engine::LogLevel::Error);
+  field::GrowManager* manager = Start(true, "");
+  EXPECT_TRUE(manager->IsLoaded());
+  EXPECT_EQ(manager->LoadedField(), nullptr);
+  EXPECT_EQ(manager->Snapshot(), R"({FieldName:"Field",Structres:[]})");
+  EXPECT_GT(engine::Log::CountOf(engine::LogLevel::Error), errors);
+  broken.Clear();
+}
+
+}  // namespace
+}  // namespace fieldtest
