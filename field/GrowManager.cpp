@@ -79,6 +79,12 @@ engine::Task<void> GrowManager::StartTask(engine::CancellationToken token) {
   std::string first = MinimalField;
   if (auto* app = foundation::AppData::TryInstance(); app && app->IsUpdatable())
     first = app->FieldName().empty() ? std::string(DefaultField) : app->FieldName();
+  // The saved name is app data the scripts may write; one without a field would keep the stage waiting.
+  if (first != DefaultField && !FieldSettings::Lookup(first)) {
+    engine::Log::Warn("GrowManager: the saved field \"{}\" has no field settings entry; \"{}\" is shown", first,
+                      DefaultField);
+    first = DefaultField;
+  }
   LoadField(first);
   engine::Task<void> loaded = WaitForLoaded();
   co_await loaded;

@@ -86,7 +86,8 @@ TEST_F(GrowManagerTest, TheFirstFieldFollowsTheAppData) {
     bool updatable;
     const char* saved;
     const char* loaded;
-  } cases[] = {{true, "", "Field"}, {true, "Room", "Room"}, {false, "Room", "Minimal"}, {false, "", "Minimal"}};
+  } cases[] = {{true, "", "Field"},          {true, "Room", "Room"}, {false, "Room", "Minimal"},
+               {false, "", "Minimal"},       {true, "Gone", "Field"}, {true, "room", "Field"}};
   for (const auto& c : cases) {
     field::GrowManager* manager = Start(c.updatable, c.saved);
     EXPECT_EQ(manager->FieldName(), c.loaded);
