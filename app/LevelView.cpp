@@ -245,14 +245,11 @@ class LevelView : public Component {
         go->transform()->SetLocalScale({0.95f, 0.95f, 1});
       }
       r->transform()->SetPosition(s->transform()->position());
-      // The selected slot's cursor and a selected bomb's explosion range light the tiles.
+      // The selected slot's cursor lights its tile; a selected bomb's range lights the slots' own highlights.
       const bool dark = ((s->Position.x + s->Position.y) & 1) != 0;
       Color tile = dark ? Color{0.22f, 0.24f, 0.32f, 1} : Color{0.28f, 0.3f, 0.4f, 1};
-      if (auto* cursor = puzzle::board::SlotCursorIndicator::Instance()) {
-        const auto& range = cursor->RangeSlots();
-        if (std::find(range.begin(), range.end(), s) != range.end()) tile = Color{0.85f, 0.55f, 0.25f, 1};
+      if (auto* cursor = puzzle::board::SlotCursorIndicator::Instance())
         if (cursor->CursorSlot() == s) tile = Color{0.95f, 0.9f, 0.55f, 1};
-      }
       r->SetColor(tile);
       if (s->m_backLayer) Picture(s->m_backLayer, 1)->transform()->SetLocalScale({0.9f, 0.9f, 1});
     }
