@@ -161,6 +161,14 @@ class LevelView : public Component {
     m_gauge->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
     m_gauge->SetType(Image::Type::Filled);
     m_gauge->SetFillMethod(Image::FillMethod::Horizontal);
+    // The bombs' sparks fly to the gauge where it stands on screen, seen through the board camera.
+    flow->gauge.GaugeWorldPosition = [image = Handle<Image>(m_gauge), cam = Handle<Camera>(camera)]() -> Vector3 {
+      auto* img = image.Get();
+      auto* c = cam.Get();
+      if (!img || !c) return {};
+      const engine::Rect r = static_cast<RectTransform*>(img->transform())->WorldRect();
+      return c->ScreenToWorldPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0});
+    };
     m_coins = NumberOn(Label(Rect("Coins", side, {0, 0}, {1, 0}, {0, 100}, {0, 40}), 28, TextAnchor::MiddleCenter,
                              Color::FromBytes(250, 215, 90)),
                        "Coins ");

@@ -1,4 +1,5 @@
 #include "FlowFixture.h"
+#include "puzzle/flow/BombToSpecialGaugeEffect.h"
 #include "puzzle/flow/SpriteAssetLoader.h"
 
 namespace puzzle::flow {
@@ -190,6 +191,61 @@ TEST_F(Gauge, BombGains) {
   EXPECT_FALSE(G().IsShown);
   G().AddGauge(50.0f);
   EXPECT_FLOAT_EQ(G().Gauge, 0);
+}
+
+// A detonated bomb's spark: rented from its pool at the bomb's place, it holds the board unstable while it
+// flies to the gauge's place on screen, adds the bomb's points on arrival and goes back to its pool a moment
+// later; the next bomb's spark is the same pooled object.
+TEST_F(Gauge, TheBombsSparkFliesFromTheBombToTheGaugeAndIsReused) {
+  Begin();
+  AddBombPool(PieceType::HorizontalBomb);
+  const engine::Vector3 gaugeAt{-7, 2, 0};
+  G().GaugeWorldPosition = [gaugeAt] { return gaugeAt; };
+  auto& s = Flow().ctx.settings;
+  s.bombToGaugeMoveDuration = 0.4f;
+  s.bombToGaugeStayDuration = 0.2f;
+  const int points = G().GaugeIncreaseDatasByBomb.at(PieceType::HorizontalBomb);
+  auto* pool = session->scene.pools->Pool(board::ObjectType::BombToSpecialGaugeEffect);
+  BombToSpecialGaugeEffect* first = nullptr;
+  for (int bomb = 1; bomb <= 2; ++bomb) {
+    SCOPED_TRACE(bomb);
+    board::Slot* slot = Board().GetSlot({bomb + 1, 2});
+    if (board::Piece* old = slot->GetPiece()) {
+      slot->ReleasePiece();
+      Board().RemoveBoardElement(old, false);
+    }
+    board::PieceInfo info;
+    info.pieceType = PieceType::HorizontalBomb;
+    Board().GenerateAndSetPiece(slot, info, false);
+    board::Piece* piece = slot->GetPiece();
+    const engine::Vector3 bombAt = piece->transform()->position();
+    Flow().IncreaseSpecialGauge(piece);
+    pool = session->scene.pools->Pool(board::ObjectType::BombToSpecialGaugeEffect);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->CreatedCount(), 1u);
+    EXPECT_EQ(pool->IdleCount(), 0u);
+    BombToSpecialGaugeEffect* spark = nullptr;
+    for (auto* child : Board().SpriteEffectParent()->children())
+      if (auto* e = child->gameObject()->GetComponent<BombToSpecialGaugeEffect>(); e && child->gameObject()->activeSelf()) spark = e;
+    ASSERT_NE(spark, nullptr);
+    if (!first) first = spark;
+    EXPECT_EQ(spark, first);
+    EXPECT_EQ(spark->Flights, bomb);
+    EXPECT_NEAR(spark->transform()->position().x, bombAt.x, 1e-4f);
+    EXPECT_NEAR(spark->transform()->position().y, bombAt.y, 1e-4f);
+    EXPECT_FALSE(Board().IsBoardStable());
+    EXPECT_FLOAT_EQ(G().Gauge, static_cast<float>(points * (bomb - 1)));
+    E().Step(0.3);
+    EXPECT_FLOAT_EQ(G().Gauge, static_cast<float>(points * (bomb - 1)));  // still on its way
+    E().Step(0.15);
+    EXPECT_FLOAT_EQ(G().Gauge, static_cast<float>(points * bomb));
+    EXPECT_NEAR(spark->transform()->position().x, gaugeAt.x, 1e-4f);
+    EXPECT_NEAR(spark->transform()->position().y, gaugeAt.y, 1e-4f);
+    EXPECT_NEAR(spark->transform()->position().z, bombAt.z, 1e-4f);
+    EXPECT_FALSE(Board().IsBoardStable());  // it stays a moment
+    ASSERT_TRUE(StepUntil([&] { return Board().IsBoardStable(); }, 60));
+    EXPECT_EQ(pool->IdleCount(), 1u);
+  }
 }
 
 class Bonus : public BonusFixture {
