@@ -77,6 +77,7 @@ void LevelFlow::SubscribeOnce() {
   moves.result = &result.ResultType;
   result.Subscribe(waves, board->OnBoardStableObservable());
   subTargets.SubscribeMoves();
+  subTargets.Window.AttachAnimator(engine::GameObject::Create("SubTargetWindow", board->transform()));
   // The sub-target window switches on the fixed steps and goes when bonus time starts.
   m_windowHook = engine::Engine::Current().AddFrameHook(engine::FramePhase::FixedUpdate, [this] {
     subTargets.Window.FixedStep(engine::Time::Get().fixedDeltaTime);

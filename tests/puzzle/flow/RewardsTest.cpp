@@ -1,5 +1,6 @@
 #include "FlowFixture.h"
 #include "puzzle/flow/BombToSpecialGaugeEffect.h"
+#include "puzzle/flow/SoundName.h"
 #include "puzzle/flow/SpriteAssetLoader.h"
 
 namespace puzzle::flow {
@@ -52,6 +53,33 @@ TEST_F(SubTargets, RepeatableStackPaysAtOnce) {
   EXPECT_EQ(Flow().moves.RemainMove(), 16);
   EXPECT_EQ(Lock(), 0);
   EXPECT_TRUE(Board().IsBoardStable());
+}
+
+// The window's cues come from its animator: the reward-wait loop sounds its cue as each round starts, for
+// as long as a reward waits, and falls silent once it is paid; a tap sounds its own cue at once.
+TEST_F(SubTargets, TheWindowsAnimatorSoundsTheRewardWaitWhileARewardWaits) {
+  Begin({TargetType::DestroyColoredPiece, true, ColorLabel::Red, 5, 0, -1, SubTargetRewardType::GainMoveCount, 1.0f,
+         PieceType::None});
+  auto& sound = static_cast<board::NullBoardSound&>(board::Services::Sound());
+  auto cues = [&](const char* cue) { return static_cast<int>(std::count(sound.played.begin(), sound.played.end(), cue)); };
+  auto& window = Flow().subTargets.Window;
+  ASSERT_NE(window.Animator(), nullptr);
+  EXPECT_TRUE(window.Animator()->GetCurrentAnimatorStateInfo(0).IsName("SubTargetWindow_idol"));
+  E().StepFrames(60);
+  EXPECT_EQ(cues(SoundName::SubRewardWait), 0);
+  Count(5);
+  EXPECT_TRUE(window.Animator()->GetCurrentAnimatorStateInfo(0).IsName("SubTargetWindow_loop"));
+  EXPECT_EQ(cues(SoundName::SubRewardWait), 0) << "the cue belongs to the animation, not to the switch";
+  E().Step(1.0 / 30);
+  EXPECT_EQ(cues(SoundName::SubRewardWait), 1);
+  for (int i = 0; i < 45; ++i) E().Step(1.0 / 30);  // one more round of the loop
+  EXPECT_EQ(cues(SoundName::SubRewardWait), 2);
+  Flow().subTargets.TryApplyReward();
+  EXPECT_TRUE(window.Animator()->GetCurrentAnimatorStateInfo(0).IsName("SubTargetWindow_idol"));
+  E().StepFrames(90);
+  EXPECT_EQ(cues(SoundName::SubRewardWait), 2);
+  window.Tap();
+  EXPECT_EQ(cues(SoundName::SubTargetWindowTap), 1);
 }
 
 // The reward amount is the value truncated: 2.9 pays 2 per reward; a non-repeatable sub-target stays at 0
