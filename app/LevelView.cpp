@@ -49,6 +49,13 @@ using puzzle::board::ResultType;
 
 // The share of the screen's width the HUD takes on the left; the board is centred in the rest.
 constexpr float kHudShare = 0.27f;
+// The clear sequence: how long the bars take to leave (and the coin window to come down), how long the clear
+// telop holds once it is taken out and how long it then fades, and where the coin window rests.
+constexpr float kBarOutSeconds = 0.4f;
+constexpr float kTelopHoldSeconds = 0.9f;
+constexpr float kTelopFadeSeconds = 0.4f;
+constexpr float kCoinWindowBottom = 0.6f;
+constexpr float kCoinWindowTop = 0.92f;
 
 RectTransform* Rect(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos = {},
                     Vector2 size = {}) {
@@ -132,7 +139,9 @@ class LevelView : public Component {
     canvas->UpdateLayout();
     Transform* root = canvasGo->transform();
 
+    // The right bar of the level's screen (drawn on the left here): moves, targets and the sub-target.
     auto* side = Rect("Side", root, {0, 0}, {kHudShare, 1});
+    m_rightBar = side;
     Panel(side, Color::FromBytes(28, 32, 48, 235));
     Label(Rect("MovesCaption", side, {0, 1}, {1, 1}, {0, -36}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
@@ -151,11 +160,14 @@ class LevelView : public Component {
       flow->subTargets.Window.Tap();
     }).AddTo(this);
 
-    Label(Rect("GaugeCaption", side, {0, 0}, {1, 0}, {0, 196}, {0, 30}), 20, TextAnchor::MiddleCenter,
+    // The special-gauge bar lies over the side panel and leaves on its own when a clear begins.
+    auto* gaugeBar = Rect("SPGaugeBar", root, {0, 0}, {kHudShare, 1});
+    m_gaugeBar = gaugeBar;
+    Label(Rect("GaugeCaption", gaugeBar, {0, 0}, {1, 0}, {0, 196}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
         ->SetText("Special gauge");
     // As wide as the side panel allows, so a narrow (portrait) window does not clip it.
-    auto* gaugeBack = Rect("Gauge", side, {0.08f, 0}, {0.92f, 0}, {0, 160}, {0, 28});
+    auto* gaugeBack = Rect("Gauge", gaugeBar, {0.08f, 0}, {0.92f, 0}, {0, 160}, {0, 28});
     Panel(gaugeBack, Color::FromBytes(50, 56, 76));
     m_gauge = Panel(Rect("Fill", gaugeBack, {0, 0}, {1, 1}, {}, {-6, -6}), Color::FromBytes(250, 170, 60));
     m_gauge->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
@@ -193,6 +205,37 @@ class LevelView : public Component {
     m_endText = Label(Rect("EndText", end, {0, 0.4f}, {1, 0.6f}), 64);
     m_endScreen->SetActive(false);
 
+    // The clear telop over the board, from the clear until a moment into bonus time.
+    m_clearTelop = Label(Rect("ClearTelop", root, {kHudShare, 0.42f}, {1, 0.66f}), 96, TextAnchor::MiddleCenter,
+                         Color::FromBytes(255, 224, 112));
+    m_clearTelop->SetText("Clear!");
+    m_clearTelop->gameObject()->SetActive(false);
+
+    // The coin window of a clear: the coins gained, the gauge towards the next bonus coin and its pop-ups.
+    // It comes down where the bars were, over the dim of the resource gain.
+    auto* window = Rect("GainCoinWindow", root, {0.02f, kCoinWindowBottom}, {kHudShare - 0.02f, kCoinWindowTop});
+    m_coinWindow = window;
+    Panel(window, Color::FromBytes(40, 46, 68, 245));
+    Label(Rect("Caption", window, {0, 1}, {1, 1}, {0, -30}, {0, 30}), 22, TextAnchor::MiddleCenter,
+          Color::FromBytes(250, 230, 170))
+        ->SetText("Coins gained");
+    Panel(Rect("CoinIcon", window, {0.16f, 0.5f}, {0.16f, 0.5f}, {0, 4}, {64, 64}), Color::white())
+        ->SetSprite(Sprite::Create("ItemIcon/Coin.png", {100, 100}));
+    m_coinWindowCount = NumberOn(Label(Rect("Count", window, {0.3f, 0.3f}, {1, 0.72f}), 44, TextAnchor::MiddleLeft,
+                                       Color::FromBytes(250, 215, 90)),
+                                 "x ");
+    auto* fillBack = Rect("CoinGauge", window, {0.12f, 0}, {0.88f, 0}, {0, 40}, {0, 16});
+    Panel(fillBack, Color::FromBytes(50, 56, 76));
+    m_coinWindowFill = Panel(Rect("Fill", fillBack, {0, 0}, {1, 1}, {}, {-4, -4}), Color::FromBytes(250, 200, 70));
+    m_coinWindowFill->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
+    m_coinWindowFill->SetType(Image::Type::Filled);
+    m_coinWindowFill->SetFillMethod(Image::FillMethod::Horizontal);
+    m_coinPopUp = Label(Rect("PopUp", window, {0.7f, 0.5f}, {0.98f, 0.8f}), 30, TextAnchor::MiddleCenter,
+                        Color::FromBytes(255, 240, 150));
+    m_coinPopUp->SetText("+1");
+    m_coinPopUp->gameObject()->SetActive(false);
+    m_coinWindow->gameObject()->SetActive(false);
+
     // The dim filter over the board, under the start and end screens.
     m_filter = Panel(Rect("BlackFilter", root, {0, 0}, {1, 1}), Color(0, 0, 0, 0));
     m_filter->transform()->SetSiblingIndex(1);
@@ -200,6 +243,7 @@ class LevelView : public Component {
     // Covers what lies above the board's top edge, where new pieces come in; under everything else.
     m_topMask = Panel(Rect("BoardTopMask", root, {kHudShare, 1}, {1, 1}), Color(0.1f, 0.11f, 0.16f, 1));
     m_topMask->transform()->SetSiblingIndex(0);
+    m_gaugeBar->transform()->SetSiblingIndex(m_rightBar->transform()->GetSiblingIndex() + 1);
     // The retry's screen cover, over everything.
     m_cover = Panel(Rect("RetryCover", root, {0, 0}, {1, 1}), Color(0.1f, 0.08f, 0.06f, 0));
   }
@@ -333,6 +377,69 @@ class LevelView : public Component {
     static_cast<RectTransform*>(m_topMask->transform())->SetAnchors({kHudShare, edge}, {1, 1});
   }
 
+  // Seconds since `mark` was first set, setting it now when it is unset (negative).
+  static float Since(double& mark, bool on) {
+    const double now = Time::Get().unscaledTime;
+    if (!on) {
+      mark = -1;
+      return -1;
+    }
+    if (mark < 0) mark = now;
+    return static_cast<float>(now - mark);
+  }
+  static float EaseOut(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return 1 - (1 - t) * (1 - t);
+  }
+
+  // The clear sequence's pictures: the bars leave, the clear telop comes and goes, the coin window comes down.
+  void UpdateClear() {
+    const auto& intro = flow->clearScreen.Intro;
+    auto slideOut = [](RectTransform* bar, float t) {
+      const float k = EaseOut(t / kBarOutSeconds);
+      bar->SetAnchors({-kHudShare * k, 0}, {kHudShare * (1 - k), 1});
+      bar->gameObject()->SetActive(k < 1);
+    };
+    const float right = Since(m_rightOutAt, intro.RightUIState == "RightBar_out");
+    if (right >= 0) slideOut(m_rightBar, right);
+    const float gauge = Since(m_gaugeOutAt, intro.SPGaugeUIState == "SP_out");
+    if (gauge >= 0) slideOut(m_gaugeBar, gauge);
+
+    const float in = Since(m_telopInAt, intro.IsClearTelopShown);
+    const float out = Since(m_telopOutAt, intro.ClearTelopState == "TelopClear_out");
+    float alpha = in >= 0 ? std::clamp(in / 0.2f, 0.0f, 1.0f) : 0.0f;
+    float scale = in >= 0 ? 0.6f + 0.4f * EaseOut(in / 0.25f) : 1.0f;
+    // The out animation holds the caption a moment, then lets it swell and fade.
+    if (out >= 0) {
+      const float fade = std::clamp((out - kTelopHoldSeconds) / kTelopFadeSeconds, 0.0f, 1.0f);
+      alpha *= 1 - fade;
+      scale += 0.3f * fade;
+    }
+    m_clearTelop->gameObject()->SetActive(alpha > 0);
+    m_clearTelop->SetColor(Color(1, 0.88f, 0.44f, alpha));
+    m_clearTelop->transform()->SetLocalScale({scale, scale, 1});
+
+    const auto& window = flow->coins.Window;
+    const float down = Since(m_coinWindowAt, window.IsShown);
+    m_coinWindow->gameObject()->SetActive(down >= 0);
+    if (down < 0) return;
+    const float lift = (1 - EaseOut(down / kBarOutSeconds)) * (1.05f - kCoinWindowBottom);
+    m_coinWindow->SetAnchors({0.02f, kCoinWindowBottom + lift}, {kHudShare - 0.02f, kCoinWindowTop + lift});
+    m_coinWindowCount->SetNumber(window.CoinCount);
+    m_coinWindowFill->SetFillAmount(std::clamp(window.GaugeFillAmount, 0.0f, 1.0f));
+    // Each bonus coin pops a "+1" that rises and fades.
+    if (window.PopUps != m_popUps) {
+      m_popUps = window.PopUps;
+      m_popUpAt = Time::Get().unscaledTime;
+    }
+    const float pop = m_popUpAt < 0 ? 1 : static_cast<float>(Time::Get().unscaledTime - m_popUpAt) / 0.6f;
+    m_coinPopUp->gameObject()->SetActive(pop < 1);
+    if (pop < 1) {
+      static_cast<RectTransform*>(m_coinPopUp->transform())->SetAnchoredPosition({0, 24 * pop});
+      m_coinPopUp->SetColor(Color(1, 0.94f, 0.6f, 1 - pop));
+    }
+  }
+
   void UpdateHud() {
     m_moves->SetNumber(flow->moves.RemainMove());
     std::size_t i = 0;
@@ -383,6 +490,8 @@ class LevelView : public Component {
       for (; i < m_startTargets.size(); ++i) m_startTargets[i].root->SetActive(false);
     }
 
+    UpdateClear();
+
     const auto result = flow->result.ResultType;
     const bool ended = result == ResultType::Clear ? !flow->bonusTime.IsActive : result == ResultType::Failed;
     m_endScreen->SetActive(ended);
@@ -419,6 +528,17 @@ class LevelView : public Component {
   std::vector<TargetRow> m_startTargets;
   GameObject* m_endScreen = nullptr;
   Text* m_endText = nullptr;
+  RectTransform* m_rightBar = nullptr;
+  RectTransform* m_gaugeBar = nullptr;
+  Text* m_clearTelop = nullptr;
+  RectTransform* m_coinWindow = nullptr;
+  puzzle::flow::NumberText* m_coinWindowCount = nullptr;
+  Image* m_coinWindowFill = nullptr;
+  Text* m_coinPopUp = nullptr;
+  int m_popUps = 0;
+  double m_popUpAt = -1;
+  // When each clear picture began (unscaled seconds); -1 while it is not on.
+  double m_rightOutAt = -1, m_gaugeOutAt = -1, m_telopInAt = -1, m_telopOutAt = -1, m_coinWindowAt = -1;
 };
 
 }  // namespace

@@ -360,6 +360,7 @@ void ClearScreen::Activate() {
   Intro.RightUIState = "RightBar_out";
   Intro.SPGaugeUIState = "SP_out";
   Intro.IsCoinWindowShown = true;
+  m_flow.coins.Window.IsShown = true;
   Intro.IsClearTelopShown = true;
   CreateTruck();
   if (!m_flow.bonusTime.HasRun) m_flow.bonusTime.Activate();
