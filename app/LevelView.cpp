@@ -152,13 +152,27 @@ class LevelView : public Component {
         ->SetText("Targets");
     for (int i = 0; i < 4; ++i)
       m_targets.push_back(MakeTargetRow(side, {0, -175.0f - 60.0f * static_cast<float>(i)}, true));
-    // The sub-target window: what is still needed, then the reward it brings.
-    m_subTarget = Label(Rect("SubTarget", side, {0, 1}, {1, 1}, {0, -430}, {-20, 40}), 22, TextAnchor::MiddleCenter,
-                        Color::FromBytes(150, 220, 250));
-    // Tapping the window switches between the target and the reward at once.
-    m_subTarget->gameObject()->AddComponent<Button>()->onClick().Subscribe([this](const Unit&) {
+    // The sub-target window: the target view (what is still needed) and the reward view (what it brings)
+    // cross-fade into each other; a tap on the window switches them at once.
+    auto* window = Rect("SubTargetWindow", side, {0, 1}, {1, 1}, {0, -440}, {-24, 84});
+    m_subTarget = window;
+    Panel(window, Color::FromBytes(44, 58, 84, 240));
+    window->gameObject()->AddComponent<Button>()->onClick().Subscribe([this](const Unit&) {
       flow->subTargets.Window.Tap();
     }).AddTo(this);
+    auto view = [&](const char* name, const char* caption, SubTargetView& v) {
+      auto* rt = Rect(name, window, {0, 0}, {1, 1});
+      v.root = rt->gameObject();
+      v.caption = Label(Rect("Caption", rt, {0, 1}, {1, 1}, {0, -14}, {0, 24}), 18, TextAnchor::MiddleCenter,
+                        Color::FromBytes(150, 220, 250));
+      v.caption->SetText(caption);
+      v.icon = Panel(Rect("Icon", rt, {0.3f, 0.4f}, {0.3f, 0.4f}, {}, {44, 44}), Color::white());
+      // Over a rich text: the reward view's head ("+" for moves and gauge points) is set by code.
+      v.number = rt->gameObject()->AddComponent<puzzle::flow::NumberRichText>();
+      v.number->m_text = Label(Rect("Number", rt, {0.42f, 0}, {1, 0.8f}), 30, TextAnchor::MiddleLeft);
+    };
+    view("TargetView", "Bonus target", m_subTargetView);
+    view("RewardView", "Reward", m_subRewardView);
 
     // The special-gauge bar lies over the side panel and leaves on its own when a clear begins.
     auto* gaugeBar = Rect("SPGaugeBar", root, {0, 0}, {kHudShare, 1});
@@ -213,24 +227,24 @@ class LevelView : public Component {
 
     // The coin window of a clear: the coins gained, the gauge towards the next bonus coin and its pop-ups.
     // It comes down where the bars were, over the dim of the resource gain.
-    auto* window = Rect("GainCoinWindow", root, {0.02f, kCoinWindowBottom}, {kHudShare - 0.02f, kCoinWindowTop});
-    m_coinWindow = window;
-    Panel(window, Color::FromBytes(40, 46, 68, 245));
-    Label(Rect("Caption", window, {0, 1}, {1, 1}, {0, -30}, {0, 30}), 22, TextAnchor::MiddleCenter,
+    auto* coinWindow = Rect("GainCoinWindow", root, {0.02f, kCoinWindowBottom}, {kHudShare - 0.02f, kCoinWindowTop});
+    m_coinWindow = coinWindow;
+    Panel(coinWindow, Color::FromBytes(40, 46, 68, 245));
+    Label(Rect("Caption", coinWindow, {0, 1}, {1, 1}, {0, -30}, {0, 30}), 22, TextAnchor::MiddleCenter,
           Color::FromBytes(250, 230, 170))
         ->SetText("Coins gained");
-    Panel(Rect("CoinIcon", window, {0.16f, 0.5f}, {0.16f, 0.5f}, {0, 4}, {64, 64}), Color::white())
+    Panel(Rect("CoinIcon", coinWindow, {0.16f, 0.5f}, {0.16f, 0.5f}, {0, 4}, {64, 64}), Color::white())
         ->SetSprite(Sprite::Create("ItemIcon/Coin.png", {100, 100}));
-    m_coinWindowCount = NumberOn(Label(Rect("Count", window, {0.3f, 0.3f}, {1, 0.72f}), 44, TextAnchor::MiddleLeft,
+    m_coinWindowCount = NumberOn(Label(Rect("Count", coinWindow, {0.3f, 0.3f}, {1, 0.72f}), 44, TextAnchor::MiddleLeft,
                                        Color::FromBytes(250, 215, 90)),
                                  "x ");
-    auto* fillBack = Rect("CoinGauge", window, {0.12f, 0}, {0.88f, 0}, {0, 40}, {0, 16});
+    auto* fillBack = Rect("CoinGauge", coinWindow, {0.12f, 0}, {0.88f, 0}, {0, 40}, {0, 16});
     Panel(fillBack, Color::FromBytes(50, 56, 76));
     m_coinWindowFill = Panel(Rect("Fill", fillBack, {0, 0}, {1, 1}, {}, {-4, -4}), Color::FromBytes(250, 200, 70));
     m_coinWindowFill->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
     m_coinWindowFill->SetType(Image::Type::Filled);
     m_coinWindowFill->SetFillMethod(Image::FillMethod::Horizontal);
-    m_coinPopUp = Label(Rect("PopUp", window, {0.7f, 0.5f}, {0.98f, 0.8f}), 30, TextAnchor::MiddleCenter,
+    m_coinPopUp = Label(Rect("PopUp", coinWindow, {0.7f, 0.5f}, {0.98f, 0.8f}), 30, TextAnchor::MiddleCenter,
                         Color::FromBytes(255, 240, 150));
     m_coinPopUp->SetText("+1");
     m_coinPopUp->gameObject()->SetActive(false);
@@ -451,17 +465,23 @@ class LevelView : public Component {
     const auto& sub = flow->subTargets.Window;
     m_subTarget->gameObject()->SetActive(sub.IsShown);
     if (sub.IsShown) {
-      const char* reward = "pieces";
-      if (const auto* current = flow->subTargets.CurrentSubTarget()) {
-        if (current->RewardType == puzzle::board::SubTargetRewardType::GainMoveCount) reward = "moves";
-        else if (current->RewardType == puzzle::board::SubTargetRewardType::GainSpecialGauge) reward = "gauge";
-      }
-      // The view that is more visible in the cross-fade, at its opacity.
-      const bool target = sub.TargetAlpha >= sub.RewardAlpha;
-      if (target) m_subTarget->SetText(fmt::format("Bonus target: x {}", sub.TargetCount));
-      else m_subTarget->SetText(fmt::format("Reward: {}{} {}", sub.RewardHead, sub.RewardNumber, reward));
-      const Color base = Color::FromBytes(150, 220, 250);
-      m_subTarget->SetColor(Color(base.r, base.g, base.b, std::max(sub.TargetAlpha, sub.RewardAlpha)));
+      auto show = [&](SubTargetView& v, float alpha, const std::string& icon, const std::string& head, int number) {
+        // Each view's parts take its opacity.
+        v.root->SetActive(alpha > 0);
+        v.caption->SetColor(Color(150 / 255.0f, 220 / 255.0f, 250 / 255.0f, alpha));
+        v.icon->SetColor(Color(1, 1, 1, alpha));
+        v.number->m_text->SetColor(Color(1, 1, 1, alpha));
+        v.icon->SetSprite(Named(icon));
+        v.number->SetHeadString(head);
+        v.number->SetNumber(number);
+      };
+      show(m_subTargetView, sub.TargetAlpha, sub.TargetIconReference, "x ", sub.TargetCount);
+      show(m_subRewardView, sub.RewardAlpha, sub.RewardIconReference, sub.RewardHead, sub.RewardNumber);
+      // While a reward waits to be paid the window beats with its wait loop.
+      const float beat = sub.AnimatorState == "SubTargetWindow_loop"
+                             ? 1.0f + 0.05f * std::sin(static_cast<float>(Time::Get().time) * 9.0f)
+                             : 1.0f;
+      m_subTarget->SetLocalScale({beat, beat, 1});
     }
     m_gauge->SetFillAmount(puzzle::flow::SpecialGauge::FillAmount(flow->gauge.VisualGauge()));
     m_coins->SetNumber(flow->coins.CoinCount);
@@ -520,7 +540,14 @@ class LevelView : public Component {
   Image* m_cover = nullptr;
   puzzle::flow::NumberText* m_moves = nullptr;
   std::vector<TargetRow> m_targets;
-  Text* m_subTarget = nullptr;
+  struct SubTargetView {
+    GameObject* root = nullptr;
+    Text* caption = nullptr;
+    Image* icon = nullptr;
+    puzzle::flow::NumberRichText* number = nullptr;
+  };
+  RectTransform* m_subTarget = nullptr;
+  SubTargetView m_subTargetView, m_subRewardView;
   Image* m_gauge = nullptr;
   puzzle::flow::NumberText* m_coins = nullptr;
   Text* m_combo = nullptr;
