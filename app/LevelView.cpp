@@ -83,6 +83,16 @@ Text* Label(RectTransform* rt, int size, TextAnchor align = TextAnchor::MiddleCe
   return t;
 }
 
+// A horizontal gauge on `back`: a dark ground and a fill `inset` pixels inside it, filled from the left.
+Image* FillBar(RectTransform* back, float inset, Color fill) {
+  Panel(back, Color::FromBytes(50, 56, 76));
+  Image* bar = Panel(Rect("Fill", back, {0, 0}, {1, 1}, {}, {-inset, -inset}), fill);
+  bar->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
+  bar->SetType(Image::Type::Filled);
+  bar->SetFillMethod(Image::FillMethod::Horizontal);
+  return bar;
+}
+
 // A number display over a label.
 puzzle::flow::NumberText* NumberOn(Text* label, std::string head) {
   auto* number = label->gameObject()->AddComponent<puzzle::flow::NumberText>();
@@ -182,11 +192,7 @@ class LevelView : public Component {
         ->SetText("Special gauge");
     // As wide as the side panel allows, so a narrow (portrait) window does not clip it.
     auto* gaugeBack = Rect("Gauge", gaugeBar, {0.08f, 0}, {0.92f, 0}, {0, 160}, {0, 28});
-    Panel(gaugeBack, Color::FromBytes(50, 56, 76));
-    m_gauge = Panel(Rect("Fill", gaugeBack, {0, 0}, {1, 1}, {}, {-6, -6}), Color::FromBytes(250, 170, 60));
-    m_gauge->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
-    m_gauge->SetType(Image::Type::Filled);
-    m_gauge->SetFillMethod(Image::FillMethod::Horizontal);
+    m_gauge = FillBar(gaugeBack, 6, Color::FromBytes(250, 170, 60));
     // The bombs' sparks fly to the gauge where it stands on screen, seen through the board camera.
     flow->gauge.GaugeWorldPosition = [image = Handle<Image>(m_gauge), cam = Handle<Camera>(camera)]() -> Vector3 {
       auto* img = image.Get();
@@ -239,11 +245,7 @@ class LevelView : public Component {
                                        Color::FromBytes(250, 215, 90)),
                                  "x ");
     auto* fillBack = Rect("CoinGauge", coinWindow, {0.12f, 0}, {0.88f, 0}, {0, 40}, {0, 16});
-    Panel(fillBack, Color::FromBytes(50, 56, 76));
-    m_coinWindowFill = Panel(Rect("Fill", fillBack, {0, 0}, {1, 1}, {}, {-4, -4}), Color::FromBytes(250, 200, 70));
-    m_coinWindowFill->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
-    m_coinWindowFill->SetType(Image::Type::Filled);
-    m_coinWindowFill->SetFillMethod(Image::FillMethod::Horizontal);
+    m_coinWindowFill = FillBar(fillBack, 4, Color::FromBytes(250, 200, 70));
     m_coinPopUp = Label(Rect("PopUp", coinWindow, {0.7f, 0.5f}, {0.98f, 0.8f}), 30, TextAnchor::MiddleCenter,
                         Color::FromBytes(255, 240, 150));
     m_coinPopUp->SetText("+1");
