@@ -35,6 +35,7 @@
 #include "puzzle/board/Suggester.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/NumberText.h"
+#include "puzzle/flow/TargetAnimators.h"
 #include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
 #include "puzzle/gimmicks/BoxFrontLayer.h"
@@ -131,6 +132,13 @@ void ShowTarget(TargetRow& row, const puzzle::flow::MainTargetIcon& icon, std::m
   if (!sprite) sprite = Sprite::Create(icon.IconImageAssetReference, {100, 100});
   row.icon->SetSprite(sprite);
   row.icon->SetColor(Color::white());  // the icon is the board's own picture of the target
+  // The check mark pops in while its animator plays the appearance.
+  float pop = 1;
+  if (const auto* mark = icon.CheckMarkAnimator()) {
+    const auto state = mark->GetCurrentAnimatorStateInfo(0);
+    if (state.IsName(puzzle::flow::TargetAnimators::CheckMarkIn)) pop = 1.6f - 0.6f * std::clamp(state.normalizedTime, 0.0f, 1.0f);
+  }
+  row.count->transform()->SetLocalScale({pop, pop, 1});
   if (icon.IsCheckMarkShown()) row.count->SetText("<color=#70e080>OK</color>");
   else if (icon.IsNumberShown()) row.numbered->GetNumberText()->SetNumber(icon.Number());
   else row.count->SetText("");
