@@ -90,6 +90,7 @@ const Look kLooks[] = {
     // The sub-target window halfway through its switch from the target to the reward.
     {"level_subtarget", "--level 3 --seed 3 --frames 185"},
     {"story", "--demo story --frames 200"},  // a floating line beside a waiting one
+    {"field_view", "--demo fieldview --frames 40"},  // the outdoor field, ground first, structures far to near
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, LookTest, ::testing::ValuesIn(kLooks),
