@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/core/CompositeFormat.h"
 #include "net/download/DownloadProc.h"
 #include "net/masterdata/MstManager.h"
 #include "net/masterdata/MstRecords.h"
@@ -30,6 +31,7 @@
 #include "ui/presents/PresentTemplates.h"
 #include "ui/puzzle-select/PuzzleSelectTemplates.h"
 #include "ui/settings/SettingTemplates.h"
+#include "ui/settings/WebViewDialog.h"
 #include "ui/shop/ShopTemplates.h"
 #include "ui/stages/HomeMenu.h"
 
@@ -276,16 +278,6 @@ std::string TemplateOf(const net::MstMessage& message) {
 
 MessageDialogs::MessageDialogs(Transform* dialogParent) : m_parent(dialogParent) {}
 
-std::string MessageDialogs::Fill(const std::string& format, const std::vector<std::string>& values) {
-  std::string out = format;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::string mark = "{" + std::to_string(i) + "}";
-    for (std::size_t at = 0; (at = out.find(mark, at)) != std::string::npos; at += values[i].size())
-      out.replace(at, mark.size(), values[i]);
-  }
-  return out;
-}
-
 Task<int> MessageDialogs::OpenTask(std::string messageId, std::vector<std::string> values) {
   co_return co_await ToggleTask(std::move(messageId), 0, nullptr, std::move(values));
 }
@@ -300,10 +292,11 @@ Task<int> MessageDialogs::ToggleTask(std::string messageId, int firstValue, Togg
   opened.push_back(messageId);
   if (onOpened) onOpened(messageId);
   std::vector<std::string> lines, buttons;
-  for (const auto& line : message->message) lines.push_back(Fill(line, values));
-  for (const auto& label : message->button) buttons.push_back(Fill(label, values));
+  for (const auto& line : message->message) lines.push_back(foundation::FormatMessage(line, values));
+  for (const auto& label : message->button) buttons.push_back(foundation::FormatMessage(label, values));
   auto load = DialogTemplates::LoadTemplate<GenericDialog>(TemplateOf(*message), m_parent.Get());
   Handle<GenericDialog> dialog = co_await load;
+  dialog->gameObject()->SetName(messageId);
   dialog->SetToggleValue(firstValue);
   auto show = dialog->ShowTask(lines, buttons, message->closeButton);
   co_await show;
@@ -336,10 +329,12 @@ Task<int> MessageDialogs::NoticeTask(std::string text, std::vector<std::string> 
   co_return co_await open;
 }
 
+// The web-view dialog's own template, opened and awaited until the player closes it (it releases itself).
 Task<void> MessageDialogs::WebViewTask(std::string url, std::string title) {
-  if (auto* view = Engine::Current().GetService<IWebView>()) view->Show(url, title);
-  else Log::Info("MessageDialogs: the page {} has no web view here", title);
-  co_return;
+  auto load = DialogTemplates::LoadTemplate<WebViewDialog>("WebViewDialog", m_parent.Get());
+  WebViewDialog* page = co_await load;
+  auto open = page->OpenTask(std::move(url), std::move(title));
+  co_await open;
 }
 
 std::unique_ptr<net::IProgressBar> MessageDialogs::MakeProgressBar(Image* image, Text* text,
