@@ -78,10 +78,14 @@ class IAnimatable {
   virtual bool IsAnimPlaying() = 0;
 };
 
+// The tweet flag and the theatre switch are properties: a character of two bodies passes them on to the
+// body that holds them.
 class IPuppet : public IMovable, public IPrintable, public IAnimatable, public IActiveControl {
  public:
-  bool IsTweet = true;
-  bool IsTheaterActive = false;
+  virtual bool GetIsTweet() = 0;
+  virtual void SetIsTweet(bool value) = 0;
+  virtual bool GetIsTheaterActive() = 0;
+  virtual void SetIsTheaterActive(bool value) = 0;
   virtual engine::Task<void> ChangeBody(const std::string& bodyName, bool hold) = 0;
   virtual engine::Task<void> WaitChangeBody() = 0;
 };

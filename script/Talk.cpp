@@ -94,8 +94,8 @@ void Talk::SetActor(const JsonNode& data, TalkMode mode) {
     const foundation::ScriptRef target = registry.GetTarget(entry.Key().value_or(""));
     auto* puppet = target.As<IPuppet>();
     if (!puppet) continue;
-    puppet->IsTweet = false;
-    puppet->IsTheaterActive = mode == TalkMode::Theater;
+    puppet->SetIsTweet(false);
+    puppet->SetIsTheaterActive(mode == TalkMode::Theater);
     list.push_back(target);
     const JsonNode value = entry.Value();
     if (value.ContainsKey("pos")) puppet->SetPosition(value["pos"].GetNoException<engine::Vector3>({}));
@@ -152,8 +152,8 @@ void Talk::TalkAndTheaterEnd(const JsonNode& data) {
     m_talkMode = TalkMode::Tweet;
     for (auto* list : {&m_talkActors, &m_theaterActors})
       for (auto* puppet : Live(*list)) {
-        puppet->IsTweet = true;
-        puppet->IsTheaterActive = false;
+        puppet->SetIsTweet(true);
+        puppet->SetIsTheaterActive(false);
       }
     m_talkActors.clear();
     m_theaterActors.clear();
