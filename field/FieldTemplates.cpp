@@ -41,10 +41,9 @@ class StageLookClip : public engine::ClipBehaviour {
   std::shared_ptr<engine::Sprite> m_sprite;
 };
 
+// Centred on the node: the pictures stand the structure's footprint on their middle.
 std::shared_ptr<engine::Sprite> StructureSprite(const std::string& name, int stage) {
-  auto sprite = engine::Sprite::Create(StructureSpriteName(name, stage), {160, 200}, {}, kPixelsPerUnit);
-  sprite->pivot = {0.5f, 0.15f};
-  return sprite;
+  return engine::Sprite::Create(StructureSpriteName(name, stage), {224, 280}, {}, kPixelsPerUnit);
 }
 
 std::shared_ptr<engine::TimelineAsset> StructureTimeline(const StructurePlan& plan) {

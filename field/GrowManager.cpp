@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -79,6 +81,12 @@ engine::Task<void> GrowManager::StartTask(engine::CancellationToken token) {
   std::string first = MinimalField;
   if (auto* app = foundation::AppData::TryInstance(); app && app->IsUpdatable())
     first = app->FieldName().empty() ? std::string(DefaultField) : app->FieldName();
+  // The saved name is app data the scripts may write; one without a field would keep the stage waiting.
+  if (first != DefaultField && !FieldSettings::Lookup(first)) {
+    engine::Log::Warn("GrowManager: the saved field \"{}\" has no field settings entry; \"{}\" is shown", first,
+                      DefaultField);
+    first = DefaultField;
+  }
   LoadField(first);
   engine::Task<void> loaded = WaitForLoaded();
   co_await loaded;
@@ -124,7 +132,11 @@ engine::Task<void> GrowManager::LoadTask(std::string prefab, engine::Cancellatio
     engine::Task<engine::Handle<engine::GameObject>> load = boot::AwaitHandle(handle);
     instance = co_await load;
   } catch (const std::exception& e) {
+    // Gone with the stage: nothing was wanted any more.
+    if (!self || token.IsCancellationRequested()) co_return;
     engine::Log::Error("GrowManager: the field template \"{}\" could not be made: {}", prefab, e.what());
+    // The stage goes on without a field rather than waiting for one that never comes.
+    if (serial == m_loadSerial) PostProcess();
     co_return;
   }
   if (token.IsCancellationRequested() || !self) co_return;
@@ -142,18 +154,24 @@ engine::Task<void> GrowManager::LoadTask(std::string prefab, engine::Cancellatio
 
 void GrowManager::PostProcess() {
   m_structures.clear();
+  // The keys so far, and per name the first number that may still be free (keys are only added, so a
+  // number found taken stays taken): numbering a crowd of duplicates stays quick.
+  std::unordered_set<std::string> taken;
+  std::unordered_map<std::string, int> firstFree;
   if (engine::GameObject* root = m_loadedField.Get()) {
     for (auto* director : root->GetComponentsInChildren<engine::TimelineDirector>()) {
       engine::GameObject* owner = director->gameObject();
       auto* structure = owner->GetOrAddComponent<GrowStructure>();
       const std::string& name = owner->name();
       std::string key = name;
-      if (FindStructure(key)) {
+      if (taken.count(key)) {
         key.clear();
-        for (int n = 0; n < 999; ++n) {
+        int& n = firstFree[name];
+        for (; n < 999; ++n) {
           std::string candidate = fmt::format("{}{:03}", name, n);
-          if (!FindStructure(candidate)) {
+          if (!taken.count(candidate)) {
             key = std::move(candidate);
+            ++n;
             break;
           }
         }
@@ -164,6 +182,7 @@ void GrowManager::PostProcess() {
         }
         engine::Log::Warn("------ found same name object: {} => {}", name, key);
       }
+      taken.insert(key);
       m_structures.emplace_back(std::move(key), engine::Handle<GrowStructure>(structure));
     }
   }

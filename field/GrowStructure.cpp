@@ -1,6 +1,7 @@
 #include "field/GrowStructure.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/GameObject.h"
 #include "engine/anim/Timeline.h"
@@ -29,7 +30,8 @@ void GrowStructure::Jump(int i) {
 void GrowStructure::Init(int i) {
   auto* director = Director();
   if (!director) return;
-  director->SetTime(ConvTime(i + 1) - 1.0);
+  // The largest stage is past any timeline already; one more would not fit in an int.
+  director->SetTime(ConvTime(i < std::numeric_limits<int>::max() ? i + 1 : i) - 1.0);
   director->Play();
 }
 

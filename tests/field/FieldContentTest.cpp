@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/anim/Timeline.h"
 #include "engine/assets/Assets.h"
@@ -16,6 +19,10 @@
 #include "field/GrowManager.h"
 #include "field/GrowStructure.h"
 #include "foundation/presentation/IsoElements.h"
+#include "script/JavaScriptEngine.h"
+#include "script/JavaScriptHandler.h"
+#include "script/JsSceneManager.h"
+#include "tests/script/ScriptTestSupport.h"
 #include "tests/field/FieldTestSupport.h"
 
 namespace fieldtest {
@@ -41,14 +48,26 @@ class FieldContentTest : public ::testing::Test {
   FieldScene scene{true};
 };
 
+// The scene names the story scripts define (Story.Scene subclasses name themselves with super("...")).
+std::set<std::string> ScriptScenes() {
+  std::set<std::string> names;
+  const std::regex defined(R"re(super\("([^"]+)"\))re");
+  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(MT_CONTENT_DIR) / "scripts" / "scenes")) {
+    const std::string text = engine::Files::ReadFile(file.path()).value_or("");
+    for (std::sregex_iterator it(text.begin(), text.end(), defined), end; it != end; ++it) names.insert((*it)[1]);
+  }
+  return names;
+}
+
 TEST_F(FieldContentTest, EveryFieldNamedByTheSettingsHasATemplateWithItsStructures) {
   ASSERT_TRUE(scene.StepUntil([&] { return scene.initializer->IsInitialized(); }));
   field::FieldSettings* settings = field::FieldSettings::Instance();
   ASSERT_NE(settings, nullptr) << "read by the start-up's settings set-up";
+  const std::set<std::string> scenes = ScriptScenes();
   for (const char* name : {"Field", "Room", "Minimal"}) {
     const auto* entry = settings->Find(name);
     ASSERT_NE(entry, nullptr) << name;
-    EXPECT_FALSE(entry->Script().empty()) << name;
+    EXPECT_TRUE(scenes.count(entry->Script())) << name << ": no scene script " << entry->Script();
     EXPECT_GT(entry->MoveBorder().width, 0) << name;
     EXPECT_GT(entry->MoveBorder().height, 0) << name;
     EXPECT_LE(entry->OrthographicRange().x, entry->OrthographicRange().y) << name;
@@ -97,6 +116,39 @@ TEST_F(FieldContentTest, TheFieldShowsTheStoredStagesAndGrowsOnWhenTheScriptsSay
   scene.Frames(1);
   EXPECT_EQ(SpriteOf(*manager, "House"), "Field/Structure/House_3");
   EXPECT_LT(house->transform()->localScale().x, 1.0f) << "growing into the new stage";
+}
+
+// The scripts' own road: calls posted by a page reach "BackGround" by name, with the parameter names as
+// the protocol, and a field change answers with the new field's snapshot.
+TEST_F(FieldContentTest, TheScriptsDriveTheFieldThroughTheirBridge) {
+  std::filesystem::create_directories(scene.dir / "js");
+  std::ofstream(scene.dir / "js" / "bridge.js") << script::test::kBridgeJs;
+  std::ofstream(scene.dir / "js" / "main.html") << "<html><head><script src=\"bridge.js\"></script></head></html>";
+  auto* root = engine::GameObject::Create("Script");
+  auto* js = root->AddComponent<script::JavaScriptEngine>();
+  root->AddComponent<script::JavaScriptHandler>();
+  root->AddComponent<script::JsSceneManager>();
+  script::JavaScriptEngine::SetScriptFile((scene.dir / "js" / "main.html").string());
+  scene.app->SetIsUpdatable(true);
+  auto* manager = engine::GameObject::Create("BackGround")->AddComponent<field::GrowManager>();
+  ASSERT_TRUE(scene.StepUntil([&] { return manager->IsInitialized(); }));
+  ASSERT_TRUE(scene.StepUntil([&] { return js->Runtime().EvaluateToString("typeof call").value_or("") == "function"; }));
+  auto reply = [&](int id) {
+    return js->Runtime()
+        .EvaluateToString("(() => { const r = replies.find(r => r.id === " + std::to_string(id) +
+                          "); return r ? JSON.stringify(r.value) : '-'; })()")
+        .value_or("<error>");
+  };
+
+  js->Runtime().Evaluate(R"(call("BackGround", "SetCondition", {name: "House", idx: 3}))");
+  ASSERT_TRUE(scene.StepUntil([&] { return reply(1) != "-"; }));
+  EXPECT_EQ(manager->FindStructure("House")->Condition(), 3);
+  EXPECT_EQ(SpriteOf(*manager, "House"), "Field/Structure/House_3");
+
+  js->Runtime().Evaluate(R"(call("BackGround", "ChangeField", {fieldName: "Room", noWait: false}))");
+  ASSERT_TRUE(scene.StepUntil([&] { return reply(2) != "-"; }));
+  EXPECT_EQ(reply(2), R"("{FieldName:\"Room\",Structres:[{name:\"Sofa\",idx:0},{name:\"Shelf\",idx:0},{name:\"Lamp\",idx:0}]}")");
+  EXPECT_EQ(manager->FieldName(), "Room");
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ TEST_F(GrowManagerTest, TheFirstFieldFollowsTheAppData) {
     bool updatable;
     const char* saved;
     const char* loaded;
-  } cases[] = {{true, "", "Field"}, {true, "Room", "Room"}, {false, "Room", "Minimal"}, {false, "", "Minimal"}};
+  } cases[] = {{true, "", "Field"},          {true, "Room", "Room"}, {false, "Room", "Minimal"},
+               {false, "", "Minimal"},       {true, "Gone", "Field"}, {true, "room", "Field"}};
   for (const auto& c : cases) {
     field::GrowManager* manager = Start(c.updatable, c.saved);
     EXPECT_EQ(manager->FieldName(), c.loaded);
@@ -234,6 +235,50 @@ TEST_F(GrowManagerTest, TheFieldIsGivenBackBeforeTheStageGoes) {
   scene.Frames(1);
   EXPECT_FALSE(instance.IsAlive());
   EXPECT_TRUE(manager->Structures().empty());
+}
+
+}  // namespace
+}  // namespace fieldtest
+
+namespace fieldtest {
+namespace {
+
+TEST_F(GrowManagerTest, ATemplateThatCannotBeMadeEndsTheLoadWithoutAField) {
+  field::FieldSettings broken;
+  foundation::FromJsonOverwrite(R"({"fields": [{"name": "Field", "prefab": "Test/Missing"}]})", broken);
+  broken.Setup();
+  const int errors = engine::Log::CountOf(engine::LogLevel::Error);
+  field::GrowManager* manager = Start(true, "");
+  EXPECT_TRUE(manager->IsLoaded());
+  EXPECT_EQ(manager->LoadedField(), nullptr);
+  EXPECT_EQ(manager->Snapshot(), R"({FieldName:"Field",Structres:[]})");
+  EXPECT_GT(engine::Log::CountOf(engine::LogLevel::Error), errors);
+  broken.Clear();
+}
+
+}  // namespace
+}  // namespace fieldtest
+
+namespace fieldtest {
+namespace {
+
+TEST_F(GrowManagerTest, WhenEveryNumberedKeyIsTakenAFurtherDuplicateIsLeftOut) {
+  scene.engine.RegisterTemplate("Test/Crowd", [](engine::Transform* p) {
+    auto* root = engine::GameObject::Create("Crowd", p);
+    for (int i = 0; i < 1001; ++i) Director("Tree", root->transform());
+    return root;
+  });
+  field::FieldSettings crowd;
+  foundation::FromJsonOverwrite(R"({"fields": [{"name": "Field", "prefab": "Test/Crowd"}]})", crowd);
+  crowd.Setup();
+  const int errors = engine::Log::CountOf(engine::LogLevel::Error);
+  field::GrowManager* manager = Start(true, "");
+  ASSERT_EQ(manager->Structures().size(), 1000u) << "the name, then 000 to 998";
+  EXPECT_EQ(manager->Structures()[1].first, "Tree000");
+  EXPECT_EQ(manager->Structures().back().first, "Tree998");
+  EXPECT_EQ(engine::Log::CountOf(engine::LogLevel::Error), errors + 1);
+  EXPECT_TRUE(manager->IsLoaded());
+  crowd.Clear();
 }
 
 }  // namespace

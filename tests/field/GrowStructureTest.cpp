@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,8 @@ TEST_F(GrowStructureTest, StageOperationsSetTheSectionTimes) {
       {"Jump(9): past the end", 0, [](auto& s) { s.Jump(9); }, 39.9},
       {"Init(3): the last stage settled", 0, [](auto& s) { s.Init(3); }, 38.9},
       {"Next() in the last stage", 35, [](auto& s) { s.Next(); }, 39.9},
+      {"Init(largest)", 0, [](auto& s) { s.Init(std::numeric_limits<int>::max()); }, 38.9},
+      {"Jump(negative)", 12, [](auto& s) { s.Jump(-3); }, 0.0},
   };
   for (const auto& c : cases) {
     director->Stop();
