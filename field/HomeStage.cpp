@@ -2,14 +2,15 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/scene/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "field/FieldCamera.h"
 #include "field/FieldManager.h"
+#include "field/FieldView.h"
 #include "field/GrowManager.h"
 #include "field/MainMenu.h"
 #include "field/StoryDialog.h"
@@ -129,7 +130,7 @@ RectTransform* NewCanvas(const std::string& name, Transform* parent, int order) 
   return AsRect(go->GetComponent<Canvas>());
 }
 
-void AddScriptBridge(Transform* parent) {
+GameObject* AddScriptBridge(Transform* parent) {
   auto* go = GameObject::Create("Script", parent);
   go->AddComponent<script::JavaScriptEngine>();
   go->AddComponent<script::JavaScriptHandler>();
@@ -137,18 +138,19 @@ void AddScriptBridge(Transform* parent) {
   go->AddComponent<script::JsonStorage>();
   go->AddComponent<script::Wipe>();
   go->AddComponent<script::Talk>();
+  return go;
 }
 
 GameObject* BuildHome(Transform* parent) {
   auto* root = GameObject::Create("Home", parent);
-  // The field is seen through an orthographic camera; the field camera's controls take it over.
-  auto* cameraGo = GameObject::Create("FieldCamera", root->transform());
-  cameraGo->transform()->SetPosition({0, 0, -10});
-  auto* camera = cameraGo->AddComponent<Camera>();
-  camera->orthographic = true;
-  camera->orthographicSize = 5;
-  camera->backgroundColor = Color(0.62f, 0.8f, 0.55f, 1);
-  AddScriptBridge(root->transform());
+  // The field is seen through the field camera, which the player drags and pinches; the talk takes its
+  // cameras from the same view.
+  const FieldView view = BuildFieldView(root->transform());
+  auto* bridge = AddScriptBridge(root->transform());
+  if (auto* talk = bridge->GetComponent<script::Talk>()) {
+    if (view.touchCamera) talk->m_touchCameraObject = view.touchCamera->gameObject();
+    if (view.talkCamera) talk->m_talkCameraObject = view.talkCamera->gameObject();
+  }
   root->AddComponent<GrowManager>();
   root->AddComponent<FieldManager>();
   auto* canvas = NewCanvas("HomeCanvas", root->transform(), 10);

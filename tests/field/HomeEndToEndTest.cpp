@@ -131,7 +131,7 @@ TEST_F(HomeEndToEndTest, AfterTheDownloadTheFieldStandsWithTheMenuOverIt) {
     return grow->FieldName() == "Room" && !fieldManager->IsChangingField() &&
            menu->ButtonAt(field::MenuButtons::ExitButton)->gameObject()->activeSelf();
   })) << Eval("Story.log.join()");
-  EXPECT_EQ(Eval("Story.current && Story.current.name"), "Room");
+  EXPECT_EQ(Eval("Story.current && Story.current.fieldName"), "Room") << "the scene started again for the room";
   EXPECT_FALSE(menu->ButtonAt(field::MenuButtons::EntranceButton)->gameObject()->activeSelf());
   ASSERT_TRUE(StepUntil([&] { return menu->IsWaiting(); }));
 

@@ -18,15 +18,14 @@
     return { rows: rows, page: current, prev: current > 1 ? current - 1 : current, next: current < pages ? current + 1 : current };
   }
 
-  // The outdoor field tells the story; the room and the minimal field only offer the menu.
+  // Every field runs this scene; the outdoor field tells the story, the room and the minimal field only
+  // offer the menu.
   class FieldScene extends Story.Scene {
-    constructor(name, tellsStory) {
-      super(name);
-      this.tellsStory = tellsStory;
-    }
+    constructor() { super("Field"); }
     async start(data) {
-      this.fieldName = data.FieldName || this.name;
+      this.fieldName = data.FieldName || "Field";
     }
+    get tellsStory() { return this.fieldName === "Field"; }
     async canTalk(chapter) {
       for (const actor of chapter.actors || []) if (!(await exists(actor))) return false;
       return true;
@@ -70,7 +69,5 @@
     }
   }
 
-  Story.define(new FieldScene("Field", true));
-  Story.define(new FieldScene("Room", false));
-  Story.define(new FieldScene("Minimal", false));
+  Story.define(new FieldScene());
 })();
