@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "boot/Initializer.h"
+#include "boot/SceneTransitionContainer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/assets/Assets.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Renderers.h"
@@ -13,9 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "boot/Initializer.h"
-#include "boot/SceneTransitionContainer.h"
-#include "engine/assets/Assets.h"
+#include "field/TheaterCamera.h"
 #include "foundation/appstate/ScriptRegistry.h"
 #include "puppet/PuppetCore.h"
 #include "puppet/PuppetTemplates.h"
@@ -23,7 +24,6 @@
 #include "script/JavaScriptEngine.h"
 #include "script/JavaScriptHandler.h"
 #include "script/JsSceneManager.h"
-#include "script/StandInCamera.h"
 #include "script/Talk.h"
 #include "script/Wipe.h"
 
@@ -115,7 +115,7 @@ void Build(const std::string& contentDir, float autoAdvanceSeconds) {
   camera->orthographicSize = 3;
   camera->backgroundColor = Color(0.62f, 0.82f, 0.95f);
   camGo->transform()->SetPosition({0, 1.6f, -10});
-  camGo->AddComponent<script::StandInCamera>();
+  camGo->AddComponent<field::TheaterCamera>();
   auto* lawn = GameObject::Create("Lawn");
   lawn->transform()->SetPosition({0, -0.8f, 2});
   lawn->transform()->SetLocalScale({14, 1.8f, 1});
