@@ -2,13 +2,10 @@
 
 #include <memory>
 
-#include "boot/Initializer.h"
-#include "boot/SceneTransitionContainer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
-#include "engine/assets/Assets.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Renderers.h"
@@ -16,6 +13,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "boot/Initializer.h"
+#include "boot/SceneTransitionContainer.h"
+#include "engine/assets/Assets.h"
 #include "field/TheaterCamera.h"
 #include "foundation/appstate/ScriptRegistry.h"
 #include "puppet/PuppetCore.h"

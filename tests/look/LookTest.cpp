@@ -90,6 +90,11 @@ const Look kLooks[] = {
     // The sub-target window halfway through its switch from the target to the reward.
     {"level_subtarget", "--level 3 --seed 3 --frames 185"},
     {"story", "--demo story --frames 200"},  // a floating line beside a waiting one
+    // Gimmick levels a few moves in, with pieces still falling after a blast.
+    {"level_cats_and_grass", "--level 13 --autoplay --seed 3 --frames 240"},
+    {"level_boxes_and_walls", "--level 19 --autoplay --seed 3 --frames 240"},
+    {"level_webs_and_tape", "--level 20 --autoplay --seed 3 --frames 240"},
+    {"level_diamonds", "--level 21 --autoplay --seed 3 --frames 240"},
     {"field_view", "--demo fieldview --frames 40"},  // the outdoor field, ground first, structures far to near
 };
 
