@@ -17,6 +17,7 @@
 #include "app/QuitSignal.h"
 #include "boot/AutoPilot.h"
 #include "boot/GameBoot.h"
+#include "puppet/PuppetTemplates.h"
 #include "boot/HomeProc.h"
 #include "boot/SceneTransitionContainer.h"
 #include "boot/SceneTransitionManager.h"
@@ -167,6 +168,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   sound.sheetFolder = fs::path(options.contentDir) / "sound";
   sound.openDevice = windowed;
   services::CreateSoundManager(sound);
+  puppet::RegisterPuppetContent(engine);
 
   boot::BootOptions boot;
   boot.contentFolder = options.contentDir;

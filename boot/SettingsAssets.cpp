@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "engine/assets/Assets.h"
 #include "foundation/core/Singleton.h"
 
@@ -27,8 +28,16 @@ std::shared_ptr<SettingsAsset> Load(const engine::AssetSource& source) {
   if (className.empty()) throw std::runtime_error("the settings asset '" + source.key + "' names no class");
   auto& readers = State().byClass;
   auto reader = readers.find(className);
-  if (reader == readers.end())
-    throw std::runtime_error("the settings asset '" + source.key + "' has the unknown class " + className);
+  if (reader == readers.end()) {
+    // A program built without the part of the game that reads the class (a tool, a test of the lower
+    // layers) starts all the same; the part that has it registers its reader before the start-up.
+    engine::Log::Warn("the settings asset '{}' has the class {}, which this program does not read: left out",
+                      source.key, className);
+    auto asset = std::make_shared<SettingsAsset>();
+    asset->key = source.key;
+    asset->className = className;
+    return asset;
+  }
   std::string text = source.bytes;
   if (text.empty() && !source.file.empty()) {
     auto read = engine::Files::ReadFile(source.file);

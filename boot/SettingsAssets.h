@@ -2,7 +2,8 @@
 // The settings assets of the catalogue label "Settings": data entries whose "data" names the class that
 // reads them ({"class": "GameParameter"}) and whose file holds the class's fields as JSON. Each class is
 // made by one reader registered here; the asset keeps the object alive while it is loaded, and the
-// start-up sets up those that implement the settings-initializer contract.
+// start-up sets up those that implement the settings-initializer contract. A class that no reader is
+// registered for is logged and left out, so programs built without some part of the game still start.
 #include <functional>
 #include <memory>
 #include <string>

@@ -62,6 +62,10 @@ class AddressableAnimator : public engine::Component {
 
   // No current node, or at least one completed loop with nothing waiting.
   bool IsFinish() const { return !m_currentNode || (m_timesPlayed > 0 && m_stream.empty()); }
+  // A node that plays once has reached its exit with nothing behind it: it holds its last pose.
+  bool IsHolding() const {
+    return m_currentNode && m_currentNode->exitTime >= 0 && m_stream.empty() && NormalizedTime() >= m_currentNode->exitTime;
+  }
   float NormalizedTime() const { return m_secondsPlayed / m_currentLength + static_cast<float>(m_timesPlayed); }
   std::string GetCurrentAnimName() const { return m_currentNode ? m_currentNode->label : std::string(); }
   engine::Animator* animator() const { return m_animator.Get(); }

@@ -60,6 +60,7 @@ class AnimQueue {
   // Clears the queue and adds every element of the list in order (a value that is no list adds nothing).
   void Parse(const foundation::JsonNode& sequence);
   void Add(const foundation::JsonNode& data);
+  void Push(AnimParam param) { m_queue.push_back(std::move(param)); }
   std::optional<AnimParam> Dequeue();
   int Count() const { return static_cast<int>(m_queue.size()); }
 
@@ -137,7 +138,7 @@ class PuppetCore : public engine::Component,
   void StopRotate() override;
   engine::Task<void> WaitForRotate() override;
 
-  // Each entry a script value ({"file": label, ...}).
+  // Each entry the JSON text of a script value ({"file": label, ...}); a text that is no JSON is a label.
   void PlayAnim(std::vector<std::string> plays) override;
   void PlayAnimValues(const foundation::JsonNode& plays);
   engine::Task<void> WaitForAnimation(float normalizedTime) override;

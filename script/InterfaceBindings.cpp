@@ -1,5 +1,6 @@
 #include "script/InterfaceBindings.h"
 
+#include "foundation/core/JsonWriter.h"
 #include "script/ScriptInterfaces.h"
 
 namespace script {
@@ -28,6 +29,35 @@ foundation::ScriptBinding& AddPrintableOperations(foundation::ScriptBinding& bin
       .Op("SetBalloonDirection", &P::SetBalloonDirection, {"direction"})
       .Op("SetBalloonLabel", &P::SetBalloonLabel, {"label"})
       .Op("Text", &P::Text, {"msg", {"noWait", false}});
+}
+
+foundation::ScriptBinding& AddPuppetOperations(foundation::ScriptBinding& binding) {
+  using P = IPuppet;
+  AddPrintableOperations(AddMovableOperations(binding));
+  return binding.Op("DORotation", &P::DORotate, {"euler", "duration", {"easing", ""}})
+      .Custom<P>("PlayAnim", {"plays"},
+                 [](P& self, const foundation::ScriptArguments& args) {
+                   std::vector<std::string> plays;
+                   const foundation::JsonNode list = args.Node(0);
+                   if (list.AsList())
+                     for (const foundation::JsonNode entry : list) {
+                       std::string text;
+                       if (const foundation::JsonValue* v = entry.Obj()) foundation::WriteJsonValue(text, *v);
+                       else text = "null";
+                       plays.push_back(std::move(text));
+                     }
+                   self.PlayAnim(std::move(plays));
+                   return foundation::ScriptResult();
+                 })
+      .Op("WaitForAnimation", &P::WaitForAnimation, {{"normalizedTime", 1.0}})
+      .Op("IsAnimPlaying", &P::IsAnimPlaying)
+      .Op("SetActive", &P::SetActive, {"value"})
+      .Op("GetActive", &P::GetActive)
+      .Op("ChangeBody", &P::ChangeBody, {"bodyName", {"hold", false}})
+      .Op("WaitChangeBody", &P::WaitChangeBody)
+      .Property<P, bool>("IsTweet", [](P& p) { return p.GetIsTweet(); }, [](P& p, bool v) { p.SetIsTweet(v); })
+      .Property<P, bool>("IsTheaterActive", [](P& p) { return p.GetIsTheaterActive(); },
+                         [](P& p, bool v) { p.SetIsTheaterActive(v); });
 }
 
 }  // namespace script

@@ -9,5 +9,8 @@ namespace script {
 foundation::ScriptBinding& AddMovableOperations(foundation::ScriptBinding& binding);
 // SetBalloonType ... Text (IPrintable).
 foundation::ScriptBinding& AddPrintableOperations(foundation::ScriptBinding& binding);
+// Both of the above, the animation, activity and body operations and the IsTweet and IsTheaterActive
+// properties (IPuppet). PlayAnim hands each entry of its list on as the entry's JSON text.
+foundation::ScriptBinding& AddPuppetOperations(foundation::ScriptBinding& binding);
 
 }  // namespace script

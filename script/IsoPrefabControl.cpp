@@ -39,9 +39,7 @@ void IsoPrefabControl::LateUpdate() {
   if (!IsRotating()) {
     if (auto* rot = m_rotTransform.Get()) {
       const Vector3 d = p - iso->position();
-      const Vector3 way{d.x, 0, d.y};
-      if (m_autoDirection && !(way == Vector3::zero())) v->SetLocalRotation(Quaternion::LookRotation(way, Vector3::up()));
-      rot->SetLocalRotation(Quaternion::Slerp(rot->localRotation(), v->localRotation(), k_turnShare));
+      TransformMotion::TurnFollowing(v, rot, {d.x, 0, d.y}, m_autoDirection, k_turnShare);
     }
   }
   iso->SetPosition(p);

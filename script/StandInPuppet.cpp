@@ -83,19 +83,9 @@ void StandInPuppet::SetActive(bool value) { gameObject()->SetActive(value); }
 bool StandInPuppet::GetActive() { return gameObject()->activeSelf(); }
 
 const foundation::ScriptBinding& StandInPuppet::GetBinding() const {
-  using S = StandInPuppet;
   static const foundation::ScriptBinding binding = [] {
     foundation::ScriptBinding b("PuppetMaster");
-    AddPrintableOperations(AddMovableOperations(b))
-          .Op("PlayAnim", &S::PlayAnim, {"plays"})
-          .Op("WaitForAnimation", &S::WaitForAnimation, {{"normalizedTime", 1.0}})
-          .Op("IsAnimPlaying", &S::IsAnimPlaying)
-          .Op("SetActive", &S::SetActive, {"value"})
-          .Op("GetActive", &S::GetActive)
-          .Op("ChangeBody", &S::ChangeBody, {"bodyName", {"hold", false}})
-          .Op("WaitChangeBody", &S::WaitChangeBody)
-          .Field("IsTweet", &S::IsTweet)
-          .Field("IsTheaterActive", &S::IsTheaterActive);
+    AddPuppetOperations(b);
     return b;
   }();
   return binding;

@@ -1,7 +1,8 @@
 #pragma once
-// A character for story scenes until the puppets land: a placeholder figure that the scripts reach by its
-// object name, move and turn, and that speaks through its text display control in the field (balloons
-// over its head). It has no bodies and no animation; those calls answer at once.
+// A character for the script bridge's own tests, which are built without the puppets: a placeholder
+// figure that the scripts reach by its object name, move and turn, and that speaks through its text
+// display control in the field (balloons over its head). It has no bodies and no animation; those calls
+// answer at once.
 #include <string>
 #include <vector>
 

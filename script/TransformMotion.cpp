@@ -60,4 +60,12 @@ engine::Task<void> TransformMotion::WaitForRotate(engine::CancellationToken toke
   while (m_rotate.IsActive()) co_await engine::NextFrame(token);
 }
 
+void TransformMotion::TurnFollowing(engine::Transform* target, engine::Transform* body, engine::Vector3 way,
+                                    bool faceWay, float share) {
+  way.y = 0;
+  if (faceWay && !(way == engine::Vector3::zero()))
+    target->SetLocalRotation(engine::Quaternion::LookRotation(way, engine::Vector3::up()));
+  body->SetLocalRotation(engine::Quaternion::Slerp(body->localRotation(), target->localRotation(), share));
+}
+
 }  // namespace script

@@ -32,6 +32,10 @@ class TransformMotion {
   void StopMove();
   void StopRotate();
   void Kill();
+  // The follow of a walking body: `target` first turns to look along `way` (on the ground, y up) when
+  // `faceWay` is set and the way is not zero, then `body` turns `share` of the remaining way to it.
+  static void TurnFollowing(engine::Transform* target, engine::Transform* body, engine::Vector3 way, bool faceWay,
+                            float share);
   bool IsMoving() const { return m_move.IsActive(); }
   bool IsRotating() const { return m_rotate.IsActive(); }
   engine::Task<void> WaitForMove(engine::CancellationToken token);

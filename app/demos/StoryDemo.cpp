@@ -13,13 +13,17 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "boot/Initializer.h"
+#include "boot/SceneTransitionContainer.h"
+#include "engine/assets/Assets.h"
 #include "foundation/appstate/ScriptRegistry.h"
+#include "puppet/PuppetCore.h"
+#include "puppet/PuppetTemplates.h"
 #include "script/Balloon.h"
 #include "script/JavaScriptEngine.h"
 #include "script/JavaScriptHandler.h"
 #include "script/JsSceneManager.h"
 #include "script/StandInCamera.h"
-#include "script/StandInPuppet.h"
 #include "script/Talk.h"
 #include "script/Wipe.h"
 
@@ -79,6 +83,17 @@ Task<void> PlayChapters(Handle<GameObject> owner) {
   }
 }
 
+// A character as the field's puppet loader makes one: the field core of its kind, named for the scripts.
+void FieldPuppet(const std::string& name, puppet::Kind kind) {
+  GameObject* go = Engine::Current().Instantiate(puppet::FieldCoreTemplate);
+  go->SetName(name);
+  auto* core = go->GetComponent<puppet::PuppetCore>();
+  core->SetPuppetKind(kind);
+  core->SetHabitat(puppet::HabitatType::Field);
+  core->SetPosition({1000, 1000, 0});  // out of view until the scene places it
+  go->SetActive(true);
+}
+
 GameObject* Figure(const std::string& sprite, Vector3 position, Vector2 pixels, int order) {
   auto* go = GameObject::Create(sprite);
   go->transform()->SetPosition(position);
@@ -109,9 +124,20 @@ void Build(const std::string& contentDir, float autoAdvanceSeconds) {
   lawnShape->SetSortingOrder(-10);
   Figure("Field/GardenGate.png", {0, 1.3f, 1}, {260, 240}, -5);
 
-  // The speakers and their balloons.
-  script::StandInPuppet::Create("Nuvo");
-  script::StandInPuppet::Create("Tavi");
+  // The start-up that the puppets wait for, with the content's settings (the puppets' among them); the
+  // demo has no master data.
+  auto& assets = Assets::Get();
+  assets.SetContentFolder(contentDir);
+  if (!assets.LocalCatalog()) assets.LoadLocalCatalog(contentDir + "/catalog.json");
+  puppet::RegisterPuppetContent(eng);
+  GameObject::Create("SceneTransition")->AddComponent<boot::SceneTransitionContainer>();
+  auto* init = GameObject::Create("Initializer")->AddComponent<boot::Initializer>();
+  init->masterDataStep = []() -> Task<void> { co_return; };
+
+  // The speakers (placeholder puppets in the field's room) and their balloons.
+  GameObject::Create(puppet::PuppetCore::FieldRoomName)->transform()->SetPosition({0, -0.6f, 0});
+  FieldPuppet("Nuvo", puppet::Kind::Nuvo);
+  FieldPuppet("Tavi", puppet::Kind::Irno);
   script::BalloonManager::RegisterDefaultTemplate();
   auto* canvasGo = GameObject::Create<RectTransform>("BalloonCanvas");
   canvasGo->AddComponent<Canvas>()->SetSortingOrder(10);

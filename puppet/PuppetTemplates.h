@@ -1,0 +1,50 @@
+#pragma once
+// The object templates of the puppets: the two core shells the loader makes (a PuppetCore with the axis
+// its bodies go under and a collider that takes taps), and a placeholder body per kind and costume for
+// each habitat, drawn from simple shapes: a figure of the kind's own shape and colour with a face whose
+// mouth opens and closes while the character talks, and the idle, walk, run and talk motions.
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "puppet/PuppetKind.h"
+
+namespace engine {
+class Engine;
+class Transform;
+}  // namespace engine
+
+namespace puppet {
+
+class PuppetFace;
+
+inline constexpr const char* FieldCoreTemplate = "Puppet/FieldCore";
+inline constexpr const char* TheaterCoreTemplate = "Puppet/TheaterCore";
+// The costumes every placeholder kind has.
+inline constexpr const char* PlaceholderBodies[] = {"Normal", "Pajama"};
+
+const char* KindName(Kind kind);
+// "Puppet/<Kind>/<Body>/Field" or ".../Theater".
+std::string BodyAddress(Kind kind, const std::string& body, HabitatType habitat);
+// Registers the core shells and every placeholder body with the engine.
+void RegisterPuppetTemplates(engine::Engine& engine);
+// The templates and the reader of the puppet settings asset, before the start-up loads the settings.
+void RegisterPuppetContent(engine::Engine& engine);
+
+// Opens and closes a placeholder mouth (its height) as the face's mouth frames say.
+class PlaceholderMouth : public engine::Component {
+ public:
+  engine::Handle<PuppetFace> face;
+  engine::Handle<engine::Transform> mouth;
+  float closedHeight = 0.04f;
+  float openHeight = 0.2f;
+  bool IsOpen() const { return m_open; }
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  bool m_open = false;
+};
+
+}  // namespace puppet
