@@ -1,5 +1,6 @@
 #include "puppet/PuppetLoader.h"
 
+#include <functional>
 #include <stdexcept>
 
 #include "boot/AssetAwait.h"
@@ -11,6 +12,7 @@
 #include "puppet/PuppetCore.h"
 #include "puppet/PuppetMaster.h"
 #include "puppet/PuppetSettings.h"
+#include "puppet/PuppetTemplates.h"
 #include "script/ScriptInterfaces.h"
 
 namespace puppet {
@@ -20,14 +22,12 @@ namespace {
 // Out of view until a script places the character.
 constexpr engine::Vector3 kOffStage{1000, 1000, 0};
 
-constexpr const char* kKindNames[KindCount] = {"Nuvo", "Fennik", "Irno", "Belgo", "Waddix", "Dace", "Hemi"};
-
 // A kind as the scripts write it: its number or its name.
 Kind KindFromScript(const foundation::JsonNode& node) {
   if (const foundation::JsonValue* v = node.Obj()) {
     if (const auto* name = v->As<std::string>()) {
       for (int i = 0; i < KindCount; ++i)
-        if (*name == kKindNames[i]) return static_cast<Kind>(i);
+        if (*name == KindName(static_cast<Kind>(i))) return static_cast<Kind>(i);
     } else if (v->Is<std::int64_t>() || v->Is<double>()) {
       const double n = node.Get<double>();
       if (n >= 0 && n < KindCount && n == static_cast<int>(n)) return static_cast<Kind>(static_cast<int>(n));
@@ -132,7 +132,8 @@ void PuppetLoader::Kill(const std::string& puppetName) {
 engine::Task<void> PuppetLoader::WaitForInitialized() {
   engine::Handle<PuppetLoader> self(this);
   co_await engine::NextFrame();
-  co_await engine::WaitUntil([self] { return self && self->m_isInitialized; });
+  std::function<bool()> ready = [self] { return self && self->m_isInitialized; };
+  co_await engine::WaitUntil(ready);
 }
 
 std::vector<script::IPuppet*> PuppetLoader::LoadedPuppets() const {

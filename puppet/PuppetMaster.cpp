@@ -197,7 +197,8 @@ engine::Task<void> PuppetMaster::ChangeBody(const std::string& bodyName, bool ho
 engine::Task<void> PuppetMaster::ChangeBodyRoutine(std::string bodyName, bool hold) {
   std::vector<engine::Task<void>> changes;
   for (PuppetCore* core : Cores()) changes.push_back(core->ChangeBody(bodyName, hold));
-  co_await engine::WhenAll(std::move(changes));
+  engine::Task<void> all = engine::WhenAll(std::move(changes));
+  co_await all;
 }
 
 engine::Task<void> PuppetMaster::WaitChangeBody() { return WaitChangeBodyTask(); }
@@ -205,7 +206,8 @@ engine::Task<void> PuppetMaster::WaitChangeBody() { return WaitChangeBodyTask();
 engine::Task<void> PuppetMaster::WaitChangeBodyTask() {
   std::vector<engine::Task<void>> waits;
   for (PuppetCore* core : Cores()) waits.push_back(core->WaitChangeBody());
-  co_await engine::WhenAll(std::move(waits));
+  engine::Task<void> all = engine::WhenAll(std::move(waits));
+  co_await all;
 }
 
 void PuppetMaster::Kill() {
@@ -218,11 +220,7 @@ void PuppetMaster::Kill() {
 const foundation::ScriptBinding& PuppetMaster::GetBinding() const {
   static const foundation::ScriptBinding binding = [] {
     foundation::ScriptBinding b("PuppetMaster");
-    script::AddPrintableOperations(script::AddMovableOperations(b));
-    b.Op("ChangeBody", &PuppetMaster::ChangeBody, {"bodyName", {"hold", false}})
-        .Op("WaitChangeBody", &PuppetMaster::WaitChangeBody)
-        .Op("SetActive", &PuppetMaster::SetActive, {"value"})
-        .Op("GetActive", &PuppetMaster::GetActive);
+    script::AddPuppetOperations(b);
     return b;
   }();
   return binding;
