@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "boot/AssetAwait.h"
+#include "boot/FadeMask.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/anim/Animator.h"
@@ -47,8 +48,16 @@ engine::Task<void> Fade::FadeAnimation(Target target, std::string triggerName) {
     auto handle = engine::Assets::Get().InstantiateAsync(target.m_wipeAnimationName, transform(), false, true);
     engine::Task<engine::Handle<engine::GameObject>> load = AwaitHandle(handle);
     m_currentWipeAnimationObject = co_await load;
-    // Mask textures shape the wipe's material; the drawing layer has no materials, so there is nothing to
-    // load for a mask name.
+    if (!target.m_wipeMaskTextureName.empty() && m_currentWipeAnimationObject) {
+      auto* mask = m_currentWipeAnimationObject->GetComponentInChildren<FadeMask>(false);
+      if (mask && mask->CachedMaterial()) {
+        m_maskHandle = engine::Assets::Get().LoadAssetAsync<engine::Sprite>(target.m_wipeMaskTextureName);
+        engine::Task<std::shared_ptr<engine::Sprite>> loadMask = AwaitHandle(m_maskHandle);
+        m_maskTexture = co_await loadMask;
+        engine::Handle<FadeMask> held(mask);
+        if (held && held->CachedMaterial()) held->CachedMaterial()->SetTexture("_MaskTex", m_maskTexture);
+      }
+    }
   }
   engine::GameObject* wipe = m_currentWipeAnimationObject.Get();
   if (!wipe) co_return;
@@ -92,6 +101,10 @@ void Fade::releaseWipeAsset() {
   if (!wipe) return;
   if (engine::Assets::Get().IsTrackedInstance(wipe)) engine::Assets::Get().ReleaseInstance(wipe);
   else engine::Destroy(wipe);
+  if (m_maskTexture) {
+    m_maskTexture.reset();
+    m_maskHandle.Release();
+  }
 }
 
 void Fade::OnDestroy() {

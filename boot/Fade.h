@@ -10,6 +10,8 @@
 #include "engine/Handle.h"
 #include "engine/Stream.h"
 #include "engine/Task.h"
+#include "engine/assets/AsyncOperationHandle.h"
+#include "engine/render/Sprite.h"
 #include "foundation/core/Singleton.h"
 
 namespace boot {
@@ -48,6 +50,8 @@ class Fade : public foundation::SingletonBehaviour<Fade> {
 
  private:
   engine::Handle<engine::GameObject> m_currentWipeAnimationObject;
+  std::shared_ptr<engine::Sprite> m_maskTexture;  // of the wipe on screen, when its stage named one
+  engine::AsyncOperationHandle<std::shared_ptr<engine::Sprite>> m_maskHandle;
   bool m_isRunning = false;
 };
 

@@ -1,5 +1,6 @@
 #include "script/JavaScriptEngine.h"
 
+#include <iterator>
 #include <fmt/format.h>
 
 #include "engine/Engine.h"
@@ -98,22 +99,24 @@ void JavaScriptEngine::Send(const std::string& jsCode) {
   if (m_runtime) m_runtime->Evaluate(jsCode);
 }
 
-void JavaScriptEngine::Reply(std::string text) {
+void JavaScriptEngine::Reply(std::int64_t id, const std::string& valueText) {
   auto* e = TryInstance();
   if (!e) return;
   if (!e->m_batchingReplies) {
-    e->Send(text);
+    e->Send(fmt::format("next({}{})", id, valueText));
     return;
   }
-  // Our own well-formed calls only: a page's broken text never joins the batch.
-  e->m_replyBatch += "try{";
-  e->m_replyBatch += text;
-  e->m_replyBatch += "}catch(e){__mtReport(e)}\n";
+  // One JSON list per frame instead of one statement per reply: the page compiles a single small call
+  // and reads the list with its JSON reader, however many messages the frame answered.
+  if (!e->m_replyBatch.empty()) e->m_replyBatch += ',';
+  fmt::format_to(std::back_inserter(e->m_replyBatch), "[{}{}]", id, valueText);
 }
 
 void JavaScriptEngine::FlushReplies() {
   if (m_replyBatch.empty() || !m_runtime) return;
-  std::string batch = std::move(m_replyBatch);
+  std::string batch = "__mtReplies(";
+  foundation::WriteJsonString(batch, "[" + m_replyBatch + "]");
+  batch += ")";
   m_replyBatch.clear();
   m_runtime->Evaluate(batch, "replies");
 }
@@ -122,38 +125,48 @@ void JavaScriptEngine::AddEvalQueue(std::string js) {
   if (auto* e = TryInstance()) e->m_evalQueue.Push(std::move(js));
 }
 
-std::string JavaScriptEngine::SuccessText(std::int64_t id, const std::optional<JsonValue>& value) {
-  std::string out = fmt::format("next({}", id);
-  if (value && !value->IsNull()) {
-    if (const auto* s = value->As<std::string>()) {
-      if (!s->empty()) {
-        out += ',';
-        if (IsJsonData(*s)) out += *s;
-        else foundation::WriteJsonString(out, *s);
-      }
-    } else {
-      out += ',';
-      foundation::WriteJsonValue(out, *value);
-    }
+namespace {
+// What follows the id in a reply: nothing, or a comma and the value as script text.
+std::string ReplyValueText(const std::optional<JsonValue>& value) {
+  std::string out;
+  if (!value || value->IsNull()) return out;
+  if (const auto* s = value->As<std::string>()) {
+    if (s->empty()) return out;
+    out += ',';
+    if (IsJsonData(*s)) out += *s;
+    else foundation::WriteJsonString(out, *s);
+  } else {
+    out += ',';
+    foundation::WriteJsonValue(out, *value);
   }
-  out += ')';
   return out;
+}
+
+// `json` gives the batched form ({"err":...}), which reads as the same object in the page.
+std::string ErrorValueText(const std::string& errmsg, bool json) {
+  std::string out = json ? ",{\"err\":" : ",{ err: ";
+  foundation::WriteJsonString(out, errmsg);
+  out += json ? "}" : " }";
+  return out;
+}
+}  // namespace
+
+std::string JavaScriptEngine::SuccessText(std::int64_t id, const std::optional<JsonValue>& value) {
+  return fmt::format("next({}{})", id, ReplyValueText(value));
 }
 
 std::string JavaScriptEngine::ErrorText(std::int64_t id, const std::string& errmsg) {
-  std::string out = fmt::format("next({},{{ err: ", id);
-  foundation::WriteJsonString(out, errmsg);
-  out += " })";
-  return out;
+  return fmt::format("next({}{})", id, ErrorValueText(errmsg, false));
 }
 
 void JavaScriptEngine::SendSuccess(std::int64_t id, const std::optional<JsonValue>& value) {
-  Reply(SuccessText(id, value));
+  Reply(id, ReplyValueText(value));
 }
 
 void JavaScriptEngine::SendError(std::int64_t id, const std::string& errmsg, const std::string& rawMessage) {
   engine::Log::Error("{}\n{}", errmsg, rawMessage);
-  Reply(ErrorText(id, errmsg));
+  auto* e = TryInstance();
+  Reply(id, ErrorValueText(errmsg, e && e->m_batchingReplies));
 }
 
 engine::Task<void> JavaScriptEngine::WaitForInitialized(engine::CancellationToken token) {

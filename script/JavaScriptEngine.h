@@ -117,7 +117,8 @@ class JavaScriptEngine : public foundation::SingletonBehaviour<JavaScriptEngine>
   void ExecOne(const std::string& raw, const foundation::JsonNode& message);
   // Replies made while the frame dispatches are evaluated together, in order, before any other text.
   void FlushReplies();
-  static void Reply(std::string text);
+  // A reply: `valueText` is what follows the id (nothing, or a comma and the value as script text).
+  static void Reply(std::int64_t id, const std::string& valueText);
   void Answer(std::int64_t id, foundation::ScriptResult result, const std::string& raw);
   static engine::Task<void> AwaitRoutine(engine::Handle<JavaScriptEngine> self, std::int64_t id,
                                          engine::Task<std::optional<foundation::JsonValue>> routine, std::string raw);

@@ -62,9 +62,16 @@ JSValueRef Property(JSContextRef ctx, JSValueRef object, const char* name) {
 constexpr const char* kPrelude = R"JS((function () {
   const post = __mtPost, setT = __mtSetTimeout, clearT = __mtClearTimeout, log = __mtLog;
   delete globalThis.__mtPost; delete globalThis.__mtSetTimeout; delete globalThis.__mtClearTimeout; delete globalThis.__mtLog;
-  // Replies evaluated together each guard their call with this, so one failing page handler is logged
-  // and the next reply still runs.
-  Object.defineProperty(globalThis, "__mtReport", { value: (e) => log(2, "script error: " + String(e)) });
+  // A frame's replies arrive together as one JSON list of [id] or [id, value]; each call is guarded, so
+  // one failing page handler is logged and the next reply still runs.
+  const report = (e) => log(2, "script error: " + String(e));
+  Object.defineProperty(globalThis, "__mtReplies", { value: (text) => {
+    let replies = [];
+    try { replies = JSON.parse(text); } catch (e) { report(e); }
+    for (const r of replies) {
+      try { if (r.length > 1) next(r[0], r[1]); else next(r[0]); } catch (e) { report(e); }
+    }
+  } });
   globalThis.window = globalThis;
   globalThis.bridge = Object.freeze({ post: (message) => { post(String(message)); } });
   globalThis.setTimeout = (fn, ms, ...args) => typeof fn === "function" ? setT(() => fn(...args), Number(ms) || 0) : 0;

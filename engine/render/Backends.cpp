@@ -125,24 +125,112 @@ class DrawListRasterizer {
         SDL_RenderSetClipRect(renderer_, nullptr);
       }
       switch (c.kind) {
-        case DrawCommand::Kind::Quad: Quad(c.corners, ToSdl(c.color), nullptr, {0, 0, 1, 1}); break;
-        case DrawCommand::Kind::Sprite: SpriteCmd(c); break;
+        case DrawCommand::Kind::Quad:
+        case DrawCommand::Kind::Sprite:
+          if (c.mask) MaskedCmd(c);
+          else if (c.kind == DrawCommand::Kind::Quad) Quad(c.corners, ToSdl(c.color), nullptr, {0, 0, 1, 1});
+          else SpriteCmd(c);
+          break;
         case DrawCommand::Kind::Text: TextCmd(c); break;
         case DrawCommand::Kind::Triangles: Triangles(c); break;
         case DrawCommand::Kind::Glyphs: GlyphsCmd(c); break;
       }
     }
-    // Text textures not used for a while go.
+    // Text and masked textures not used for a while go.
     if (frame_ % 120 == 0) {
-      for (auto it = textCache_.begin(); it != textCache_.end();) {
-        if (frame_ - it->second.lastUsed > 120) {
-          if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-          it = textCache_.erase(it);
-        } else {
-          ++it;
+      for (auto* cache : {&textCache_, &maskedCache_}) {
+        for (auto it = cache->begin(); it != cache->end();) {
+          if (frame_ - it->second.lastUsed > 120) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = cache->erase(it);
+          } else {
+            ++it;
+          }
         }
       }
     }
+  }
+
+  // The pixels of a picture for drawing on the processor (masks and what they cut), as 32-bit RGBA; none
+  // when the content lacks it.
+  SDL_Surface* PictureSurface(const std::string& name) {
+    auto it = surfaces_.find(name);
+    if (it != surfaces_.end()) return it->second;
+    SDL_Surface* surface = nullptr;
+    if (!contentFolder_.empty() && !name.empty()) {
+      for (auto p : {contentFolder_ / name, contentFolder_ / (name + ".png")}) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(p, ec)) continue;
+        if (SDL_Surface* loaded = IMG_Load(p.string().c_str())) {
+          surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+          SDL_FreeSurface(loaded);
+          break;
+        }
+      }
+    }
+    surfaces_.emplace(name, surface);
+    return surface;
+  }
+
+  // A mask the content does not ship is a radial one: dark in the middle, bright at the corners, so a
+  // rising range opens from the centre outwards.
+  static float MaskValue(SDL_Surface* mask, float u, float v) {
+    if (!mask) {
+      const float dx = u - 0.5f, dy = v - 0.5f;
+      return std::min(1.0f, std::sqrt(dx * dx + dy * dy) / 0.7072f);
+    }
+    const int x = std::clamp(static_cast<int>(u * mask->w), 0, mask->w - 1);
+    const int y = std::clamp(static_cast<int>((1 - v) * mask->h), 0, mask->h - 1);
+    const auto* px = static_cast<const Uint8*>(mask->pixels) + y * mask->pitch + x * 4;
+    return px[0] / 255.0f;
+  }
+
+  // A quad or sprite cut by its mask: composed on the processor at a bounded resolution and kept while the
+  // same range is drawn (a wipe holds still most of its time).
+  void MaskedCmd(const DrawCommand& c) {
+    const float range = std::clamp(c.maskRange, 0.0f, 1.0f);
+    if (range <= 0) return;
+    const std::string spriteName = c.kind == DrawCommand::Kind::Sprite && c.sprite ? c.sprite->name : "";
+    const int step = static_cast<int>(std::lround(range * 64));
+    const std::string key = c.mask->name + "|" + spriteName + "|" + std::to_string(step) + "|" +
+                            std::to_string(std::lround(c.maskScale * 8)) + "|" + std::to_string(std::lround(c.uv.x * 64)) +
+                            "," + std::to_string(std::lround(c.uv.width * 64));
+    auto it = maskedCache_.find(key);
+    if (it == maskedCache_.end()) {
+      SDL_Surface* mask = PictureSurface(c.mask->name);
+      SDL_Surface* picture = spriteName.empty() ? nullptr : PictureSurface(spriteName);
+      constexpr int kMaxSide = 256;
+      const int w = std::clamp(mask ? mask->w : kMaxSide, 1, kMaxSide), h = std::clamp(mask ? mask->h : kMaxSide, 1, kMaxSide);
+      Cached made;
+      if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)) {
+        const float edge = 0.08f / std::max(c.maskScale, 0.01f);
+        const float r = step / 64.0f;
+        for (int y = 0; y < h; ++y) {
+          auto* row = static_cast<Uint8*>(out->pixels) + y * out->pitch;
+          for (int x = 0; x < w; ++x) {
+            const float u = (x + 0.5f) / w, v = 1 - (y + 0.5f) / h;
+            const float cover = std::clamp((r * (1 + edge) - MaskValue(mask, u, v)) / edge, 0.0f, 1.0f);
+            Uint8 px[4] = {255, 255, 255, 255};
+            if (picture) {
+              const float pu = c.uv.x + u * c.uv.width, pv = c.uv.y + v * c.uv.height;
+              const int sx = std::clamp(static_cast<int>(pu * picture->w), 0, picture->w - 1);
+              const int sy = std::clamp(static_cast<int>((1 - pv) * picture->h), 0, picture->h - 1);
+              std::memcpy(px, static_cast<const Uint8*>(picture->pixels) + sy * picture->pitch + sx * 4, 4);
+            }
+            px[3] = static_cast<Uint8>(std::lround(px[3] * cover));
+            std::memcpy(row + x * 4, px, 4);
+          }
+        }
+        made.texture = SDL_CreateTextureFromSurface(renderer_, out);
+        made.w = w;
+        made.h = h;
+        SDL_FreeSurface(out);
+        if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+      }
+      it = maskedCache_.emplace(key, made).first;
+    }
+    it->second.lastUsed = frame_;
+    if (it->second.texture) Quad(c.corners, ToSdl(c.color), it->second.texture, {0, 0, 1, 1});
   }
 
   struct Cached {
@@ -152,10 +240,13 @@ class DrawListRasterizer {
   };
 
   void Clear() {
-    for (auto& [k, t] : sprites_) if (t.texture) SDL_DestroyTexture(t.texture);
-    for (auto& [k, t] : textCache_) if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto* cache : {&sprites_, &textCache_, &maskedCache_})
+      for (auto& [k, t] : *cache) if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [k, surface] : surfaces_) if (surface) SDL_FreeSurface(surface);
     sprites_.clear();
     textCache_.clear();
+    maskedCache_.clear();
+    surfaces_.clear();
   }
 
   SDL_FPoint P(Vector2 v) const { return {v.x, height_ - v.y}; }
@@ -401,6 +492,8 @@ class DrawListRasterizer {
   std::filesystem::path contentFolder_;
   std::unordered_map<std::string, Cached> sprites_;
   std::unordered_map<std::string, Cached> textCache_;
+  std::unordered_map<std::string, Cached> maskedCache_;
+  std::unordered_map<std::string, SDL_Surface*> surfaces_;  // none for a picture the content lacks
   std::unordered_set<std::string> missingLogged_;
 };
 

@@ -43,6 +43,11 @@ struct DrawCommand {
   std::vector<Vector2> points;          // Kind::Triangles: three points per triangle
   std::shared_ptr<const GlyphMesh> glyphs;  // Kind::Glyphs
   std::optional<Rect> clip;             // screen rectangle outside which nothing is drawn
+  // Quad and Sprite: hidden where this picture is brighter than maskRange (0 hides all, 1 shows all);
+  // maskScale sharpens the edge.
+  std::shared_ptr<const Sprite> mask;
+  float maskRange = 1;
+  float maskScale = 1;
 
   Rect Bounds() const;
 };

@@ -103,7 +103,17 @@ void Image::Populate(DrawList& out, const UiGraphicEntry& entry) const {
   cmd.borderScale = entry.canvas ? entry.canvas->scaleFactor() : 1.0f;
   cmd.uv = uv;
   cmd.clip = entry.clip;
+  ApplyMaterial(cmd);
   out.commands.push_back(std::move(cmd));
+}
+
+void Graphic::ApplyMaterial(DrawCommand& cmd) const {
+  if (!material_) return;
+  const Material::Mask mask = material_->MaskSettings();
+  if (!mask.texture) return;
+  cmd.mask = mask.texture;
+  cmd.maskRange = mask.range;
+  cmd.maskScale = mask.scale;
 }
 
 }  // namespace engine

@@ -5,10 +5,12 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
 
+struct DrawCommand;
 struct DrawList;
 struct UiGraphicEntry;
 class RectTransform;
@@ -26,6 +28,10 @@ class Graphic : public Component {
   Color tint() const { return tint_; }
   void SetTint(Color c) { tint_ = c; }
 
+  // The material shared with the backend; none draws plainly.
+  const std::shared_ptr<Material>& material() const { return material_; }
+  void SetMaterial(std::shared_ptr<Material> m) { material_ = std::move(m); }
+
   // Whether a screen point hits it (inside its rectangle).
   virtual bool IsRaycastHit(Vector2 screenPoint) const;
   // Appends this graphic's drawing; `entry` carries the group alpha and clip.
@@ -37,6 +43,9 @@ class Graphic : public Component {
   Color color_ = Color::white();
   Color tint_ = Color::white();
   bool raycastTarget_ = true;
+  std::shared_ptr<Material> material_;
+  // Carries the material's mask onto a drawing of this graphic.
+  void ApplyMaterial(DrawCommand& cmd) const;
 };
 
 // A sprite or a plain coloured rectangle, drawn whole, nine-sliced or partly filled.

@@ -1,8 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "BootTestSupport.h"
+#include "boot/FadeMask.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/assets/Assets.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace boottest {
 namespace {
@@ -82,6 +92,94 @@ TEST_F(FadeTest, AFadeOutHoldsItsWipeAndTheFadeInReleasesIt) {
 
 TEST_F(FadeTest, AWipeThatCannotBeLoadedLeavesNothingRunning) {
   engine::Task<void> out = boot::Fade::FadeOut({"Wipe/Missing", "", 1.0f});
+  Run(out);
+  EXPECT_TRUE(out.IsFaulted());
+  EXPECT_FALSE(scene.fade->IsRunning());
+}
+
+TEST_F(FadeTest, TheMaskThresholdReachesACopyOfTheImagesMaterialWhenItChanges) {
+  auto* go = engine::GameObject::Create<engine::RectTransform>("Cover");
+  auto* image = go->AddComponent<engine::Image>();
+  auto own = std::make_shared<engine::Material>();
+  own->SetColor("_Color", engine::Color(1, 0, 0, 1));
+  image->SetMaterial(own);
+  auto* mask = go->AddComponent<boot::FadeMask>();
+  engine::Material* cached = mask->CachedMaterial();
+  ASSERT_NE(cached, nullptr);
+  EXPECT_NE(cached, own.get()) << "a copy, so no other image shares the threshold";
+  EXPECT_EQ(image->material().get(), cached);
+  EXPECT_TRUE(cached->GetColor("_Color").has_value());
+  scene.Step();
+  EXPECT_EQ(cached->GetFloat("_AlphaRange"), 0.0f) << "the first frame always applies";
+  cached->SetFloat("_AlphaRange", 0.9f);
+  scene.Step();
+  EXPECT_EQ(cached->GetFloat("_AlphaRange"), 0.9f) << "an unchanged threshold is not written again";
+  mask->m_alphaRange = 0.4f;
+  scene.Step();
+  EXPECT_EQ(cached->GetFloat("_AlphaRange"), 0.4f);
+}
+
+TEST_F(FadeTest, ARawImagesColourAlphaIsItsMaskRange) {
+  auto* go = engine::GameObject::Create<engine::RectTransform>("Raw");
+  auto* raw = go->AddComponent<boot::FadeRawImage>();
+  raw->SetFadeColor(engine::Color(0.2f, 0.4f, 0.6f, 0.3f));
+  EXPECT_FLOAT_EQ(raw->Range(), 0.3f);
+  EXPECT_FLOAT_EQ(raw->color().a, 1.0f) << "the picture itself is drawn opaque";
+  EXPECT_FLOAT_EQ(raw->FadeColor().a, 0.3f);
+  EXPECT_EQ(raw->FadeMaterial().GetFloat("_Range"), 0.3f);
+  EXPECT_FLOAT_EQ(raw->FadeMaterial().GetColor("_Color")->b, 0.6f);
+  raw->SetRange(0);
+  EXPECT_FALSE(raw->enabled()) << "a closed mask draws nothing";
+  raw->SetRange(0.5f);
+  EXPECT_TRUE(raw->enabled());
+  auto mask = engine::Sprite::Create("Mask/a.png");
+  raw->SetMaskTexture(mask);
+  EXPECT_EQ(raw->FadeMaterial().GetTexture("_MaskTex"), mask);
+}
+
+// A wipe whose cover carries a mask, and a mask picture in a content folder of its own.
+class MaskedFadeTest : public FadeTest {
+ protected:
+  void SetUp() override {
+    FadeTest::SetUp();
+    dir = std::filesystem::temp_directory_path() / ("mt-fade-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Mask");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    IMG_SavePNG(s, (dir / "Mask" / "star.png").string().c_str());
+    SDL_FreeSurface(s);
+    engine::Assets::Get().SetContentFolder(dir);
+    auto controller = engine::AnimatorController::FromJsonText(kWipe);
+    scene.engine.RegisterTemplate("Wipe/Masked", [controller](engine::Transform* parent) {
+      auto* go = engine::GameObject::Create("Wipe", parent);
+      go->AddComponent<engine::Animator>()->SetController(controller);
+      auto* cover = engine::GameObject::Create<engine::RectTransform>("Cover", go->transform());
+      cover->AddComponent<engine::Image>();
+      cover->AddComponent<boot::FadeMask>();
+      return go;
+    });
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+TEST_F(MaskedFadeTest, AMaskNameLoadsItsPictureIntoTheWipesMask) {
+  engine::Task<void> out = boot::Fade::FadeOut({"Wipe/Masked", "Mask/star.png", 0.0f});
+  Run(out);
+  ASSERT_FALSE(out.IsFaulted());
+  auto* mask = scene.fade->CurrentWipe()->GetComponentInChildren<boot::FadeMask>();
+  ASSERT_NE(mask, nullptr);
+  auto picture = mask->CachedMaterial()->GetTexture("_MaskTex");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->size.x, 8);
+  EXPECT_EQ(engine::Assets::Get().RefCount("Mask/star.png"), 1);
+  engine::Task<void> in = boot::Fade::FadeIn({"Wipe/Masked", "", 0.0f});
+  Run(in);
+  scene.Step();
+  EXPECT_EQ(engine::Assets::Get().RefCount("Mask/star.png"), 0) << "released with the wipe";
+}
+
+TEST_F(MaskedFadeTest, AMaskThatCannotBeLoadedFailsTheFade) {
+  engine::Task<void> out = boot::Fade::FadeOut({"Wipe/Masked", "Mask/missing.png", 0.0f});
   Run(out);
   EXPECT_TRUE(out.IsFaulted());
   EXPECT_FALSE(scene.fade->IsRunning());

@@ -17,6 +17,7 @@
 #include "ui/settings/SettingMainDialog.h"
 #include "ui/settings/SettingTemplates.h"
 #include "ui/settings/WebViewDialog.h"
+#include "ui/stages/BootScreens.h"
 
 namespace {
 
@@ -334,6 +335,25 @@ TEST_F(WebViewTest, AnEmptyAddressOpensWithoutAViewAndAnEmptyTitleKeepsTheTempla
   Seconds(0.8);
   page->m_closeButton->Press();
   ASSERT_TRUE(Finish(open));
+}
+
+TEST_F(WebViewTest, TheTitlesTermsPageIsTheWebViewDialogAwaitedUntilClosed) {
+  ui::MessageDialogs screens(canvas->transform());
+  const auto file = dir / "terms.html";
+  std::ofstream(file) << "<html><body><p>Terms.</p></body></html>";
+  Task<void> terms = screens.WebViewTask(file.string(), "Terms");
+  engine.StepUntil([&] {
+    page = engine.FindObjectOfType<ui::WebViewDialog>();
+    return page && page->m_webViewObject;
+  }, 120);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->m_titleText->text(), "Terms");
+  EXPECT_EQ(page->m_webViewObject->PageText(), "Terms.");
+  EXPECT_FALSE(terms.IsCompleted());
+  Seconds(0.8);
+  page->m_closeButton->Press();
+  ASSERT_TRUE(Finish(terms));
+  EXPECT_EQ(engine.FindObjectOfType<ui::WebViewDialog>(), nullptr);
 }
 
 TEST_F(WebViewTest, OfflineAWebPageShowsNothingAndTheDialogIsReleased) {

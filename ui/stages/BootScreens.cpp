@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "boot/CorporateLogo.h"
+#include "boot/FadeMask.h"
 #include "boot/HomeProc.h"
 #include "boot/TitleProc.h"
 #include "engine/Engine.h"
@@ -29,6 +30,7 @@
 #include "ui/presents/PresentTemplates.h"
 #include "ui/puzzle-select/PuzzleSelectTemplates.h"
 #include "ui/settings/SettingTemplates.h"
+#include "ui/settings/WebViewDialog.h"
 #include "ui/shop/ShopTemplates.h"
 #include "ui/stages/HomeMenu.h"
 
@@ -67,12 +69,15 @@ constexpr const char* kWipeController = R"({"name": "Wipe",
       {"from": "Covered", "to": "Out", "duration": 0, "conditions": [{"parameter": "out", "mode": "if"}]},
       {"from": "Out", "to": "Done", "exitTime": 1.0, "duration": 0}]}]})";
 
-// The group alpha of an animated cover, read off its animator's state: rising, full, falling or gone.
+// How much an animated cover covers, read off its animator's state: rising, full, falling or gone. It
+// fades the group in and out; with a mask texture on its mask, the group stays opaque and the mask's
+// threshold shapes the cover instead.
 class AnimatedCover : public Component {
  public:
   std::vector<std::string> rising, full, falling;
   Handle<Animator> animator;
   Handle<CanvasGroup> group;
+  Handle<boot::FadeMask> mask;
   void LateUpdate() override {
     if (!animator || !group) return;
     const auto info = animator->GetCurrentAnimatorStateInfo(0);
@@ -80,10 +85,10 @@ class AnimatedCover : public Component {
     auto is = [&info](const std::vector<std::string>& names) {
       return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return info.IsName(n); });
     };
-    if (is(rising)) group->SetAlpha(t);
-    else if (is(full)) group->SetAlpha(1);
-    else if (is(falling)) group->SetAlpha(1 - t);
-    else group->SetAlpha(0);
+    const float level = is(rising) ? t : is(full) ? 1.0f : is(falling) ? 1 - t : 0.0f;
+    const bool shaped = mask && mask->CachedMaterial() && mask->CachedMaterial()->GetTexture("_MaskTex");
+    group->SetAlpha(shaped ? (level > 0 ? 1.0f : 0.0f) : level);
+    if (mask) mask->m_alphaRange = shaped ? level : 1.0f;
   }
 };
 
@@ -141,6 +146,7 @@ GameObject* BuildWipe(Transform* parent) {
   auto* root = NewCanvas("Wipe_Loading", parent, 200);
   auto* back = AddPanel(Fill("Cover", root), Color(0.08f, 0.09f, 0.14f, 1));
   back->SetRaycastTarget(true);  // nothing below takes a touch while covered
+  auto* mask = back->gameObject()->AddComponent<boot::FadeMask>();
   AddText(NewRect("Loading", root, {1, 0}, {1, 0}, {-140, 40}, {240, 40}), "Loading…", 22, TextAnchor::MiddleRight);
   auto* group = root->gameObject()->AddComponent<CanvasGroup>();
   group->SetAlpha(0);
@@ -152,6 +158,7 @@ GameObject* BuildWipe(Transform* parent) {
   cover->falling = {"Out"};
   cover->animator = anim;
   cover->group = group;
+  cover->mask = mask;
   return root->gameObject();
 }
 
@@ -330,10 +337,12 @@ Task<int> MessageDialogs::NoticeTask(std::string text, std::vector<std::string> 
   co_return co_await open;
 }
 
+// The web-view dialog's own template, opened and awaited until the player closes it (it releases itself).
 Task<void> MessageDialogs::WebViewTask(std::string url, std::string title) {
-  if (auto* view = Engine::Current().GetService<IWebView>()) view->Show(url, title);
-  else Log::Info("MessageDialogs: the page {} has no web view here", title);
-  co_return;
+  auto load = DialogTemplates::LoadTemplate<WebViewDialog>("WebViewDialog", m_parent.Get());
+  WebViewDialog* page = co_await load;
+  auto open = page->OpenTask(std::move(url), std::move(title));
+  co_await open;
 }
 
 std::unique_ptr<net::IProgressBar> MessageDialogs::MakeProgressBar(Image* image, Text* text,
