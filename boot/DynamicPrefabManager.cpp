@@ -54,6 +54,13 @@ bool DynamicPrefabManager::IsLoaded(const std::string& targetName) const {
   return it != m_prefabs.end() && it->second->m_loadedObject;
 }
 
+bool DynamicPrefabManager::Holds(const engine::GameObject* instance) const {
+  if (!instance) return false;
+  for (const auto& [name, node] : m_prefabs)
+    if (node->m_loadedObject.Get() == instance) return true;
+  return false;
+}
+
 void DynamicPrefabManager::RequestPrefab(const std::string& targetName) {
   auto it = m_prefabs.find(targetName);
   if (it == m_prefabs.end()) return;

@@ -59,6 +59,8 @@ class DynamicPrefabManager : public foundation::SingletonBehaviour<DynamicPrefab
   engine::Task<void> Remove(std::string targetName);
   bool IsLoaded(const std::string& targetName) const;
   bool IsRegistered(const std::string& targetName) const { return m_prefabs.count(targetName) != 0; }
+  // Whether `instance` is the loaded instance of one of its names.
+  bool Holds(const engine::GameObject* instance) const;
   void RequestPrefab(const std::string& targetName);
   // The component T of the instance of `prefabName` (T's prefab name when empty), instantiated first if
   // needed; null when the instance has no T. Throws std::out_of_range for a name not registered.

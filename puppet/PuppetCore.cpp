@@ -288,11 +288,6 @@ void PuppetCore::PlayAnim(std::vector<std::string> plays) {
   m_firstAnimName.reset();
 }
 
-void PuppetCore::PlayAnimValues(const foundation::JsonNode& plays) {
-  m_animQueue.Parse(plays);
-  m_firstAnimName.reset();
-}
-
 engine::Task<void> PuppetCore::LoadAndPlayAnim() {
   const engine::CancellationToken token = GetCancellationTokenOnDestroy();
   for (;;) {

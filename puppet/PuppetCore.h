@@ -140,7 +140,6 @@ class PuppetCore : public engine::Component,
 
   // Each entry the JSON text of a script value ({"file": label, ...}); a text that is no JSON is a label.
   void PlayAnim(std::vector<std::string> plays) override;
-  void PlayAnimValues(const foundation::JsonNode& plays);
   engine::Task<void> WaitForAnimation(float normalizedTime) override;
   bool IsAnimPlaying() override;
   engine::Task<void> ChangeBody(const std::string& bodyName, bool hold) override;

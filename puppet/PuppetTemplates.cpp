@@ -57,7 +57,7 @@ MeshRenderer* Shape(const char* name, engine::Transform* parent, MeshRenderer::S
 
 GameObject* MakeBody(Kind kind, const std::string& body, HabitatType habitat, engine::Transform* parent) {
   const Look look = LookOf(kind);
-  const float unit = habitat == HabitatType::Field ? 0.5f : 1.0f;
+  const float unit = habitat == HabitatType::Field ? 0.8f : 1.0f;
   auto* root = GameObject::Create("Body", parent);
   root->SetActive(false);  // filled in before anything of it wakes
   // The motions move "Bob"; the figure keeps its own placement under it.
@@ -98,7 +98,7 @@ GameObject* MakeCore(HabitatType habitat, engine::Transform* parent) {
   core->m_axis = axis->transform();
   core->SetHabitat(habitat);
   auto* collider = root->AddComponent<engine::BoxCollider>();
-  const float unit = habitat == HabitatType::Field ? 0.5f : 1.0f;
+  const float unit = habitat == HabitatType::Field ? 0.8f : 1.0f;
   collider->center = {0, 0.6f * unit, 0};
   collider->size = Vector3{1.2f, 1.4f, 1.2f} * unit;
   // Shown by the loader once kind, habitat and body are set.

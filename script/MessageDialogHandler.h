@@ -1,12 +1,14 @@
 #pragma once
 // The game's standard message dialogs, named by a message id of the master-data message table: the
-// record's category picks the dialog template ("Message/<category>.prefab"), its lines and button labels
-// are format texts filled with the caller's values ({0}, {1}, ...), its flag adds a close button. The
-// game awaits the pressed button; the scripts open the same dialogs through the target "Message".
+// record's category picks the dialog template, its lines and button labels are format texts filled with
+// the caller's values ({0}, {1}, ...), its flag adds a close button. The scripts open them through the
+// target "Message"; the dialogs themselves are the boot screens' message dialogs, the one implementation
+// the game code opens too.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "boot/BootScreens.h"
 #include "engine/Task.h"
 #include "engine/Transform.h"
 #include "foundation/core/ScriptBinding.h"
@@ -14,33 +16,15 @@
 
 namespace script {
 
-// What the handler drives of a dialog made from a message template (the dialog framework's generic
-// dialog serves it).
-class IMessageDialog {
- public:
-  virtual ~IMessageDialog() = default;
-  virtual void SetToggleValue(int value) = 0;
-  virtual int ToggleValue() const = 0;
-  virtual engine::Task<void> ShowTask(std::vector<std::string> messages, std::vector<std::string> buttonTexts,
-                                      bool closeButton) = 0;
-  // -1 for the close button, else the button's index from 0.
-  virtual engine::Task<int> SelectTask() = 0;
-  virtual engine::Task<void> HideTask() = 0;
-};
-
-// `format` with {n} (and {n:pattern}) replaced by values[n]; "{{" and "}}" stand for braces. A
-// placeholder past the values stays as written.
-std::string FormatMessage(std::string_view format, const std::vector<std::string>& values);
-
 class MessageDialogHandler : public foundation::SingletonBehaviour<MessageDialogHandler>,
                              public foundation::IScriptTarget {
  public:
   static constexpr const char* TargetName = "Message";
   // Decides after each press whether the dialog may close: (dialog, pressed button, toggle value).
-  using ToggleCallback = std::function<engine::Task<bool>(IMessageDialog& dialog, int button, int toggleValue)>;
+  using ToggleCallback = boot::IBootScreens::ToggleCallback;
 
-  // The pressed button (-1: the close button, or no dialog object was made). Fails for a message id
-  // without a record or a template that cannot be made.
+  // The pressed button (-1: the close button). Fails for a message id without a record, or when the game
+  // has no message dialogs.
   engine::Task<int> OpenTask(std::string messageId, std::vector<std::string> values = {});
   engine::Task<int> ToggleTask(std::string messageId, int firstValue, ToggleCallback toggleCB,
                                std::vector<std::string> values = {});
@@ -48,8 +32,6 @@ class MessageDialogHandler : public foundation::SingletonBehaviour<MessageDialog
   engine::Task<void> Open(std::string messageId, std::vector<std::string> values);
 
   const foundation::ScriptBinding& GetBinding() const override;
-
-  engine::Transform* m_parentCanvas = nullptr;
 
  protected:
   void Start() override;

@@ -1,6 +1,7 @@
 #include "foundation/core/CompositeFormat.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -115,6 +116,37 @@ std::string FormatComposite(std::string_view format, const FormatArg& value) {
     while (!index.empty() && index.back() == ' ') index.remove_suffix(1);
     out += index == "0" ? FormatValue(value, pattern) : Plain(value);
     i = close;
+  }
+  return out;
+}
+
+std::string FormatMessage(std::string_view format, const std::vector<std::string>& values) {
+  std::string out;
+  out.reserve(format.size());
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
+    if ((c == '{' || c == '}') && i + 1 < format.size() && format[i + 1] == c) {
+      out += c;
+      ++i;
+      continue;
+    }
+    if (c == '{') {
+      const std::size_t close = format.find('}', i);
+      if (close != std::string_view::npos) {
+        const std::string_view inner = format.substr(i + 1, close - i - 1);
+        const std::size_t colon = inner.find(':');
+        const std::string_view number = inner.substr(0, colon);
+        std::size_t index = 0;
+        auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
+        if (ec == std::errc() && end == number.data() + number.size() && !number.empty() && index < values.size()) {
+          const std::string_view pattern = colon == std::string_view::npos ? std::string_view() : inner.substr(colon + 1);
+          out += FormatValue(FormatArg(values[index]), pattern);
+          i = close;
+          continue;
+        }
+      }
+    }
+    out += c;
   }
   return out;
 }

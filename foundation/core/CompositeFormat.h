@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace foundation {
 
@@ -17,5 +18,8 @@ using FormatArg = std::variant<std::int64_t, double, std::string>;
 std::string FormatComposite(std::string_view format, const FormatArg& value);
 // One value formatted by a specifier (the part after the colon; empty for the plain text).
 std::string FormatValue(const FormatArg& value, std::string_view pattern);
+// `format` with {n} (and {n:pattern}) replaced by values[n], as the message texts are filled; "{{" and "}}"
+// stand for braces. A placeholder past the values stays as written.
+std::string FormatMessage(std::string_view format, const std::vector<std::string>& values);
 
 }  // namespace foundation

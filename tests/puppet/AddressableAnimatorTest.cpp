@@ -3,6 +3,8 @@
 // "tati" 1.2 s), stepped in fixed steps of 0.02 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "puppet/AddressableAnimator.h"
 #include "tests/puppet/PuppetTestSupport.h"
@@ -122,6 +124,31 @@ TEST(AddressableAnimatorTest, AClipIsLetGoRightAfterItsUseUnlessItIsPreloaded) {
   s.Step(2);
   EXPECT_EQ(assets.RefCount("puppet/anim/tati.json"), 0);
   EXPECT_EQ(assets.RefCount("puppet/anim/run.json"), 0);
+}
+
+TEST(AddressableAnimatorTest, ANodeDroppedWhileItsClipStillLoadsLetsGoOfItOnArrival) {
+  AnimatorScene s;
+  s.anim->NewStream("walk", 0, -1);
+  s.anim->NewStream("run", 0, -1);  // before walk's clip has come
+  ASSERT_TRUE(s.PlayingAfterLoad("run"));
+  s.Step(3);
+  EXPECT_EQ(engine::Assets::Get().RefCount("puppet/anim/walk.json"), 0);
+  EXPECT_EQ(engine::Assets::Get().PendingCount(), 0u);
+}
+
+TEST(AddressableAnimatorTest, RandomAnimPlaysTheThreeMotionsOnceEachInSomeOrder) {
+  AnimatorScene s;
+  s.anim->RandomAnim();
+  std::vector<std::string> seen;
+  for (int i = 0; i < 300 && seen.size() < 3; ++i) {
+    s.Step(1);
+    const std::string now = s.anim->GetCurrentAnimName();
+    if (!now.empty() && (seen.empty() || seen.back() != now)) seen.push_back(now);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"run", "tati", "walk"}));
+  s.Step(100);
+  EXPECT_TRUE(s.anim->IsHolding()) << "the last one plays once and holds";
 }
 
 TEST(AddressableAnimatorTest, AClipThatCannotLoadBlocksItsStreamWhileTheCurrentOneKeepsPlaying) {

@@ -122,6 +122,26 @@ TEST(PuppetCoreTest, AWaitBehindALastEntryThatPlaysOnceEndsWhereItHolds) {
   EXPECT_TRUE(core->Animator()->IsHolding());
 }
 
+TEST(PuppetCoreTest, TheScriptsListOfValuesReachesThePlaybackThroughTheBinding) {
+  PuppetScene s;
+  PuppetCore* core = OnStage(s, "Nuvo", Kind::Nuvo);
+  const foundation::ScriptBinding& binding = core->GetBinding();
+  const foundation::ScriptOperation* playAnim = binding.FindOperation("PlayAnim");
+  ASSERT_NE(playAnim, nullptr);
+  foundation::ScriptArguments args("Nuvo", *playAnim,
+                                   {JsonNode::Parse(R"([{"file": "run", "mouth": true}, {"file": "talk"}])")});
+  playAnim->invoke(*core, args);
+  s.Step(1);
+  EXPECT_EQ(core->FirstAnimName(), "run");
+  EXPECT_EQ(core->Animator()->WaitingCount(), 2u);
+  const foundation::ScriptMember* tweet = binding.FindMember("IsTweet");
+  ASSERT_NE(tweet, nullptr);
+  tweet->set(*core, JsonNode::Parse("true"));
+  EXPECT_TRUE(core->TextControl()->IsTweet);
+  EXPECT_NE(binding.FindOperation("DORotation"), nullptr);
+  EXPECT_NE(binding.FindOperation("Destroy"), nullptr);
+}
+
 TEST(PuppetCoreTest, ScriptValuesThatAreNoObjectsGiveEmptyEntries) {
   AnimQueue queue;
   queue.Parse(JsonNode::Parse(R"([{"file": "walk", "mouth": true, "shadow": 1}, "walk", 5, null, {"common": true}])"));

@@ -8,6 +8,7 @@
 #include "net/masterdata/MstManager.h"
 #include "net/masterdata/MstRecords.h"
 #include "script/JsonStorage.h"
+#include "foundation/core/CompositeFormat.h"
 #include "script/MessageDialogHandler.h"
 #include "script/ScriptInterfaces.h"
 #include "script/Wipe.h"
@@ -226,31 +227,40 @@ TEST_F(StorageTest, ACommitAppliesTheLastStagedValueOnceAndARollbackNothing) {
 
 // ---- message dialogs ----
 
-class FakeDialog : public engine::Component, public IMessageDialog {
+// The game's message dialogs as the handler reaches them: what was asked, and presses answered in turn.
+class FakeScreens : public boot::IBootScreens, public boot::IToggleDialog {
  public:
-  void SetToggleValue(int value) override { toggle = value; }
+  engine::Task<int> OpenTask(std::string messageId, std::vector<std::string> values) override {
+    co_return co_await ToggleTask(std::move(messageId), 0, nullptr, std::move(values));
+  }
+  engine::Task<int> ToggleTask(std::string messageId, int firstValue, ToggleCallback callback,
+                               std::vector<std::string> values) override {
+    opened.push_back(messageId);
+    lastValues = values;
+    toggle = firstValue;
+    int pressed = -1;
+    for (;;) {
+      co_await engine::WaitUntil([this] { return !presses.empty(); });
+      pressed = presses.front();
+      presses.pop_front();
+      if (!callback) break;
+      if (co_await callback(*this, pressed, toggle)) break;
+    }
+    closed = true;
+    co_return pressed;
+  }
+  engine::Task<int> NoticeTask(std::string, std::vector<std::string>) override { co_return -1; }
+  engine::Task<void> WebViewTask(std::string, std::string) override { co_return; }
+  std::unique_ptr<net::IProgressBar> MakeProgressBar(engine::Image*, engine::Text*, std::vector<float>) override {
+    return nullptr;
+  }
   int ToggleValue() const override { return toggle; }
-  engine::Task<void> ShowTask(std::vector<std::string> m, std::vector<std::string> b, bool close) override {
-    lines = std::move(m);
-    labels = std::move(b);
-    closeButton = close;
-    co_return;
-  }
-  engine::Task<int> SelectTask() override {
-    co_await engine::WaitUntil([this] { return !presses.empty(); });
-    const int p = presses.front();
-    presses.pop_front();
-    co_return p;
-  }
-  engine::Task<void> HideTask() override {
-    hidden = true;
-    co_return;
-  }
-  int toggle = 0;
-  std::vector<std::string> lines, labels;
-  bool closeButton = false;
-  bool hidden = false;
+  void SetToggleValue(int value) override { toggle = value; }
+
+  std::vector<std::string> opened, lastValues;
   std::deque<int> presses;
+  int toggle = 0;
+  bool closed = false;
 };
 
 class MessageTest : public ScriptFixture {
@@ -262,26 +272,19 @@ class MessageTest : public ScriptFixture {
         "1", R"({"id":"1","key":"coin_short","category":"Default","message":["{0} coins, need {1}"],)"
              R"("button":["Buy {1}","No"],"closeButton":true,"StartDate":"2020-01-01T00:00:00+09:00",)"
              R"("EndDate":"2099-12-31T23:59:59+09:00"})");
-    eng.RegisterTemplate("Message/Default.prefab", [this](engine::Transform* parent) {
-      auto* go = engine::GameObject::Create("MessageDialog(Clone)", parent);
-      dialog = go->AddComponent<FakeDialog>();
-      return go;
-    });
+    eng.SetService<boot::IBootScreens>(screens);
     handler = root->AddComponent<MessageDialogHandler>();
     Boot();
   }
   MessageDialogHandler* handler = nullptr;
-  FakeDialog* dialog = nullptr;
+  std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
 };
 
-TEST_F(MessageTest, TheDialogShowsTheFormattedRecordAndAnswersThePress) {
+TEST_F(MessageTest, TheGamesMessageDialogAnswersThePressAndAnUnknownIdFails) {
   auto task = handler->OpenTask("coin_short", {"3", "10"});
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->lines, (std::vector<std::string>{"3 coins, need 10"}));
-  EXPECT_EQ(dialog->labels, (std::vector<std::string>{"Buy 10", "No"}));
-  EXPECT_TRUE(dialog->closeButton);
-  EXPECT_EQ(dialog->gameObject()->name(), "coin_short");
-  dialog->presses.push_back(-1);
+  EXPECT_EQ(screens->opened, (std::vector<std::string>{"coin_short"}));
+  EXPECT_EQ(screens->lastValues, (std::vector<std::string>{"3", "10"}));
+  screens->presses.push_back(-1);
   eng.StepFrames(3);
   ASSERT_TRUE(task.IsCompleted());
   EXPECT_EQ(task.GetResult(), -1);
@@ -292,17 +295,17 @@ TEST_F(MessageTest, ACallbackThatRefusesAPressKeepsTheDialogOpen) {
   std::vector<int> seen;
   auto task = handler->ToggleTask(
       "coin_short", 2,
-      [&](IMessageDialog& d, int button, int toggle) -> engine::Task<bool> {
+      [&](boot::IToggleDialog& d, int button, int toggle) -> engine::Task<bool> {
         seen.push_back(button * 10 + toggle);
         d.SetToggleValue(toggle + 1);
         co_return button == 1;
       },
       {});
-  dialog->presses = {0};
+  screens->presses = {0};
   eng.StepFrames(2);
   EXPECT_FALSE(task.IsCompleted());
-  EXPECT_FALSE(dialog->hidden);
-  dialog->presses = {1};
+  EXPECT_FALSE(screens->closed);
+  screens->presses = {1};
   eng.StepFrames(2);
   ASSERT_TRUE(task.IsCompleted());
   EXPECT_EQ(task.GetResult(), 1);
@@ -311,16 +314,15 @@ TEST_F(MessageTest, ACallbackThatRefusesAPressKeepsTheDialogOpen) {
 
 TEST_F(MessageTest, AScriptsOpenIsAnsweredAfterTheDialogClosedWithoutAValue) {
   Post("call('Message','Open',{messageId:'coin_short', values:['1','2']})");
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->labels[0], "Buy 2");
+  EXPECT_EQ(screens->lastValues, (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(Replies(), "[]");
-  dialog->presses.push_back(0);
+  screens->presses.push_back(0);
   eng.StepFrames(4);
   EXPECT_EQ(Replies(), "[{\"id\":1}]");
 }
 
 TEST(FormatMessage, PlaceholdersTakeTheirValues) {
-  EXPECT_EQ(FormatMessage("{1} and {0}, {{0}}, {2}", {"a", "b"}), "b and a, {0}, {2}");
+  EXPECT_EQ(foundation::FormatMessage("{1} and {0}, {{0}}, {2}", {"a", "b"}), "b and a, {0}, {2}");
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ GameObject* DialogTemplates::Instantiate(const std::string& name, Transform* par
 
 void DialogTemplates::ReleaseTemplate(Component* component) {
   if (!component) return;
+  if (auto* manager = boot::DynamicPrefabManager::TryInstance(); manager && manager->Holds(component->gameObject())) {
+    manager->ReleasePrefab(component).Forget();
+    return;
+  }
   auto& t = Table();
   for (auto it = t.byName.begin(); it != t.byName.end(); ++it)
     if (it->second.Get() == component->gameObject()) {

@@ -1,11 +1,13 @@
 #pragma once
-// Loads dialogs from their object templates by name and releases them. A load instantiates the template
-// under the given parent and waits one frame, so the dialog has had its first run (registered and hidden)
-// when the caller gets it; a template already loaded yields the loaded instance. Releasing destroys it; a
-// later load makes a fresh one.
+// Loads dialogs from their object templates by name and releases them. A name registered with the dynamic
+// template manager is loaded and released through it; any other template is instantiated under the given
+// parent, and the load waits one frame, so the dialog has had its first run (registered and hidden) when the
+// caller gets it; a template already loaded yields the loaded instance. Releasing destroys it; a later load
+// makes a fresh one.
 #include <stdexcept>
 #include <string>
 
+#include "boot/DynamicPrefabManager.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
@@ -18,6 +20,14 @@ class DialogTemplates {
   // Fails (std::runtime_error) when no template has that name or the instance lacks a T.
   template <class T>
   static engine::Task<T*> LoadTemplate(std::string name, engine::Transform* parent) {
+    // A name the dynamic template manager holds is its instance, under the parent it was registered with.
+    if (auto* manager = boot::DynamicPrefabManager::TryInstance(); manager && manager->IsRegistered(name)) {
+      engine::Task<engine::GameObject*> load = manager->LoadObject(name);
+      engine::GameObject* loaded = co_await load;
+      T* component = loaded ? loaded->template GetComponent<T>() : nullptr;
+      if (!component) throw std::runtime_error("dialog template '" + name + "' has no such component");
+      co_return component;
+    }
     engine::Handle<engine::GameObject> go = Loaded(name);
     if (!go) {
       go = Instantiate(name, parent);

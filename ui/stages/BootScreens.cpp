@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/core/CompositeFormat.h"
 #include "net/download/DownloadProc.h"
 #include "net/masterdata/MstManager.h"
 #include "net/masterdata/MstRecords.h"
@@ -277,16 +278,6 @@ std::string TemplateOf(const net::MstMessage& message) {
 
 MessageDialogs::MessageDialogs(Transform* dialogParent) : m_parent(dialogParent) {}
 
-std::string MessageDialogs::Fill(const std::string& format, const std::vector<std::string>& values) {
-  std::string out = format;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::string mark = "{" + std::to_string(i) + "}";
-    for (std::size_t at = 0; (at = out.find(mark, at)) != std::string::npos; at += values[i].size())
-      out.replace(at, mark.size(), values[i]);
-  }
-  return out;
-}
-
 Task<int> MessageDialogs::OpenTask(std::string messageId, std::vector<std::string> values) {
   co_return co_await ToggleTask(std::move(messageId), 0, nullptr, std::move(values));
 }
@@ -301,10 +292,11 @@ Task<int> MessageDialogs::ToggleTask(std::string messageId, int firstValue, Togg
   opened.push_back(messageId);
   if (onOpened) onOpened(messageId);
   std::vector<std::string> lines, buttons;
-  for (const auto& line : message->message) lines.push_back(Fill(line, values));
-  for (const auto& label : message->button) buttons.push_back(Fill(label, values));
+  for (const auto& line : message->message) lines.push_back(foundation::FormatMessage(line, values));
+  for (const auto& label : message->button) buttons.push_back(foundation::FormatMessage(label, values));
   auto load = DialogTemplates::LoadTemplate<GenericDialog>(TemplateOf(*message), m_parent.Get());
   Handle<GenericDialog> dialog = co_await load;
+  dialog->gameObject()->SetName(messageId);
   dialog->SetToggleValue(firstValue);
   auto show = dialog->ShowTask(lines, buttons, message->closeButton);
   co_await show;

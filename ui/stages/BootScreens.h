@@ -45,9 +45,6 @@ class MessageDialogs : public boot::IBootScreens {
   bool BackKeyIsDown(const void* owner) override;
   void Quit() override { quitRequested = true; }
 
-  // "{0}", "{1}" ... of `format` replaced by `values` (a missing value leaves its placeholder).
-  static std::string Fill(const std::string& format, const std::vector<std::string>& values);
-
  private:
   engine::Handle<engine::Transform> m_parent;
 };
