@@ -7,7 +7,10 @@
 #include "engine/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/appstate/Services.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "puppet/IconMarker.h"
+#include "puppet/PuppetTemplates.h"
 
 namespace puppet {
 namespace {
@@ -58,6 +61,33 @@ const boot::MemberClass& IconMarkerPool::GetMembers() const {
                                                .Field("m_parentRect", &IconMarkerPool::m_parentRect)
                                                .Build();
   return members;
+}
+
+std::vector<std::string> IconMarkerPool::PlaceholderIcons() {
+  std::vector<std::string> names;
+  for (int i = 0; i < KindCount; ++i) names.push_back(std::string("Marker/") + KindName(static_cast<Kind>(i)));
+  return names;
+}
+
+void IconMarkerPool::RegisterPlaceholderIcons(engine::Engine& engine) {
+  for (int i = 0; i < KindCount; ++i) {
+    const std::string kind = KindName(static_cast<Kind>(i));
+    engine.RegisterTemplate("Marker/" + kind, [kind](engine::Transform* parent) {
+      auto* go = engine::GameObject::Create<engine::RectTransform>("Marker_" + kind, parent);
+      go->GetComponent<engine::RectTransform>()->SetSizeDelta({56, 56});
+      auto* badge = go->AddComponent<engine::Image>();
+      badge->SetColor(engine::Color(1.0f, 0.96f, 0.85f));
+      auto* letterGo = engine::GameObject::Create<engine::RectTransform>("Initial", go->transform());
+      letterGo->GetComponent<engine::RectTransform>()->Stretch();
+      auto* letter = letterGo->AddComponent<engine::Text>();
+      letter->SetText(kind.substr(0, 1));
+      letter->SetFontSize(30);
+      letter->SetAlignment(engine::TextAnchor::MiddleCenter);
+      letter->SetColor(engine::Color(0.25f, 0.2f, 0.15f));
+      go->AddComponent<IconMarker>();
+      return go;
+    });
+  }
 }
 
 }  // namespace puppet

@@ -15,8 +15,9 @@
 #include "script/FieldLink.h"
 
 namespace engine {
+class Engine;
 class RectTransform;
-}
+}  // namespace engine
 
 namespace puppet {
 
@@ -44,6 +45,11 @@ class IconMarkerPool : public foundation::SingletonBehaviour<IconMarkerPool>,
 
   void OnBeforeDestroy() override;
   const boot::MemberClass& GetMembers() const override;
+
+  // Placeholder icons, one engine template per kind ("Marker/<Kind>": a square badge with the kind's
+  // initial), and their names in kind order for `icons`.
+  static void RegisterPlaceholderIcons(engine::Engine& engine);
+  static std::vector<std::string> PlaceholderIcons();
 
  protected:
   void AwakeChild() override;

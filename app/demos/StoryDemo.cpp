@@ -127,14 +127,15 @@ void Build(const std::string& contentDir, float autoAdvanceSeconds) {
   init->masterDataStep = []() -> Task<void> { co_return; };
 
   // The speakers are placeholder puppets that the chapter brings on stage through the scene's puppet
-  // loader: field cores in the field's room, theatre cores (hidden) in the theatre's.
-  auto* isoPath = GameObject::Create(puppet::PuppetCore::FieldRoomName);
-  isoPath->transform()->SetPosition({0, -0.6f, 0});
+  // loader: field cores (their movement targets in the field's room), theatre cores (hidden) in the
+  // theatre's room.
+  GameObject::Create(puppet::PuppetCore::FieldRoomName)->transform()->SetPosition({0, -0.6f, 0});
+  auto* fieldPuppets = GameObject::Create("FieldPuppets");
   auto* theaterRoom = GameObject::Create(puppet::PuppetCore::TheaterRoomName);
   auto* loaderGo = GameObject::Create("PuppetLoader");
   loaderGo->SetActive(false);
   auto* loader = loaderGo->AddComponent<puppet::PuppetLoader>();
-  loader->m_fieldParent = isoPath->transform();
+  loader->m_fieldParent = fieldPuppets->transform();
   loader->m_theaterParent = theaterRoom->transform();
   loader->m_field = puppet::FieldCoreTemplate;
   loader->m_theater = puppet::TheaterCoreTemplate;

@@ -161,4 +161,19 @@ TEST(IconMarkerPoolTest, AMarkerFollowsItsCharacterOutOfViewAndTheTalkSwitchesIt
   engine.DestroyAll();
 }
 
+TEST(IconMarkerPoolTest, EveryKindHasAPlaceholderIcon) {
+  engine::Engine engine;
+  IconMarkerPool::RegisterPlaceholderIcons(engine);
+  const auto icons = IconMarkerPool::PlaceholderIcons();
+  ASSERT_EQ(icons.size(), static_cast<std::size_t>(puppet::KindCount));
+  EXPECT_EQ(icons[2], "Marker/Irno");
+  auto* parent = engine::GameObject::Create<RectTransform>("Area");
+  for (const auto& icon : icons) {
+    engine::GameObject* go = engine.Instantiate(icon, parent->transform());
+    ASSERT_NE(go, nullptr) << icon;
+    EXPECT_NE(go->GetComponent<IconMarker>(), nullptr) << icon;
+  }
+  engine.DestroyAll();
+}
+
 }  // namespace
