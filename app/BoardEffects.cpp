@@ -15,6 +15,8 @@
 #include "engine/scene/Renderers.h"
 #include "puzzle/board/ObjectPool.h"
 #include "puzzle/board/Piece.h"
+#include "puzzle/board/Slot.h"
+#include "puzzle/board/SlotEffects.h"
 #include "puzzle/gimmicks/BombExplosion.h"
 
 namespace app {
@@ -110,10 +112,49 @@ void EffectLook::Apply() {
   }
 }
 
+namespace {
+
+// A slot's own pictures: the range highlight (shown while its object is active), over the tile and under
+// the back layer, and the shine, whose opacity the shine's animator drives, over the pieces.
+void DecorateSlot(engine::GameObject* go) {
+  auto* slot = go->GetComponent<puzzle::board::Slot>();
+  if (!slot) return;
+  if (auto* range = slot->ExplosionRangeEffect()) {
+    auto* r = range->AddComponent<SpriteRenderer>();
+    r->SetSprite(Picture("Board/slot_tile.png", {100, 100}));
+    r->SetColor({1.0f, 0.62f, 0.25f, 0.75f});
+    r->SetSortingOrder(1);
+    range->transform()->SetLocalScale({0.95f, 0.95f, 1});
+  }
+  if (auto* shine = slot->GetSlotShine()) {
+    auto* r = shine->gameObject()->AddComponent<SpriteRenderer>();
+    r->SetSprite(Picture("Effect/flash.png", {128, 128}));
+    r->SetColor({1, 0.97f, 0.8f, 0});
+    r->SetSortingOrder(puzzle::board::Piece::DefaultOrderInLayer + 30);
+  }
+}
+
+// The collector mark's picture hangs on its visible part, moved back up by the half tile that part sits
+// below the mark, so the picture's basket lies along the slot's exit edge however the mark is turned.
+void DecorateCollectorMark(engine::GameObject* go) {
+  auto* mark = go->GetComponent<puzzle::board::CollectorSlotEffect>();
+  if (!mark || !mark->m_child) return;
+  auto* picture = engine::GameObject::Create("Picture", mark->m_child);
+  picture->transform()->SetLocalPosition({0, 0.5f, 0});
+  picture->transform()->SetLocalScale({0.95f, 0.95f, 1});
+  auto* r = picture->AddComponent<SpriteRenderer>();
+  r->SetSprite(Picture("Board/CollectorSlotEffect.png", {100, 100}));
+  r->SetSortingOrder(2);
+}
+
+}  // namespace
+
 void DecorateBoardEffects(engine::Engine& engine) {
   using Kind = EffectLook::Kind;
   auto* decorations = engine.GetService<engine::TemplateDecorations>();
   if (!decorations) decorations = engine.SetService(std::make_shared<engine::TemplateDecorations>());
+  decorations->Set(puzzle::board::BoardTemplateName(ObjectType::Slot), DecorateSlot);
+  decorations->Set(puzzle::board::BoardTemplateName(ObjectType::CollectorSlotEffect), DecorateCollectorMark);
   auto look = [&](ObjectType type, Kind kind, float reach, float duration, Color tint) {
     decorations->Set(puzzle::board::BoardTemplateName(type), [=](engine::GameObject* go) {
       auto* l = go->AddComponent<EffectLook>();

@@ -40,6 +40,7 @@ std::string UsageText() {
          "  --demo dialogs     stacked dialogs, a progress bar and a toast over the UI demo\n"
          "  --demo core        the engine-core demo scene\n"
          "  --demo story       the first story chapter: placeholder characters speaking in balloons\n"
+         "  --demo fieldview   the outdoor field: drag to move over it, the wheel zooms\n"
          "  --demo overlays    the story scripts' dialogs (caption, choices, buttons, name input) from a small page\n"
          "  --demo friends     the friends screen with sample players\n"
          "  --demo presents    the present box with sample presents\n"
@@ -138,7 +139,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--demo") {
       auto v = text();
       if (!v) return r;
-      static const char* const kDemos[] = {"ui", "dialogs", "core", "story", "overlays", "friends", "presents"};
+      static const char* const kDemos[] = {"ui", "dialogs", "core", "story", "fieldview", "overlays", "friends", "presents"};
       if (std::find(std::begin(kDemos), std::end(kDemos), *v) == std::end(kDemos))
         return fail(fmt::format("unknown demo '{}' (known: {})", *v, fmt::join(kDemos, ", ")));
       o.demo = *v;

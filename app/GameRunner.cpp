@@ -32,6 +32,7 @@
 #include "net/download/DownloadProc.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "field/FieldTemplates.h"
 #include "net/masterdata/MasterDataSettings.h"
 #include "net/masterdata/MstSettings.h"
 #include "puzzle/board/BoardManager.h"
@@ -162,6 +163,8 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   const bool autoplay = options.autoplay || scenario;
   engine.SetService(std::make_shared<ui::PuzzleSelectSettings>(ui::PuzzleSelectSettings{fs::path(contentDir) / "levels"}));
   RegisterPuzzleStage(engine, contentDir, windowed, autoplay || !windowed);
+  // The field's templates and its settings class, read by the start-up.
+  field::RegisterFieldContent();
 
   // The sound manager among the system managers; the title plays its music once the sound is up.
   services::SoundStartOptions sound;

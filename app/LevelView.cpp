@@ -35,6 +35,7 @@
 #include "puzzle/board/Suggester.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/NumberText.h"
+#include "puzzle/flow/TargetAnimators.h"
 #include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
 #include "puzzle/gimmicks/BoxFrontLayer.h"
@@ -49,6 +50,13 @@ using puzzle::board::ResultType;
 
 // The share of the screen's width the HUD takes on the left; the board is centred in the rest.
 constexpr float kHudShare = 0.27f;
+// The clear sequence: how long the bars take to leave (and the coin window to come down), how long the clear
+// telop holds once it is taken out and how long it then fades, and where the coin window rests.
+constexpr float kBarOutSeconds = 0.4f;
+constexpr float kTelopHoldSeconds = 0.9f;
+constexpr float kTelopFadeSeconds = 0.4f;
+constexpr float kCoinWindowBottom = 0.6f;
+constexpr float kCoinWindowTop = 0.92f;
 
 RectTransform* Rect(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos = {},
                     Vector2 size = {}) {
@@ -74,6 +82,16 @@ Text* Label(RectTransform* rt, int size, TextAnchor align = TextAnchor::MiddleCe
   t->SetColor(c);
   t->SetRaycastTarget(false);
   return t;
+}
+
+// A horizontal gauge on `back`: a dark ground and a fill `inset` pixels inside it, filled from the left.
+Image* FillBar(RectTransform* back, float inset, Color fill) {
+  Panel(back, Color::FromBytes(50, 56, 76));
+  Image* bar = Panel(Rect("Fill", back, {0, 0}, {1, 1}, {}, {-inset, -inset}), fill);
+  bar->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
+  bar->SetType(Image::Type::Filled);
+  bar->SetFillMethod(Image::FillMethod::Horizontal);
+  return bar;
 }
 
 // A number display over a label.
@@ -114,6 +132,13 @@ void ShowTarget(TargetRow& row, const puzzle::flow::MainTargetIcon& icon, std::m
   if (!sprite) sprite = Sprite::Create(icon.IconImageAssetReference, {100, 100});
   row.icon->SetSprite(sprite);
   row.icon->SetColor(Color::white());  // the icon is the board's own picture of the target
+  // The check mark pops in while its animator plays the appearance.
+  float pop = 1;
+  if (const auto* mark = icon.CheckMarkAnimator()) {
+    const auto state = mark->GetCurrentAnimatorStateInfo(0);
+    if (state.IsName(puzzle::flow::TargetAnimators::CheckMarkIn)) pop = 1.6f - 0.6f * std::clamp(state.normalizedTime, 0.0f, 1.0f);
+  }
+  row.count->transform()->SetLocalScale({pop, pop, 1});
   if (icon.IsCheckMarkShown()) row.count->SetText("<color=#70e080>OK</color>");
   else if (icon.IsNumberShown()) row.numbered->GetNumberText()->SetNumber(icon.Number());
   else row.count->SetText("");
@@ -132,7 +157,9 @@ class LevelView : public Component {
     canvas->UpdateLayout();
     Transform* root = canvasGo->transform();
 
+    // The right bar of the level's screen (drawn on the left here): moves, targets and the sub-target.
     auto* side = Rect("Side", root, {0, 0}, {kHudShare, 1});
+    m_rightBar = side;
     Panel(side, Color::FromBytes(28, 32, 48, 235));
     Label(Rect("MovesCaption", side, {0, 1}, {1, 1}, {0, -36}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
@@ -143,24 +170,45 @@ class LevelView : public Component {
         ->SetText("Targets");
     for (int i = 0; i < 4; ++i)
       m_targets.push_back(MakeTargetRow(side, {0, -175.0f - 60.0f * static_cast<float>(i)}, true));
-    // The sub-target window: what is still needed, then the reward it brings.
-    m_subTarget = Label(Rect("SubTarget", side, {0, 1}, {1, 1}, {0, -430}, {-20, 40}), 22, TextAnchor::MiddleCenter,
-                        Color::FromBytes(150, 220, 250));
-    // Tapping the window switches between the target and the reward at once.
-    m_subTarget->gameObject()->AddComponent<Button>()->onClick().Subscribe([this](const Unit&) {
+    // The sub-target window: the target view (what is still needed) and the reward view (what it brings)
+    // cross-fade into each other; a tap on the window switches them at once.
+    auto* window = Rect("SubTargetWindow", side, {0, 1}, {1, 1}, {0, -440}, {-24, 84});
+    m_subTarget = window;
+    Panel(window, Color::FromBytes(44, 58, 84, 240));
+    window->gameObject()->AddComponent<Button>()->onClick().Subscribe([this](const Unit&) {
       flow->subTargets.Window.Tap();
     }).AddTo(this);
+    auto view = [&](const char* name, const char* caption, SubTargetView& v) {
+      auto* rt = Rect(name, window, {0, 0}, {1, 1});
+      v.root = rt->gameObject();
+      v.caption = Label(Rect("Caption", rt, {0, 1}, {1, 1}, {0, -14}, {0, 24}), 18, TextAnchor::MiddleCenter,
+                        Color::FromBytes(150, 220, 250));
+      v.caption->SetText(caption);
+      v.icon = Panel(Rect("Icon", rt, {0.3f, 0.4f}, {0.3f, 0.4f}, {}, {44, 44}), Color::white());
+      // Over a rich text: the reward view's head ("+" for moves and gauge points) is set by code.
+      v.number = rt->gameObject()->AddComponent<puzzle::flow::NumberRichText>();
+      v.number->m_text = Label(Rect("Number", rt, {0.42f, 0}, {1, 0.8f}), 30, TextAnchor::MiddleLeft);
+    };
+    view("TargetView", "Bonus target", m_subTargetView);
+    view("RewardView", "Reward", m_subRewardView);
 
-    Label(Rect("GaugeCaption", side, {0, 0}, {1, 0}, {0, 196}, {0, 30}), 20, TextAnchor::MiddleCenter,
+    // The special-gauge bar lies over the side panel and leaves on its own when a clear begins.
+    auto* gaugeBar = Rect("SPGaugeBar", root, {0, 0}, {kHudShare, 1});
+    m_gaugeBar = gaugeBar;
+    Label(Rect("GaugeCaption", gaugeBar, {0, 0}, {1, 0}, {0, 196}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
         ->SetText("Special gauge");
     // As wide as the side panel allows, so a narrow (portrait) window does not clip it.
-    auto* gaugeBack = Rect("Gauge", side, {0.08f, 0}, {0.92f, 0}, {0, 160}, {0, 28});
-    Panel(gaugeBack, Color::FromBytes(50, 56, 76));
-    m_gauge = Panel(Rect("Fill", gaugeBack, {0, 0}, {1, 1}, {}, {-6, -6}), Color::FromBytes(250, 170, 60));
-    m_gauge->SetSprite(Sprite::Create("UI/gauge_fill", {64, 16}));
-    m_gauge->SetType(Image::Type::Filled);
-    m_gauge->SetFillMethod(Image::FillMethod::Horizontal);
+    auto* gaugeBack = Rect("Gauge", gaugeBar, {0.08f, 0}, {0.92f, 0}, {0, 160}, {0, 28});
+    m_gauge = FillBar(gaugeBack, 6, Color::FromBytes(250, 170, 60));
+    // The bombs' sparks fly to the gauge where it stands on screen, seen through the board camera.
+    flow->gauge.GaugeWorldPosition = [image = Handle<Image>(m_gauge), cam = Handle<Camera>(camera)]() -> Vector3 {
+      auto* img = image.Get();
+      auto* c = cam.Get();
+      if (!img || !c) return {};
+      const engine::Rect r = static_cast<RectTransform*>(img->transform())->WorldRect();
+      return c->ScreenToWorldPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0});
+    };
     m_coins = NumberOn(Label(Rect("Coins", side, {0, 0}, {1, 0}, {0, 100}, {0, 40}), 28, TextAnchor::MiddleCenter,
                              Color::FromBytes(250, 215, 90)),
                        "Coins ");
@@ -185,6 +233,33 @@ class LevelView : public Component {
     m_endText = Label(Rect("EndText", end, {0, 0.4f}, {1, 0.6f}), 64);
     m_endScreen->SetActive(false);
 
+    // The clear telop over the board, from the clear until a moment into bonus time.
+    m_clearTelop = Label(Rect("ClearTelop", root, {kHudShare, 0.42f}, {1, 0.66f}), 96, TextAnchor::MiddleCenter,
+                         Color::FromBytes(255, 224, 112));
+    m_clearTelop->SetText("Clear!");
+    m_clearTelop->gameObject()->SetActive(false);
+
+    // The coin window of a clear: the coins gained, the gauge towards the next bonus coin and its pop-ups.
+    // It comes down where the bars were, over the dim of the resource gain.
+    auto* coinWindow = Rect("GainCoinWindow", root, {0.02f, kCoinWindowBottom}, {kHudShare - 0.02f, kCoinWindowTop});
+    m_coinWindow = coinWindow;
+    Panel(coinWindow, Color::FromBytes(40, 46, 68, 245));
+    Label(Rect("Caption", coinWindow, {0, 1}, {1, 1}, {0, -30}, {0, 30}), 22, TextAnchor::MiddleCenter,
+          Color::FromBytes(250, 230, 170))
+        ->SetText("Coins gained");
+    Panel(Rect("CoinIcon", coinWindow, {0.16f, 0.5f}, {0.16f, 0.5f}, {0, 4}, {64, 64}), Color::white())
+        ->SetSprite(Sprite::Create("ItemIcon/Coin.png", {100, 100}));
+    m_coinWindowCount = NumberOn(Label(Rect("Count", coinWindow, {0.3f, 0.3f}, {1, 0.72f}), 44, TextAnchor::MiddleLeft,
+                                       Color::FromBytes(250, 215, 90)),
+                                 "x ");
+    auto* fillBack = Rect("CoinGauge", coinWindow, {0.12f, 0}, {0.88f, 0}, {0, 40}, {0, 16});
+    m_coinWindowFill = FillBar(fillBack, 4, Color::FromBytes(250, 200, 70));
+    m_coinPopUp = Label(Rect("PopUp", coinWindow, {0.7f, 0.5f}, {0.98f, 0.8f}), 30, TextAnchor::MiddleCenter,
+                        Color::FromBytes(255, 240, 150));
+    m_coinPopUp->SetText("+1");
+    m_coinPopUp->gameObject()->SetActive(false);
+    m_coinWindow->gameObject()->SetActive(false);
+
     // The dim filter over the board, under the start and end screens.
     m_filter = Panel(Rect("BlackFilter", root, {0, 0}, {1, 1}), Color(0, 0, 0, 0));
     m_filter->transform()->SetSiblingIndex(1);
@@ -192,6 +267,7 @@ class LevelView : public Component {
     // Covers what lies above the board's top edge, where new pieces come in; under everything else.
     m_topMask = Panel(Rect("BoardTopMask", root, {kHudShare, 1}, {1, 1}), Color(0.1f, 0.11f, 0.16f, 1));
     m_topMask->transform()->SetSiblingIndex(0);
+    m_gaugeBar->transform()->SetSiblingIndex(m_rightBar->transform()->GetSiblingIndex() + 1);
     // The retry's screen cover, over everything.
     m_cover = Panel(Rect("RetryCover", root, {0, 0}, {1, 1}), Color(0.1f, 0.08f, 0.06f, 0));
   }
@@ -245,14 +321,11 @@ class LevelView : public Component {
         go->transform()->SetLocalScale({0.95f, 0.95f, 1});
       }
       r->transform()->SetPosition(s->transform()->position());
-      // The selected slot's cursor and a selected bomb's explosion range light the tiles.
+      // The selected slot's cursor lights its tile; a selected bomb's range lights the slots' own highlights.
       const bool dark = ((s->Position.x + s->Position.y) & 1) != 0;
       Color tile = dark ? Color{0.22f, 0.24f, 0.32f, 1} : Color{0.28f, 0.3f, 0.4f, 1};
-      if (auto* cursor = puzzle::board::SlotCursorIndicator::Instance()) {
-        const auto& range = cursor->RangeSlots();
-        if (std::find(range.begin(), range.end(), s) != range.end()) tile = Color{0.85f, 0.55f, 0.25f, 1};
+      if (auto* cursor = puzzle::board::SlotCursorIndicator::Instance())
         if (cursor->CursorSlot() == s) tile = Color{0.95f, 0.9f, 0.55f, 1};
-      }
       r->SetColor(tile);
       if (s->m_backLayer) Picture(s->m_backLayer, 1)->transform()->SetLocalScale({0.9f, 0.9f, 1});
     }
@@ -328,6 +401,69 @@ class LevelView : public Component {
     static_cast<RectTransform*>(m_topMask->transform())->SetAnchors({kHudShare, edge}, {1, 1});
   }
 
+  // Seconds since `mark` was first set, setting it now when it is unset (negative).
+  static float Since(double& mark, bool on) {
+    const double now = Time::Get().unscaledTime;
+    if (!on) {
+      mark = -1;
+      return -1;
+    }
+    if (mark < 0) mark = now;
+    return static_cast<float>(now - mark);
+  }
+  static float EaseOut(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return 1 - (1 - t) * (1 - t);
+  }
+
+  // The clear sequence's pictures: the bars leave, the clear telop comes and goes, the coin window comes down.
+  void UpdateClear() {
+    const auto& intro = flow->clearScreen.Intro;
+    auto slideOut = [](RectTransform* bar, float t) {
+      const float k = EaseOut(t / kBarOutSeconds);
+      bar->SetAnchors({-kHudShare * k, 0}, {kHudShare * (1 - k), 1});
+      bar->gameObject()->SetActive(k < 1);
+    };
+    const float right = Since(m_rightOutAt, intro.RightUIState == "RightBar_out");
+    if (right >= 0) slideOut(m_rightBar, right);
+    const float gauge = Since(m_gaugeOutAt, intro.SPGaugeUIState == "SP_out");
+    if (gauge >= 0) slideOut(m_gaugeBar, gauge);
+
+    const float in = Since(m_telopInAt, intro.IsClearTelopShown);
+    const float out = Since(m_telopOutAt, intro.ClearTelopState == "TelopClear_out");
+    float alpha = in >= 0 ? std::clamp(in / 0.2f, 0.0f, 1.0f) : 0.0f;
+    float scale = in >= 0 ? 0.6f + 0.4f * EaseOut(in / 0.25f) : 1.0f;
+    // The out animation holds the caption a moment, then lets it swell and fade.
+    if (out >= 0) {
+      const float fade = std::clamp((out - kTelopHoldSeconds) / kTelopFadeSeconds, 0.0f, 1.0f);
+      alpha *= 1 - fade;
+      scale += 0.3f * fade;
+    }
+    m_clearTelop->gameObject()->SetActive(alpha > 0);
+    m_clearTelop->SetColor(Color(1, 0.88f, 0.44f, alpha));
+    m_clearTelop->transform()->SetLocalScale({scale, scale, 1});
+
+    const auto& window = flow->coins.Window;
+    const float down = Since(m_coinWindowAt, window.IsShown);
+    m_coinWindow->gameObject()->SetActive(down >= 0);
+    if (down < 0) return;
+    const float lift = (1 - EaseOut(down / kBarOutSeconds)) * (1.05f - kCoinWindowBottom);
+    m_coinWindow->SetAnchors({0.02f, kCoinWindowBottom + lift}, {kHudShare - 0.02f, kCoinWindowTop + lift});
+    m_coinWindowCount->SetNumber(window.CoinCount);
+    m_coinWindowFill->SetFillAmount(std::clamp(window.GaugeFillAmount, 0.0f, 1.0f));
+    // Each bonus coin pops a "+1" that rises and fades.
+    if (window.PopUps != m_popUps) {
+      m_popUps = window.PopUps;
+      m_popUpAt = Time::Get().unscaledTime;
+    }
+    const float pop = m_popUpAt < 0 ? 1 : static_cast<float>(Time::Get().unscaledTime - m_popUpAt) / 0.6f;
+    m_coinPopUp->gameObject()->SetActive(pop < 1);
+    if (pop < 1) {
+      static_cast<RectTransform*>(m_coinPopUp->transform())->SetAnchoredPosition({0, 24 * pop});
+      m_coinPopUp->SetColor(Color(1, 0.94f, 0.6f, 1 - pop));
+    }
+  }
+
   void UpdateHud() {
     m_moves->SetNumber(flow->moves.RemainMove());
     std::size_t i = 0;
@@ -339,17 +475,23 @@ class LevelView : public Component {
     const auto& sub = flow->subTargets.Window;
     m_subTarget->gameObject()->SetActive(sub.IsShown);
     if (sub.IsShown) {
-      const char* reward = "pieces";
-      if (const auto* current = flow->subTargets.CurrentSubTarget()) {
-        if (current->RewardType == puzzle::board::SubTargetRewardType::GainMoveCount) reward = "moves";
-        else if (current->RewardType == puzzle::board::SubTargetRewardType::GainSpecialGauge) reward = "gauge";
-      }
-      // The view that is more visible in the cross-fade, at its opacity.
-      const bool target = sub.TargetAlpha >= sub.RewardAlpha;
-      if (target) m_subTarget->SetText(fmt::format("Bonus target: x {}", sub.TargetCount));
-      else m_subTarget->SetText(fmt::format("Reward: {}{} {}", sub.RewardHead, sub.RewardNumber, reward));
-      const Color base = Color::FromBytes(150, 220, 250);
-      m_subTarget->SetColor(Color(base.r, base.g, base.b, std::max(sub.TargetAlpha, sub.RewardAlpha)));
+      auto show = [&](SubTargetView& v, float alpha, const std::string& icon, const std::string& head, int number) {
+        // Each view's parts take its opacity.
+        v.root->SetActive(alpha > 0);
+        v.caption->SetColor(Color(150 / 255.0f, 220 / 255.0f, 250 / 255.0f, alpha));
+        v.icon->SetColor(Color(1, 1, 1, alpha));
+        v.number->m_text->SetColor(Color(1, 1, 1, alpha));
+        v.icon->SetSprite(Named(icon));
+        v.number->SetHeadString(head);
+        v.number->SetNumber(number);
+      };
+      show(m_subTargetView, sub.TargetAlpha, sub.TargetIconReference, "x ", sub.TargetCount);
+      show(m_subRewardView, sub.RewardAlpha, sub.RewardIconReference, sub.RewardHead, sub.RewardNumber);
+      // While a reward waits to be paid the window beats with its wait loop.
+      const float beat = sub.AnimatorState == "SubTargetWindow_loop"
+                             ? 1.0f + 0.05f * std::sin(static_cast<float>(Time::Get().time) * 9.0f)
+                             : 1.0f;
+      m_subTarget->SetLocalScale({beat, beat, 1});
     }
     m_gauge->SetFillAmount(puzzle::flow::SpecialGauge::FillAmount(flow->gauge.VisualGauge()));
     m_coins->SetNumber(flow->coins.CoinCount);
@@ -377,6 +519,8 @@ class LevelView : public Component {
       }
       for (; i < m_startTargets.size(); ++i) m_startTargets[i].root->SetActive(false);
     }
+
+    UpdateClear();
 
     const auto result = flow->result.ResultType;
     const bool ended = result == ResultType::Clear ? !flow->bonusTime.IsActive : result == ResultType::Failed;
@@ -406,7 +550,14 @@ class LevelView : public Component {
   Image* m_cover = nullptr;
   puzzle::flow::NumberText* m_moves = nullptr;
   std::vector<TargetRow> m_targets;
-  Text* m_subTarget = nullptr;
+  struct SubTargetView {
+    GameObject* root = nullptr;
+    Text* caption = nullptr;
+    Image* icon = nullptr;
+    puzzle::flow::NumberRichText* number = nullptr;
+  };
+  RectTransform* m_subTarget = nullptr;
+  SubTargetView m_subTargetView, m_subRewardView;
   Image* m_gauge = nullptr;
   puzzle::flow::NumberText* m_coins = nullptr;
   Text* m_combo = nullptr;
@@ -414,6 +565,17 @@ class LevelView : public Component {
   std::vector<TargetRow> m_startTargets;
   GameObject* m_endScreen = nullptr;
   Text* m_endText = nullptr;
+  RectTransform* m_rightBar = nullptr;
+  RectTransform* m_gaugeBar = nullptr;
+  Text* m_clearTelop = nullptr;
+  RectTransform* m_coinWindow = nullptr;
+  puzzle::flow::NumberText* m_coinWindowCount = nullptr;
+  Image* m_coinWindowFill = nullptr;
+  Text* m_coinPopUp = nullptr;
+  int m_popUps = 0;
+  double m_popUpAt = -1;
+  // When each clear picture began (unscaled seconds); -1 while it is not on.
+  double m_rightOutAt = -1, m_gaugeOutAt = -1, m_telopInAt = -1, m_telopOutAt = -1, m_coinWindowAt = -1;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/demos/BoardDemo.h"
 #include "app/demos/CoreDemo.h"
 #include "app/demos/DialogDemo.h"
+#include "app/demos/FieldDemo.h"
 #include "app/demos/OverlaysDemo.h"
 #include "app/demos/SocialDemo.h"
 #include "app/demos/StoryDemo.h"
@@ -151,6 +152,12 @@ int main(int argc, char** argv) {
     // Without a window, or in a run of counted frames, nobody taps: the lines advance by themselves.
     demos::RegisterStoryDemo(content, windowed && opt.frames < 0 ? 0.0f : 2.0f);
     engine.LoadScene(demos::StoryDemoScene);
+  } else if (opt.demo == "fieldview") {
+    if (!demos::RegisterFieldDemo(content, error)) {
+      std::fprintf(stderr, "matchtale: %s\n", error.c_str());
+      return 1;
+    }
+    engine.LoadScene(demos::FieldDemoScene);
   } else if (opt.demo == "overlays") {
     demos::RegisterOverlaysDemo();
     engine.LoadScene(demos::OverlaysDemoScene);

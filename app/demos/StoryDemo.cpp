@@ -16,6 +16,7 @@
 #include "boot/Initializer.h"
 #include "boot/SceneTransitionContainer.h"
 #include "engine/assets/Assets.h"
+#include "field/TheaterCamera.h"
 #include "foundation/appstate/ScriptRegistry.h"
 #include "puppet/PuppetCore.h"
 #include "puppet/PuppetLoader.h"
@@ -24,7 +25,6 @@
 #include "script/JavaScriptEngine.h"
 #include "script/JavaScriptHandler.h"
 #include "script/JsSceneManager.h"
-#include "script/StandInCamera.h"
 #include "script/Talk.h"
 #include "script/Wipe.h"
 
@@ -107,7 +107,7 @@ void Build(const std::string& contentDir, float autoAdvanceSeconds) {
   camera->orthographicSize = 3;
   camera->backgroundColor = Color(0.62f, 0.82f, 0.95f);
   camGo->transform()->SetPosition({0, 1.6f, -10});
-  camGo->AddComponent<script::StandInCamera>();
+  camGo->AddComponent<field::TheaterCamera>();
   auto* lawn = GameObject::Create("Lawn");
   lawn->transform()->SetPosition({0, -0.8f, 2});
   lawn->transform()->SetLocalScale({14, 1.8f, 1});

@@ -48,6 +48,7 @@ void Input::BeginFrame() {
   std::fill(keyUp_.begin(), keyUp_.end(), 0);
   text_.clear();
   events_.clear();
+  scroll_ = {};
 
   auto queue = std::move(queue_);
   queue_.clear();
@@ -56,6 +57,9 @@ void Input::BeginFrame() {
       case Queued::Kind::MouseMove:
         mouse_ = q.position;
         events_.push_back({PointerEvent::Kind::Move, -1, q.position});
+        break;
+      case Queued::Kind::MouseWheel:
+        scroll_ += q.position;
         break;
       case Queued::Kind::MouseButton: {
         if (q.code < 0 || q.code > 2) break;
@@ -114,6 +118,7 @@ bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && State().mouseHeld_
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && State().mouseDown_[b]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && State().mouseUp_[b]; }
 Vector2 Input::mousePosition() { return State().mouse_; }
+Vector2 Input::mouseScrollDelta() { return State().scroll_; }
 bool Input::GetKey(KeyCode k) { return State().keyHeld_[static_cast<std::size_t>(k)] != 0; }
 bool Input::GetKeyDown(KeyCode k) { return State().keyDown_[static_cast<std::size_t>(k)] != 0; }
 bool Input::GetKeyUp(KeyCode k) { return State().keyUp_[static_cast<std::size_t>(k)] != 0; }
@@ -123,6 +128,9 @@ const std::vector<PointerEvent>& Input::pointerEvents() { return State().events_
 void Input::InjectMouseMove(Vector2 p) { State().queue_.push_back({Queued::Kind::MouseMove, 0, false, {}, p, {}}); }
 void Input::InjectMouseButton(int button, bool down, Vector2 p) {
   State().queue_.push_back({Queued::Kind::MouseButton, button, down, {}, p, {}});
+}
+void Input::InjectMouseWheel(Vector2 delta) {
+  State().queue_.push_back({Queued::Kind::MouseWheel, 0, false, {}, delta, {}});
 }
 void Input::InjectTouch(int finger, TouchPhase phase, Vector2 p) {
   State().queue_.push_back({Queued::Kind::Touch, finger, false, phase, p, {}});
@@ -139,6 +147,7 @@ void Input::Reset() {
   s.queue_.clear();
   s.touches_.clear();
   s.events_.clear();
+  s.scroll_ = {};
   std::fill(std::begin(s.mouseHeld_), std::end(s.mouseHeld_), false);
   std::fill(s.keyHeld_.begin(), s.keyHeld_.end(), 0);
 }

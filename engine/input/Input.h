@@ -51,6 +51,8 @@ class Input {
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
   static Vector2 mousePosition();
+  // How far the wheel turned this frame (y positive away from the user, x positive to the right).
+  static Vector2 mouseScrollDelta();
 
   static bool GetKey(KeyCode key);
   static bool GetKeyDown(KeyCode key);
@@ -65,6 +67,7 @@ class Input {
   // Injection: takes effect at the start of the next frame.
   static void InjectMouseMove(Vector2 position);
   static void InjectMouseButton(int button, bool down, Vector2 position);
+  static void InjectMouseWheel(Vector2 delta);
   static void InjectTouch(int fingerId, TouchPhase phase, Vector2 position);
   static void InjectKey(KeyCode key, bool down);
   static void InjectText(const std::string& utf8);
@@ -73,7 +76,7 @@ class Input {
 
  private:
   struct Queued {
-    enum class Kind { MouseMove, MouseButton, Touch, Key, Text } kind;
+    enum class Kind { MouseMove, MouseButton, MouseWheel, Touch, Key, Text } kind;
     int code = 0;  // button, finger or key
     bool down = false;
     TouchPhase phase = TouchPhase::Began;
@@ -92,6 +95,7 @@ class Input {
   bool mouseDown_[3] = {false, false, false};
   bool mouseUp_[3] = {false, false, false};
   Vector2 mouse_;
+  Vector2 scroll_;
   std::vector<char> keyHeld_ = std::vector<char>(static_cast<int>(KeyCode::Count), 0);
   std::vector<char> keyDown_ = std::vector<char>(static_cast<int>(KeyCode::Count), 0);
   std::vector<char> keyUp_ = std::vector<char>(static_cast<int>(KeyCode::Count), 0);

@@ -766,6 +766,12 @@ bool WindowBackend::PumpEvents() {
         Input::InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, toScreen(e.button.x, e.button.y));
         break;
       }
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+          const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+          Input::InjectMouseWheel({e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+        }
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {

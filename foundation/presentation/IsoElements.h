@@ -1,9 +1,12 @@
 #pragma once
 // Objects of the isometric field: an IsoObject keeps a position in isometric cells (x along one diagonal,
-// y along the other, z the height) and places its scene node from it every frame; IsoElementEnabler
+// y along the other, z the height) and places its scene node from it every frame (the enabled ones are
+// listed for the view that orders their drawing, `All`); IsoElementEnabler
 // switches every IsoObject of a subtree on and off from an animation or interface event (a disabled one
 // keeps its position but leaves the node where other code puts it); IsoPosition
 // holds an isometric position in a plain field that animation or other code may write, and hands it on.
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -19,11 +22,17 @@ class IsoObject : public engine::Component {
   engine::Vector3 position() const { return m_position; }
   // Stored always; applied to the node while enabled.
   void SetPosition(engine::Vector3 isoPosition);
+  // Enabled iso objects, in the order they were enabled.
+  static const std::vector<IsoObject*>& All();
+
   // The local position of the scene node for an isometric position.
-  engine::Vector3 ToLocal(engine::Vector3 isoPosition) const;
+  engine::Vector3 ToLocal(engine::Vector3 isoPosition) const { return Project(isoPosition, tileSize); }
+  // The flat plane's point (z 0) of an isometric position on a grid of `cellSize` cells.
+  static engine::Vector3 Project(engine::Vector3 isoPosition, engine::Vector2 cellSize);
 
  protected:
-  void OnEnable() override { Apply(); }
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override { Apply(); }
 
  private:

@@ -8,6 +8,7 @@
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/PieceGenerator.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/board/SlotEffects.h"
 #include "puzzle/board/SlotPartition.h"
 
 namespace puzzle::board {
@@ -80,9 +81,11 @@ void ObjectPoolManager::CreateBoardPools() {
   RegisterDefault<InterceptorSlotPartition>(ObjectType::DestroyableInterceptor, SlotPartitionType::DestroyableInterceptor);
   RegisterDefault<InterceptorSlotPartition>(ObjectType::UndestroyableInterceptor, SlotPartitionType::UndestroyableInterceptor);
   RegisterDefault<FallDirectionEffect>(ObjectType::FallDirectionEffect);
+  RegisterDefault<CollectorSlotEffect>(ObjectType::CollectorSlotEffect);
   for (ObjectType t : {ObjectType::Slot, ObjectType::NormalPiece, ObjectType::EmptyPiece, ObjectType::PieceGeneratorPiece,
                        ObjectType::WarpGateSlotPartition, ObjectType::DestroyableInterceptor,
-                       ObjectType::UndestroyableInterceptor, ObjectType::FallDirectionEffect})
+                       ObjectType::UndestroyableInterceptor, ObjectType::FallDirectionEffect,
+                       ObjectType::CollectorSlotEffect})
     if (!Pool(t)) CreatePoolNow({t, BoardTemplateName(t)});
 }
 

@@ -9,6 +9,9 @@
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/FallPathManager.h"
+#include "engine/GameObject.h"
+#include "puzzle/board/ObjectPool.h"
+#include "puzzle/board/SlotEffects.h"
 #include "puzzle/board/Piece.h"
 #include "puzzle/board/PieceGenerator.h"
 
@@ -84,6 +87,20 @@ PieceGeneratorHolder& Slot::EnsurePieceGenerator() {
   return *m_pieceGenerator;
 }
 
+void Slot::Awake() {
+  // Parts of the slot's template: made once, kept across the slot's rents.
+  m_slotShine = engine::GameObject::Create("SlotShine", transform())->AddComponent<SlotShine>();
+  m_explosionRangeEffect = engine::GameObject::Create("ExplosionRangeEffect", transform());
+  m_explosionRangeEffect->SetActive(false);
+}
+
+void Slot::ReturnCollectorSlotEffect() {
+  if (!m_collectorSlotEffect) return;
+  if (auto* pools = ObjectPoolManager::Instance()) pools->Return(m_collectorSlotEffect);
+  else engine::Destroy(m_collectorSlotEffect->gameObject());
+  m_collectorSlotEffect = nullptr;
+}
+
 void Slot::Initialize(const SlotData& data) {
   FallPathManager::ForgetSupplyWalk();
   Position = data.m_position;
@@ -99,7 +116,17 @@ void Slot::Initialize(const SlotData& data) {
   m_isStable = true;
   if (auto* grid = BoardGrid::Instance()) transform()->SetPosition(grid->GetTilemapPosition(Position));
   GravitySet.ListClear();
-  GravitySet.AddGravitySet(Direction::GetDirection(data.m_supplySourceDirection));
+  const Direction::Type supply = Direction::GetDirection(data.m_supplySourceDirection);
+  GravitySet.AddGravitySet(supply);
+  ReturnCollectorSlotEffect();
+  if (IsCollector)
+    if (auto* pools = ObjectPoolManager::Instance())
+      if (auto* mark = pools->Rent<CollectorSlotEffect>(ObjectType::CollectorSlotEffect)) {
+        mark->transform()->SetParent(transform(), false);
+        mark->Rotate(supply);
+        m_collectorSlotEffect = mark;
+      }
+  if (m_explosionRangeEffect) m_explosionRangeEffect->SetActive(false);
 }
 
 bool Slot::IsMatchable() const { return m_piece && m_piece->IsMatchable(); }
@@ -293,6 +320,7 @@ void Slot::Clear() {
     if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(m_backLayer, false);
     m_backLayer = nullptr;
   }
+  ReturnCollectorSlotEffect();
 }
 
 void Slot::OnDestroy() {

@@ -19,8 +19,10 @@
 
 namespace puzzle::board {
 
+class CollectorSlotEffect;
 class Piece;
 class PieceGeneratorHolder;
+class SlotShine;
 class WarpGateSlotPartition;
 
 struct SlotGravity {
@@ -111,6 +113,12 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   BackLayer* m_backLayer = nullptr;
   PieceGeneratorHolder* PieceGenerator() const { return m_pieceGenerator.get(); }
   PieceGeneratorHolder& EnsurePieceGenerator();
+  // The shine a blast passing over the slot plays, the highlight shown while a selected bomb's range covers
+  // the slot (hidden when the slot is initialised), and a collector's mark (none when not a collector, or
+  // when its pool gave none).
+  SlotShine* GetSlotShine() const { return m_slotShine; }
+  engine::GameObject* ExplosionRangeEffect() const { return m_explosionRangeEffect; }
+  CollectorSlotEffect* GetCollectorSlotEffect() const { return m_collectorSlotEffect; }
   PredictionSlot& Prediction() { return m_prediction; }
   SkipSlot& Skip() { return m_skip; }
   // Trial exchange for move searches: swaps the held pieces only (no subscriptions, parents or states),
@@ -122,11 +130,16 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   void ExchangePiece(Slot* other, bool isWorldPositionStay);
 
  protected:
+  void Awake() override;
   void Update() override;
   void OnDestroy() override;
 
  private:
   void RefillStep();
+  void ReturnCollectorSlotEffect();
+  SlotShine* m_slotShine = nullptr;
+  engine::GameObject* m_explosionRangeEffect = nullptr;
+  CollectorSlotEffect* m_collectorSlotEffect = nullptr;
   // Asked on every refill; a bomb is seldom reserved, so the check is inline and the making out of line.
   bool GenerateReservedBomb() { return !m_piece && GenerateBombType != PieceType::None && MakeReservedBomb(); }
   bool MakeReservedBomb();

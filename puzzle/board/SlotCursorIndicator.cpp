@@ -1,5 +1,6 @@
 #include "puzzle/board/SlotCursorIndicator.h"
 
+#include "engine/GameObject.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/Piece.h"
 #include "puzzle/board/Slot.h"
@@ -13,6 +14,12 @@ void SlotCursorIndicator::ShowCursor(Slot* slot, bool isShowBombRange) {
 
 void SlotCursorIndicator::HideCursor() {
   m_cursorSlot = nullptr;
+  HideBombRange();
+}
+
+void SlotCursorIndicator::HideBombRange() {
+  for (Slot* s : m_rangeSlots)
+    if (auto* effect = s->ExplosionRangeEffect()) effect->SetActive(false);
   m_rangeSlots.clear();
 }
 
@@ -21,7 +28,10 @@ void SlotCursorIndicator::ShowBombRange(Slot* slot) {
   auto* bomb = slot ? dynamic_cast<IBomb*>(slot->GetPiece()) : nullptr;
   if (!bomb || !board) return;
   for (auto offset : bomb->TargetPositions())
-    if (Slot* s = board->GetSlot(slot->Position + offset)) m_rangeSlots.push_back(s);
+    if (Slot* s = board->GetSlot(slot->Position + offset)) {
+      if (auto* effect = s->ExplosionRangeEffect()) effect->SetActive(true);
+      m_rangeSlots.push_back(s);
+    }
 }
 
 }  // namespace puzzle::board

@@ -1,6 +1,7 @@
 #pragma once
-// The selection cursor over the selected slot and, for a bomb, the marks of its explosion range. It keeps
-// what is shown as data (the cursor's slot and the range slots); the view draws from it.
+// The selection cursor over the selected slot and, for a bomb, the highlights of its explosion range: each
+// slot carries its own highlight, which this lights and remembers, so that it can switch it off again. The
+// cursor is kept as data (its slot); the view draws it.
 #include <vector>
 
 #include "foundation/core/Singleton.h"
@@ -15,7 +16,8 @@ class SlotCursorIndicator : public foundation::SingletonBehaviour<SlotCursorIndi
   // Hides the cursor and any explosion range shown.
   void HideCursor();
   void ShowBombRange(Slot* slot);
-  void HideBombRange() { m_rangeSlots.clear(); }
+  // Switches off the highlight of every slot it lit.
+  void HideBombRange();
   bool IsShowing() const { return !m_rangeSlots.empty(); }
   Slot* CursorSlot() const { return m_cursorSlot; }
   const std::vector<Slot*>& RangeSlots() const { return m_rangeSlots; }

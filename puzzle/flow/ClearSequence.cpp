@@ -144,6 +144,7 @@ void GainResourcePhase::Deactivate() {
   if (!IsActive) return;
   IsActive = false;
   m_tapHook.Dispose();
+  m_flow.coins.Window.IsShown = false;
   IsDimmed = false;
   m_flow.blackFilter.ForceDeactivate();
   IsResourceUIShown = false;

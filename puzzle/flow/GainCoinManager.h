@@ -9,6 +9,7 @@ namespace puzzle::flow {
 
 // What the coin window shows.
 struct GainCoinWindowState {
+  bool IsShown = false;  // up from the clear screen's intro until the resource gain ends
   int CoinCount = 0;
   float GaugeFillAmount = 0;
   bool IsGaugeFilling = false;

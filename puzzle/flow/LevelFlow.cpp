@@ -1,5 +1,7 @@
 #include "puzzle/flow/LevelFlow.h"
 
+#include "puzzle/flow/BombToSpecialGaugeEffect.h"
+
 #include "foundation/appstate/ScriptRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -16,6 +18,7 @@
 #include "puzzle/board/Suggester.h"
 #include "puzzle/flow/SoundName.h"
 #include "puzzle/gimmicks/BombComboManager.h"
+#include "puzzle/gimmicks/BombExplosionManager.h"
 #include "puzzle/gimmicks/MimletManager.h"
 #include "puzzle/flow/SpriteAssetLoader.h"
 
@@ -74,6 +77,7 @@ void LevelFlow::SubscribeOnce() {
   moves.result = &result.ResultType;
   result.Subscribe(waves, board->OnBoardStableObservable());
   subTargets.SubscribeMoves();
+  subTargets.Window.AttachAnimator(engine::GameObject::Create("SubTargetWindow", board->transform()));
   // The sub-target window switches on the fixed steps and goes when bonus time starts.
   m_windowHook = engine::Engine::Current().AddFrameHook(engine::FramePhase::FixedUpdate, [this] {
     subTargets.Window.FixedStep(engine::Time::Get().fixedDeltaTime);
@@ -223,32 +227,24 @@ void LevelFlow::SendGenerateBombTrigger() {
 void LevelFlow::IncreaseSpecialGauge(board::Piece* bomb) {
   auto* b = FlowContext::Board();
   auto* asBomb = dynamic_cast<board::IBomb*>(bomb);
-  if (!b || !bomb) return;
+  auto* effects = gimmicks::BombExplosionManager::Instance();
+  if (!b || !bomb || !effects) return;
   const PieceType type = bomb->GetPieceType();
   const int combo = asBomb ? asBomb->GetComboID() : 0;
-  // The fly-in effect moves from the bomb to the gauge; it keeps the board unstable until its points have
-  // arrived and it has gone.
-  b->OnElementUnstable();
-  auto* effect = engine::GameObject::Create("BombToSpecialGaugeEffect", b->transform());
-  auto* picture = effect->AddComponent<engine::SpriteRenderer>();
-  picture->SetSprite(engine::Sprite::Create("Puzzle/gauge_spark.png", {32, 32}));
-  picture->SetSortingOrder(950);
-  effect->transform()->SetLocalScale({0.4f, 0.4f, 1});
+  // A pooled fly-in from the bomb to the gauge: it keeps the board unstable until its points have arrived
+  // and it has gone.
+  BombToSpecialGaugeEffect::CreatePool();
+  auto* effect = dynamic_cast<BombToSpecialGaugeEffect*>(effects->GenerateBoardElement(board::ObjectType::BombToSpecialGaugeEffect));
+  if (!effect) {
+    gauge.AddGauge(type, combo);  // no effect to carry them: the points arrive at once
+    return;
+  }
+  effect->m_moveDuration = ctx.settings.bombToGaugeMoveDuration;
+  effect->m_stayDuration = ctx.settings.bombToGaugeStayDuration;
   const engine::Vector3 from = bomb->transform()->position();
-  effect->transform()->SetPosition(from);
-  engine::Vector3 to = gauge.GaugeWorldPosition ? gauge.GaugeWorldPosition()
-                                                : engine::Vector3(waves.CameraPosition.x - 6, waves.CameraPosition.y - 3, 0);
-  to.z = from.z;
-  engine::Handle<engine::GameObject> handle(effect);
-  engine::tween::Move(effect->transform(), to, ctx.settings.bombToGaugeMoveDuration)
-      .SetEase(engine::Ease::InQuad)
-      .OnComplete([this, type, combo, handle] {
-        gauge.AddGauge(type, combo);
-        engine::tween::DelayedCall(ctx.settings.bombToGaugeStayDuration, [handle] {
-          if (auto* go = handle.Get()) engine::Destroy(go);
-          if (auto* board = FlowContext::Board()) board->OnElementStable();
-        });
-      });
+  const engine::Vector3 to = gauge.GaugeWorldPosition ? gauge.GaugeWorldPosition()
+                                                      : engine::Vector3(waves.CameraPosition.x - 6, waves.CameraPosition.y - 3, 0);
+  effect->Initialize(from, to, [this, type, combo] { gauge.AddGauge(type, combo); });
 }
 
 namespace {
@@ -364,6 +360,7 @@ void ClearScreen::Activate() {
   Intro.RightUIState = "RightBar_out";
   Intro.SPGaugeUIState = "SP_out";
   Intro.IsCoinWindowShown = true;
+  m_flow.coins.Window.IsShown = true;
   Intro.IsClearTelopShown = true;
   CreateTruck();
   if (!m_flow.bonusTime.HasRun) m_flow.bonusTime.Activate();

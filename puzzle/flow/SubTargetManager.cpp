@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/tween/Tween.h"
 #include "puzzle/board/BoardManager.h"
@@ -13,6 +14,7 @@
 #include "puzzle/flow/MoveAndResult.h"
 #include "puzzle/flow/SoundName.h"
 #include "puzzle/flow/SpecialGauge.h"
+#include "puzzle/flow/TargetAnimators.h"
 #include "puzzle/flow/Waves.h"
 
 namespace puzzle::flow {
@@ -23,6 +25,20 @@ void SubTargetManager::SubscribeMoves() {
   m_moveDisposer.Add(m_moves.OnConsumeMoveObservable().Subscribe([this](const engine::Unit&) { OnConsumeMove(); }));
 }
 
+SubTargetWindow::~SubTargetWindow() { m_rewardWaitEvent.Dispose(); }
+
+void SubTargetWindow::AttachAnimator(engine::GameObject* host) {
+  m_rewardWaitEvent.Dispose();
+  if (!host) return;
+  auto* animator = host->GetOrAddComponent<engine::Animator>();
+  animator->SetController(TargetAnimators::SubTargetWindowController());
+  m_animator = animator;
+  m_rewardWaitEvent = animator->AddEventHandler("PlayRewardWaitSe", [this](const engine::AnimationEvent&) { PlayRewardWaitSe(); });
+  animator->Play(AnimatorState, -1, 0);
+}
+
+void SubTargetWindow::PlayRewardWaitSe() { FlowContext::PlaySe(SoundName::SubRewardWait); }
+
 void SubTargetWindow::Initialize() {
   IsActive = false;
   IsShown = false;
@@ -31,7 +47,8 @@ void SubTargetWindow::Initialize() {
   TargetAlpha = 1;
   RewardAlpha = 0;
   m_fade.reset();
-  AnimatorState = "SubTargetWindow_idol";
+  AnimatorState = "";
+  Play("SubTargetWindow_idol");
 }
 
 void SubTargetWindow::Activate(const SubTarget& sub) {
@@ -94,7 +111,7 @@ void SubTargetWindow::Tap() {
 void SubTargetWindow::Play(const std::string& state) {
   if (state == AnimatorState) return;
   AnimatorState = state;
-  if (state == "SubTargetWindow_loop") FlowContext::PlaySe(SoundName::SubRewardWait);
+  if (auto* animator = m_animator.Get()) animator->Play(state, -1, 0);
 }
 
 void SubTargetManager::Initialize(const board::LevelData& level, const board::ResultType* result) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/Disposable.h"
+#include "engine/Handle.h"
+#include "engine/anim/Animator.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/LevelData.h"
 #include "puzzle/flow/FlowContext.h"
@@ -29,6 +31,14 @@ class WaveManager;
 // good when bonus time starts. The views read the opacities and the numbers.
 class SubTargetWindow {
  public:
+  SubTargetWindow() = default;
+  SubTargetWindow(const SubTargetWindow&) = delete;
+  SubTargetWindow& operator=(const SubTargetWindow&) = delete;
+  ~SubTargetWindow();
+  // Gives the window its animator on `host` (the window's scene object); its reward-wait loop plays the
+  // wait cue through PlayRewardWaitSe. Without one the window keeps its state name only.
+  void AttachAnimator(engine::GameObject* host);
+  engine::Animator* Animator() const { return m_animator.Get(); }
   void Initialize();
   void Activate(const SubTarget& subTarget);
   void SetTargetCountText(int count) { TargetCount = count; }
@@ -39,6 +49,8 @@ class SubTargetWindow {
   void Tap();
   // Enters an animator state; the reward-wait state's event plays its cue.
   void Play(const std::string& state);
+  // The event of the reward-wait animation.
+  void PlayRewardWaitSe();
 
   bool IsActive = false;
   bool IsShown = false;         // the window (and its button) is visible
@@ -61,6 +73,8 @@ class SubTargetWindow {
     std::optional<bool> endView;  // the view current at the end; none when fading out
   };
   std::optional<Fade> m_fade;
+  engine::Handle<engine::Animator> m_animator;
+  engine::Subscription m_rewardWaitEvent;
 };
 
 class SubTargetManager {

@@ -3,6 +3,8 @@
 #include "engine/Cast.h"
 #include "puzzle/board/BoardElement.h"
 #include "puzzle/board/Capabilities.h"
+#include "engine/GameObject.h"
+#include "puzzle/flow/TargetAnimators.h"
 
 namespace puzzle::flow {
 
@@ -20,11 +22,24 @@ void MainTargetIcon::Initialize(TargetType type, ColorLabel color, int required,
   m_numberShown = required > 0;
   m_checkMark = required <= 0;
   Bounces = 0;
+  // An icon that starts reached shows its mark at rest, without the appearance and its cue.
+  if (auto* a = m_checkMarkAnimator.Get()) a->Play(m_checkMark ? TargetAnimators::CheckMarkShown : "Hidden", -1, 0);
 }
 
 void MainTargetIcon::OnAchieve() {
   m_numberShown = false;
+  const bool appears = !m_checkMark;
   m_checkMark = true;
+  if (auto* a = m_checkMarkAnimator.Get(); a && appears) a->Play(TargetAnimators::CheckMarkIn, -1, 0);
+}
+
+void MainTargetIcon::AttachCheckMark(engine::GameObject* host) {
+  if (!host) return;
+  host->GetOrAddComponent<MainTargetIconCheckMark>();
+  auto* animator = host->GetOrAddComponent<engine::Animator>();
+  animator->SetController(TargetAnimators::CheckMarkController());
+  m_checkMarkAnimator = animator;
+  animator->Play(m_checkMark ? TargetAnimators::CheckMarkShown : "Hidden", -1, 0);
 }
 
 MainTarget::MainTarget(TargetType type, int required, ColorLabel color, const FlowSettings& settings)

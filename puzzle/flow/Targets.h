@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Handle.h"
 #include "engine/Stream.h"
+#include "engine/anim/Animator.h"
 #include "puzzle/flow/FlowSettings.h"
 
 namespace puzzle::board {
@@ -21,7 +23,11 @@ bool ElementMatches(const TargetMasterData* row, const board::BoardElement* elem
 class MainTargetIcon {
  public:
   void Initialize(TargetType type, ColorLabel color, int required, std::string iconReference);
+  // Hides the number and shows the check mark; its appearance (on its animator) plays the achieved cue.
   void OnAchieve();
+  // The check mark's animator on `host`, which gets the mark's event receiver too.
+  void AttachCheckMark(engine::GameObject* host);
+  engine::Animator* CheckMarkAnimator() const { return m_checkMarkAnimator.Get(); }
   void SetNumber(int n) { m_number = n; }
 
   TargetType MainTargetType = TargetType::DestroyColoredPiece;
@@ -36,6 +42,7 @@ class MainTargetIcon {
   int m_number = 0;
   bool m_numberShown = true;
   bool m_checkMark = false;
+  engine::Handle<engine::Animator> m_checkMarkAnimator;
 };
 
 class MainTarget {

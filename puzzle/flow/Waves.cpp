@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "puzzle/board/BoardGrid.h"
 #include "puzzle/board/BoardManager.h"
@@ -67,6 +69,10 @@ void WaveManager::Clear() {
   m_mainTargetDisposer.Clear();
   Waves.clear();
   CurrentWave = nullptr;
+  // The icons' check marks go with them.
+  if (engine::Engine::HasCurrent())
+    for (auto& icon : TargetIcons)
+      if (auto* mark = icon.CheckMarkAnimator()) engine::Destroy(mark->gameObject());
   TargetIcons.clear();
   m_counting = false;
 }
@@ -110,6 +116,8 @@ void WaveManager::AddMainTarget(TargetType type, int required, ColorLabel color,
   if (!icon) {
     icon = &TargetIcons.emplace_back();
     icon->Initialize(type, color, required, target->TargetData ? target->TargetData->m_iconImageAssetReference : "");
+    if (auto* board = FlowContext::Board())
+      icon->AttachCheckMark(engine::GameObject::Create("MainTargetIconCheckMark", board->transform()));
   }
   target->TargetIcon = icon;
   m_mainTargetDisposer.Add(

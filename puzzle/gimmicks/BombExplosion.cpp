@@ -1,5 +1,7 @@
 #include "puzzle/gimmicks/BombExplosion.h"
 
+#include "puzzle/board/SlotEffects.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -178,9 +180,8 @@ void BombExplosion::TriggerCells(std::vector<Vector2Int>& out) const {
 
 void BombExplosion::OnContactSlot(board::Slot* slot) {
   const Vector2Int pos = slot->Position;
-  if (Erase(TargetBackLayerPositions, pos)) {
-    // The slot's shine is a picture only; nothing in the rules follows from it.
-  }
+  if (Erase(TargetBackLayerPositions, pos))
+    if (auto* shine = slot->GetSlotShine()) shine->StartShineAnimation();
   if (!Has(TargetPiecePositions, pos)) return;
   board::BackLayer* back = slot->m_backLayer;
   if (!engine::CachedCast<board::IReactiveToExplosion>(back)) return;

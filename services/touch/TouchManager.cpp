@@ -156,6 +156,17 @@ void TouchManager::Update() {
   }
   if (m != engine::Vector2{})
     for (auto* g : Current()) g->OnTouchMove(m);
+  PinchByWheel();
+}
+
+void TouchManager::PinchByWheel() {
+  mouseWheel = engine::Input::mouseScrollDelta();
+  if (mouseWheel.y == 0 || engine::Input::touchCount() > 0) return;
+  const engine::Vector2 mouse = engine::Input::mousePosition();
+  if (engine::EventSystem::Get().IsPointerOverGameObject(mouse)) return;
+  // Away from the user (positive) brings the view closer, as fingers spreading do.
+  const float deltaScale = -mouseWheel.y * wheelMagnification;
+  for (auto* g : getHitGestures(Normalised(mouse))) g->OnTouchPinch(deltaScale);
 }
 
 }  // namespace services

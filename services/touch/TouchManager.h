@@ -3,7 +3,9 @@
 // gesture components begins a gesture once held for touchThreshold; dragging moves it, two fingers pinch
 // it, lifting ends it (offered nearest first until one handles it), and a drag let go goes on as a flick
 // that slows by flickDampingRate a frame. Presses that start on the interface, or hit nothing, are ignored
-// until released. Positions are the pointer's, scaled to the main camera's pixel rectangle.
+// until released. Positions are the pointer's, scaled to the main camera's pixel rectangle. The mouse wheel
+// pinches the gestures under the pointer (wheelMagnification per notch, turning away zooms in), so a desk
+// reaches the zoom that phones reach with two fingers.
 #include <deque>
 #include <vector>
 
@@ -26,7 +28,7 @@ class TouchManager : public engine::Component {
   int flickQueueCount = 10;
   float flickDampingRate = 0.95f;
   float flickMinimumVelocity = 0.05f;  // pixels per frame
-  float wheelMagnification = 0.1f;     // not used by the update
+  float wheelMagnification = 0.1f;     // pinch per wheel notch
 
   TouchStatus touchStatus() const { return m_touchStatus; }
   void SetTouchStatus(TouchStatus status) {
@@ -48,6 +50,7 @@ class TouchManager : public engine::Component {
   // The gestures of the current press that are still alive.
   std::vector<ITouchGesture*> Current() const;
   bool IsPressOnInterface(int presses) const;
+  void PinchByWheel();
 
   TouchStatus m_touchStatus = TouchStatus::None;
   int prevTouchCount = 0;
@@ -57,7 +60,7 @@ class TouchManager : public engine::Component {
   std::deque<engine::Vector2> queueDeltaPosition;
   engine::Vector2 m_flickVelocity;
   float pinchDistance = 0;
-  engine::Vector2 mouseWheel;
+  engine::Vector2 mouseWheel;  // this frame's turn of the wheel
   std::vector<engine::Handle<engine::Component>> m_currentGesture;
 };
 

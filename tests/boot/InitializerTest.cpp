@@ -127,6 +127,41 @@ TEST(InitializerTest, SettingsAssetsAreSetUpAndClearedWhenTheyHaveTheContract) {
   std::filesystem::remove_all(dir);
 }
 
+// A settings class this program has no reader for (a part of the game it was built without) is left
+// out with a warning; the start-up goes on with the others.
+TEST(InitializerTest, ASettingsClassWithoutAReaderIsLeftOut) {
+  FlowScene scene(false, false);
+  const auto dir = std::filesystem::temp_directory_path() / ("mt-boot-unread-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "game.json") << R"({"HeartUpdateMinutes": 9})";
+  std::ofstream(dir / "other.json") << R"({"anything": true})";
+  std::string error;
+  auto catalog = engine::Catalog::Parse(R"({"entries": [
+    {"key": "S/Other", "path": "other.json", "type": "data", "labels": ["Settings"], "data": {"class": "NotInThisProgram"}},
+    {"key": "S/Game", "path": "game.json", "type": "data", "labels": ["Settings"], "data": {"class": "GameParameter"}}]})",
+                                        error);
+  ASSERT_TRUE(catalog) << error;
+  auto& assets = engine::Assets::Get();
+  assets.SetContentFolder(dir);
+  assets.SetLocalCatalog(catalog);
+  scene.initializer->masterDataStep = [] { return Done(); };
+  ASSERT_TRUE(scene.StepUntil([&] { return scene.initializer->IsInitialized(); }, 30));
+  EXPECT_TRUE(scene.initializer->Failures().empty());
+  ASSERT_NE(foundation::GameParameter::Instance(), nullptr);
+  EXPECT_EQ(foundation::GameParameter::Instance()->HeartUpdateMinutes, 9);
+  ASSERT_NE(scene.initializer->SettingFiles(), nullptr);
+  int unread = 0;
+  for (const auto& asset : *scene.initializer->SettingFiles())
+    if (asset->className == "NotInThisProgram") {
+      ++unread;
+      EXPECT_EQ(asset->object, nullptr);
+      EXPECT_EQ(asset->initializer, nullptr);
+    }
+  EXPECT_EQ(unread, 1);
+  scene.initializer->UnloadSettings();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(InitializerTest, CultureByEnglishName) {
   EXPECT_EQ(boot::Initializer::GetCulterDefault("Japanese"), "ja-JP");
   EXPECT_EQ(boot::Initializer::GetCulterDefault("English"), "en-US");

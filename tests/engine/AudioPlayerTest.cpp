@@ -34,7 +34,7 @@ TEST(CueSheetTest, BrokenSheetsAreRefusedWithTheReason) {
 TEST(CueSheetTest, TheContentSheetsHoldThePuzzleCuesAsGeneratedWaves) {
   engine::Engine e;
   auto& player = engine::AudioPlayer::Get();
-  const auto sound = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content/sound";
+  const auto sound = std::filesystem::path(MT_SOURCE_DIR) / "content/sound";
   for (const char* sheet : {"se_puzzle", "se_jin", "se_sys"}) ASSERT_TRUE(player.LoadCueSheetFile(sound / (std::string(sheet) + ".json")));
   for (const char* cue : {"se_jin_puz_start", "se_puz_piece01", "se_puz_bomb01", "se_sys_maru01"}) {
     const engine::Cue* c = player.FindCue(cue);

@@ -87,7 +87,10 @@ const Look kLooks[] = {
     {"presents_demo", "--demo presents --frames 60"},
     {"level_start", "--level 7 --seed 3 --frames 45"},  // the start telop over a level with grass
     {"level_clear", "--level 1 --autoplay --seed 3 --frames 900"},  // the truck takes the bonus fruit
+    // The sub-target window halfway through its switch from the target to the reward.
+    {"level_subtarget", "--level 3 --seed 3 --frames 185"},
     {"story", "--demo story --frames 200"},  // a floating line beside a waiting one
+    {"field_view", "--demo fieldview --frames 40"},  // the outdoor field, ground first, structures far to near
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, LookTest, ::testing::ValuesIn(kLooks),

@@ -7,11 +7,11 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "field/TheaterCamera.h"
 #include "foundation/appstate/GameParameter.h"
 #include "script/Balloon.h"
 #include "script/FieldLink.h"
 #include "script/ScriptEase.h"
-#include "script/StandInCamera.h"
 #include "script/StandInPuppet.h"
 #include "script/TheaterPrefabControl.h"
 #include "script/Talk.h"
@@ -430,10 +430,10 @@ TEST_F(TalkFixture, TheTalkCameraTakesOverFromTheTouchCameraAndGivesItsPlaceBack
   auto* touchGo = engine::GameObject::Create("FieldCamera");
   touchGo->AddComponent<engine::Camera>()->orthographicSize = 7;
   touchGo->transform()->SetPosition({4, 5, -10});
-  auto* touch = touchGo->AddComponent<StandInCamera>();
+  auto* touch = touchGo->AddComponent<field::TheaterCamera>();
   auto* talkGo = engine::GameObject::Create("TalkCamera");
   talkGo->AddComponent<engine::Camera>()->SetEnabled(false);
-  auto* talkCam = talkGo->AddComponent<StandInCamera>();
+  auto* talkCam = talkGo->AddComponent<field::TheaterCamera>();
   talk->m_touchCameraObject = touchGo;
   talk->m_talkCameraObject = talkGo;
 

@@ -234,6 +234,35 @@ TEST_F(TouchManagerTest, APressThatStartsOnTheInterfaceNeverMovesTheCamera) {
   EXPECT_EQ(manager->touchStatus(), TouchStatus::None);
 }
 
+TEST_F(TouchManagerTest, TheWheelPinchesOnlyTheGesturesUnderThePointerOffTheInterface) {
+  auto* rec = Gesture<RecordingGesture>(0, 0);  // 4 x 4 world units around the centre
+  auto* canvasGo = engine::GameObject::Create<engine::RectTransform>("Canvas");
+  auto* canvas = canvasGo->AddComponent<engine::Canvas>();
+  auto* panel = engine::GameObject::Create<engine::RectTransform>("Panel", canvasGo->transform());
+  auto* rt = static_cast<engine::RectTransform*>(panel->transform());
+  rt->SetAnchors({0, 0}, {0, 0});
+  rt->SetPivot({0, 0});
+  rt->SetSizeDelta({100, 100});  // the lower-left corner of the screen
+  panel->AddComponent<engine::Image>();
+  canvas->UpdateLayout();
+  struct Case {
+    Vector2 pointer;
+    float notches;
+    std::vector<float> pinches;
+  };
+  for (const Case& c : {Case{Centre(), 1, {-0.1f}}, Case{Centre(), -2, {0.2f}}, Case{{20, 20}, 1, {}},
+                        Case{{1200, 700}, 1, {}}, Case{Centre(), 0, {}}}) {
+    rec->pinches.clear();
+    Move(c.pointer);
+    Frame();
+    engine::Input::InjectMouseWheel({0, c.notches});
+    Frames(3);  // one turn pinches once
+    ASSERT_EQ(rec->pinches.size(), c.pinches.size()) << c.pointer.x << " " << c.notches;
+    for (std::size_t i = 0; i < c.pinches.size(); ++i) EXPECT_NEAR(rec->pinches[i], c.pinches[i], 1e-6f);
+  }
+  EXPECT_EQ(manager->touchStatus(), TouchStatus::None);
+}
+
 TEST_F(TouchManagerTest, TheCameraFollowsTheFingerAndATapUtilWithoutABeginAnswersFalse) {
   auto* cam = Gesture<services::CameraGesture>(0, 0);
   cam->ParentCamera = camera;

@@ -139,8 +139,15 @@ TEST_F(GainResourcePhaseTest, TheTalkWaitsForTheTapAndThePresentationsEnd) {
   SetCoins(50);
   Flow().moves.SetRemainMove(0);
   Flow().result.ResultType = board::ResultType::Clear;
+  EXPECT_FALSE(Flow().coins.Window.IsShown);
   Flow().ActivateClearScreen();
+  // The intro takes the bars out and brings the coin window up; it stays through bonus time.
+  const auto& intro = Flow().clearScreen.Intro;
+  EXPECT_EQ(intro.RightUIState, "RightBar_out");
+  EXPECT_EQ(intro.SPGaugeUIState, "SP_out");
+  EXPECT_TRUE(Flow().coins.Window.IsShown);
   ASSERT_TRUE(StepUntil([this] { return phase->IsActive; }, 600));
+  EXPECT_TRUE(Flow().coins.Window.IsShown);
   const int gained = Flow().coins.CoinCount;
   EXPECT_EQ(Flow().coins.Window.CoinCount, gained);
   Step(5);
@@ -154,6 +161,8 @@ TEST_F(GainResourcePhaseTest, TheTalkWaitsForTheTapAndThePresentationsEnd) {
   engine::Input::InjectMouseButton(0, false, {10, 10});
   EXPECT_GE(phase->Taps, 1);
   EXPECT_EQ(Coins(), 50);
+  ASSERT_TRUE(StepUntil([this] { return !phase->IsActive; }, 600));
+  EXPECT_FALSE(Flow().coins.Window.IsShown) << "the resource gain's end takes the coin window down";
   ASSERT_TRUE(StepUntil([this] { return Flow().IsReturningToField; }, 600));
   EXPECT_EQ(talks(), 1);
   EXPECT_EQ(phase->CoinNumber, 50 + gained);

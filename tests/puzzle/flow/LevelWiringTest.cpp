@@ -10,6 +10,9 @@
 #include "puzzle/board/DifficultyModulator.h"
 #include "puzzle/board/StalemateManager.h"
 #include "puzzle/board/SwapManager.h"
+#include "puzzle/board/AnimationState.h"
+#include "puzzle/board/SlotEffects.h"
+#include "engine/anim/Animator.h"
 #include "puzzle/flow/LevelDataManager.h"
 #include "puzzle/flow/NumberText.h"
 #include "puzzle/gimmicks/GimmickServices.h"
@@ -309,6 +312,50 @@ TEST(NumberDisplays, HeadNumberAndFooter) {
   n->SetText("<b>done</b>");
   EXPECT_EQ(text->text(), "<b>done</b>");
   EXPECT_EQ(n->Number(), -1);
+}
+
+}  // namespace
+}  // namespace puzzle::flow
+
+namespace puzzle::flow {
+namespace {
+
+// Through the level's own swap handling: selecting a bomb lights the highlights of its range, selecting
+// elsewhere switches them off; a bomb's blast then leaves its shine on the slots it passes.
+TEST_F(LevelWiring, ASelectedBombLightsItsRangeAndItsBlastShinesThroughTheLevel) {
+  ASSERT_TRUE(Make(kTwoLines, 5));
+  level.m_goalDatas.push_back({0, TargetType::DestroyColoredPiece, 30, ColorLabel::Red});
+  Start();
+  ASSERT_TRUE(Playable());
+  board::Slot* slot = Board().GetSlot({0, 2});
+  if (board::Piece* old = slot->GetPiece()) {
+    slot->ReleasePiece();
+    Board().RemoveBoardElement(old, false);
+  }
+  board::PieceInfo info;
+  info.pieceType = board::PieceType::HorizontalBomb;
+  Board().GenerateAndSetPiece(slot, info, false);
+  ASSERT_NE(dynamic_cast<board::IBomb*>(slot->GetPiece()), nullptr);
+  auto lit = [&] {
+    int n = 0;
+    for (auto* s : Board().SlotList) n += s->ExplosionRangeEffect()->activeSelf() ? 1 : 0;
+    return n;
+  };
+  auto* swap = board::SwapManager::Instance();
+  swap->TryRegisterSlot(slot, true);
+  EXPECT_EQ(lit(), 4) << "the bomb's row";
+  for (int x = 0; x < 4; ++x) EXPECT_TRUE(Board().GetSlot({x, 2})->ExplosionRangeEffect()->activeSelf()) << x;
+  swap->TryRegisterSlot(Board().GetSlot({3, 0}), true);  // a far slot: a new selection, not a swap
+  EXPECT_EQ(lit(), 0);
+  int shone = 0;
+  std::vector<engine::Subscription> subs;
+  for (auto* s : Board().SlotList)
+    subs.push_back(s->GetSlotShine()->m_animator->stateEntered().Subscribe([&shone](const engine::AnimatorStateEvent& e) {
+      if (e.state.IsName(board::AnimationState::SlotShine)) ++shone;
+    }));
+  dynamic_cast<board::IBomb*>(slot->GetPiece())->Detonate();
+  ASSERT_TRUE(StepUntil([&] { return Board().IsBoardStable(); }));
+  EXPECT_GE(shone, 4);
 }
 
 }  // namespace

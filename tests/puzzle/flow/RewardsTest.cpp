@@ -1,4 +1,6 @@
 #include "FlowFixture.h"
+#include "puzzle/flow/BombToSpecialGaugeEffect.h"
+#include "puzzle/flow/SoundName.h"
 #include "puzzle/flow/SpriteAssetLoader.h"
 
 namespace puzzle::flow {
@@ -51,6 +53,33 @@ TEST_F(SubTargets, RepeatableStackPaysAtOnce) {
   EXPECT_EQ(Flow().moves.RemainMove(), 16);
   EXPECT_EQ(Lock(), 0);
   EXPECT_TRUE(Board().IsBoardStable());
+}
+
+// The window's cues come from its animator: the reward-wait loop sounds its cue as each round starts, for
+// as long as a reward waits, and falls silent once it is paid; a tap sounds its own cue at once.
+TEST_F(SubTargets, TheWindowsAnimatorSoundsTheRewardWaitWhileARewardWaits) {
+  Begin({TargetType::DestroyColoredPiece, true, ColorLabel::Red, 5, 0, -1, SubTargetRewardType::GainMoveCount, 1.0f,
+         PieceType::None});
+  auto& sound = static_cast<board::NullBoardSound&>(board::Services::Sound());
+  auto cues = [&](const char* cue) { return static_cast<int>(std::count(sound.played.begin(), sound.played.end(), cue)); };
+  auto& window = Flow().subTargets.Window;
+  ASSERT_NE(window.Animator(), nullptr);
+  EXPECT_TRUE(window.Animator()->GetCurrentAnimatorStateInfo(0).IsName("SubTargetWindow_idol"));
+  E().StepFrames(60);
+  EXPECT_EQ(cues(SoundName::SubRewardWait), 0);
+  Count(5);
+  EXPECT_TRUE(window.Animator()->GetCurrentAnimatorStateInfo(0).IsName("SubTargetWindow_loop"));
+  EXPECT_EQ(cues(SoundName::SubRewardWait), 0) << "the cue belongs to the animation, not to the switch";
+  E().Step(1.0 / 30);
+  EXPECT_EQ(cues(SoundName::SubRewardWait), 1);
+  for (int i = 0; i < 45; ++i) E().Step(1.0 / 30);  // one more round of the loop
+  EXPECT_EQ(cues(SoundName::SubRewardWait), 2);
+  Flow().subTargets.TryApplyReward();
+  EXPECT_TRUE(window.Animator()->GetCurrentAnimatorStateInfo(0).IsName("SubTargetWindow_idol"));
+  E().StepFrames(90);
+  EXPECT_EQ(cues(SoundName::SubRewardWait), 2);
+  window.Tap();
+  EXPECT_EQ(cues(SoundName::SubTargetWindowTap), 1);
 }
 
 // The reward amount is the value truncated: 2.9 pays 2 per reward; a non-repeatable sub-target stays at 0
@@ -190,6 +219,61 @@ TEST_F(Gauge, BombGains) {
   EXPECT_FALSE(G().IsShown);
   G().AddGauge(50.0f);
   EXPECT_FLOAT_EQ(G().Gauge, 0);
+}
+
+// A detonated bomb's spark: rented from its pool at the bomb's place, it holds the board unstable while it
+// flies to the gauge's place on screen, adds the bomb's points on arrival and goes back to its pool a moment
+// later; the next bomb's spark is the same pooled object.
+TEST_F(Gauge, TheBombsSparkFliesFromTheBombToTheGaugeAndIsReused) {
+  Begin();
+  AddBombPool(PieceType::HorizontalBomb);
+  const engine::Vector3 gaugeAt{-7, 2, 0};
+  G().GaugeWorldPosition = [gaugeAt] { return gaugeAt; };
+  auto& s = Flow().ctx.settings;
+  s.bombToGaugeMoveDuration = 0.4f;
+  s.bombToGaugeStayDuration = 0.2f;
+  const int points = G().GaugeIncreaseDatasByBomb.at(PieceType::HorizontalBomb);
+  auto* pool = session->scene.pools->Pool(board::ObjectType::BombToSpecialGaugeEffect);
+  BombToSpecialGaugeEffect* first = nullptr;
+  for (int bomb = 1; bomb <= 2; ++bomb) {
+    SCOPED_TRACE(bomb);
+    board::Slot* slot = Board().GetSlot({bomb + 1, 2});
+    if (board::Piece* old = slot->GetPiece()) {
+      slot->ReleasePiece();
+      Board().RemoveBoardElement(old, false);
+    }
+    board::PieceInfo info;
+    info.pieceType = PieceType::HorizontalBomb;
+    Board().GenerateAndSetPiece(slot, info, false);
+    board::Piece* piece = slot->GetPiece();
+    const engine::Vector3 bombAt = piece->transform()->position();
+    Flow().IncreaseSpecialGauge(piece);
+    pool = session->scene.pools->Pool(board::ObjectType::BombToSpecialGaugeEffect);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->CreatedCount(), 1u);
+    EXPECT_EQ(pool->IdleCount(), 0u);
+    BombToSpecialGaugeEffect* spark = nullptr;
+    for (auto* child : Board().SpriteEffectParent()->children())
+      if (auto* e = child->gameObject()->GetComponent<BombToSpecialGaugeEffect>(); e && child->gameObject()->activeSelf()) spark = e;
+    ASSERT_NE(spark, nullptr);
+    if (!first) first = spark;
+    EXPECT_EQ(spark, first);
+    EXPECT_EQ(spark->Flights, bomb);
+    EXPECT_NEAR(spark->transform()->position().x, bombAt.x, 1e-4f);
+    EXPECT_NEAR(spark->transform()->position().y, bombAt.y, 1e-4f);
+    EXPECT_FALSE(Board().IsBoardStable());
+    EXPECT_FLOAT_EQ(G().Gauge, static_cast<float>(points * (bomb - 1)));
+    E().Step(0.3);
+    EXPECT_FLOAT_EQ(G().Gauge, static_cast<float>(points * (bomb - 1)));  // still on its way
+    E().Step(0.15);
+    EXPECT_FLOAT_EQ(G().Gauge, static_cast<float>(points * bomb));
+    EXPECT_NEAR(spark->transform()->position().x, gaugeAt.x, 1e-4f);
+    EXPECT_NEAR(spark->transform()->position().y, gaugeAt.y, 1e-4f);
+    EXPECT_NEAR(spark->transform()->position().z, bombAt.z, 1e-4f);
+    EXPECT_FALSE(Board().IsBoardStable());  // it stays a moment
+    ASSERT_TRUE(StepUntil([&] { return Board().IsBoardStable(); }, 60));
+    EXPECT_EQ(pool->IdleCount(), 1u);
+  }
 }
 
 class Bonus : public BonusFixture {

@@ -11,7 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SampleFolder() { return fs::path(__FILE__).parent_path() / "../../../content/levels/samples"; }
+// From the source tree the build names: a compiler cache may make __FILE__ relative to its base folder.
+fs::path SampleFolder() { return fs::path(MT_SOURCE_DIR) / "content/levels/samples"; }
 
 std::vector<std::string> SampleNames() {
   std::vector<std::string> names;
