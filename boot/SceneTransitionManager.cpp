@@ -91,7 +91,7 @@ std::vector<std::string> SceneTransitionManager::GetXOR(const std::vector<std::s
 
 engine::Task<void> SceneTransitionManager::LoadStageImpl(StageRequest request) {
   std::vector<std::string> wanted, current;
-  for (const auto& p : request.stage->PrefabInformations) wanted.push_back(p.PrefabAssetReference);
+  for (const auto& p : request.stage->PrefabInformations) wanted.push_back(p.PrefabAssetReference());
   for (const auto& p : m_loadedPrefabInformations) current.push_back(p.Reference);
   if (GetXOR(current, wanted).empty()) {
     SetStageInitialized(true);
@@ -143,7 +143,7 @@ engine::Task<void> SceneTransitionManager::LoadStageImpl(StageRequest request) {
 engine::Task<void> SceneTransitionManager::ChangeStage(const StageRequest& request, bool& changed) {
   const StageSetting& stage = *request.stage;
   std::vector<std::string> wanted, current;
-  for (const auto& p : stage.PrefabInformations) wanted.push_back(p.PrefabAssetReference);
+  for (const auto& p : stage.PrefabInformations) wanted.push_back(p.PrefabAssetReference());
   for (const auto& p : m_loadedPrefabInformations) current.push_back(p.Reference);
   const AssetReferenceComparer comparer;
   auto contains = [&comparer](const std::vector<std::string>& list, const std::string& r) {
@@ -179,12 +179,8 @@ engine::Task<void> SceneTransitionManager::ChangeStage(const StageRequest& reque
     if (go) go->SetActive(false);
   for (std::size_t i = 0; i < created.size(); ++i) m_loadedPrefabInformations.push_back({loadList[i], created[i]});
   co_await engine::NextFrame();
-  for (const auto& info : stage.PrefabInformations) {
-    engine::GameObject* root = nullptr;
-    for (const auto& loaded : m_loadedPrefabInformations)
-      if (comparer.Equals(loaded.Reference, info.PrefabAssetReference)) root = loaded.Instance.Get();
-    for (const auto& mod : info.Modifications) mod.ApplyModification(root);
-  }
+  // Every template of the stage exists now, so modifications may connect objects of different ones.
+  stage.ApplyModifications();
   if (auto* logo = m_corporateLogo.Get()) {
     engine::Task<void> fade = logo->WaitForFade();
     co_await fade;

@@ -6,16 +6,22 @@
 
 #include "BootTestSupport.h"
 #include "boot/HomeProc.h"
+#include "boot/TemplateMembers.h"
 #include "foundation/presentation/IBeforeDestroyEventHandler.h"
 
 namespace boottest {
 namespace {
 
 // Counts the stage callbacks of the template it sits on.
-struct Probe : engine::Component, boot::ILoadedEventHandler, foundation::IBeforeDestroyEventHandler {
+struct Probe : engine::Component, boot::ILoadedEventHandler, foundation::IBeforeDestroyEventHandler, boot::IMemberTable {
   static inline std::map<std::string, int> loaded, beforeDestroy;
   static inline std::vector<std::string> order;
   std::string key;
+  engine::Handle<engine::GameObject> partner;
+  const boot::MemberClass& GetMembers() const override {
+    static const boot::MemberClass members = boot::MemberClassBuilder<Probe>("Probe").Field("partner", &Probe::partner).Build();
+    return members;
+  }
   bool failOnBeforeDestroy = false;
   void OnLoaded() override { ++loaded[key]; }
   void OnBeforeDestroy() override {
@@ -87,12 +93,14 @@ TEST_F(SceneTransitionTest, ASharedTemplateKeepsItsInstanceAndIsToldAgain) {
   engine::Handle<engine::GameObject> shared = Instance("T/Shared");
   ASSERT_TRUE(shared);
   auto second = Stage("Second", {"T/Shared", "T/B"});
-  second->PrefabInformations[0].Modifications.push_back({"Child", false});
+  shared->SetName("Shared");
+  second->PrefabInformations[0].SetModifications({{"/Shared:Probe", "partner", "", "/Shared/Child"}});
   Load(second);
   EXPECT_EQ(made["T/Shared"], 1);
   EXPECT_EQ(shared.Get(), Instance("T/Shared"));
   EXPECT_TRUE(shared->activeSelf());
-  EXPECT_FALSE(shared->transform()->children()[0]->gameObject()->activeSelf()) << "its modification applied";
+  EXPECT_EQ(shared->GetComponent<Probe>()->partner.Get(), shared->transform()->children()[0]->gameObject())
+      << "its modification applied";
   EXPECT_EQ(Probe::loaded["T/Shared"], 2);
   EXPECT_EQ(Probe::loaded["T/Shared/Child"], 0) << "only the root's handlers hear OnLoaded";
   EXPECT_EQ(Probe::beforeDestroy["T/A"], 1);
