@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "boot/TemplateMembers.h"
 #include "engine/Handle.h"
 #include "engine/Task.h"
 #include "foundation/core/ScriptBinding.h"
 #include "foundation/core/Singleton.h"
 #include "foundation/presentation/IBeforeDestroyEventHandler.h"
+#include "puppet/PuppetKind.h"
 
 namespace engine {
 class GameObject;
@@ -24,13 +26,12 @@ class IPuppet;
 
 namespace puppet {
 
-enum class Kind;
-enum class HabitatType;
 class PuppetCore;
 
 class PuppetLoader : public foundation::SingletonBehaviour<PuppetLoader>,
                      public foundation::IScriptTarget,
-                     public foundation::IBeforeDestroyEventHandler {
+                     public foundation::IBeforeDestroyEventHandler,
+                     public boot::IMemberTable {
  public:
   // Set up before the loader starts (the stage template's values).
   engine::Handle<engine::Transform> m_fieldParent;    // parent of field cores; none: a theatre-only scene
@@ -56,6 +57,8 @@ class PuppetLoader : public foundation::SingletonBehaviour<PuppetLoader>,
 
   void OnBeforeDestroy() override;
   const foundation::ScriptBinding& GetBinding() const override;
+  // The two parents, which the stage's modifications may set from another template.
+  const boot::MemberClass& GetMembers() const override;
 
  protected:
   void AwakeChild() override;
@@ -65,6 +68,7 @@ class PuppetLoader : public foundation::SingletonBehaviour<PuppetLoader>,
   engine::Task<void> StartTask();
   engine::Task<PuppetCore*> LoadCore(Kind kind, HabitatType habitat, std::string assetName, std::string puppetBody);
   static void KillPuppet(const foundation::ScriptRef& puppet);
+  static void KillInstance(engine::GameObject* go);
 
   std::vector<foundation::ScriptRef> m_loadedPuppets;
   bool m_isInitialized = false;

@@ -19,6 +19,7 @@
 #include "field/TheaterCamera.h"
 #include "foundation/appstate/ScriptRegistry.h"
 #include "puppet/PuppetCore.h"
+#include "puppet/PuppetLoader.h"
 #include "puppet/PuppetTemplates.h"
 #include "script/Balloon.h"
 #include "script/JavaScriptEngine.h"
@@ -72,6 +73,8 @@ Task<void> PlayChapters(Handle<GameObject> owner) {
   const CancellationToken alive = owner->GetCancellationTokenOnDestroy();
   Task<void> ready = script::JavaScriptEngine::WaitForInitialized(alive);
   co_await ready;
+  Task<void> started = boot::Initializer::WaitForInitialized(alive);  // the puppets' settings
+  co_await started;
   co_await NextFrame(alive);
   auto* js = script::JavaScriptEngine::Instance();
   for (;;) {
@@ -81,17 +84,6 @@ Task<void> PlayChapters(Handle<GameObject> owner) {
     co_await WaitUntil(done, alive);
     co_await Delay(2.0, alive);
   }
-}
-
-// A character as the field's puppet loader makes one: the field core of its kind, named for the scripts.
-void FieldPuppet(const std::string& name, puppet::Kind kind) {
-  GameObject* go = Engine::Current().Instantiate(puppet::FieldCoreTemplate);
-  go->SetName(name);
-  auto* core = go->GetComponent<puppet::PuppetCore>();
-  core->SetPuppetKind(kind);
-  core->SetHabitat(puppet::HabitatType::Field);
-  core->SetPosition({1000, 1000, 0});  // out of view until the scene places it
-  go->SetActive(true);
 }
 
 GameObject* Figure(const std::string& sprite, Vector3 position, Vector2 pixels, int order) {
@@ -134,10 +126,20 @@ void Build(const std::string& contentDir, float autoAdvanceSeconds) {
   auto* init = GameObject::Create("Initializer")->AddComponent<boot::Initializer>();
   init->masterDataStep = []() -> Task<void> { co_return; };
 
-  // The speakers (placeholder puppets in the field's room) and their balloons.
+  // The speakers are placeholder puppets that the chapter brings on stage through the scene's puppet
+  // loader: field cores (their movement targets in the field's room), theatre cores (hidden) in the
+  // theatre's room.
   GameObject::Create(puppet::PuppetCore::FieldRoomName)->transform()->SetPosition({0, -0.6f, 0});
-  FieldPuppet("Nuvo", puppet::Kind::Nuvo);
-  FieldPuppet("Tavi", puppet::Kind::Irno);
+  auto* fieldPuppets = GameObject::Create("FieldPuppets");
+  auto* theaterRoom = GameObject::Create(puppet::PuppetCore::TheaterRoomName);
+  auto* loaderGo = GameObject::Create("PuppetLoader");
+  loaderGo->SetActive(false);
+  auto* loader = loaderGo->AddComponent<puppet::PuppetLoader>();
+  loader->m_fieldParent = fieldPuppets->transform();
+  loader->m_theaterParent = theaterRoom->transform();
+  loader->m_field = puppet::FieldCoreTemplate;
+  loader->m_theater = puppet::TheaterCoreTemplate;
+  loaderGo->SetActive(true);
   script::BalloonManager::RegisterDefaultTemplate();
   auto* canvasGo = GameObject::Create<RectTransform>("BalloonCanvas");
   canvasGo->AddComponent<Canvas>()->SetSortingOrder(10);

@@ -3,6 +3,7 @@
 // counters) and PlayerData (profile and progress), with the per-character costume record and the
 // puzzle-partner counter. Each is stored by the save data as one JSON object of its fields, in order,
 // and written about a second after a change through the save-request base (a burst gives one write).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -102,6 +103,32 @@ class PuzzlePuppetCounter {
     if (m_parent) m_parent->SaveRequest();
   }
   static constexpr auto Fields() { return std::make_tuple(Field("count", &PuzzlePuppetCounter::count)); }
+
+  // Enumerates the ten counts in index order, however many a loaded record held.
+  class Iterator {
+   public:
+    using value_type = int;
+    using difference_type = std::ptrdiff_t;
+    Iterator() = default;
+    Iterator(const PuzzlePuppetCounter* counter, int index) : m_counter(counter), m_index(index) {}
+    int operator*() const { return m_counter->Get(m_index); }
+    Iterator& operator++() {
+      ++m_index;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++m_index;
+      return before;
+    }
+    bool operator==(const Iterator& other) const = default;
+
+   private:
+    const PuzzlePuppetCounter* m_counter = nullptr;
+    int m_index = 0;
+  };
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, Size}; }
 
  private:
   static void Check(int index) {
