@@ -26,7 +26,9 @@
       this.fieldName = data.FieldName || "Field";
     }
     get tellsStory() { return this.fieldName === "Field"; }
+    // A chapter plays when its speakers stand on the field or the scene's puppet loader can bring them.
     async canTalk(chapter) {
+      if (await exists("PuppetLoader")) return true;
       for (const actor of chapter.actors || []) if (!(await exists(actor))) return false;
       return true;
     }
