@@ -23,6 +23,8 @@ void AutoPilot::Update() {
   engine::Button* target = nullptr;
   if (auto* title = e.FindObjectOfType<TitleProc>(); title && title->IsWaitingForPlayer())
     target = title->m_fullScreenButton.Get();
+  else if (engine::Button* tap = ShownButton(kStoryTap))
+    target = tap;  // the story reads on before anything else
   else if (playLevel && !m_playedLevel)
     target = m_askedForLevel ? ShownButton(kPlayButton) : ShownButton(kLevelButton);
   if (!target || !target->gameObject()->activeInHierarchy()) {

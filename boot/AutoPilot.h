@@ -1,7 +1,7 @@
 #pragma once
-// Plays the start-up headless where nobody touches the screen: taps the title once it waits for the player
-// and, when asked, presses the home field's level button and then the level select's play button, each
-// found by its object name. Dialogs are answered by the screens themselves.
+// Plays the start-up headless where nobody touches the screen: taps the title once it waits for the player,
+// taps the story on while a line waits, and, when asked, presses the home field's level button and then the
+// level select's play button, each found by its object name. Dialogs are answered by the screens themselves.
 #include "engine/Component.h"
 
 namespace boot {
@@ -10,6 +10,8 @@ class AutoPilot : public engine::Component {
  public:
   static constexpr const char* kLevelButton = "Button_Puzzle";
   static constexpr const char* kPlayButton = "PlayButton";
+  // The story's tap area while a line waits for the player.
+  static constexpr const char* kStoryTap = "WaitForInput";
   // Press the home field's level button and the level select's play button (the puzzle stage follows).
   bool playLevel = false;
   // Seconds a screen is looked at before the press.

@@ -14,6 +14,10 @@
 #include "field/GrowManager.h"
 #include "field/MainMenu.h"
 #include "field/StoryDialog.h"
+#include "puppet/PuppetCore.h"
+#include "puppet/PuppetLoader.h"
+#include "puppet/PuppetTemplates.h"
+#include "script/Balloon.h"
 #include "script/JavaScriptEngine.h"
 #include "script/JavaScriptHandler.h"
 #include "script/JsSceneManager.h"
@@ -141,6 +145,27 @@ GameObject* AddScriptBridge(Transform* parent) {
   return go;
 }
 
+// Where the field's story is played: the puppets' rooms and the loader that brings the speakers on stage,
+// the balloons they speak in and the story's own dialogs (the tap wait among them), over the menu.
+void AddStoryStage(Transform* root) {
+  GameObject::Create(puppet::PuppetCore::FieldRoomName, root);
+  auto* fieldPuppets = GameObject::Create("FieldPuppets", root);
+  auto* theaterRoom = GameObject::Create(puppet::PuppetCore::TheaterRoomName, root);
+  auto* loaderGo = GameObject::Create("PuppetLoader", root);
+  loaderGo->SetActive(false);  // its parents and templates are set before it starts
+  auto* loader = loaderGo->AddComponent<puppet::PuppetLoader>();
+  loader->m_fieldParent = fieldPuppets->transform();
+  loader->m_theaterParent = theaterRoom->transform();
+  loader->m_field = puppet::FieldCoreTemplate;
+  loader->m_theater = puppet::TheaterCoreTemplate;
+  loaderGo->SetActive(true);
+  script::BalloonManager::RegisterDefaultTemplate();
+  auto* balloonCanvas = NewCanvas("BalloonCanvas", root, 20);
+  auto* layer = DB::NewRect("Balloons", balloonCanvas, {0, 0}, {1, 1});
+  balloonCanvas->gameObject()->AddComponent<script::BalloonManager>()->m_parent = layer;
+  ui::StoryDialogBuilder::Build(NewCanvas("StoryCanvas", root, 30));
+}
+
 GameObject* BuildHome(Transform* parent) {
   auto* root = GameObject::Create("Home", parent);
   // The field is seen through the field camera, which the player drags and pinches; the talk takes its
@@ -155,6 +180,7 @@ GameObject* BuildHome(Transform* parent) {
   root->AddComponent<FieldManager>();
   auto* canvas = NewCanvas("HomeCanvas", root->transform(), 10);
   BuildMainMenu(canvas);
+  AddStoryStage(root->transform());
   return root;
 }
 

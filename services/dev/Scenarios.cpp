@@ -173,6 +173,22 @@ engine::Task<void> FirstPlayTest::FromFreshInstall() {
   MT_STEP(AssertLabel("Message0", net::DownloadProc::kCompleteText));
   MT_STEP(AnswerDialog(net::DownloadProc::kCompleteButton));
   MT_STEP(WaitFor(saw("Home")));
+  // The first story scene plays on the field: each line is tapped on until the menu comes back.
+  const auto shown = [](const char* path) {
+    auto* go = FindObjectByPath(path);
+    return go && go->activeInHierarchy();
+  };
+  int lines = 0;
+  for (; lines < 40; ++lines) {
+    MT_STEP(WaitFor(std::make_shared<BoolCondition>(
+        [shown] { return shown("WaitForInput") || shown("Button_Puzzle"); }, "a story line or the menu")));
+    if (!shown("WaitForInput")) break;
+    MT_STEP(Wait(0.3));
+    if (shown("WaitForInput")) MT_STEP(Press("WaitForInput"));
+  }
+  std::printf("scenario: story lines read %d\n", lines);
+  std::fflush(stdout);
+  if (lines == 0) throw std::runtime_error("the first story scene did not play on the field");
   MT_STEP(Wait(1));
   MT_STEP(Press("Button_Puzzle"));
   // Home's level button tells the field's scripts, which open the level select; its play button starts the

@@ -16,6 +16,7 @@
 #include "boot/AutoPilot.h"
 #include "boot/GameBoot.h"
 #include "boot/SceneTransitionManager.h"
+#include "puppet/PuppetTemplates.h"
 #include "engine/Engine.h"
 #include "engine/assets/Assets.h"
 #include "engine/Files.h"
@@ -69,6 +70,7 @@ class HomeEndToEndTest : public ::testing::Test {
     screens = ui::InstallBootScreens(*game, true);
     field::RegisterFieldContent();
     field::HomeStage::RegisterTemplates();
+    puppet::RegisterPuppetContent(*game);
     engine::Assets::Get().SetArtFolder(MT_ART_DIR);
     boot::BootOptions options;
     options.contentFolder = fs::path(MT_SOURCE_DIR) / "content";
@@ -106,11 +108,26 @@ class HomeEndToEndTest : public ::testing::Test {
 
 TEST_F(HomeEndToEndTest, AfterTheDownloadTheFieldStandsWithTheMenuOverIt) {
   auto manager = [] { return boot::SceneTransitionManager::TryInstance(); };
+  // The first story scene plays first, its speakers brought on by the field's puppet loader; the player
+  // taps each line on, and the menu comes back when it ends.
+  int taps = 0;
+  double lastTap = -1;
   ASSERT_TRUE(StepUntil([&] {
     auto* m = manager();
     auto* menu = game->FindObjectOfType<field::MainMenu>();
+    if (auto* tap = game->Find("WaitForInput"); tap && tap->activeInHierarchy() && game->time.time - lastTap > 0.5) {
+      if (auto* button = tap->GetComponent<engine::Button>()) {
+        button->Press();
+        lastTap = game->time.time;
+        ++taps;
+      }
+    }
     return m && m->CurrentStageName() == "Home" && !m->IsLoadRunning() && menu && menu->GetActive();
-  })) << (manager() ? manager()->CurrentStageName() : "no stage manager");
+  })) << (manager() ? manager()->CurrentStageName() : "no stage manager") << " taps " << taps << " log "
+         << Eval("Story.log.join()");
+  EXPECT_GE(taps, 1) << "the first chapter's lines were read";
+  EXPECT_NE(Eval("Story.log.join()").find("chapter1:done"), std::string::npos) << Eval("Story.log.join()");
+  EXPECT_NE(game->Find("Nuvo"), nullptr) << "the speakers stand on the field";
   auto* fieldManager = field::FieldManager::TryInstance();
   ASSERT_NE(fieldManager, nullptr);
   EXPECT_TRUE(fieldManager->IsStarted());
@@ -120,7 +137,8 @@ TEST_F(HomeEndToEndTest, AfterTheDownloadTheFieldStandsWithTheMenuOverIt) {
   EXPECT_EQ(grow->FieldName(), "Field");
   ASSERT_NE(grow->LoadedField(), nullptr);
   EXPECT_EQ(Eval("Story.current && Story.current.name"), "Field");
-  EXPECT_NE(Eval("Story.log.join()").find("field:ready"), std::string::npos) << Eval("Story.log.join()");
+  EXPECT_TRUE(StepUntil([&] { return Eval("Story.log.join()").find("field:ready") != std::string::npos; }))
+      << Eval("Story.log.join()");
   auto* menu = game->FindObjectOfType<field::MainMenu>();
   EXPECT_TRUE(menu->IsWaiting());
   EXPECT_TRUE(menu->ButtonAt(field::MenuButtons::MapButton)->gameObject()->activeInHierarchy());
