@@ -31,9 +31,9 @@ engine::Camera* MainCamera::UICamera() {
   return m_UICamera;
 }
 
-engine::Vector3 MainCamera::UIToDefault(engine::Vector3 p) { return Convert(UICamera(), m_mainCamera, p); }
-engine::Vector3 MainCamera::TheaterToDefault(engine::Vector3 p) { return Convert(m_theaterCamera, m_mainCamera, p); }
-engine::Vector3 MainCamera::UIToScreenEffect(engine::Vector3 p) { return Convert(UICamera(), m_screenEffectCamera, p); }
+engine::Vector3 MainCamera::UIToDefault(engine::Vector3 p) { return Convert(UICamera(), m_mainCamera.Get(), p); }
+engine::Vector3 MainCamera::TheaterToDefault(engine::Vector3 p) { return Convert(m_theaterCamera, m_mainCamera.Get(), p); }
+engine::Vector3 MainCamera::UIToScreenEffect(engine::Vector3 p) { return Convert(UICamera(), m_screenEffectCamera.Get(), p); }
 
 engine::Vector3 MainCamera::WorldToSystemCanvas(engine::Vector3 world) const {
   if (!m_mainCamera) return {};
@@ -50,7 +50,7 @@ void MainCamera::StartCameraLink() {
     if (m_hasLast && p == m_lastPosition) return;
     m_hasLast = true;
     m_lastPosition = p;
-    for (auto* cam : {m_frontPieceCamera, m_screenEffectCamera})
+    for (auto* cam : {m_frontPieceCamera.Get(), m_screenEffectCamera.Get()})
       if (cam) cam->transform()->SetPosition(p);
   });
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Disposable.h"
+#include "engine/Handle.h"
 #include "engine/Math.h"
 #include "puzzle/board/LevelData.h"
 #include "puzzle/gimmicks/GimmickServices.h"
@@ -21,10 +22,11 @@ namespace puzzle::flow {
 
 class MainCamera {
  public:
-  engine::Camera* m_mainCamera = nullptr;
+  // Handles: the level's cameras go with their scene while the camera link may still run a frame.
+  engine::Handle<engine::Camera> m_mainCamera;
   engine::Camera* m_UICamera = nullptr;
-  engine::Camera* m_screenEffectCamera = nullptr;
-  engine::Camera* m_frontPieceCamera = nullptr;
+  engine::Handle<engine::Camera> m_screenEffectCamera;
+  engine::Handle<engine::Camera> m_frontPieceCamera;
   engine::Camera* m_theaterCamera = nullptr;
   engine::Vector2 m_systemCanvasSize;  // the system canvas rectangle's size
 
