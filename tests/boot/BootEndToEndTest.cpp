@@ -63,20 +63,7 @@ class BootEndToEndTest : public ::testing::Test {
   }
 
   void StartClient() {
-    engine = std::make_unique<engine::Engine>();
-    engine::Screen::SetSize(1280, 720);
-    auto prefs = std::make_shared<engine::Prefs>(dir / "device" / "prefs");
-    prefs->Load();
-    engine->SetService(prefs);
-    engine::Files::SetDataFolder(dir / "device");
-    net::NetSettings s;
-    s.apiServer = s.staticServer = fmt::format("https://127.0.0.1:{}", server->port());
-    s.caFile = server->caFile();
-    s.deviceId = "device-boot-e2e";
-    engine->SetService(std::make_shared<net::NetSettings>(s));
-    net::MasterDataSettings md;
-    md.streamingAssetsFolder = dir / "shipped";
-    engine->SetService(std::make_shared<net::MasterDataSettings>(md));
+    engine = test::MakeDeviceGame(dir, *server, "device-boot-e2e");
     screens = ui::InstallBootScreens(*engine, true);
     screens->onOpened = [this](const std::string& key) { flow.push_back("dialog " + key); };
     boot::BootOptions options;

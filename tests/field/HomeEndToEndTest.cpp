@@ -53,20 +53,7 @@ class HomeEndToEndTest : public ::testing::Test {
     server = test::BuildContentAndStartServer(dir, MT_SOURCE_DIR, MT_MST_PACK, 4, serverError);
     ASSERT_TRUE(server) << serverError;
 
-    game = std::make_unique<engine::Engine>();
-    engine::Screen::SetSize(1280, 720);
-    auto prefs = std::make_shared<engine::Prefs>(dir / "device" / "prefs");
-    prefs->Load();
-    game->SetService(prefs);
-    engine::Files::SetDataFolder(dir / "device");
-    net::NetSettings s;
-    s.apiServer = s.staticServer = fmt::format("https://127.0.0.1:{}", server->port());
-    s.caFile = server->caFile();
-    s.deviceId = "device-home-e2e";
-    game->SetService(std::make_shared<net::NetSettings>(s));
-    net::MasterDataSettings md;
-    md.streamingAssetsFolder = dir / "shipped";
-    game->SetService(std::make_shared<net::MasterDataSettings>(md));
+    game = test::MakeDeviceGame(dir, *server, "device-home-e2e");
     screens = ui::InstallBootScreens(*game, true);
     field::RegisterFieldContent();
     field::HomeStage::RegisterTemplates();

@@ -10,7 +10,12 @@
 
 #include <fmt/format.h>
 
+#include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/Prefs.h"
+#include "engine/ui/Screen.h"
+#include "net/NetSettings.h"
+#include "net/masterdata/MasterDataSettings.h"
 #include "tests/net/ServerProcess.h"
 
 namespace test {
@@ -36,6 +41,27 @@ inline std::unique_ptr<ServerProcess> BuildContentAndStartServer(const std::file
     return nullptr;
   }
   return server;
+}
+
+// A fresh device's game engine pointed at `server`: its preferences and data under dir/device, its shipped
+// data in dir/shipped, a 1280 x 720 screen.
+inline std::unique_ptr<engine::Engine> MakeDeviceGame(const std::filesystem::path& dir, const ServerProcess& server,
+                                                      const std::string& deviceId) {
+  auto game = std::make_unique<engine::Engine>();
+  engine::Screen::SetSize(1280, 720);
+  auto prefs = std::make_shared<engine::Prefs>(dir / "device" / "prefs");
+  prefs->Load();
+  game->SetService(prefs);
+  engine::Files::SetDataFolder(dir / "device");
+  net::NetSettings s;
+  s.apiServer = s.staticServer = fmt::format("https://127.0.0.1:{}", server.port());
+  s.caFile = server.caFile();
+  s.deviceId = deviceId;
+  game->SetService(std::make_shared<net::NetSettings>(s));
+  net::MasterDataSettings md;
+  md.streamingAssetsFolder = dir / "shipped";
+  game->SetService(std::make_shared<net::MasterDataSettings>(md));
+  return game;
 }
 
 }  // namespace test
