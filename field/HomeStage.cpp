@@ -126,14 +126,6 @@ struct ButtonPlan {
   int badge = -1;
 };
 
-// A canvas of its own over the field, drawn below the dialogs.
-RectTransform* NewCanvas(const std::string& name, Transform* parent, int order) {
-  auto* go = GameObject::Create<RectTransform>(name, parent);
-  go->AddComponent<Canvas>()->SetSortingOrder(order);
-  go->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
-  return AsRect(go->GetComponent<Canvas>());
-}
-
 GameObject* AddScriptBridge(Transform* parent) {
   auto* go = GameObject::Create("Script", parent);
   go->AddComponent<script::JavaScriptEngine>();
@@ -160,10 +152,10 @@ void AddStoryStage(Transform* root) {
   loader->m_theater = puppet::TheaterCoreTemplate;
   loaderGo->SetActive(true);
   script::BalloonManager::RegisterDefaultTemplate();
-  auto* balloonCanvas = NewCanvas("BalloonCanvas", root, 20);
+  auto* balloonCanvas = DB::NewCanvas("BalloonCanvas", root, 20);
   auto* layer = DB::NewRect("Balloons", balloonCanvas, {0, 0}, {1, 1});
   balloonCanvas->gameObject()->AddComponent<script::BalloonManager>()->m_parent = layer;
-  ui::StoryDialogBuilder::Build(NewCanvas("StoryCanvas", root, 30));
+  ui::StoryDialogBuilder::Build(DB::NewCanvas("StoryCanvas", root, 30));
 }
 
 GameObject* BuildHome(Transform* parent) {
@@ -178,7 +170,7 @@ GameObject* BuildHome(Transform* parent) {
   }
   root->AddComponent<GrowManager>();
   root->AddComponent<FieldManager>();
-  auto* canvas = NewCanvas("HomeCanvas", root->transform(), 10);
+  auto* canvas = DB::NewCanvas("HomeCanvas", root->transform(), 10);
   BuildMainMenu(canvas);
   AddStoryStage(root->transform());
   return root;

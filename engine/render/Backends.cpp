@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -157,15 +158,10 @@ class DrawListRasterizer {
     auto it = surfaces_.find(name);
     if (it != surfaces_.end()) return it->second;
     SDL_Surface* surface = nullptr;
-    if (!contentFolder_.empty() && !name.empty()) {
-      for (auto p : {contentFolder_ / name, contentFolder_ / (name + ".png")}) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(p, ec)) continue;
-        if (SDL_Surface* loaded = IMG_Load(p.string().c_str())) {
-          surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-          SDL_FreeSurface(loaded);
-          break;
-        }
+    if (const auto file = PictureFile(name)) {
+      if (SDL_Surface* loaded = IMG_Load(file->string().c_str())) {
+        surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
       }
     }
     surfaces_.emplace(name, surface);
@@ -289,20 +285,23 @@ class DrawListRasterizer {
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
   }
 
+  // The file of a picture named as the content names it, with or without its ".png"; none when absent.
+  std::optional<std::filesystem::path> PictureFile(const std::string& name) const {
+    if (contentFolder_.empty() || name.empty()) return std::nullopt;
+    for (auto p : {contentFolder_ / name, contentFolder_ / (name + ".png")}) {
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return std::nullopt;
+  }
+
   Cached* SpriteTexture(const Sprite& s, bool& placeholder) {
     auto it = sprites_.find(s.name);
     if (it == sprites_.end()) {
       Cached c;
-      if (!contentFolder_.empty() && !s.name.empty()) {
-        for (auto p : {contentFolder_ / s.name, contentFolder_ / (s.name + ".png")}) {
-          std::error_code ec;
-          if (!std::filesystem::is_regular_file(p, ec)) continue;
-          c.texture = IMG_LoadTexture(renderer_, p.string().c_str());
-          if (c.texture) {
-            SDL_QueryTexture(c.texture, nullptr, nullptr, &c.w, &c.h);
-            break;
-          }
-        }
+      if (const auto file = PictureFile(s.name)) {
+        c.texture = IMG_LoadTexture(renderer_, file->string().c_str());
+        if (c.texture) SDL_QueryTexture(c.texture, nullptr, nullptr, &c.w, &c.h);
       }
       if (!c.texture && !contentFolder_.empty() && missingLogged_.insert(s.name).second)
         Log::Warn("sprite '{}' is not in the content; drawing a placeholder", s.name);

@@ -28,6 +28,13 @@ RectTransform* NewRect(const std::string& name, Transform* parent, Vector2 ancho
   return rt;
 }
 
+RectTransform* NewCanvas(const std::string& name, Transform* parent, int order) {
+  auto* go = GameObject::Create<RectTransform>(name, parent);
+  go->AddComponent<Canvas>()->SetSortingOrder(order);
+  go->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
+  return static_cast<RectTransform*>(go->transform());
+}
+
 Image* AddPanel(RectTransform* rect, Color color, const std::string& sprite) {
   auto* img = rect->gameObject()->AddComponent<Image>();
   img->SetColor(color);

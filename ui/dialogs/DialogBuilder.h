@@ -27,6 +27,8 @@ namespace DialogBuilder {
 
 engine::RectTransform* NewRect(const std::string& name, engine::Transform* parent, engine::Vector2 anchorMin,
                                engine::Vector2 anchorMax, engine::Vector2 position = {}, engine::Vector2 size = {});
+// A full-screen canvas of its own at the game's reference resolution, drawn in `order`.
+engine::RectTransform* NewCanvas(const std::string& name, engine::Transform* parent, int order);
 // A coloured panel, nine-sliced from `sprite` when one is named.
 engine::Image* AddPanel(engine::RectTransform* rect, engine::Color color, const std::string& sprite = "");
 // A text filling `parent` (less `inset` on each side).

@@ -40,6 +40,7 @@ using namespace engine;
 using DialogBuilder::AddButton;
 using DialogBuilder::AddPanel;
 using DialogBuilder::AddText;
+using DialogBuilder::NewCanvas;
 using DialogBuilder::NewRect;
 
 namespace {
@@ -97,15 +98,6 @@ std::shared_ptr<const AnimatorController> Controller(const char* json) {
   auto controller = AnimatorController::FromJsonText(json, &error);
   if (!controller) Log::Error("BootScreens: an animator does not read: {}", error);
   return controller;
-}
-
-// A full-screen canvas of its own, drawn in `order`.
-RectTransform* NewCanvas(const std::string& name, Transform* parent, int order) {
-  auto* go = GameObject::Create<RectTransform>(name, parent);
-  auto* canvas = go->AddComponent<Canvas>();
-  canvas->SetSortingOrder(order);
-  go->AddComponent<CanvasScaler>()->referenceResolution = {1280, 720};
-  return static_cast<RectTransform*>(go->transform());
 }
 
 RectTransform* Fill(const std::string& name, Transform* parent) { return NewRect(name, parent, {0, 0}, {1, 1}); }
