@@ -95,6 +95,17 @@ const Look kLooks[] = {
     {"level_boxes_and_walls", "--level 19 --autoplay --seed 3 --frames 240"},
     {"level_webs_and_tape", "--level 20 --autoplay --seed 3 --frames 240"},
     {"level_diamonds", "--level 21 --autoplay --seed 3 --frames 240"},
+    {"level_tubs", "--level 9 --autoplay --seed 3 --frames 240"},
+    {"level_dharmas", "--level 12 --autoplay --seed 3 --frames 240"},
+    {"level_windmills", "--level 14 --autoplay --seed 3 --frames 400"},  // the upper windmill turns
+    {"level_mixer", "--level 16 --autoplay --seed 3 --frames 240"},      // the mixer's lamps show what they want
+    {"level_river", "--level 23 --autoplay --seed 3 --frames 240"},      // each tile's arrows point downstream
+    {"level_newspaper", "--level 24 --autoplay --seed 3 --frames 240"},
+    {"level_warp_gates", "--level 25 --autoplay --seed 3 --frames 240"},  // pieces come out at the other area
+    // A chain of bombs from the first move: the large blast's ring is halfway out and the line blasts run;
+    // a little later the combo telops of the chain stand where their bombs went off.
+    {"level_blast", "--level 22 --autoplay --seed 3 --frames 95"},
+    {"level_combo", "--level 22 --autoplay --seed 3 --frames 112"},
     {"field_view", "--demo fieldview --frames 40"},  // the outdoor field, ground first, structures far to near
 };
 
