@@ -356,6 +356,9 @@ class LevelView : public Component {
     }
     if (auto* layers = puzzle::gimmicks::LayerGimmicks::Instance())
       for (auto* bottom : layers->BottomLayers) Picture(bottom, 0)->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    // A finished mixer's juice, on its way to its target icon or in its own destroy animation.
+    for (auto* juice : Engine::Current().FindObjectsOfType<puzzle::gimmicks::MixedJuice>())
+      Picture(juice, puzzle::board::Piece::DefaultOrderInLayer + 25)->transform()->SetLocalScale({0.8f, 0.8f, 1});
     auto* suggester = puzzle::board::Suggester::Instance();
     const float pulse = 1.0f + 0.12f * std::sin(static_cast<float>(Time::Get().time) * 8.0f);
     for (auto* p : board->Pieces) {

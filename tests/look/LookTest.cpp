@@ -99,6 +99,7 @@ const Look kLooks[] = {
     {"level_dharmas", "--level 12 --autoplay --seed 3 --frames 240"},
     {"level_windmills", "--level 14 --autoplay --seed 3 --frames 400"},  // the upper windmill turns
     {"level_mixer", "--level 16 --autoplay --seed 3 --frames 240"},      // the mixer's lamps show what they want
+    {"level_mixer_juice", "--level 16 --autoplay --seed 2 --frames 330"},  // its lamps dark, the juice flies off
     {"level_river", "--level 23 --autoplay --seed 3 --frames 240"},      // each tile's arrows point downstream
     {"level_newspaper", "--level 24 --autoplay --seed 3 --frames 240"},
     {"level_warp_gates", "--level 25 --autoplay --seed 3 --frames 240"},  // pieces come out at the other area
