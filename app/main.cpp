@@ -227,6 +227,7 @@ int main(int argc, char** argv) {
     std::printf("screenshot written to %s\n", opt.screenshot.c_str());
   }
   if (windowed) PrintFrameTimes(frameMs);
+  engine::Log::Info("{} picture files loaded in all", windowed ? window.PictureLoadCount() : headless.PictureLoadCount());
   std::printf("frames %lld, objects %zu\n", static_cast<long long>(engine.time.frameCount), engine.ObjectCount());
   if (!opt.board && opt.level == 0) std::printf("%s", app::DumpCoreDemo().c_str());
   return 0;
