@@ -39,6 +39,19 @@ bool TextQueue::TryPop(std::string& out) {
   return true;
 }
 
+bool TextQueue::TakeUpTo(std::size_t max, std::deque<std::string>& out) {
+  std::lock_guard lock(m_mutex);
+  if (m_items.empty() || max == 0) return false;
+  if (out.empty() && m_items.size() <= max) {
+    out.swap(m_items);
+    return true;
+  }
+  const std::size_t n = std::min(max, m_items.size());
+  std::move(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(n), std::back_inserter(out));
+  m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(n));
+  return true;
+}
+
 std::size_t TextQueue::Count() const {
   std::lock_guard lock(m_mutex);
   return m_items.size();
@@ -73,6 +86,9 @@ bool IsJsonData(const std::string& s) {
   if (s.size() < 2) return false;
   const char a = s.front(), b = s.back();
   if (!((a == '"' && b == '"') || (a == '[' && b == ']') || (a == '{' && b == '}'))) return false;
+  // The JSON reader ends a text at a NUL, so "[1]\0x" would pass, and break the page's reading of the
+  // frame's whole reply list.
+  if (s.find('\0') != std::string::npos) return false;
   std::string error;
   JsonNode::Parse(s, &error);
   return error.empty();
@@ -106,19 +122,25 @@ void JavaScriptEngine::Reply(std::int64_t id, const std::string& valueText) {
     e->Send(fmt::format("next({}{})", id, valueText));
     return;
   }
-  // One JSON list per frame instead of one statement per reply: the page compiles a single small call
-  // and reads the list with its JSON reader, however many messages the frame answered.
-  if (!e->m_replyBatch.empty()) e->m_replyBatch += ',';
-  fmt::format_to(std::back_inserter(e->m_replyBatch), "[{}{}]", id, valueText);
+  e->BatchReply(id) += valueText;
+  e->m_replyBatch += ']';
+}
+
+std::string& JavaScriptEngine::BatchReply(std::int64_t id) {
+  // One JSON list per frame instead of one statement per reply: the page reads it with its JSON reader
+  // in one call, however many messages the frame answered.
+  m_replyBatch += m_replyBatch.empty() ? '[' : ',';
+  m_replyBatch += '[';
+  const fmt::format_int digits(id);
+  m_replyBatch.append(digits.data(), digits.size());
+  return m_replyBatch;
 }
 
 void JavaScriptEngine::FlushReplies() {
   if (m_replyBatch.empty() || !m_runtime) return;
-  std::string batch = "__mtReplies(";
-  foundation::WriteJsonString(batch, "[" + m_replyBatch + "]");
-  batch += ")";
-  m_replyBatch.clear();
-  m_runtime->Evaluate(batch, "replies");
+  m_replyBatch += ']';
+  m_runtime->DeliverReplies(m_replyBatch);
+  m_replyBatch.clear();  // keeps its capacity for the next frame
 }
 
 void JavaScriptEngine::AddEvalQueue(std::string js) {
@@ -126,12 +148,11 @@ void JavaScriptEngine::AddEvalQueue(std::string js) {
 }
 
 namespace {
-// What follows the id in a reply: nothing, or a comma and the value as script text.
-std::string ReplyValueText(const std::optional<JsonValue>& value) {
-  std::string out;
-  if (!value || value->IsNull()) return out;
+// Writes what follows the id in a reply: nothing, or a comma and the value as script text.
+void AppendReplyValue(std::string& out, const JsonValue* value) {
+  if (!value || value->IsNull()) return;
   if (const auto* s = value->As<std::string>()) {
-    if (s->empty()) return out;
+    if (s->empty()) return;
     out += ',';
     if (IsJsonData(*s)) out += *s;
     else foundation::WriteJsonString(out, *s);
@@ -139,34 +160,51 @@ std::string ReplyValueText(const std::optional<JsonValue>& value) {
     out += ',';
     foundation::WriteJsonValue(out, *value);
   }
-  return out;
 }
 
 // `json` gives the batched form ({"err":...}), which reads as the same object in the page.
-std::string ErrorValueText(const std::string& errmsg, bool json) {
-  std::string out = json ? ",{\"err\":" : ",{ err: ";
+void AppendErrorValue(std::string& out, const std::string& errmsg, bool json) {
+  out += json ? ",{\"err\":" : ",{ err: ";
   foundation::WriteJsonString(out, errmsg);
   out += json ? "}" : " }";
-  return out;
 }
 }  // namespace
 
 std::string JavaScriptEngine::SuccessText(std::int64_t id, const std::optional<JsonValue>& value) {
-  return fmt::format("next({}{})", id, ReplyValueText(value));
+  std::string out = fmt::format("next({}", id);
+  AppendReplyValue(out, value ? &*value : nullptr);
+  return out += ')';
 }
 
 std::string JavaScriptEngine::ErrorText(std::int64_t id, const std::string& errmsg) {
-  return fmt::format("next({}{})", id, ErrorValueText(errmsg, false));
+  std::string out = fmt::format("next({}", id);
+  AppendErrorValue(out, errmsg, false);
+  return out += ')';
 }
 
 void JavaScriptEngine::SendSuccess(std::int64_t id, const std::optional<JsonValue>& value) {
-  Reply(id, ReplyValueText(value));
+  ReplyWith(id, value ? &*value : nullptr);
+}
+
+void JavaScriptEngine::ReplyWith(std::int64_t id, const JsonValue* value) {
+  auto* e = TryInstance();
+  if (e && e->m_batchingReplies) {
+    // Straight into the frame's list: no text per reply.
+    AppendReplyValue(e->BatchReply(id), value);
+    e->m_replyBatch += ']';
+    return;
+  }
+  std::string text;
+  AppendReplyValue(text, value);
+  Reply(id, text);
 }
 
 void JavaScriptEngine::SendError(std::int64_t id, const std::string& errmsg, const std::string& rawMessage) {
   engine::Log::Error("{}\n{}", errmsg, rawMessage);
   auto* e = TryInstance();
-  Reply(id, ErrorValueText(errmsg, e && e->m_batchingReplies));
+  std::string text;
+  AppendErrorValue(text, errmsg, e && e->m_batchingReplies);
+  Reply(id, text);
 }
 
 engine::Task<void> JavaScriptEngine::WaitForInitialized(engine::CancellationToken token) {
@@ -198,6 +236,12 @@ engine::Task<void> JavaScriptEngine::StartTask(engine::CancellationToken token) 
         return m && m->Initialized();
       },
       token);
+  // The title's bridge comes up before the title has put the scripts in place: it loads the page once
+  // the script downloader has named it.
+  if (ScriptFile().empty()) {
+    engine::Log::Info("JavaScriptEngine: waiting for the script page");
+    co_await engine::WaitUntil([] { return !ScriptFile().empty(); }, token);
+  }
   Run();
 }
 
@@ -241,25 +285,25 @@ void JavaScriptEngine::ProcessFrame() {
   auto& registry = foundation::ScriptRegistry::Get();
   std::vector<std::string> setAside;
   std::vector<std::string> noted;
+  std::deque<std::string> taken;  // from the queue under one lock, not one a message
   std::string raw;
   std::size_t handled = 0;
   m_batchingReplies = true;
-  while (handled < MaxMessagesPerFrame && m_commandQueue.TryPop(raw)) {
+  while (handled < MaxMessagesPerFrame) {
+    if (taken.empty() && !m_commandQueue.TakeUpTo(MaxMessagesPerFrame - handled, taken)) break;
+    raw = std::move(taken.front());
+    taken.pop_front();
     ++handled;
-    JsonNode message = JsonNode::Parse(raw);
+    const JsonNode message = JsonNode::Parse(raw);
     if (!message.AsDictionary() && !message.AsList()) continue;
-    if (message.AsDictionary()) {
-      JsonNode data = message["data"];
-      if (data.AsDictionary()) {
-        const std::string to = data["to"].GetNoException<std::string>("");
-        if (registry.IsDynamicTarget(to) && !TemplateLoader().IsLoaded(to)) {
-          if (std::find(noted.begin(), noted.end(), to) == noted.end()) noted.push_back(to);
-          setAside.push_back(std::move(raw));
-          continue;
-        }
-      }
+    const JsonNode data = message.AsDictionary() ? message["data"] : JsonNode();
+    const std::string to = data.AsDictionary() ? data["to"].GetNoException<std::string>("") : std::string();
+    if (data.AsDictionary() && registry.IsDynamicTarget(to) && !TemplateLoader().IsLoaded(to)) {
+      if (std::find(noted.begin(), noted.end(), to) == noted.end()) noted.push_back(to);
+      setAside.push_back(std::move(raw));
+      continue;
     }
-    ExecOne(raw, message);
+    ExecOne(raw, message, data, to);
   }
   m_batchingReplies = false;
   FlushReplies();
@@ -272,14 +316,13 @@ void JavaScriptEngine::ProcessFrame() {
   for (std::size_t n = m_evalQueue.Count(); n > 0 && m_evalQueue.TryPop(js); --n) m_runtime->Evaluate(js);
 }
 
-void JavaScriptEngine::ExecOne(const std::string& raw, const JsonNode& message) {
-  const JsonNode data = message.AsDictionary() ? message["data"] : JsonNode();
+void JavaScriptEngine::ExecOne(const std::string& raw, const JsonNode& message, const JsonNode& data,
+                               const std::string& to) {
   if (!data.AsDictionary() || !message.ContainsKey("id")) {
     engine::Log::Error("JavaScriptEngine: a message without id or data was dropped\n{}", raw);
     return;
   }
   const std::int64_t id = message["id"].GetNoException<std::int64_t>(0);
-  const std::string to = data["to"].GetNoException<std::string>("");
   const std::string cmd = data["cmd"].GetNoException<std::string>("");
   auto& registry = foundation::ScriptRegistry::Get();
   try {
@@ -306,10 +349,10 @@ void JavaScriptEngine::ExecOne(const std::string& raw, const JsonNode& message) 
 void JavaScriptEngine::Answer(std::int64_t id, ScriptResult result, const std::string& raw) {
   switch (result.kind) {
     case ScriptResult::Kind::Nothing:
-      SendSuccess(id, std::nullopt);
+      ReplyWith(id, nullptr);
       return;
     case ScriptResult::Kind::Value:
-      SendSuccess(id, result.value);
+      ReplyWith(id, &result.value);
       return;
     case ScriptResult::Kind::Routine:
       ++m_runningRoutines;

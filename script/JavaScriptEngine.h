@@ -53,6 +53,8 @@ class TextQueue {
  public:
   void Push(std::string text);
   bool TryPop(std::string& out);
+  // Moves up to `max` texts, oldest first, to the end of `out`; false when there were none.
+  bool TakeUpTo(std::size_t max, std::deque<std::string>& out);
   std::size_t Count() const;
 
  private:
@@ -114,11 +116,18 @@ class JavaScriptEngine : public foundation::SingletonBehaviour<JavaScriptEngine>
   void OnDestroy() override;
 
  private:
-  void ExecOne(const std::string& raw, const foundation::JsonNode& message);
-  // Replies made while the frame dispatches are evaluated together, in order, before any other text.
+  // `data` and `to` are the message's, read once by the frame's loop.
+  void ExecOne(const std::string& raw, const foundation::JsonNode& message, const foundation::JsonNode& data,
+               const std::string& to);
+  // Replies made while the frame dispatches are handed to the page together, in order, before any other
+  // text is evaluated.
   void FlushReplies();
   // A reply: `valueText` is what follows the id (nothing, or a comma and the value as script text).
   static void Reply(std::int64_t id, const std::string& valueText);
+  // A reply with a value (none: next(id)).
+  static void ReplyWith(std::int64_t id, const foundation::JsonValue* value);
+  // Opens the frame's reply entry for `id` ("[id"); the caller adds the value and the closing "]".
+  std::string& BatchReply(std::int64_t id);
   void Answer(std::int64_t id, foundation::ScriptResult result, const std::string& raw);
   static engine::Task<void> AwaitRoutine(engine::Handle<JavaScriptEngine> self, std::int64_t id,
                                          engine::Task<std::optional<foundation::JsonValue>> routine, std::string raw);

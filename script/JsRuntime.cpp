@@ -88,19 +88,19 @@ constexpr const char* kPrelude = R"JS((function () {
 
 }  // namespace
 
+// Each native is a function object whose private data is its runtime. The global object stays a plain
+// one: a global of a class of its own would send every global lookup of the page down the slow path.
 struct JsRuntime::Native {
-  static JsRuntime* Self(JSContextRef ctx) {
-    return static_cast<JsRuntime*>(JSObjectGetPrivate(JSContextGetGlobalObject(ctx)));
-  }
-  static JSValueRef Post(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t argc, const JSValueRef argv[],
+  static JsRuntime* Self(JSObjectRef function) { return static_cast<JsRuntime*>(JSObjectGetPrivate(function)); }
+  static JSValueRef Post(JSContextRef ctx, JSObjectRef function, JSObjectRef, size_t argc, const JSValueRef argv[],
                          JSValueRef*) {
-    JsRuntime* self = Self(ctx);
+    JsRuntime* self = Self(function);
     if (self && argc > 0 && self->m_onMessage) self->m_onMessage(ValueText(ctx, argv[0]));
     return JSValueMakeUndefined(ctx);
   }
-  static JSValueRef SetTimeout(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t argc, const JSValueRef argv[],
-                               JSValueRef*) {
-    JsRuntime* self = Self(ctx);
+  static JSValueRef SetTimeout(JSContextRef ctx, JSObjectRef function, JSObjectRef, size_t argc,
+                               const JSValueRef argv[], JSValueRef*) {
+    JsRuntime* self = Self(function);
     if (!self || argc < 1 || !JSValueIsObject(ctx, argv[0])) return JSValueMakeNumber(ctx, 0);
     JSObjectRef fn = JSValueToObject(ctx, argv[0], nullptr);
     if (!fn || !JSObjectIsFunction(ctx, fn)) return JSValueMakeNumber(ctx, 0);
@@ -112,9 +112,9 @@ struct JsRuntime::Native {
     self->m_timers[id] = Timer{self->m_clock() + ms / 1000.0, id, fn};
     return JSValueMakeNumber(ctx, static_cast<double>(id));
   }
-  static JSValueRef ClearTimeout(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t argc, const JSValueRef argv[],
-                                 JSValueRef*) {
-    JsRuntime* self = Self(ctx);
+  static JSValueRef ClearTimeout(JSContextRef ctx, JSObjectRef function, JSObjectRef, size_t argc,
+                                 const JSValueRef argv[], JSValueRef*) {
+    JsRuntime* self = Self(function);
     if (self && argc > 0) {
       const double d = JSValueToNumber(ctx, argv[0], nullptr);
       if (d >= 1 && d < 1e18) {
@@ -142,30 +142,36 @@ JsRuntime::JsRuntime(MessageSink onMessage, Clock clock, double timeLimitSeconds
     : m_onMessage(std::move(onMessage)), m_clock(std::move(clock)) {
   if (!m_clock) m_clock = [] { return 0.0; };
   m_group = JSContextGroupCreate();
-  JSClassDefinition def = kJSClassDefinitionEmpty;
-  def.className = "Global";
-  JSClassRef globalClass = JSClassCreate(&def);
-  m_context = JSGlobalContextCreateInGroup(m_group, globalClass);
-  JSClassRelease(globalClass);
+  m_context = JSGlobalContextCreateInGroup(m_group, nullptr);
   JSObjectRef global = JSContextGetGlobalObject(m_context);
-  JSObjectSetPrivate(global, this);
   auto define = [&](const char* name, JSObjectCallAsFunctionCallback fn) {
+    JSClassDefinition def = kJSClassDefinitionEmpty;
+    def.className = name;
+    def.callAsFunction = fn;
+    JSClassRef nativeClass = JSClassCreate(&def);
     JsString n(name);
-    JSObjectSetProperty(m_context, global, n.ref, JSObjectMakeFunctionWithCallback(m_context, n.ref, fn),
-                        kJSPropertyAttributeNone, nullptr);
+    JSObjectSetProperty(m_context, global, n.ref, JSObjectMake(m_context, nativeClass, this), kJSPropertyAttributeNone,
+                        nullptr);
+    JSClassRelease(nativeClass);
   };
   define("__mtPost", &Native::Post);
   define("__mtSetTimeout", &Native::SetTimeout);
   define("__mtClearTimeout", &Native::ClearTimeout);
   define("__mtLog", &Native::Log);
   EvaluateNow(kPrelude, "prelude", nullptr);
+  JsString readerName("__mtReplies");
+  JSValueRef reader = JSObjectGetProperty(m_context, global, readerName.ref, nullptr);
+  if (reader && JSValueIsObject(m_context, reader)) {
+    m_replyReader = JSValueToObject(m_context, reader, nullptr);
+    JSValueProtect(m_context, m_replyReader);
+  }
   SetTimeLimit(timeLimitSeconds);
 }
 
 JsRuntime::~JsRuntime() {
   for (auto& [id, t] : m_timers) JSValueUnprotect(m_context, t.function);
   m_timers.clear();
-  JSObjectSetPrivate(JSContextGetGlobalObject(m_context), nullptr);
+  if (m_replyReader) JSValueUnprotect(m_context, m_replyReader);
   JSGlobalContextRelease(m_context);
   JSContextGroupRelease(m_group);
 }
@@ -177,7 +183,7 @@ void JsRuntime::SetTimeLimit(double seconds) {
 
 bool JsRuntime::Evaluate(std::string_view code, std::string_view sourceName) {
   if (m_depth > 0) {
-    m_pending.emplace_back(std::string(code), std::string(sourceName));
+    m_pending.push_back({std::string(code), std::string(sourceName)});
     return true;
   }
   const bool ok = EvaluateNow(code, sourceName, nullptr);
@@ -194,11 +200,33 @@ std::optional<std::string> JsRuntime::EvaluateToString(std::string_view code) {
   return text;
 }
 
+void JsRuntime::DeliverReplies(const std::string& jsonList) {
+  if (m_depth > 0) {
+    m_pending.push_back({jsonList, "replies", true});
+    return;
+  }
+  DeliverRepliesNow(jsonList);
+  DrainPending();
+}
+
+void JsRuntime::DeliverRepliesNow(const std::string& jsonList) {
+  if (!m_replyReader) return;
+  JSStringRef text = JSStringCreateWithUTF8CString(jsonList.c_str());
+  JSValueRef argument = JSValueMakeString(m_context, text);
+  JSStringRelease(text);
+  JSValueRef exception = nullptr;
+  ++m_depth;
+  JSObjectCallAsFunction(m_context, m_replyReader, nullptr, 1, &argument, &exception);
+  --m_depth;
+  if (exception) ReportException(exception, "replies");
+}
+
 void JsRuntime::DrainPending() {
   while (m_depth == 0 && !m_pending.empty()) {
-    auto [code, source] = std::move(m_pending.front());
+    Pending next = std::move(m_pending.front());
     m_pending.pop_front();
-    EvaluateNow(code, source, nullptr);
+    if (next.replies) DeliverRepliesNow(next.text);
+    else EvaluateNow(next.text, next.source, nullptr);
   }
 }
 

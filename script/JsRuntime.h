@@ -41,6 +41,10 @@ class JsRuntime {
   // Evaluates `code`; false when it raised (logged) or was stopped. Queued, and true, while another
   // evaluation runs.
   bool Evaluate(std::string_view code, std::string_view sourceName = "eval");
+  // Hands a frame's replies, a JSON list of [id] and [id, value] entries, to the page's reply reader
+  // (each entry becomes a call next(id[, value])); no script text is compiled for it. Queued like an
+  // evaluation while another runs.
+  void DeliverReplies(const std::string& jsonList);
   // Evaluates and gives the result as text (String(result)); none when the script failed.
   std::optional<std::string> EvaluateToString(std::string_view code);
   // Runs the timers due by the clock, in due order (then creation order).
@@ -60,6 +64,7 @@ class JsRuntime {
  private:
   friend struct Native;
   bool EvaluateNow(std::string_view code, std::string_view sourceName, std::string* resultText);
+  void DeliverRepliesNow(const std::string& jsonList);
   void ReportException(const void* exception, std::string_view sourceName);
   void DrainPending();
 
@@ -75,7 +80,13 @@ class JsRuntime {
   Clock m_clock;
   int m_depth = 0;
   int m_errorCount = 0;
-  std::deque<std::pair<std::string, std::string>> m_pending;  // code, source name
+  struct Pending {
+    std::string text;  // code, or the replies' list
+    std::string source;
+    bool replies = false;
+  };
+  std::deque<Pending> m_pending;
+  JSObjectRef m_replyReader = nullptr;  // the prelude's __mtReplies, protected
   std::map<std::uint64_t, Timer> m_timers;                     // by id
   std::uint64_t m_nextTimerId = 1;
 };

@@ -51,7 +51,7 @@ void BM_ParseMasterData(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseMasterData)->Unit(benchmark::kMillisecond);
 
-// The reader alone, with events that build nothing: the ceiling for BM_ParseMasterData.
+// The full reader alone (the one that reports faults), with events that build nothing.
 void BM_ReaderOnly(benchmark::State& state) {
   struct Ignore : nlohmann::json_sax<nlohmann::json> {
     bool null() override { return true; }
@@ -76,6 +76,16 @@ void BM_ReaderOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
 BENCHMARK(BM_ReaderOnly)->Unit(benchmark::kMillisecond);
+
+// A script page's message: small texts are read one by one, many a frame.
+void BM_ParseMessage(benchmark::State& state) {
+  const std::string message = R"({"id":1234,"data":{"to":"Counter","cmd":"Add","a":56}})";
+  for (auto _ : state) {
+    auto node = foundation::JsonNode::Parse(message);
+    benchmark::DoNotOptimize(node.Count());
+  }
+}
+BENCHMARK(BM_ParseMessage);
 
 void BM_ReadRows(benchmark::State& state) {
   auto node = foundation::JsonNode::Parse(Document());

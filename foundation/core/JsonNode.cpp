@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/core/JsonReader.h"
+
 namespace foundation {
 
 // ---- JsonObject ----
@@ -190,6 +192,11 @@ JsonNode::JsonNode(JsonValue value) {
 }
 
 JsonNode JsonNode::Parse(std::string_view json, std::string* error) {
+  // Well-formed text goes the quick way; the full reader takes what is left and names its faults.
+  if (auto quick = detail::ReadJsonQuick(json)) {
+    if (error) error->clear();
+    return JsonNode(std::move(*quick));
+  }
   TreeBuilder builder;
   bool ok = ReadInto(json, builder);
   if (!ok) {

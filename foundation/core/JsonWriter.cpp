@@ -37,7 +37,11 @@ void WriteJsonValue(std::string& out, const JsonValue& value) {
   switch (raw.index()) {
     case 0: out += "null"; break;
     case 1: out += std::get<bool>(raw) ? "true" : "false"; break;
-    case 2: fmt::format_to(std::back_inserter(out), "{}", std::get<std::int64_t>(raw)); break;
+    case 2: {
+      const fmt::format_int digits(std::get<std::int64_t>(raw));
+      out.append(digits.data(), digits.size());
+      break;
+    }
     case 3: WriteJsonDouble(out, std::get<double>(raw)); break;
     case 4: WriteJsonString(out, std::get<std::string>(raw)); break;
     case 5: {

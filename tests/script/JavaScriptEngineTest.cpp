@@ -59,6 +59,8 @@ TEST_F(JavaScriptEngineTest, RepliesFollowTheValueTable) {
       {"say \"hi\"\\", "next(1,\"say \\\"hi\\\"\\\\\")"},
       {"[1,2", "next(1,\"[1,2\")"},
       {"line\nbreak", "next(1,\"line\\nbreak\")"},
+      // Looks like a list up to a NUL: a text, or the frame's whole reply list would not read.
+      {std::string("[1]\0[2]", 7), "next(1,\"[1]\\u0000[2]\")"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(JavaScriptEngine::SuccessText(1, foundation::JsonValue(c.text)), c.reply) << c.text;
@@ -204,6 +206,42 @@ TEST_F(JavaScriptEngineTest, AnEvaluationDuringAnotherIsQueuedUntilItReturns) {
   outer.Evaluate("globalThis.seq = []; bridge.post('x'); seq.push('outer');");
   EXPECT_EQ(outer.EvaluateToString("seq.join()").value_or(""), "outer,inner:x");
   (void)rt;
+}
+
+TEST_F(JavaScriptEngineTest, RepliesHandedOverDuringAnEvaluationWaitTheirTurn) {
+  JsRuntime* self = nullptr;
+  JsRuntime runtime(
+      [&](std::string) {
+        self->Evaluate("seq.push('queued')");
+        self->DeliverReplies("[[7,\"x\"],[8]]");
+        self->Evaluate("seq.push('after')");
+      },
+      nullptr);
+  self = &runtime;
+  runtime.Evaluate("globalThis.seq = []; globalThis.next = function (id, v) { seq.push(arguments.length > 1 ? id + ':' + v : id); };"
+                   "bridge.post('m'); seq.push('outer');");
+  EXPECT_EQ(runtime.EvaluateToString("seq.join()").value_or(""), "outer,queued,7:x,8,after");
+}
+
+TEST_F(JavaScriptEngineTest, ManyMessagesInOneFrameAreAnsweredInOrderInOneList) {
+  Post("for (let i = 0; i < 300; i++) call('Probe','Add',{a:i,b:i});");
+  EXPECT_EQ(Eval("replies.length"), "300");
+  EXPECT_EQ(Eval("replies.every((r, i) => r.id === i + 1 && r.value === 2 * i)"), "true");
+}
+
+TEST(TextQueue, TakesTheOldestTextsUpToALimit) {
+  TextQueue queue;
+  for (const char* t : {"a", "b", "c", "d", "e"}) queue.Push(t);
+  std::deque<std::string> taken;
+  EXPECT_TRUE(queue.TakeUpTo(3, taken));
+  EXPECT_EQ(std::vector<std::string>(taken.begin(), taken.end()), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(queue.Count(), 2u);
+  EXPECT_FALSE(queue.TakeUpTo(0, taken));
+  EXPECT_TRUE(queue.TakeUpTo(10, taken));
+  EXPECT_EQ(std::vector<std::string>(taken.begin(), taken.end()),
+            (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  EXPECT_FALSE(queue.TakeUpTo(10, taken));
+  EXPECT_EQ(queue.Count(), 0u);
 }
 
 TEST_F(JavaScriptEngineTest, ThePageLoaderRunsScriptsInDocumentOrderAndOnlyFromItsFolder) {
