@@ -698,7 +698,18 @@ void AnimatorSystem::Add(Animator* a) {
 }
 
 void AnimatorSystem::Remove(Animator* a) {
+  const bool listed = !a->parked_ && !a->asleep_;  // a parked or sleeping one has left the list
   a->parked_ = false;
+  if (!listed) return;
+  // The list stays in listing order, and a listed animator's entry carries its order: found by halving
+  // (every animator of a level goes at its end). The walk is for an entry not where it should be.
+  const auto at = std::lower_bound(animators_.begin(), animators_.end(), a->systemOrder_,
+                                   [](const Entry& e, std::uint64_t order) { return e.order < order; });
+  if (at != animators_.end() && at->animator == a) {
+    at->animator = nullptr;
+    ++holes_;
+    return;
+  }
   for (auto& e : animators_)
     if (e.animator == a) {
       e.animator = nullptr;

@@ -324,19 +324,29 @@ const std::vector<Vector2Int>& ReachManager::PrereachSearchArea() {
   return m_prereachSearchArea;
 }
 
-bool ReachManager::IsAttributeMatchable(ColorLabel color, Vector2Int pos) const {
-  auto* board = BoardManager::Instance();
-  Slot* s = board ? board->GetSlot(pos) : nullptr;
+namespace {
+// The two cell tests of the warning areas on a board already at hand: the areas of one slot ask them dozens
+// of times.
+bool IsMatchableOfColor(const BoardManager& board, ColorLabel color, Vector2Int pos) {
+  Slot* s = board.GetSlot(pos);
   Piece* p = s ? s->GetPiece() : nullptr;
   auto* c = p ? p->Colored() : nullptr;
   return p && p->IsMatchable() && c && c->GetColor() == color;
 }
-
-void ReachManager::AddWarningArea(WarningArea& area, Vector2Int pos, ColorLabel color) {
-  auto* board = BoardManager::Instance();
-  Slot* s = board ? board->GetSlot(pos) : nullptr;
+void AddEmptyCell(const BoardManager& board, WarningArea& area, Vector2Int pos, ColorLabel color) {
+  Slot* s = board.GetSlot(pos);
   if (!s || s->GetPiece()) return;
   ListExtension::AddToNotDuplicate(area[pos], color);
+}
+}  // namespace
+
+bool ReachManager::IsAttributeMatchable(ColorLabel color, Vector2Int pos) const {
+  auto* board = BoardManager::Instance();
+  return board && IsMatchableOfColor(*board, color, pos);
+}
+
+void ReachManager::AddWarningArea(WarningArea& area, Vector2Int pos, ColorLabel color) {
+  if (auto* board = BoardManager::Instance()) AddEmptyCell(*board, area, pos, color);
 }
 
 void ReachManager::UpdateWarningArea(Slot* slot, WarningArea& reachArea, WarningArea& matchArea) {
@@ -346,11 +356,13 @@ void ReachManager::UpdateWarningArea(Slot* slot, WarningArea& reachArea, Warning
   if (!slot->IsMatchable()) return;
   auto* colored = engine::CachedCast<IColored>(slot->GetPiece());
   if (!colored) return;
+  auto* board = BoardManager::Instance();
+  if (!board) return;
   const ColorLabel c = colored->GetColor();
   const Vector2Int B = slot->Position;
-  auto same = [&](Vector2Int p) { return IsAttributeMatchable(c, p); };
-  auto reach = [&](Vector2Int p) { AddWarningArea(reachArea, p, c); };
-  auto match = [&](Vector2Int p) { AddWarningArea(matchArea, p, c); };
+  auto same = [&](Vector2Int p) { return IsMatchableOfColor(*board, c, p); };
+  auto reach = [&](Vector2Int p) { AddEmptyCell(*board, reachArea, p, c); };
+  auto match = [&](Vector2Int p) { AddEmptyCell(*board, matchArea, p, c); };
   for (auto o : PrereachSearchArea()) {
     const Vector2Int L = B + o;
     if (!same(L)) continue;

@@ -54,10 +54,13 @@ const Replay kReplays[] = {
     {1, 3, "593 r1 m6/14 c18 s0 p1"},
     {12, 1, "1265 r1 m17/11 c17 s0 p1"},
     {12, 2, "1626 r2 m28/0 c0 s0 p0"},
+    {12, 3, "1346 r2 m28/0 c0 s0 p0"},
     {18, 1, "2298 r1 m34/2 c39 s0 p3"},
     {18, 2, "1961 r1 m25/11 c35 s0 p3"},
+    {18, 3, "2240 r1 m27/9 c38 s0 p3"},
     {19, 1, "1936 r2 m34/0 c0 s0 p0"},
     {19, 2, "2031 r2 m34/0 c0 s0 p0"},
+    {19, 3, "1719 r2 m34/0 c0 s0 p0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, SeedReplay, ::testing::ValuesIn(kReplays),
