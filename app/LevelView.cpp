@@ -16,6 +16,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/render/Sprite.h"
+#include "engine/tween/Ease.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Renderers.h"
 #include "engine/ui/Canvas.h"
@@ -39,7 +40,11 @@
 #include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
 #include "puzzle/gimmicks/BoxFrontLayer.h"
+#include "puzzle/gimmicks/GimmickSettings.h"
 #include "puzzle/gimmicks/LayerGimmicks.h"
+#include "puzzle/gimmicks/MixerPiece.h"
+#include "puzzle/gimmicks/RiverBackLayer.h"
+#include "puzzle/gimmicks/WindmillPiece.h"
 
 namespace app {
 namespace {
@@ -212,8 +217,8 @@ class LevelView : public Component {
     m_coins = NumberOn(Label(Rect("Coins", side, {0, 0}, {1, 0}, {0, 100}, {0, 40}), 28, TextAnchor::MiddleCenter,
                              Color::FromBytes(250, 215, 90)),
                        "Coins ");
-    m_combo = Label(Rect("Combo", root, {kHudShare, 1}, {1, 1}, {0, -50}, {0, 70}), 48, TextAnchor::MiddleCenter,
-                    Color::FromBytes(255, 200, 80));
+    // The combo telops' captions lie over the board, under the start screen and the dialogs.
+    m_comboLayer = Rect("ComboTelops", root, {0, 0}, {1, 1});
 
     // The start screen: the main targets over a dim band, with the start balloon's caption.
     // Opaque enough that the board's pieces do not show through the targets.
@@ -276,6 +281,7 @@ class LevelView : public Component {
     if (!flow || !scene || !scene->board) return;
     UpdateBoard();
     UpdateCamera();
+    UpdateComboTelops();
     UpdateHud();
   }
 
@@ -327,11 +333,22 @@ class LevelView : public Component {
       if (auto* cursor = puzzle::board::SlotCursorIndicator::Instance())
         if (cursor->CursorSlot() == s) tile = Color{0.95f, 0.9f, 0.55f, 1};
       r->SetColor(tile);
-      if (s->m_backLayer) Picture(s->m_backLayer, 1)->transform()->SetLocalScale({0.9f, 0.9f, 1});
+      if (s->m_backLayer) {
+        auto* back = Picture(s->m_backLayer, 1);
+        back->transform()->SetLocalScale({0.9f, 0.9f, 1});
+        // A river tile shows the way the river flows through it.
+        if (auto* river = dynamic_cast<puzzle::gimmicks::RiverBackLayer*>(s->m_backLayer))
+          if (const char* flow = FlowName(puzzle::board::Direction::GetVector(river->SourceDirection)))
+            back->SetSprite(Named(fmt::format("Board/{}_{}.png", river->IsHead() ? "RiverHeadBackLayer" : "RiverBackLayer", flow)));
+      }
     }
     // Walls and warp gates lie on a slot's left (upright ones) or lower edge.
     for (auto* partition : board->SlotPartitions) {
       auto* picture = Picture(partition, puzzle::board::Piece::DefaultOrderInLayer + 20);
+      // A gate opening downwards lets pieces out into the slot below it: it shows the exit's colour.
+      if (auto* gate = dynamic_cast<puzzle::board::WarpGateSlotPartition*>(partition);
+          gate && gate->PortalDirection == puzzle::board::Direction::Type::Bottom)
+        picture->SetSprite(Named("Board/WarpGateSlotPartition_exit.png", KindSpriteSize(gate->GetObjectType())));
       const Vector2Int at = partition->Position;
       const Vector2Int before = partition->IsVertical ? Vector2Int{at.x - 1, at.y} : Vector2Int{at.x, at.y - 1};
       const auto a = scene->grid->GetTilemapPosition(at), b = scene->grid->GetTilemapPosition(before);
@@ -339,6 +356,9 @@ class LevelView : public Component {
     }
     if (auto* layers = puzzle::gimmicks::LayerGimmicks::Instance())
       for (auto* bottom : layers->BottomLayers) Picture(bottom, 0)->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    // A finished mixer's juice, on its way to its target icon or in its own destroy animation.
+    for (auto* juice : Engine::Current().FindObjectsOfType<puzzle::gimmicks::MixedJuice>())
+      Picture(juice, puzzle::board::Piece::DefaultOrderInLayer + 25)->transform()->SetLocalScale({0.8f, 0.8f, 1});
     auto* suggester = puzzle::board::Suggester::Instance();
     const float pulse = 1.0f + 0.12f * std::sin(static_cast<float>(Time::Get().time) * 8.0f);
     for (auto* p : board->Pieces) {
@@ -354,6 +374,8 @@ class LevelView : public Component {
         auto& sprite = m_pieceSprites[c];
         if (!sprite) sprite = Sprite::Create(PieceSpriteName(c, p->GetObjectType()), {100, 100});
         r->SetSprite(sprite);
+      } else if (p->GetObjectType() == puzzle::board::ObjectType::Windmill) {
+        r->SetSprite(Named("Board/Windmill_tower.png"));
       } else {
         const auto kind = p->GetObjectType();
         auto& sprite = m_kindSprites[kind];
@@ -372,7 +394,73 @@ class LevelView : public Component {
                                            suggester->SuggestPieces.end();
       const float s = (p->StateType() == puzzle::board::PieceStateType::Destroying ? 0.4f : 0.8f) * (hinted ? pulse : 1.0f);
       r->transform()->SetLocalScale({s, s, 1});
+      if (auto* mixer = dynamic_cast<puzzle::gimmicks::MixerPiece*>(p)) ShowMixer(mixer, r.Get(), s);
+      else if (auto* windmill = dynamic_cast<puzzle::gimmicks::WindmillPiece*>(p)) ShowWindmill(windmill, s);
     }
+  }
+
+  // The picture name of a way through a tile; none for no way.
+  static const char* FlowName(Vector2Int flow) {
+    if (flow == Vector2Int{0, -1}) return "down";
+    if (flow == Vector2Int{0, 1}) return "up";
+    if (flow == Vector2Int{-1, 0}) return "left";
+    if (flow == Vector2Int{1, 0}) return "right";
+    return nullptr;
+  }
+
+  // A mixer fills the slots it covers, with its row of lamps across its upper part: each lamp in its light
+  // colour while it waits for its colour, dark once it has it. The lights alone do not tell the colours
+  // apart (a blue lamp lights red), so a lit lamp also shows the piece it waits for.
+  void ShowMixer(puzzle::gimmicks::MixerPiece* mixer, SpriteRenderer* picture, float s) {
+    const float w = static_cast<float>(std::max(1, mixer->GetWidth())), h = static_cast<float>(std::max(1, mixer->GetHeight()));
+    picture->transform()->SetLocalScale({s * 1.1f * w, s * 1.1f * h, 1});
+    auto& lamps = m_mixerLamps[mixer];
+    const std::size_t n = mixer->Lamps.size();
+    while (lamps.size() < n) {
+      MixerLampLook look;
+      auto* go = GameObject::Create("Lamp", mixer->transform());
+      look.light = go->AddComponent<SpriteRenderer>();
+      look.light->SetSprite(Named("Board/MixerLamp.png"));
+      look.light->SetSortingOrder(puzzle::board::Piece::DefaultOrderInLayer + 1);
+      look.wanted = GameObject::Create("Wanted", go->transform())->AddComponent<SpriteRenderer>();
+      look.wanted->SetSortingOrder(puzzle::board::Piece::DefaultOrderInLayer + 2);
+      look.wanted->transform()->SetLocalScale({0.6f, 0.6f, 1});
+      lamps.push_back(look);
+    }
+    const float size = 0.45f * s;
+    const float spacing = std::min(size, 0.85f * s * w / static_cast<float>(std::max<std::size_t>(1, n)));
+    for (std::size_t i = 0; i < lamps.size(); ++i) {
+      auto* lamp = lamps[i].light.Get();
+      auto* wanted = lamps[i].wanted.Get();
+      if (!lamp || !wanted) continue;
+      lamp->gameObject()->SetActive(i < n);
+      if (i >= n) continue;
+      const auto& state = mixer->Lamps[i];
+      const float x = (static_cast<float>(i) - static_cast<float>(n - 1) / 2.0f) * spacing;
+      // Just under the top of the mixer's body; the lamp picture's round light is 0.6 of its width.
+      lamp->transform()->SetLocalPosition({x, 0.15f * s * h, 0});
+      const float scale = std::min(size, spacing) / 0.6f * 0.9f;
+      lamp->transform()->SetLocalScale({scale, scale, 1});
+      lamp->SetColor(state.IsOn ? Color{state.Light.r, state.Light.g, state.Light.b, 1} : Color{0.15f, 0.15f, 0.18f, 1});
+      const bool coloured = state.Color != ColorLabel::None && state.Color != ColorLabel::Random;
+      wanted->gameObject()->SetActive(state.IsOn && coloured);
+      if (state.IsOn && coloured) wanted->SetSprite(Named(PieceSpriteName(state.Color, puzzle::board::ObjectType::NormalPiece)));
+    }
+  }
+
+  // A windmill's sails turn about their hub while it turns, and stand still otherwise.
+  void ShowWindmill(puzzle::gimmicks::WindmillPiece* windmill, float s) {
+    auto& sails = m_windmillSails[windmill];
+    if (!sails) {
+      auto* go = GameObject::Create("Sails", windmill->transform());
+      sails = go->AddComponent<SpriteRenderer>();
+      sails->SetSprite(Named("Board/Windmill_sails.png"));
+      sails->SetSortingOrder(puzzle::board::Piece::DefaultOrderInLayer + 1);
+    }
+    // The hub stands a little above the picture's middle.
+    sails->transform()->SetLocalPosition({0, 0.04f * s, 0});
+    sails->transform()->SetLocalScale({s, s, 1});
+    sails->transform()->SetLocalEulerAngles({0, 0, -windmill->Angle});
   }
 
   // Fits the current wave (or the whole board) into the part of the screen right of the HUD.
@@ -399,6 +487,81 @@ class LevelView : public Component {
     const auto top = scene->grid->GetTilemapPosition({rect.x, rect.y + rect.height - 1});
     const float edge = std::clamp(camera->WorldToViewportPoint({top.x, top.y + 0.5f, 0}).y, 0.0f, 1.0f);
     static_cast<RectTransform*>(m_topMask->transform())->SetAnchors({kHudShare, edge}, {1, 1});
+  }
+
+  // Each combo telop out on the board shows its number where its bomb went off: it pops in, rises a little
+  // and fades before the telop goes back to its pool. The higher kinds are larger and warmer.
+  void UpdateComboTelops() {
+    using puzzle::gimmicks::ComboTelop;
+    for (auto& [telop, caption] : m_comboCaptions) caption.seen = false;
+    const float life = std::max(0.05f, puzzle::gimmicks::GimmickSettings::Instance().ComboTelopDuration);
+    const double now = Time::Get().time;
+    for (auto* telop : Engine::Current().FindObjectsOfType<ComboTelop>()) {
+      auto& caption = m_comboCaptions[telop];
+      if (caption.root && caption.kind != telop->GetObjectType()) {
+        engine::Destroy(caption.root->gameObject());
+        caption = {};
+      }
+      if (!caption.root) caption = MakeComboCaption(telop->GetObjectType());
+      // A telop rented again starts its caption over.
+      if (!caption.shown) caption.since = now;
+      caption.seen = caption.shown = true;
+      const std::string number = std::to_string(telop->Number());
+      caption.number->SetText(number);
+      caption.shadow->SetText(number);
+      const Vector3 at = camera->WorldToViewportPoint(telop->transform()->position());
+      const float k = std::clamp(static_cast<float>(now - caption.since) / life, 0.0f, 1.0f);
+      const float pop = 0.4f + 0.6f * EaseValue(Ease::OutBack, std::min(1.0f, k / 0.3f));
+      const float alpha = 1.0f - std::clamp((k - 0.6f) / 0.4f, 0.0f, 1.0f);
+      caption.root->SetAnchors({at.x, at.y}, {at.x, at.y});
+      caption.root->SetAnchoredPosition({0, 24 + 40 * EaseOut(k)});
+      caption.root->SetLocalScale({pop, pop, 1});
+      caption.number->SetColor(Color(caption.tint.r, caption.tint.g, caption.tint.b, alpha));
+      caption.word->SetColor(Color(1, 1, 1, alpha));
+      caption.shadow->SetColor(Color(0.1f, 0.05f, 0.15f, 0.7f * alpha));
+      caption.wordShadow->SetColor(Color(0.1f, 0.05f, 0.15f, 0.7f * alpha));
+    }
+    for (auto& [telop, caption] : m_comboCaptions) {
+      if (!caption.seen) caption.shown = false;
+      caption.root->gameObject()->SetActive(caption.seen);
+    }
+  }
+
+  struct ComboCaption {
+    RectTransform* root = nullptr;
+    Text* number = nullptr;
+    Text* shadow = nullptr;
+    Text* word = nullptr;
+    Text* wordShadow = nullptr;
+    Color tint;
+    puzzle::board::ObjectType kind{};
+    double since = 0;
+    bool seen = false, shown = false;
+  };
+
+  ComboCaption MakeComboCaption(puzzle::board::ObjectType kind) {
+    using O = puzzle::board::ObjectType;
+    ComboCaption c;
+    c.kind = kind;
+    const int size = kind == O::HighComboTelop ? 76 : kind == O::MiddleComboTelop ? 64 : 54;
+    c.tint = kind == O::HighComboTelop     ? Color::FromBytes(255, 110, 150)
+             : kind == O::MiddleComboTelop ? Color::FromBytes(255, 160, 60)
+                                           : Color::FromBytes(255, 225, 90);
+    c.root = Rect("ComboTelop", m_comboLayer, {0, 0}, {0, 0}, {}, {240, 120});
+    auto text = [&](const char* name, Vector2 pos, Vector2 rectSize, int fontSize) {
+      Text* t = Label(Rect(name, c.root, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, rectSize), fontSize);
+      t->SetFontStyle(FontStyle::Bold);
+      t->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+      return t;
+    };
+    // Each text over its own dark copy, a little down and right, so it reads over any piece.
+    c.shadow = text("NumberShadow", {3, 11}, {240, 80}, size);
+    c.number = text("Number", {0, 14}, {240, 80}, size);
+    c.wordShadow = text("WordShadow", {2, -34}, {240, 34}, 26);
+    c.word = text("Word", {0, -32}, {240, 34}, 26);
+    c.wordShadow->SetText("COMBO");
+    c.word->SetText("COMBO");
+    return c;
   }
 
   // Seconds since `mark` was first set, setting it now when it is unset (negative).
@@ -503,12 +666,6 @@ class LevelView : public Component {
     m_cover->gameObject()->SetActive(coverAlpha > 0);
     m_cover->SetColor(Color(0.1f, 0.08f, 0.06f, coverAlpha));
 
-    int combo = 0;
-    if (auto* combos = puzzle::gimmicks::BombComboManager::Instance())
-      for (const auto& [id, n] : combos->ComboTable) combo = std::max(combo, n);
-    m_combo->gameObject()->SetActive(combo >= 2);
-    if (combo >= 2) m_combo->SetText(fmt::format("{} Combo!", combo));
-
     const bool start = flow->startScreen.IsShown;
     m_startScreen->SetActive(start);
     if (start) {
@@ -538,11 +695,16 @@ class LevelView : public Component {
   std::map<puzzle::board::BoardElement*, Handle<SpriteRenderer>> m_layers;
   std::map<puzzle::board::ObjectType, std::shared_ptr<Sprite>> m_kindSprites;
   std::map<std::string, std::shared_ptr<Sprite>> m_namedSprites;
-  const std::shared_ptr<Sprite>& Named(const std::string& name) {
+  const std::shared_ptr<Sprite>& Named(const std::string& name, Vector2 size = {100, 100}) {
     auto& sprite = m_namedSprites[name];
-    if (!sprite) sprite = Sprite::Create(name, {100, 100});
+    if (!sprite) sprite = Sprite::Create(name, size);
     return sprite;
   }
+  struct MixerLampLook {
+    Handle<SpriteRenderer> light, wanted;
+  };
+  std::map<puzzle::gimmicks::MixerPiece*, std::vector<MixerLampLook>> m_mixerLamps;
+  std::map<puzzle::gimmicks::WindmillPiece*, Handle<SpriteRenderer>> m_windmillSails;
   SpriteRenderer* m_background = nullptr;
   std::string m_backgroundAddress;
   Image* m_filter = nullptr;
@@ -560,7 +722,8 @@ class LevelView : public Component {
   SubTargetView m_subTargetView, m_subRewardView;
   Image* m_gauge = nullptr;
   puzzle::flow::NumberText* m_coins = nullptr;
-  Text* m_combo = nullptr;
+  RectTransform* m_comboLayer = nullptr;
+  std::map<puzzle::gimmicks::ComboTelop*, ComboCaption> m_comboCaptions;
   GameObject* m_startScreen = nullptr;
   std::vector<TargetRow> m_startTargets;
   GameObject* m_endScreen = nullptr;

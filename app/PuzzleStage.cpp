@@ -21,6 +21,9 @@
 #include "puzzle/flow/LevelDataManager.h"
 #include "puzzle/flow/LevelPlayerSide.h"
 #include "puzzle/flow/LevelSession.h"
+#include "script/JavaScriptEngine.h"
+#include "script/JsSceneManager.h"
+#include "script/Talk.h"
 #include "services/sound/SoundStartup.h"
 
 namespace app {
@@ -46,8 +49,10 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
   std::set<engine::GameObject*> before;
   bool finished = false;
   bool resultShown = false;
+  engine::Subscription talkEnd;
 
   void OnBeforeDestroy() override {
+    talkEnd.Dispose();
     side.reset();
     session.reset();
     for (auto* go : engine::Engine::Current().RootObjects())
@@ -82,13 +87,15 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
     side = std::make_unique<puzzle::flow::LevelPlayerSide>(*flow);
     side->Wire();
     services::InstallVolumeSwitches(side->settings);
+    const bool scripted = UseStoryScripts(*flow);
     session->Start(level);
     if (windowed) {
       AddLevelView(*flow, session->scene, session->play);
       AddLevelPlayerSideView(*side);
     }
     if (autoplay) session->scene.board->SetIsAutoPlay(true);
-    boot::SceneTransitionManager::SendInitialized();
+    // With the story page the talk reports the stage ready once the level's scene script is.
+    if (!scripted) boot::SceneTransitionManager::SendInitialized();
   }
 
   // The level's result, once its clear or game-over screen comes up, as an object that the scenario runners
@@ -112,6 +119,24 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
       return false;
     }
     level = *puzzle::flow::LevelDataManager::CurrentLevelData();
+    return true;
+  }
+
+  // The stage's script bridge, once its page runs, is the level's script partner: the level's triggers go
+  // to the page's puzzle scene, the level starts when that scene is ready, and the talk after a cleared
+  // level ends when the scripts end it. Without a running page the level plays with its built-in partner.
+  bool UseStoryScripts(puzzle::flow::LevelFlow& flow) {
+    auto* js = script::JavaScriptEngine::TryInstance();
+    if (!js || !js->IsReady()) return false;
+    engine::Log::Info("the puzzle stage: the level's triggers go to the story page");
+    engine::Engine::Current().SetService<foundation::IScriptBridge>(
+        std::shared_ptr<foundation::IScriptBridge>(std::shared_ptr<void>(), js));
+    flow.scriptReady = [] {
+      auto* scenes = script::JsSceneManager::TryInstance();
+      return scenes && scenes->IsReady;
+    };
+    auto* talk = engine::GameObject::Create("Talk", gameObject()->transform())->AddComponent<script::Talk>();
+    talkEnd = talk->OnTalkEnd().Subscribe([&flow](const engine::Unit&) { flow.clearScreen.OnTalkEnd(); });
     return true;
   }
 };

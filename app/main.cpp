@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ void PrintFrameTimes(std::vector<double>& ms) {
   double p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
   std::printf("frame times over %zu frames: mean %.2f ms (%.1f fps), p99 %.2f ms, max %.2f ms\n", ms.size(), avg,
               avg > 0 ? 1000.0 / avg : 0.0, p99, sorted.back());
+}
+
+// The processor time this thread has used, in milliseconds: a cost that other programs' load leaves alone.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Without --seed every run starts from a board of its own; the seed is logged so a run can be repeated.
@@ -177,7 +185,7 @@ int main(int argc, char** argv) {
   std::vector<double> frameMs;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  bool rendered = false;
+  bool rendered = false, firstDrawLogged = false;
   for (int f = 0; frames < 0 || f < frames; ++f) {
     if (app::IsQuitRequested()) break;
     double dt = 1.0 / 60.0;
@@ -191,10 +199,19 @@ int main(int argc, char** argv) {
     }
     engine.Step(dt);
     engine::BuildDrawList(list);
+    const auto drawStart = Clock::now();
+    const double drawCpuStart = ThreadCpuMs();
     if (windowed) window.Render(list);
     else if (f == frames - 1 || frames < 0) {
       headless.Render(list);
       rendered = true;
+    }
+    // The first frame drawn loads the pictures; its cost is what a player waits for at start.
+    if (!firstDrawLogged && (windowed || rendered)) {
+      firstDrawLogged = true;
+      engine::Log::Info("first frame drawn in {:.1f} ms ({:.1f} ms of processor time), {} picture files loaded",
+                        std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count(),
+                        ThreadCpuMs() - drawCpuStart, windowed ? window.PictureLoadCount() : headless.PictureLoadCount());
     }
   }
   if (!opt.screenshot.empty()) {

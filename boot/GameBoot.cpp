@@ -127,6 +127,7 @@ bool StartGame(const BootOptions& options, std::string* error) {
     engine::Destroy(containerGo);
     return false;
   }
+  if (auto* behaviours = e.GetService<IStateBehaviours>()) behaviours->AddTo(*container);
   CreateSystemManagers();
 
   auto* fadeGo = engine::GameObject::Create("Fade");

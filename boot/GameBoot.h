@@ -11,6 +11,16 @@
 
 namespace boot {
 
+class SceneTransitionContainer;
+
+// What the upper layers add to the scene graph once it is loaded and before it starts (the script bridge
+// its scene states); an engine service, set by whoever registers the stages that need it.
+class IStateBehaviours {
+ public:
+  virtual ~IStateBehaviours() = default;
+  virtual void AddTo(SceneTransitionContainer& container) = 0;
+};
+
 struct BootOptions {
   // The content folder: the local asset catalogue ("catalog.json") and the scene graph.
   std::filesystem::path contentFolder = "content";

@@ -46,6 +46,11 @@ bool SceneTransitionContainer::Load(const nlohmann::json& json, std::string* err
         state._stageSetting = StageSetting::FromJson(name, stage);
         state._fadeOut = FadeSetFrom(stage, "fadeOut");
         state._fadeIn = FadeSetFrom(stage, "fadeIn");
+        if (stage.contains("scene")) {
+          if (!stage["scene"].is_string() || stage["scene"].get<std::string>().empty())
+            throw std::runtime_error("the stage " + name + " names no scene script in \"scene\"");
+          state._sceneScript = stage["scene"].get<std::string>();
+        }
         states[name] = std::move(state);
       }
   } catch (const std::exception& e) {

@@ -5,7 +5,7 @@
 // stage with its two wipes. The graph, its stages and wipes are content data:
 //   {"initial": "Title", "states": [...], "transitions": [...],
 //    "stages": {"Title": {"prefabs": [...], "fadeOut": {"wipe": "Wipe/Wipe_Loading", "duration": 0.3},
-//                         "fadeIn": {...}}}}
+//                         "fadeIn": {...}, "scene": "Title"}}}
 #include <list>
 #include <map>
 #include <memory>
@@ -21,10 +21,12 @@
 
 namespace boot {
 
-// The behaviour of one stage state: requests its stage when the graph enters the state.
+// The behaviour of one stage state: requests its stage when the graph enters the state. A stage that runs
+// a scene script names it ("scene"); the script bridge's scene state of that state starts it.
 struct LoadStageState {
   std::shared_ptr<const StageSetting> _stageSetting;
   std::shared_ptr<const FadeSet> _fadeOut, _fadeIn;
+  std::string _sceneScript;
   // Logs (and requests nothing) when the stage or a wipe is not set.
   void OnStateEnter() const;
 };

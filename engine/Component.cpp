@@ -5,7 +5,7 @@
 
 namespace engine {
 
-Component::~Component() { life_->alive = false; }
+Component::~Component() { life_.End(); }
 
 const std::string& Component::name() const { return gameObject_->name(); }
 

@@ -31,7 +31,7 @@ class Component {
   void SetEnabled(bool value);
   // Enabled and its object active in the hierarchy.
   bool isActiveAndEnabled() const { return enabledCalled_; }
-  bool IsDestroyed() const { return !life_->alive || destroying_; }
+  bool IsDestroyed() const { return !life_.alive() || destroying_; }
   // A component with nothing to do for a while may rest: the loop then skips its FixedUpdate, Update and
   // LateUpdate, keeping its place in the lists, until it is woken. Nothing else about it changes.
   void SetResting(bool value) {
@@ -39,7 +39,7 @@ class Component {
   }
   bool IsResting() const { return resting_; }
 
-  const std::shared_ptr<LifeToken>& Life() const { return life_; }
+  const std::shared_ptr<LifeToken>& Life() const { return life_.Token(); }
   // Cancelled when this component (or its object) is destroyed: tasks it starts await with it.
   CancellationToken GetCancellationTokenOnDestroy();
 
@@ -84,7 +84,7 @@ class Component {
 
   GameObject* gameObject_ = nullptr;
   Transform* transform_ = nullptr;  // the object's, kept here so hot paths read it without the object
-  std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+  Liveness life_;
   std::unique_ptr<CancellationTokenSource> destroyCts_;
   bool enabled_ = true;
   bool started_ = false;

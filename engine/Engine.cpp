@@ -113,7 +113,7 @@ void Engine::RunStarts() {
   pendingStart_.clear();
   std::vector<Component*> keep;
   for (Component* c : pending) {
-    if (c->life_->alive == false || c->destroying_ || c->started_) continue;
+    if (!c->life_.alive() || c->destroying_ || c->started_) continue;
     if (!c->enabledCalled_) {
       keep.push_back(c);  // starts once it is first enabled
       continue;
@@ -191,13 +191,13 @@ void Engine::FlushDestroyed() {
     componentDestroyQueue_.clear();
     for (Component* c : comps) {
       GameObject* go = c->gameObject_;
-      if (!c->life_->alive || go->destroying_) continue;  // goes with its object
+      if (!c->life_.alive() || go->destroying_) continue;  // goes with its object
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->OnDisable();
       }
       if (c->awoken_) c->OnDestroy();
-      c->life_->alive = false;
+      c->life_.End();
       UnregisterComponent(c);
       std::erase_if(pendingStart_, [c](Component* p) { return p == c; });
       for (auto it = go->components_.begin(); it != go->components_.end(); ++it)
@@ -212,7 +212,7 @@ void Engine::FlushDestroyed() {
     destroyQueue_.clear();
     std::vector<GameObject*> doomed;
     for (GameObject* root : queue) {
-      if (!root->life_->alive) continue;
+      if (!root->life_.alive()) continue;
       // Post-order: children before their parent.
       std::vector<GameObject*> stack{root}, order;
       while (!stack.empty()) {
@@ -223,7 +223,7 @@ void Engine::FlushDestroyed() {
       }
       for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
-        if (!g->life_->alive) continue;
+        if (!g->life_.alive()) continue;
         for (auto& c : g->components_) {
           if (c->enabledCalled_) {
             c->enabledCalled_ = false;
@@ -233,9 +233,9 @@ void Engine::FlushDestroyed() {
         for (auto& c : g->components_)
           if (c->awoken_) c->OnDestroy();
         g->disposables_.Dispose();
-        g->life_->alive = false;
+        g->life_.End();
         for (auto& c : g->components_) {
-          c->life_->alive = false;
+          c->life_.End();
           UnregisterComponent(c.get());
         }
         doomed.push_back(g);
@@ -244,8 +244,8 @@ void Engine::FlushDestroyed() {
       root->transform_->parent_ = nullptr;
     }
     if (!doomed.empty()) {
-      std::erase_if(pendingStart_, [](Component* c) { return !c->life_->alive; });
-      std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g->life_->alive; });
+      std::erase_if(pendingStart_, [](Component* c) { return !c->life_.alive(); });
+      std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g->life_.alive(); });
     }
   }
   for (int k = 0; k < 3; ++k) {

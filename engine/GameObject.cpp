@@ -7,10 +7,13 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(std::string name) : name_(std::move(name)) {
+  // The transform and the few components most objects carry, in one allocation.
+  components_.reserve(4);
+}
 
 GameObject::~GameObject() {
-  life_->alive = false;
+  life_.End();
   // Components go in reverse order of addition; the transform (first) goes last.
   while (!components_.empty()) components_.pop_back();
 }

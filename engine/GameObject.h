@@ -45,8 +45,8 @@ class GameObject {
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool value);
 
-  bool IsDestroyed() const { return !life_->alive || destroying_; }
-  const std::shared_ptr<LifeToken>& Life() const { return life_; }
+  bool IsDestroyed() const { return !life_.alive() || destroying_; }
+  const std::shared_ptr<LifeToken>& Life() const { return life_.Token(); }
   // Cancelled when the object is destroyed (at the Destroy call, before the end of the frame).
   CancellationToken GetCancellationTokenOnDestroy();
   // Disposed when the object is destroyed.
@@ -139,7 +139,7 @@ class GameObject {
   bool dontDestroyOnLoad_ = false;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
-  std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+  Liveness life_;
   std::unique_ptr<CancellationTokenSource> destroyCts_;
   CompositeDisposable disposables_;
 };

@@ -10,6 +10,25 @@ struct LifeToken {
   bool alive = true;
 };
 
+// An object's own liveness flag, and the token its handles share, made when the first handle asks for it:
+// most scene objects never get a handle, and so cost no token of their own.
+class Liveness {
+ public:
+  bool alive() const { return alive_; }
+  void End() {
+    alive_ = false;
+    if (token_) token_->alive = false;
+  }
+  const std::shared_ptr<LifeToken>& Token() const {
+    if (!token_) token_ = std::make_shared<LifeToken>(LifeToken{alive_});
+    return token_;
+  }
+
+ private:
+  bool alive_ = true;
+  mutable std::shared_ptr<LifeToken> token_;
+};
+
 template <typename T>
 class Handle {
  public:

@@ -3,6 +3,8 @@
 // pushes each change (and its current value to a new subscriber). Subscribing or disposing from inside a
 // callback is safe: a subscriber added during a push sees the next push, one removed is not called again.
 // Observable<T> is the read-only, composable face (Where, Select, Skip, Take, DistinctUntilChanged).
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +38,48 @@ template <typename T>
 class Listener;
 
 namespace detail {
+// A subject's subscriber list: the first two entries live in the subject's state itself (most subjects never
+// have more), a longer list moves to the heap. Entries are plain records, copied as they are.
+template <typename E>
+class EntryList {
+ public:
+  EntryList() = default;
+  EntryList(const EntryList&) = delete;
+  EntryList& operator=(const EntryList&) = delete;
+  ~EntryList() {
+    if (data_ != inline_) delete[] data_;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  E& operator[](std::size_t i) { return data_[i]; }
+  E& back() { return data_[size_ - 1]; }
+  E* begin() { return data_; }
+  E* end() { return data_ + size_; }
+  const E* begin() const { return data_; }
+  const E* end() const { return data_ + size_; }
+  void push_back(const E& e) {
+    // Growing is rare and out of line, so the common path needs no spare registers.
+    if (size_ == capacity_) [[unlikely]] Grow();
+    data_[size_++] = e;
+  }
+  void pop_back() { --size_; }
+  // Keeps the first `n` entries (n <= size()).
+  void Truncate(std::size_t n) { size_ = n; }
+
+ private:
+  [[gnu::noinline]] void Grow() {
+    E* grown = new E[capacity_ * 2];
+    std::copy(data_, data_ + size_, grown);
+    if (data_ != inline_) delete[] data_;
+    data_ = grown;
+    capacity_ *= 2;
+  }
+  E inline_[2];
+  E* data_ = inline_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 2;
+};
+
 template <typename T>
 struct SubjectState {
   // A subscriber of its own, held by the list's entry and by its Subscription (a count of two, no more). The
@@ -81,7 +125,7 @@ struct SubjectState {
     Listener<T>* listener = nullptr;
     bool Active() const { return node ? node->active : listener != nullptr; }
   };
-  std::vector<Entry> nodes;
+  EntryList<Entry> nodes;
   // Set when the subject lets go of the state while a push runs over it, so the push need not hold a
   // count of its own; the outermost push lets go of it.
   std::shared_ptr<SubjectState> pin;
@@ -93,8 +137,6 @@ struct SubjectState {
   SubjectState(const SubjectState&) = delete;
   SubjectState& operator=(const SubjectState&) = delete;
   ~SubjectState();
-
-  [[gnu::noinline]] void Grow() { nodes.reserve(nodes.empty() ? 4 : nodes.size() * 2); }
 
   void Compact() {
     if (depth != 0 || !dirty) return;
@@ -113,16 +155,18 @@ struct SubjectState {
         tail = &e.node->nextDoomed;
       }
     }
-    nodes.resize(kept);
+    nodes.Truncate(kept);
     while (doomed) Node::Drop(std::exchange(doomed, doomed->nextDoomed));
   }
 };
 }  // namespace detail
 
+// The state is made when the first subscriber comes (or the subject completes): a scene object carries many
+// subjects, and a good part of them is never subscribed to.
 template <typename T>
 class Subject {
  public:
-  Subject() : state_(std::make_shared<State>()) {}
+  Subject() = default;
   Subject(const Subject&) = delete;
   Subject& operator=(const Subject&) = delete;
   Subject(Subject&& other) noexcept : state_(std::move(other.state_)) { PinIfPushing(state_); }
@@ -137,19 +181,20 @@ class Subject {
   ~Subject() { PinIfPushing(state_); }
 
   Subscription Subscribe(std::function<void(const T&)> onNext, std::function<void()> onCompleted = {}) {
-    if (state_->completed) {
+    State& s = EnsureState();
+    if (s.completed) {
       if (onCompleted) onCompleted();
       return {};
     }
-    auto* node = new Node{std::move(onNext), std::move(onCompleted), state_.get()};
-    state_->nodes.push_back({node, nullptr});
+    auto* node = new Node{std::move(onNext), std::move(onCompleted), &s};
+    s.nodes.push_back({node, nullptr});
     return Subscription(&Node::End, node);
   }
 
   void OnNext(const T& value) {
     State* s = state_.get();
     // Nothing to tell, and an empty list has nothing to compact.
-    if (s->completed || s->nodes.empty()) return;
+    if (!s || s->completed || s->nodes.empty()) return;
     ++s->depth;
     const std::size_t n = s->nodes.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -169,6 +214,7 @@ class Subject {
     }
   }
   void OnCompleted() {
+    EnsureState();
     auto s = state_;
     if (s->completed) return;
     s->completed = true;
@@ -189,11 +235,12 @@ class Subject {
     if (s->depth == 0) s->pin.reset();  // `s` still counts
   }
   bool HasObservers() const {
+    if (!state_) return false;
     for (auto& n : state_->nodes)
       if (n.Active()) return true;
     return false;
   }
-  bool IsCompleted() const { return state_->completed; }
+  bool IsCompleted() const { return state_ && state_->completed; }
   // Links `listener` (unlinking it from any earlier subject); a completed subject links nothing.
   void Link(Listener<T>& listener);
 
@@ -207,7 +254,11 @@ class Subject {
   static void PinIfPushing(const std::shared_ptr<State>& state) {
     if (state && state->depth > 0 && !state->pin) state->pin = state;
   }
-  std::shared_ptr<State> state_;
+  State& EnsureState() const {
+    if (!state_) state_ = std::make_shared<State>();
+    return *state_;
+  }
+  mutable std::shared_ptr<State> state_;  // made on first use
 };
 
 // A subscriber its owner keeps, for code that subscribes and unsubscribes very often (a board slot follows
@@ -252,13 +303,9 @@ class Listener {
 template <typename T>
 void Subject<T>::Link(Listener<T>& listener) {
   listener.Unlink();
-  State* s = state_.get();
+  State* s = &EnsureState();
   if (s->completed) return;
-  auto& nodes = s->nodes;
-  // Growing is rare and out of line, so the common path needs no spare registers.
-  if (nodes.size() == nodes.capacity()) [[unlikely]] s->Grow();
-  if (nodes.size() == nodes.capacity()) __builtin_unreachable();
-  nodes.push_back({nullptr, &listener});
+  s->nodes.push_back({nullptr, &listener});
   listener.state_ = s;
 }
 
@@ -366,6 +413,7 @@ class Observable {
 
 template <typename T>
 Observable<T> Subject<T>::AsObservable() const {
+  EnsureState();
   std::weak_ptr<State> weak = state_;
   // Subscribes through a temporary Subject view sharing the state.
   return Observable<T>([weak](std::function<void(const T&)> next, std::function<void()> done) -> Subscription {

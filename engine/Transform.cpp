@@ -117,7 +117,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   Forget();
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    auto& kids = parent_->children_;
+    if (kids.capacity() == 0) kids.reserve(4);  // the first few children in one allocation
+    kids.push_back(this);
+  }
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);

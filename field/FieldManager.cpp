@@ -79,26 +79,13 @@ void FieldManager::Start() { HomeStart(GetCancellationTokenOnDestroy()).Forget()
 
 Task<void> FieldManager::HomeStart(CancellationToken token) {
   Handle<FieldManager> self = this;
+  // The home state of the scene graph starts the field's scene script; the field waits for it to load.
   {
     Task<void> init = boot::Initializer::WaitForInitialized(token);
     Task<void> js = script::JavaScriptEngine::WaitForInitialized(token);
-    Task<void> all = WhenAll(std::move(init), std::move(js));
-    co_await all;
-  }
-  // The field's scene script is named by the settings entry of the field the grow manager shows first.
-  if (auto* grow = GrowManager::TryInstance()) {
-    Task<void> grown = grow->WaitForInitialized();
-    co_await grown;
-    if (!self) co_return;
-    const auto* entry = GrowManager::TryInstance() ? GrowManager::TryInstance()->FieldInfo() : nullptr;
-    if (auto* scenes = script::JsSceneManager::TryInstance(); scenes && entry) {
-      Task<void> send = scenes->SendTrigger(entry->Script());
-      co_await send;
-    }
-  }
-  {
     Task<void> loaded = script::JsSceneManager::WaitForLoaded(token);
-    co_await loaded;
+    Task<void> all = WhenAll(std::move(init), std::move(js), std::move(loaded));
+    co_await all;
   }
   if (!self) co_return;
   if (auto* app = foundation::AppData::Instance()) UpdatePuzzleLevel(*app);

@@ -18,12 +18,8 @@
 #include "puppet/PuppetLoader.h"
 #include "puppet/PuppetTemplates.h"
 #include "script/Balloon.h"
-#include "script/JavaScriptEngine.h"
-#include "script/JavaScriptHandler.h"
-#include "script/JsSceneManager.h"
-#include "script/JsonStorage.h"
+#include "script/ScriptStage.h"
 #include "script/Talk.h"
-#include "script/Wipe.h"
 #include "ui/dialogs/DialogBuilder.h"
 #include "ui/dialogs/InOutHelper.h"
 #include "ui/script/StoryDialogs.h"
@@ -126,17 +122,6 @@ struct ButtonPlan {
   int badge = -1;
 };
 
-GameObject* AddScriptBridge(Transform* parent) {
-  auto* go = GameObject::Create("Script", parent);
-  go->AddComponent<script::JavaScriptEngine>();
-  go->AddComponent<script::JavaScriptHandler>();
-  go->AddComponent<script::JsSceneManager>();
-  go->AddComponent<script::JsonStorage>();
-  go->AddComponent<script::Wipe>();
-  go->AddComponent<script::Talk>();
-  return go;
-}
-
 // Where the field's story is played: the puppets' rooms and the loader that brings the speakers on stage,
 // the balloons they speak in and the story's own dialogs (the tap wait among them), over the menu.
 void AddStoryStage(Transform* root) {
@@ -163,11 +148,11 @@ GameObject* BuildHome(Transform* parent) {
   // The field is seen through the field camera, which the player drags and pinches; the talk takes its
   // cameras from the same view.
   const FieldView view = BuildFieldView(root->transform());
-  auto* bridge = AddScriptBridge(root->transform());
-  if (auto* talk = bridge->GetComponent<script::Talk>()) {
-    if (view.touchCamera) talk->m_touchCameraObject = view.touchCamera->gameObject();
-    if (view.talkCamera) talk->m_talkCameraObject = view.talkCamera->gameObject();
-  }
+  // The script bridge itself is a stage template of its own, kept across the scripted stages; the talk is
+  // the field's.
+  auto* talk = GameObject::Create("Talk", root->transform())->AddComponent<script::Talk>();
+  if (view.touchCamera) talk->m_touchCameraObject = view.touchCamera->gameObject();
+  if (view.talkCamera) talk->m_talkCameraObject = view.talkCamera->gameObject();
   root->AddComponent<GrowManager>();
   root->AddComponent<FieldManager>();
   auto* canvas = DB::NewCanvas("HomeCanvas", root->transform(), 10);
@@ -245,6 +230,7 @@ void RegisterTemplates() {
   RegisterStoryDialogTemplates();
   ui::StoryDialogBuilder::RegisterFieldMapTemplate();
   Engine::Current().RegisterTemplate(StageTemplate, BuildHome);
+  script::ScriptStage::Register();
 }
 
 }  // namespace field::HomeStage

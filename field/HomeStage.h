@@ -1,7 +1,8 @@
 #pragma once
 // The home stage as the game builds it in code: the field (grow manager and field manager under a field
-// camera), the story bridge of the field's scripts, the main menu over it, and the story dialog with its
-// row templates. Registering replaces the start-up's plain home stage ("Stage/Home").
+// camera), the field's talk, the main menu over it, and the story dialog with its row templates. The script
+// bridge that runs the field's scripts is the stage template "Stage/Script", listed beside it. Registering
+// replaces the start-up's plain home stage ("Stage/Home") and registers the bridge's template.
 #include <string>
 
 namespace engine {

@@ -244,6 +244,12 @@ engine::Task<void> JavaScriptEngine::StartTask(engine::CancellationToken token) 
         return m && m->Initialized();
       },
       token);
+  // The title's bridge comes up before the title has put the scripts in place: it loads the page once
+  // the script downloader has named it.
+  if (ScriptFile().empty()) {
+    engine::Log::Info("JavaScriptEngine: waiting for the script page");
+    co_await engine::WaitUntil([] { return !ScriptFile().empty(); }, token);
+  }
   Run();
 }
 

@@ -1,5 +1,6 @@
 #include "script/JsSceneManager.h"
 
+#include "boot/SceneTransitionContainer.h"
 #include "engine/GameObject.h"
 #include "foundation/appstate/ScriptRegistry.h"
 #include "foundation/core/JsonWriter.h"
@@ -61,12 +62,45 @@ engine::Task<void> JsSceneManager::WaitForInitialized(engine::CancellationToken 
       token);
 }
 
-void JsSceneState::OnStateEnter() { StartScene(GetCancellationTokenOnDestroy()).Forget(); }
+void JsSceneState::OnStateEnter() {
+  OnStateExit();
+  m_pending = std::make_shared<engine::CancellationTokenSource>(
+      engine::CancellationTokenSource::CreateLinkedTokenSource(GetCancellationTokenOnDestroy(), {}));
+  StartScene(m_pending->Token()).Forget();
+}
+
+void JsSceneState::OnStateExit() {
+  if (m_pending) m_pending->Cancel();
+  m_pending.reset();
+}
+
+void JsSceneState::OnDestroy() { OnStateExit(); }
 
 engine::Task<void> JsSceneState::StartScene(engine::CancellationToken token) {
-  co_await JavaScriptEngine::WaitForInitialized(token);
+  engine::Handle<JsSceneState> self(this);
+  {
+    engine::Task<void> ready = JavaScriptEngine::WaitForInitialized(token);
+    co_await ready;
+  }
   co_await engine::WaitUntil([] { return JsSceneManager::TryInstance() != nullptr; }, token);
+  if (!self || token.IsCancellationRequested()) co_return;
+  m_pending.reset();
   JsSceneManager::TryInstance()->SendTrigger(_message).Forget();
+}
+
+void JsSceneState::AddToStages(boot::SceneTransitionContainer& container) {
+  for (const auto& [name, stage] : container.StageStates()) {
+    if (stage._sceneScript.empty()) continue;
+    auto* state = container.gameObject()->AddComponent<JsSceneState>();
+    state->_message = stage._sceneScript;
+    engine::Handle<JsSceneState> handle(state);
+    container.StateGraph().OnEnter(name, [handle](const engine::StateChange&) {
+      if (auto* s = handle.Get()) s->OnStateEnter();
+    });
+    container.StateGraph().OnExit(name, [handle](const engine::StateChange&) {
+      if (auto* s = handle.Get()) s->OnStateExit();
+    });
+  }
 }
 
 }  // namespace script

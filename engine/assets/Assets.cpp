@@ -7,6 +7,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/render/SpriteAtlas.h"
 
 namespace engine {
 
@@ -15,21 +16,6 @@ namespace {
 constexpr const char* kTemplateType = "template|";
 
 std::string CacheId(std::type_index type, const std::string& key) { return std::string(type.name()) + "|" + key; }
-
-// Pixel size from a PNG header; none when the bytes are no PNG.
-std::optional<Vector2> PngSize(const std::string& b) {
-  static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() < 24 || !std::equal(sig, sig + 8, reinterpret_cast<const unsigned char*>(b.data()))) return std::nullopt;
-  if (b.compare(12, 4, "IHDR") != 0) return std::nullopt;
-  auto be32 = [&b](std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-    return v;
-  };
-  const std::uint32_t w = be32(16), h = be32(20);
-  if (w == 0 || h == 0 || w > 1u << 15 || h > 1u << 15) return std::nullopt;
-  return Vector2{static_cast<float>(w), static_cast<float>(h)};
-}
 
 std::shared_ptr<Sprite> LoadSprite(const AssetSource& s) {
   auto size = s.entry && s.entry->size ? s.entry->size : PngSize(s.bytes);
@@ -75,6 +61,19 @@ Assets::Assets() {
   RegisterLoader<Sprite>(LoadSprite);
   RegisterLoader<TextAsset>(LoadText);
   RegisterLoader<FontAsset>(LoadFont);
+}
+
+void Assets::SetArtFolder(const std::filesystem::path& folder) {
+  artFolder_ = folder;
+  artAtlases_.reset();
+}
+
+const SpriteAtlasIndex& Assets::ArtAtlases() {
+  if (!artAtlases_) {
+    artAtlases_ = std::make_unique<SpriteAtlasIndex>();
+    if (!artFolder_.empty()) artAtlases_->LoadFolder(artFolder_ / "atlas");
+  }
+  return *artAtlases_;
 }
 
 Assets::~Assets() {
@@ -235,6 +234,13 @@ std::shared_ptr<void> Assets::Acquire(const std::string& key, std::type_index ty
              std::filesystem::is_regular_file(artFolder_ / key)) {
     source.path = key;
     source.file = artFolder_ / key;
+  } else if (const AtlasSprite* packed = type == std::type_index(typeid(Sprite)) && !artFolder_.empty()
+                                             ? ArtAtlases().Find(key)
+                                             : nullptr) {
+    // Drawn into an atlas only: the renderer finds the cell by the same name.
+    auto sprite = Sprite::Create(key, {static_cast<float>(packed->cell.w), static_cast<float>(packed->cell.h)});
+    loaded_[cacheId] = Loaded{sprite, 1, key, ""};
+    return sprite;
   } else {
     error = "no asset with the key '" + key + "'";
     LogMissingOnce(key, error);

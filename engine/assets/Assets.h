@@ -8,8 +8,8 @@
 // once nothing else from it is loaded). Instances made through InstantiateAsync are tracked: releasing
 // one destroys it and drops its template's count; one destroyed otherwise drops it at the next frame.
 //
-// A key the catalogue lacks falls back to a loose file of that name under the content folder, and for
-// instantiation to the engine template of that name. A key found nowhere is logged once and the load
+// A key the catalogue lacks falls back to a loose file of that name under the content folder, then under
+// the art folder or a sprite in its atlases, and for instantiation to the engine template of that name. A key found nowhere is logged once and the load
 // fails with a message naming it; the drawing layer shows placeholders for missing sprites on its own.
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +35,7 @@ namespace engine {
 
 class AssetBundle;
 class Engine;
+class SpriteAtlasIndex;
 
 // A text file of the content (story scripts, JSON tables).
 struct TextAsset {
@@ -77,8 +78,9 @@ class Assets : public std::enable_shared_from_this<Assets> {
   // Folders: loose content and shipped bundles; downloads (default: the data folder's "assetcache").
   void SetContentFolder(const std::filesystem::path& folder) { contentFolder_ = folder; }
   const std::filesystem::path& contentFolder() const { return contentFolder_; }
-  // The pictures the content build draws: a loose key the content folder lacks is looked up here.
-  void SetArtFolder(const std::filesystem::path& folder) { artFolder_ = folder; }
+  // The pictures the content build draws: a loose key the content folder lacks is looked up here, a
+  // sprite also in the folder's atlases ("atlas/*.json", SpriteAtlas.h).
+  void SetArtFolder(const std::filesystem::path& folder);
   void SetCacheFolder(const std::filesystem::path& folder) { cacheFolder_ = folder; }
   std::filesystem::path CacheFolder() const;
   // Where a downloaded bundle is kept: its hash and name, so a changed bundle is a new file.
@@ -176,6 +178,7 @@ class Assets : public std::enable_shared_from_this<Assets> {
   void Drop(const std::string& cacheId);
   std::function<void()> DropLater(const std::string& cacheId);
   void LogMissingOnce(const std::string& key, const std::string& error);
+  const SpriteAtlasIndex& ArtAtlases();
   std::optional<std::filesystem::path> BundleFile(const std::string& bundleName, std::string& error) const;
   bool IsBundlePresent(const CatalogBundle& bundle) const;
   AssetBundle* OpenBundleFile(const std::filesystem::path& file, std::string& error);
@@ -188,6 +191,7 @@ class Assets : public std::enable_shared_from_this<Assets> {
   Engine* engine_ = nullptr;
   Subscription pumpHook_;
   std::filesystem::path artFolder_;
+  std::unique_ptr<SpriteAtlasIndex> artAtlases_;  // read on first use
   std::filesystem::path contentFolder_;
   std::filesystem::path cacheFolder_;
   std::shared_ptr<const Catalog> localCatalog_;

@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 
@@ -79,7 +80,12 @@ class DrawListRasterizer {
   explicit DrawListRasterizer(SDL_Renderer* r) : renderer_(r) {}
   ~DrawListRasterizer() { Clear(); }
 
-  void SetContentFolder(std::filesystem::path f) { contentFolder_ = std::move(f); }
+  void SetContentFolder(std::filesystem::path f) {
+    contentFolder_ = std::move(f);
+    atlases_.reset();
+    found_.clear();
+  }
+  std::size_t PictureLoadCount() const { return pictureLoads_; }
 
   // Draws the whole list; with `sceneTarget`, the cameras' part goes into that smaller texture first and is
   // stretched onto the output, then the user interface is drawn over it at full resolution.
@@ -129,7 +135,7 @@ class DrawListRasterizer {
         case DrawCommand::Kind::Quad:
         case DrawCommand::Kind::Sprite:
           if (c.mask) MaskedCmd(c);
-          else if (c.kind == DrawCommand::Kind::Quad) Quad(c.corners, ToSdl(c.color), nullptr, {0, 0, 1, 1});
+          else if (c.kind == DrawCommand::Kind::Quad) Quad(c.corners, ToSdl(c.color), nullptr, nullptr, {0, 0, 1, 1});
           else SpriteCmd(c);
           break;
         case DrawCommand::Kind::Text: TextCmd(c); break;
@@ -152,33 +158,72 @@ class DrawListRasterizer {
     }
   }
 
-  // The pixels of a picture for drawing on the processor (masks and what they cut), as 32-bit RGBA; none
-  // when the content lacks it.
-  SDL_Surface* PictureSurface(const std::string& name) {
-    auto it = surfaces_.find(name);
-    if (it != surfaces_.end()) return it->second;
+  // Where a picture's pixels are: a file (an atlas or a picture of its own) and the cell in it.
+  struct PictureSource {
+    std::filesystem::path file;
+    std::optional<SDL_Rect> cell;  // none: the whole file
+  };
+  // The part of a processor-side picture a sprite covers (masks and what they cut).
+  struct SurfaceView {
     SDL_Surface* surface = nullptr;
-    if (const auto file = PictureFile(name)) {
-      if (SDL_Surface* loaded = IMG_Load(file->string().c_str())) {
+    SDL_Rect cell{};
+  };
+
+  const SpriteAtlasIndex& Atlases() {
+    if (!atlases_) {
+      atlases_ = std::make_unique<SpriteAtlasIndex>();
+      if (!contentFolder_.empty()) atlases_->LoadFolder(contentFolder_ / "atlas");
+    }
+    return *atlases_;
+  }
+
+  // A sprite's pixels: its atlas cell, else a file of its own under the content folder; none when absent.
+  const std::optional<PictureSource>& FindPicture(const std::string& name) {
+    auto it = found_.find(name);
+    if (it != found_.end()) return it->second;
+    std::optional<PictureSource> source;
+    if (!contentFolder_.empty() && !name.empty()) {
+      if (const AtlasSprite* a = Atlases().Find(name))
+        source = PictureSource{a->picture, SDL_Rect{a->cell.x, a->cell.y, a->cell.w, a->cell.h}};
+      else if (auto file = PictureFile(name))
+        source = PictureSource{*file, std::nullopt};
+    }
+    return found_.emplace(name, std::move(source)).first->second;
+  }
+
+  // The pixels of a picture for drawing on the processor, as 32-bit RGBA, one surface per file; none
+  // when the content lacks it.
+  SurfaceView PictureSurface(const std::string& name) {
+    const auto& source = FindPicture(name);
+    if (!source) return {};
+    auto it = surfaces_.find(source->file.string());
+    if (it == surfaces_.end()) {
+      SDL_Surface* surface = nullptr;
+      if (SDL_Surface* loaded = IMG_Load(source->file.string().c_str())) {
+        ++pictureLoads_;
         surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(loaded);
       }
+      it = surfaces_.emplace(source->file.string(), surface).first;
     }
-    surfaces_.emplace(name, surface);
-    return surface;
+    if (!it->second) return {};
+    return {it->second, source->cell.value_or(SDL_Rect{0, 0, it->second->w, it->second->h})};
   }
 
   // A mask the content does not ship is a radial one: dark in the middle, bright at the corners, so a
   // rising range opens from the centre outwards.
-  static float MaskValue(SDL_Surface* mask, float u, float v) {
-    if (!mask) {
+  static float MaskValue(const SurfaceView& mask, float u, float v) {
+    if (!mask.surface) {
       const float dx = u - 0.5f, dy = v - 0.5f;
       return std::min(1.0f, std::sqrt(dx * dx + dy * dy) / 0.7072f);
     }
-    const int x = std::clamp(static_cast<int>(u * mask->w), 0, mask->w - 1);
-    const int y = std::clamp(static_cast<int>((1 - v) * mask->h), 0, mask->h - 1);
-    const auto* px = static_cast<const Uint8*>(mask->pixels) + y * mask->pitch + x * 4;
-    return px[0] / 255.0f;
+    return SurfacePixel(mask, u, v)[0] / 255.0f;
+  }
+  // The pixel of a view at (u, v), v up, held inside its cell.
+  static const Uint8* SurfacePixel(const SurfaceView& view, float u, float v) {
+    const int x = view.cell.x + std::clamp(static_cast<int>(u * view.cell.w), 0, view.cell.w - 1);
+    const int y = view.cell.y + std::clamp(static_cast<int>((1 - v) * view.cell.h), 0, view.cell.h - 1);
+    return static_cast<const Uint8*>(view.surface->pixels) + y * view.surface->pitch + x * 4;
   }
 
   // A quad or sprite cut by its mask: composed on the processor at a bounded resolution and kept while the
@@ -193,10 +238,11 @@ class DrawListRasterizer {
                             "," + std::to_string(std::lround(c.uv.width * 64));
     auto it = maskedCache_.find(key);
     if (it == maskedCache_.end()) {
-      SDL_Surface* mask = PictureSurface(c.mask->name);
-      SDL_Surface* picture = spriteName.empty() ? nullptr : PictureSurface(spriteName);
+      const SurfaceView mask = PictureSurface(c.mask->name);
+      const SurfaceView picture = spriteName.empty() ? SurfaceView{} : PictureSurface(spriteName);
       constexpr int kMaxSide = 256;
-      const int w = std::clamp(mask ? mask->w : kMaxSide, 1, kMaxSide), h = std::clamp(mask ? mask->h : kMaxSide, 1, kMaxSide);
+      const int w = std::clamp(mask.surface ? mask.cell.w : kMaxSide, 1, kMaxSide);
+      const int h = std::clamp(mask.surface ? mask.cell.h : kMaxSide, 1, kMaxSide);
       Cached made;
       if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)) {
         const float edge = 0.08f / std::max(c.maskScale, 0.01f);
@@ -207,12 +253,8 @@ class DrawListRasterizer {
             const float u = (x + 0.5f) / w, v = 1 - (y + 0.5f) / h;
             const float cover = std::clamp((r * (1 + edge) - MaskValue(mask, u, v)) / edge, 0.0f, 1.0f);
             Uint8 px[4] = {255, 255, 255, 255};
-            if (picture) {
-              const float pu = c.uv.x + u * c.uv.width, pv = c.uv.y + v * c.uv.height;
-              const int sx = std::clamp(static_cast<int>(pu * picture->w), 0, picture->w - 1);
-              const int sy = std::clamp(static_cast<int>((1 - pv) * picture->h), 0, picture->h - 1);
-              std::memcpy(px, static_cast<const Uint8*>(picture->pixels) + sy * picture->pitch + sx * 4, 4);
-            }
+            if (picture.surface)
+              std::memcpy(px, SurfacePixel(picture, c.uv.x + u * c.uv.width, c.uv.y + v * c.uv.height), 4);
             px[3] = static_cast<Uint8>(std::lround(px[3] * cover));
             std::memcpy(row + x * 4, px, 4);
           }
@@ -226,7 +268,7 @@ class DrawListRasterizer {
       it = maskedCache_.emplace(key, made).first;
     }
     it->second.lastUsed = frame_;
-    if (it->second.texture) Quad(c.corners, ToSdl(c.color), it->second.texture, {0, 0, 1, 1});
+    if (it->second.texture) Quad(c.corners, ToSdl(c.color), it->second.texture, nullptr, {0, 0, 1, 1});
   }
 
   struct Cached {
@@ -236,10 +278,11 @@ class DrawListRasterizer {
   };
 
   void Clear() {
-    for (auto* cache : {&sprites_, &textCache_, &maskedCache_})
+    for (auto* cache : {&textures_, &textCache_, &maskedCache_})
       for (auto& [k, t] : *cache) if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, surface] : surfaces_) if (surface) SDL_FreeSurface(surface);
     sprites_.clear();
+    textures_.clear();
     textCache_.clear();
     maskedCache_.clear();
     surfaces_.clear();
@@ -247,7 +290,8 @@ class DrawListRasterizer {
 
   SDL_FPoint P(Vector2 v) const { return {v.x, height_ - v.y}; }
 
-  bool UprightCopy(const std::array<Vector2, 4>& k, SDL_Color col, SDL_Texture* tex, Rect uv) {
+  // `cell` is the part of `tex` the uv spans (an atlas cell); null for the whole texture.
+  bool UprightCopy(const std::array<Vector2, 4>& k, SDL_Color col, SDL_Texture* tex, const SDL_Rect* cell, Rect uv) {
     // Edges rounded one by one, so that slices of one picture meet without gaps (the pixel-centre rule
     // the triangles follow).
     const int left = static_cast<int>(std::lround(k[0].x)), right = static_cast<int>(std::lround(k[3].x));
@@ -261,9 +305,12 @@ class DrawListRasterizer {
     }
     int tw = 0, th = 0;
     if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
-    const SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)),
-                       static_cast<int>(std::lround((1 - (uv.y + uv.height)) * th)),
-                       static_cast<int>(std::lround(uv.width * tw)), static_cast<int>(std::lround(uv.height * th))};
+    const SDL_Rect whole{0, 0, tw, th}, area = cell ? *cell : whole;
+    SDL_Rect src{area.x + static_cast<int>(std::lround(uv.x * area.w)),
+                 area.y + static_cast<int>(std::lround((1 - (uv.y + uv.height)) * area.h)),
+                 static_cast<int>(std::lround(uv.width * area.w)), static_cast<int>(std::lround(uv.height * area.h))};
+    // A uv reaching past the picture shows only the picture, as it would from a texture of its own.
+    if (!SDL_IntersectRect(&src, &area, &src)) return true;
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
     const bool drawn = SDL_RenderCopy(renderer_, tex, &src, &dst) == 0;
@@ -273,13 +320,20 @@ class DrawListRasterizer {
   }
 
   // Corners lower-left, upper-left, upper-right, lower-right; uv in texture space with v up.
-  void Quad(const std::array<Vector2, 4>& k, SDL_Color col, SDL_Texture* tex, Rect uv) {
+  void Quad(const std::array<Vector2, 4>& k, SDL_Color col, SDL_Texture* tex, const SDL_Rect* cell, Rect uv) {
     // Upright, unmirrored quads (nearly every sprite) go through the plain copy, which the software renderer
     // blits many times faster than it fills two triangles.
     if (k[0].x == k[1].x && k[2].x == k[3].x && k[1].y == k[2].y && k[0].y == k[3].y && k[3].x > k[0].x &&
-        k[1].y > k[0].y && uv.width > 0 && uv.height > 0 && UprightCopy(k, col, tex, uv))
+        k[1].y > k[0].y && uv.width > 0 && uv.height > 0 && UprightCopy(k, col, tex, cell, uv))
       return;
     float u0 = uv.x, u1 = uv.x + uv.width, vb = 1 - uv.y, vt = 1 - (uv.y + uv.height);
+    int tw = 0, th = 0;
+    if (tex && cell && SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
+      // Texture coordinates of the cell's part of the atlas.
+      const auto cu = [&](float u) { return (static_cast<float>(cell->x) + u * static_cast<float>(cell->w)) / static_cast<float>(tw); };
+      const auto cv = [&](float v) { return (static_cast<float>(cell->y) + v * static_cast<float>(cell->h)) / static_cast<float>(th); };
+      u0 = cu(u0), u1 = cu(u1), vb = cv(vb), vt = cv(vt);
+    }
     SDL_Vertex v[4] = {{P(k[0]), col, {u0, vb}}, {P(k[1]), col, {u0, vt}}, {P(k[2]), col, {u1, vt}}, {P(k[3]), col, {u1, vb}}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
@@ -295,35 +349,50 @@ class DrawListRasterizer {
     return std::nullopt;
   }
 
-  Cached* SpriteTexture(const Sprite& s, bool& placeholder) {
+  // A sprite's texture and cell; none (drawn as a placeholder) when the content lacks its pixels. An atlas
+  // is one texture, loaded once for all its sprites.
+  struct SpritePicture {
+    SDL_Texture* texture = nullptr;  // borrowed from textures_
+    SDL_Rect cell{};
+  };
+  const SpritePicture* SpriteTexture(const Sprite& s) {
     auto it = sprites_.find(s.name);
     if (it == sprites_.end()) {
-      Cached c;
-      if (const auto file = PictureFile(s.name)) {
-        c.texture = IMG_LoadTexture(renderer_, file->string().c_str());
-        if (c.texture) SDL_QueryTexture(c.texture, nullptr, nullptr, &c.w, &c.h);
+      SpritePicture p;
+      if (const auto& source = FindPicture(s.name)) {
+        auto t = textures_.find(source->file.string());
+        if (t == textures_.end()) {
+          Cached c;
+          c.texture = IMG_LoadTexture(renderer_, source->file.string().c_str());
+          if (c.texture) {
+            ++pictureLoads_;
+            SDL_QueryTexture(c.texture, nullptr, nullptr, &c.w, &c.h);
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+          } else {
+            Log::Warn("picture '{}' cannot be loaded: {}", source->file.string(), IMG_GetError());
+          }
+          t = textures_.emplace(source->file.string(), c).first;
+        }
+        if (t->second.texture) p = {t->second.texture, source->cell.value_or(SDL_Rect{0, 0, t->second.w, t->second.h})};
       }
-      if (!c.texture && !contentFolder_.empty() && missingLogged_.insert(s.name).second)
+      if (!p.texture && !contentFolder_.empty() && missingLogged_.insert(s.name).second)
         Log::Warn("sprite '{}' is not in the content; drawing a placeholder", s.name);
-      it = sprites_.emplace(s.name, c).first;
+      it = sprites_.emplace(s.name, p).first;
     }
-    placeholder = it->second.texture == nullptr;
-    return placeholder ? nullptr : &it->second;
+    return it->second.texture ? &it->second : nullptr;
   }
 
   void SpriteCmd(const DrawCommand& c) {
-    bool placeholder = false;
-    Cached* t = c.sprite ? SpriteTexture(*c.sprite, placeholder) : nullptr;
+    const SpritePicture* t = c.sprite ? SpriteTexture(*c.sprite) : nullptr;
     if (!t) {
       Placeholder(c);
       return;
     }
-    SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
     if (!c.sliced) {
-      Quad(c.corners, ToSdl(c.color), t->texture, c.uv);
+      Quad(c.corners, ToSdl(c.color), t->texture, &t->cell, c.uv);
       return;
     }
-    Sliced(c, t->texture, {c.sprite->size.x, c.sprite->size.y});
+    Sliced(c, t->texture, &t->cell, {c.sprite->size.x, c.sprite->size.y});
   }
 
   static Vector2 Lerp4(const std::array<Vector2, 4>& k, float u, float v) {
@@ -331,7 +400,7 @@ class DrawListRasterizer {
     return Vector2::LerpUnclamped(b, t, v);
   }
 
-  void Sliced(const DrawCommand& c, SDL_Texture* tex, Vector2 spriteSize) {
+  void Sliced(const DrawCommand& c, SDL_Texture* tex, const SDL_Rect* cell, Vector2 spriteSize) {
     const Vector4& b = c.sprite->border;
     float w = Vector2::Distance(c.corners[0], c.corners[3]), h = Vector2::Distance(c.corners[0], c.corners[1]);
     if (w <= 0 || h <= 0) return;
@@ -345,7 +414,7 @@ class DrawListRasterizer {
       for (int j = 0; j < 3; ++j) {
         std::array<Vector2, 4> q = {Lerp4(c.corners, xs[i], ys[j]), Lerp4(c.corners, xs[i], ys[j + 1]),
                                     Lerp4(c.corners, xs[i + 1], ys[j + 1]), Lerp4(c.corners, xs[i + 1], ys[j])};
-        Quad(q, col, tex, Rect(us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]));
+        Quad(q, col, tex, cell, Rect(us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]));
       }
   }
 
@@ -489,10 +558,14 @@ class DrawListRasterizer {
   float height_ = 0;
   std::uint64_t frame_ = 0;
   std::filesystem::path contentFolder_;
-  std::unordered_map<std::string, Cached> sprites_;
+  std::unique_ptr<SpriteAtlasIndex> atlases_;  // read on first use
+  std::unordered_map<std::string, std::optional<PictureSource>> found_;  // by sprite name
+  std::size_t pictureLoads_ = 0;
+  std::unordered_map<std::string, SpritePicture> sprites_;
+  std::unordered_map<std::string, Cached> textures_;  // by picture file
   std::unordered_map<std::string, Cached> textCache_;
   std::unordered_map<std::string, Cached> maskedCache_;
-  std::unordered_map<std::string, SDL_Surface*> surfaces_;  // none for a picture the content lacks
+  std::unordered_map<std::string, SDL_Surface*> surfaces_;  // by picture file; none when it cannot load
   std::unordered_set<std::string> missingLogged_;
 };
 
@@ -632,6 +705,8 @@ void HeadlessBackend::Render(const DrawList& list) {
 bool HeadlessBackend::SavePng(const std::filesystem::path& path, std::string& error) {
   return SaveSurface(impl_->surface, path, error);
 }
+
+std::size_t HeadlessBackend::PictureLoadCount() const { return impl_->raster ? impl_->raster->PictureLoadCount() : 0; }
 
 void HeadlessBackend::SetContentFolder(const std::filesystem::path& folder) {
   impl_->content = folder;
@@ -823,6 +898,8 @@ bool WindowBackend::SavePng(const std::filesystem::path& path, std::string& erro
   SDL_FreeSurface(s);
   return ok;
 }
+
+std::size_t WindowBackend::PictureLoadCount() const { return impl_->raster ? impl_->raster->PictureLoadCount() : 0; }
 
 void WindowBackend::SetContentFolder(const std::filesystem::path& folder) {
   impl_->content = folder;

@@ -2,10 +2,13 @@
 // The two ways a frame reaches pixels, both through SDL2's renderer API so they draw the same: a headless
 // backend rasterising into a software surface (no display needed; the dummy video driver is enough) and a
 // window backend with vsync that also feeds window events into Input and Screen. Sprites are looked up by
-// name under the content folder; a sprite the content does not ship is drawn as a placeholder whose shape
-// and colour derive from its name, with a short form of the name written on it when there is room.
+// name in the content folder's atlases ("atlas/*.json", SpriteAtlas.h), each atlas one texture for all its
+// sprites, else as a picture file of their own under the content folder; a sprite the content does not
+// ship is drawn as a placeholder whose shape and colour derive from its name, with a short form of the
+// name written on it when there is room.
 // Made while an engine is current, a backend registers its display services there (DisplaySettings.h):
 // both the reduced scene target, the window backend also the frame pacing and the screen sleep switch.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +29,8 @@ class HeadlessBackend {
   // Writes the last rendered frame; false with `error` when the file cannot be written.
   bool SavePng(const std::filesystem::path& path, std::string& error);
   void SetContentFolder(const std::filesystem::path& folder);
+  // Picture files loaded so far (an atlas counts once, however many of its sprites are drawn).
+  std::size_t PictureLoadCount() const;
 
  private:
   struct Impl;
@@ -44,6 +49,8 @@ class WindowBackend {
   void Render(const DrawList& list);
   bool SavePng(const std::filesystem::path& path, std::string& error);
   void SetContentFolder(const std::filesystem::path& folder);
+  // Picture files loaded so far (an atlas counts once, however many of its sprites are drawn).
+  std::size_t PictureLoadCount() const;
 
  private:
   struct Impl;

@@ -44,9 +44,17 @@ Vector3 BoardGrid::GetTilemapPosition(Vector2Int p) const {
   return {origin.x + p.x * cellSize, origin.y + p.y * cellSize, origin.z};
 }
 
+namespace {
+// std::floor of a float in int range, in integer arithmetic: blasts ask the cell of every piece on each
+// step, and baseline x86-64 has no single instruction for the float floor.
+int FloorToInt(float v) {
+  const int t = static_cast<int>(v);
+  return static_cast<float>(t) > v ? t - 1 : t;
+}
+}  // namespace
+
 Vector2Int BoardGrid::WorldToCell(Vector3 w) const {
-  return {static_cast<int>(std::floor((w.x - origin.x) / cellSize + 0.5f)),
-          static_cast<int>(std::floor((w.y - origin.y) / cellSize + 0.5f))};
+  return {FloorToInt((w.x - origin.x) / cellSize + 0.5f), FloorToInt((w.y - origin.y) / cellSize + 0.5f)};
 }
 
 void BoardGrid::SetSlotTile(Vector2Int p) {

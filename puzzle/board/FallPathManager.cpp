@@ -125,8 +125,8 @@ std::vector<Slot*>& SupplyStack() {
   return stack;
 }
 
-// The last full walk on a board without partitions. With the same slots and fall edges, the same
-// generators and the same blocking pieces a walk marks the board alike, so a board found still carrying
+// The last full walk. With the same slots and fall edges, the same generators, the same blocking pieces
+// and the same walls a walk marks the board alike, so a board found still carrying
 // those marks is left as it is (every settling asks for a walk, and most change nothing it reads).
 struct SupplyMemo {
   struct Entry {
@@ -135,9 +135,19 @@ struct SupplyMemo {
     bool onPath;
     int priority;
   };
+  // What a walk reads of the walls: where each stands, whether it holds pieces back, where a gate leads.
+  struct Wall {
+    const SlotPartition* partition;
+    Vector2Int position;
+    bool vertical;
+    bool blocks;
+    const Slot* leadsTo;
+    bool operator==(const Wall&) const = default;
+  };
   const BoardManager* board = nullptr;  // none kept
   unsigned layout = 0;
   std::vector<Entry> entries;
+  std::vector<Wall> walls;
 };
 SupplyMemo& Memo() {
   static thread_local SupplyMemo memo;
@@ -155,10 +165,28 @@ std::uint8_t SupplyInput(const Slot* s) {
   return static_cast<std::uint8_t>((s->IsPieceGenerator() ? 1 : 0) | (BlocksSupply(s) ? 2 : 0));
 }
 
+// Walls open and close, and gates link, without telling the walk: their state is part of what it read.
+void ReadWalls(const BoardManager& board, std::vector<SupplyMemo::Wall>& out) {
+  out.clear();
+  for (const SlotPartition* p : board.SlotPartitions) {
+    const auto* interceptor = engine::CachedCast<const IInterceptor>(p);
+    const auto* gate = engine::CachedCast<const WarpGateSlotPartition>(p);
+    out.push_back({p, p->Position, p->IsVertical, interceptor && interceptor->IsInterceptEnable(),
+                   gate ? gate->GetWarpDestinationSlot() : nullptr});
+  }
+}
+
+bool WallsStandAsWalked(const BoardManager& board, const std::vector<SupplyMemo::Wall>& walked) {
+  if (walked.size() != board.SlotPartitions.size()) return false;
+  static thread_local std::vector<SupplyMemo::Wall> now;
+  ReadWalls(board, now);
+  return now == walked;
+}
+
 bool MarksStandAsWalked(const BoardManager& board) {
   const SupplyMemo& memo = Memo();
-  if (memo.board != &board || memo.layout != LayoutStamp() || !board.SlotPartitions.empty() ||
-      memo.entries.size() != board.SlotList.size())
+  if (memo.board != &board || memo.layout != LayoutStamp() || memo.entries.size() != board.SlotList.size() ||
+      !WallsStandAsWalked(board, memo.walls))
     return false;
   for (std::size_t i = 0; i < memo.entries.size(); ++i) {
     const SupplyMemo::Entry& e = memo.entries[i];
@@ -192,7 +220,7 @@ void FallPathManager::UpdateAllSupplyArea() {
     memo.entries.push_back({s, input, false, 0});
   }
   SpreadSupply(*board, stack, lastStamp);
-  if (!board->SlotPartitions.empty()) return;  // walls open and close unseen: always walked
+  ReadWalls(*board, memo.walls);
   for (auto& e : memo.entries) {
     e.onPath = e.slot->IsOnSupplyPath;
     e.priority = e.slot->SupplySourcePriority;

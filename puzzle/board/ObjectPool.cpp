@@ -26,8 +26,9 @@ engine::Component* SceneObjectPool::Rent() {
   engine::GameObject* go = engine::Engine::Current().Instantiate(m_template);
   if (!go) return nullptr;
   ++m_created;
+  // Every instance of a template has the same kinds of components: each kind is asked once.
   for (auto& c : go->components())
-    if (dynamic_cast<IPoolable*>(c.get())) return c.get();
+    if (engine::CachedCast<IPoolable>(c.get())) return c.get();
   engine::Log::Error("object pool: template {} has no poolable component", m_template);
   return nullptr;
 }

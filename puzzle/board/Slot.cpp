@@ -18,6 +18,7 @@
 namespace puzzle::board {
 
 void SlotGravitySet::AddGravitySet(Direction::Type d) {
+  m_list.reserve(m_list.size() + 3);
   m_list.push_back({d, 2});
   m_list.push_back({Direction::GetRotated(d, 1), 1});
   m_list.push_back({Direction::GetRotated(d, -1), 1});

@@ -41,6 +41,20 @@ const std::vector<Slot*>& WaveSlots(WaveManager& waves) {
 
 BonusTimeManager::~BonusTimeManager() { m_disposer.Dispose(); }
 
+const foundation::ScriptBinding& BonusTimeManager::GetBinding() const {
+  using B = BonusTimeManager;
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("BonusTimeManager")
+                                                       .Op("Activate", &B::Activate)
+                                                       .Op("Deactivate", &B::Deactivate)
+                                                       .Op("OnBoardStable", &B::OnBoardStable)
+                                                       .Op("OnDestroyedNormalPiece", &B::OnDestroyedNormalPiece)
+                                                       .Op("GenerateBomb", &B::GenerateBomb)
+                                                       .Field("IsActive", &B::IsActive)
+                                                       .Field("IsFinishedCollect", &B::IsFinishedCollect)
+                                                       .Field("GenerateBombCometCount", &B::GenerateBombCometCount);
+  return binding;
+}
+
 void BonusTimeManager::Activate() {
   if (IsActive || HasRun) return;
   IsActive = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Disposable.h"
+#include "foundation/core/ScriptBinding.h"
 #include "engine/Handle.h"
 #include "engine/Transform.h"
 #include "engine/Stream.h"
@@ -23,8 +24,11 @@ class GainCoinManager;
 class MoveCountManager;
 class WaveManager;
 
-class BonusTimeManager {
+// The scripts reach it as "BonusTimeManager": the story starts bonus time during the clear sequence.
+class BonusTimeManager : public foundation::IScriptTarget {
  public:
+  static constexpr const char* TargetName = "BonusTimeManager";
+  const foundation::ScriptBinding& GetBinding() const override;
   BonusTimeManager(FlowContext& ctx, MoveCountManager& moves, WaveManager& waves, GainCoinManager& coins)
       : m_ctx(ctx), m_moves(moves), m_waves(waves), m_coins(coins) {}
   ~BonusTimeManager();

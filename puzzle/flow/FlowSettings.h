@@ -75,7 +75,7 @@ struct SkipBombData {
 
 struct FlowSettings {
   // The level cap: the master setting "MaxLevel" when it is there and an integer, else this value.
-  int m_maxLevel = 21;
+  int m_maxLevel = 25;
   // Looks a master setting up as text (as of the last server contact); none when missing.
   std::function<std::optional<std::string>(std::string_view)> masterSetting;
   int MaxLevel() const;

@@ -12,6 +12,7 @@
 #include "puzzle/board/PlayerControl.h"
 #include "puzzle/board/Slot.h"
 #include "puzzle/board/StalemateManager.h"
+#include "puzzle/flow/LevelScriptTargets.h"
 #include "puzzle/flow/JSTriggerManager.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/PlayerStock.h"
@@ -216,9 +217,38 @@ HelpItemManager::HelpItemManager(LevelFlow& f) : flow(f) {}
 HelpItemManager::~HelpItemManager() {
   m_disposer.Dispose();
   m_itemDisposer.Dispose();
+  ReleaseScriptNames(this);
+}
+
+const foundation::ScriptBinding& HelpItemManager::GetBinding() const {
+  using M = HelpItemManager;
+  using foundation::ScriptArguments;
+  using foundation::ScriptResult;
+  auto flag = [](bool M::*member) {
+    return [member](M& m, const ScriptArguments& args) {
+      m.*member = args.Get<bool>(0);
+      return ScriptResult();
+    };
+  };
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("HelpItemManager")
+          .Op("ToggleWindow", &M::ToggleWindow)
+          .Op("DeactivateWindow", &M::DeactivateWindow)
+          .Op("GetItemNumber", &M::GetItemNumber, {"itemName"})
+          .Op("LockAllControl", &M::LockAllControl)
+          .Op("UnlockAllControl", &M::UnlockAllControl)
+          .Custom<M>("SetWindowTogglable", {"value"}, flag(&M::IsWindowTogglable))
+          .Custom<M>("SetSlotSelectable", {"value"}, flag(&M::IsSlotSelectable))
+          .Custom<M>("SetWindowButtonInteractable", {"value"}, flag(&M::IsWindowButtonInteractable))
+          .Op("SetHelpItemButtonInteractable", &M::SetHelpItemButtonInteractable, {"itemName", "value"})
+          .Property<M, bool>("IsWindowActive", [](M& m) { return m.IsWindowActive; })
+          .Property<M, bool>("IsWindowButtonInteractable", [](M& m) { return m.IsWindowButtonInteractable; })
+          .Field("SwapDuration", &M::SwapDuration);
+  return binding;
 }
 
 void HelpItemManager::Subscribe() {
+  ClaimScriptName(this, TargetName);
   m_disposer.Clear();
   m_disposer.Add(flow.OnLevelInitializeObservable().Subscribe([this](const board::LevelData* const&) { OnLevelInitialize(); }));
   if (auto* control = board::PlayerControl::Instance())

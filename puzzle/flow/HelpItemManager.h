@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Disposable.h"
+#include "foundation/core/ScriptBinding.h"
 #include "engine/Handle.h"
 #include "engine/Stream.h"
 
@@ -102,8 +103,11 @@ class FanHelpItem : public HelpItem {
   int Reshuffles = 0;  // reshuffles started
 };
 
-class HelpItemManager {
+// The scripts reach it as "HelpItemManager" (a slot is the board's to hand over, not the scripts').
+class HelpItemManager : public foundation::IScriptTarget {
  public:
+  static constexpr const char* TargetName = "HelpItemManager";
+  const foundation::ScriptBinding& GetBinding() const override;
   static constexpr const char* HelpItemName_Scissors = "Help_scissors";
   static constexpr const char* HelpItemName_Glove = "Help_glove";
   static constexpr const char* HelpItemName_Fan = "Help_fan";

@@ -5,6 +5,7 @@
 #include "puzzle/board/Layers.h"
 #include "puzzle/board/Piece.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/flow/LevelScriptTargets.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/PlayerStock.h"
 #include "puzzle/flow/SoundName.h"
@@ -90,8 +91,19 @@ bool SearchBottomLayers(const std::vector<SuggesterBottomLayer>& layers, board::
 }  // namespace
 
 HelpItemSuggester::HelpItemSuggester(LevelFlow& flow) : m_flow(flow) {}
+HelpItemSuggester::~HelpItemSuggester() { ReleaseScriptNames(this); }
+
+const foundation::ScriptBinding& HelpItemSuggester::GetBinding() const {
+  using S = HelpItemSuggester;
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("HelpItemSuggester")
+                                                       .Op("ActivateEffect", &S::ActivateEffect)
+                                                       .Op("DeactivateEffect", &S::DeactivateEffect)
+                                                       .Field("IsActive", &S::IsActive);
+  return binding;
+}
 
 void HelpItemSuggester::Subscribe() {
+  ClaimScriptName(this, TargetName);
   m_disposer.Clear();
   m_disposer.Add(m_flow.OnLevelInitializeObservable().Subscribe([this](const board::LevelData* const&) { DeactivateEffect(); }));
   m_disposer.Add(m_flow.result.OnClearObservable().Subscribe([this](const engine::Unit&) { DeactivateEffect(); }));

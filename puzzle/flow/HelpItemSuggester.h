@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Disposable.h"
+#include "foundation/core/ScriptBinding.h"
 #include "engine/Math.h"
 
 namespace puzzle::flow {
@@ -20,12 +21,16 @@ struct SuggesterBottomLayer {
   std::vector<engine::Vector2Int> positions;
 };
 
-class HelpItemSuggester {
+// The scripts reach it as "HelpItemSuggester".
+class HelpItemSuggester : public foundation::IScriptTarget {
  public:
+  static constexpr const char* TargetName = "HelpItemSuggester";
+  const foundation::ScriptBinding& GetBinding() const override;
   static constexpr int MaxRemainMove = 3;
   static constexpr const char* ItemName = "Help_scissors";
 
   explicit HelpItemSuggester(LevelFlow& flow);
+  ~HelpItemSuggester() override;
   // Subscribes to the level start, clear, failure and the board's stable and unstable moments.
   void Subscribe();
   void ActivateEffect();

@@ -33,6 +33,25 @@ std::string EscapeScriptString(std::string_view text) {
   return out;
 }
 
+const foundation::ScriptBinding& JSTriggerManager::GetBinding() const {
+  using M = JSTriggerManager;
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("JSTriggerManager")
+          .Op("EnableSendMatchTrigger", &M::EnableSendMatchTrigger, {"isEnable", "triggerName"})
+          .Op("EnableSendGeneratingBombTrigger", &M::EnableSendGeneratingBombTrigger, {"isEnable", "triggerName"})
+          .Op("EnableSendGenerateBombTrigger", &M::EnableSendGenerateBombTrigger, {"isEnable", "triggerName"})
+          .Op("EnableSendDetonateBombTrigger", &M::EnableSendDetonateBombTrigger, {"isEnable", "triggerName"})
+          .Field("IsSendMatchTrigger", &M::IsSendMatchTrigger)
+          .Field("MatchTriggerName", &M::MatchTriggerName)
+          .Field("IsSendGeneratingBombTrigger", &M::IsSendGeneratingBombTrigger)
+          .Field("GeneratingBombTriggerName", &M::GeneratingBombTriggerName)
+          .Field("IsSendGenerateBombTrigger", &M::IsSendGenerateBombTrigger)
+          .Field("GenerateBombTriggerName", &M::GenerateBombTriggerName)
+          .Field("IsSendDetonateBombTrigger", &M::IsSendDetonateBombTrigger)
+          .Field("DetonateBombTriggerName", &M::DetonateBombTriggerName);
+  return binding;
+}
+
 std::string TriggerLine(std::string_view name) { return "onTrigger(\"" + EscapeScriptString(name) + "\")"; }
 std::string TriggerLine(std::string_view name, std::string_view value) {
   return "onTrigger(\"" + EscapeScriptString(name) + "\"," + std::string(value) + ")";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "foundation/core/ScriptBinding.h"
 #include "puzzle/board/BoardTypes.h"
 
 namespace puzzle::board {
@@ -23,10 +24,12 @@ std::string EscapeScriptString(std::string_view text);
 std::string TriggerLine(std::string_view name);
 std::string TriggerLine(std::string_view name, std::string_view value);
 
-class JSTriggerManager {
+// The scripts reach it as "JSTriggerManager": the four Enable operations and the eight fields.
+class JSTriggerManager : public foundation::IScriptTarget {
  public:
   static constexpr const char* JSName = "JSTriggerManager";
   JSTriggerManager();
+  const foundation::ScriptBinding& GetBinding() const override;
 
   void EnableSendMatchTrigger(bool isEnable, std::string triggerName);
   void EnableSendGeneratingBombTrigger(bool isEnable, std::string triggerName);

@@ -20,6 +20,7 @@
 #include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/gimmicks/BombExplosionManager.h"
 #include "puzzle/gimmicks/MimletManager.h"
+#include "puzzle/flow/LevelScriptTargets.h"
 #include "puzzle/flow/SpriteAssetLoader.h"
 
 namespace puzzle::flow {
@@ -29,6 +30,12 @@ LevelFlow::~LevelFlow() {
   m_sceneDisposer.Dispose();
   m_windowHook.Dispose();
   if (auto* target = m_cycleTarget.Get(); target && target->flow == this) target->flow = nullptr;
+}
+
+void LevelFlow::ReleaseScriptTargets() {
+  ReleaseScriptNames(&triggers);
+  ReleaseScriptNames(&gauge);
+  ReleaseScriptNames(&bonusTime);
 }
 
 const foundation::ScriptBinding& GameCycleTarget::GetBinding() const {
@@ -106,6 +113,11 @@ void LevelFlow::Begin(const board::LevelData* level, std::string mimletName) {
   }
   target->flow = this;
   m_cycleTarget = target;
+  // The trigger switches, the gauge and the bonus time are this flow's: their names are taken from any
+  // earlier flow still holding them, and given up when the level's session ends.
+  ClaimScriptName(&triggers, JSTriggerManager::JSName);
+  ClaimScriptName(&gauge, SpecialGauge::TargetName);
+  ClaimScriptName(&bonusTime, BonusTimeManager::TargetName);
   MimletName = std::move(mimletName);
   FlowContext::SendScript("SceneStart({MimletName:\"" + EscapeScriptString(MimletName) + "\"})");
   SubscribeOnce();

@@ -116,6 +116,8 @@ class LevelFlow : public board::ILevelFlow
  public:
   LevelFlow();
   ~LevelFlow() override;
+  // Gives up the script names of the flow's parts (its session ends; the flow itself may live on).
+  void ReleaseScriptTargets();
 
   // --- the game cycle ---
   // Scene start: the script scene, then (once the script is ready) the level loaded before the scene opened.

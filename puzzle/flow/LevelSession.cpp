@@ -53,6 +53,7 @@ std::unique_ptr<LevelSession> LevelSession::FromContent(const std::string& conte
 }
 
 LevelSession::~LevelSession() {
+  if (flow) flow->ReleaseScriptTargets();
   if (scene.board) scene.board->SetIsAutoPlay(false);
 }
 

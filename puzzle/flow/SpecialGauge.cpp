@@ -47,6 +47,24 @@ int BombComboCount(int comboID) {
 }
 }  // namespace
 
+const foundation::ScriptBinding& SpecialGauge::GetBinding() const {
+  using G = SpecialGauge;
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("SpecialGauge")
+          .Op("Initialize", &G::Initialize, {"gaugeIncreaseRate"})
+          .Op("AddGauge", static_cast<void (G::*)(float)>(&G::AddGauge), {"add"})
+          .Op("GenerateSpecialBombIfExist", &G::GenerateSpecialBombIfExist)
+          .Op("LockGeneratePosition", &G::LockGeneratePosition, {"position"})
+          .Op("UnlockGeneratePosition", &G::UnlockGeneratePosition)
+          .Field("IsGaugeIncreasable", &G::IsGaugeIncreasable)
+          .Field("Gauge", &G::Gauge)
+          .Field("GaugeIncreaseRate", &G::GaugeIncreaseRate)
+          .Field("IsReadyReward", &G::IsReadyReward)
+          .Field("IsLockGeneratePosition", &G::IsLockGeneratePosition)
+          .Property<G, float>("VisualGauge", [](G& g) { return g.VisualGauge(); });
+  return binding;
+}
+
 void SpecialGauge::Initialize(float rate) {
   Gauge = 0;
   m_visualGauge = 0;

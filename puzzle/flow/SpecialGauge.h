@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "foundation/core/ScriptBinding.h"
 #include "puzzle/flow/FlowContext.h"
 
 namespace puzzle::board {
@@ -17,8 +18,10 @@ namespace puzzle::flow {
 
 class WaveManager;
 
-class SpecialGauge {
+// The scripts reach it as "SpecialGauge" (its generate position above all).
+class SpecialGauge : public foundation::IScriptTarget {
  public:
+  static constexpr const char* TargetName = "SpecialGauge";
   static constexpr float GaugeMax = 100;
   static constexpr float FillAmountMin = 0.141f;
   static constexpr float FillAmountMax = 0.856f;
@@ -34,6 +37,7 @@ class SpecialGauge {
     GeneratePosition = position;
   }
   void UnlockGeneratePosition() { IsLockGeneratePosition = false; }
+  const foundation::ScriptBinding& GetBinding() const override;
   static float FillAmount(float visualGauge) { return FillAmountMin + visualGauge / GaugeMax * (FillAmountMax - FillAmountMin); }
 
   bool IsGaugeIncreasable = true;

@@ -1,9 +1,11 @@
 #include "puzzle/gimmicks/BlastContacts.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Cast.h"
 #include "engine/GameObject.h"
+#include "puzzle/board/BoardGrid.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/Piece.h"
 #include "puzzle/board/Slot.h"
@@ -14,12 +16,24 @@ namespace puzzle::gimmicks {
 
 using engine::Vector2Int;
 
-void BlastContacts::Index(board::BoardManager& board) {
+void BlastContacts::Index(board::BoardManager& board, Vector2Int from, Vector2Int to) {
   m_placed.clear();
   Vector2Int lo{0, 0}, hi{-1, -1};
+  const board::BoardGrid* grid = board::BoardGrid::Instance();  // Piece::GetIntPosition, the grid asked once
+  // A cheap first test in world units, a cell wider than the box on each side; the cell decides.
+  float left = -std::numeric_limits<float>::infinity(), right = -left, bottom = left, top = right;
+  if (grid && grid->cellSize > 0 && from.x > std::numeric_limits<int>::min() && to.x < std::numeric_limits<int>::max()) {
+    left = grid->origin.x + (static_cast<float>(from.x) - 1.5f) * grid->cellSize;
+    right = grid->origin.x + (static_cast<float>(to.x) + 1.5f) * grid->cellSize;
+    bottom = grid->origin.y + (static_cast<float>(from.y) - 1.5f) * grid->cellSize;
+    top = grid->origin.y + (static_cast<float>(to.y) + 1.5f) * grid->cellSize;
+  }
   for (board::Piece* p : board.Pieces)
     if (p && p->gameObject()->activeInHierarchy()) {
-      const Vector2Int c = p->GetIntPosition();
+      const engine::Vector3 w = p->transform()->position();
+      if (w.x < left || w.x > right || w.y < bottom || w.y > top) continue;
+      const Vector2Int c = grid ? grid->WorldToCell(w) : Vector2Int{};
+      if (c.x < from.x || c.y < from.y || c.x > to.x || c.y > to.y) continue;  // no blast reaches it
       if (m_placed.empty()) lo = hi = c;
       lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
       hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
@@ -48,12 +62,36 @@ const std::vector<board::Piece*>* BlastContacts::PiecesAt(Vector2Int c) const {
 
 void BlastContacts::Step(board::BoardManager& board, const std::vector<BombExplosion*>& blasts) {
   if (blasts.empty()) return;
-  Index(board);
+  // The pieces outside every blast's cells need no place in the index. A blast's cells move only in its own
+  // update; one that a chain rents anew during the step may stand elsewhere, and then all pieces are indexed.
+  Vector2Int from{0, 0}, to{-1, -1};
+  bool any = false;
+  for (BombExplosion* blast : blasts) {
+    if (!blast->gameObject()->activeInHierarchy()) continue;
+    m_cells.clear();
+    blast->TriggerCells(m_cells);
+    for (Vector2Int c : m_cells) {
+      if (!any) from = to = c;
+      any = true;
+      from = {std::min(from.x, c.x), std::min(from.y, c.y)};
+      to = {std::max(to.x, c.x), std::max(to.y, c.y)};
+    }
+  }
+  Index(board, from, to);
+  bool whole = false;
   for (BombExplosion* blast : blasts) {
     auto alive = [blast] { return blast->gameObject()->activeInHierarchy(); };
     if (!alive()) continue;
     m_cells.clear();
     blast->TriggerCells(m_cells);
+    const bool inside = std::all_of(m_cells.begin(), m_cells.end(), [&](Vector2Int c) {
+      return c.x >= from.x && c.y >= from.y && c.x <= to.x && c.y <= to.y;
+    });
+    if (!inside && !whole) {
+      whole = true;
+      Index(board, {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
+            {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()});
+    }
     m_now.clear();
     auto& before = m_touching[blast];
     auto isNew = [&](const void* o) {

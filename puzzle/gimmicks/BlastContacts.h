@@ -40,7 +40,8 @@ class BlastContacts {
       return std::hash<engine::Vector2Int>()(k.position) * 2 + (k.vertical ? 1 : 0);
     }
   };
-  void Index(board::BoardManager& board);
+  // Indexes the pieces whose cell lies in the box from `from` to `to`.
+  void Index(board::BoardManager& board, engine::Vector2Int from, engine::Vector2Int to);
   // The pieces indexed in cell `c`, or null when none.
   const std::vector<board::Piece*>* PiecesAt(engine::Vector2Int c) const;
 

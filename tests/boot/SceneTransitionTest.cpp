@@ -200,5 +200,23 @@ TEST(SceneTransitionContainerTest, AStageOfNoStateIsRefused) {
   EXPECT_NE(error.find("Home"), std::string::npos);
 }
 
+TEST(SceneTransitionContainerTest, AStageNamesItsSceneScriptAsText) {
+  FlowScene scene(false);
+  const char* graph = R"({"initial": "Title", "states": ["Title"], "transitions": [],
+      "stages": {"Title": {"prefabs": [{"key": "Stage/Title"}], "scene": %s}}})";
+  auto with = [graph](const std::string& value) {
+    std::string text = graph;
+    return nlohmann::json::parse(text.replace(text.find("%s"), 2, value));
+  };
+  for (const char* bad : {"3", "\"\"", "null", "[\"Title\"]"}) {
+    std::string error;
+    EXPECT_FALSE(scene.container->Load(with(bad), &error)) << bad;
+    EXPECT_NE(error.find("scene"), std::string::npos) << bad << ": " << error;
+  }
+  std::string error;
+  ASSERT_TRUE(scene.container->Load(with("\"Title\""), &error)) << error;
+  EXPECT_EQ(scene.container->StageStates().at("Title")._sceneScript, "Title");
+}
+
 }  // namespace
 }  // namespace boottest

@@ -203,6 +203,32 @@ TEST_F(AssetsTest, ALooseKeyTheContentLacksComesFromTheArtFolder) {
   star.Release();
 }
 
+// A sprite the art build drew only into its family's atlas loads at its cell's size and is counted like
+// any other; a broken cell is no sprite.
+TEST_F(AssetsTest, ASpriteOnlyInAnArtAtlasLoadsWithItsCellSize) {
+  folder.Write("art/atlas/ItemIcon.png", test::PngHeader(256, 128));
+  folder.Write("art/atlas/ItemIcon.json", R"({"image": "ItemIcon.png", "sprites": {
+    "ItemIcon/Coin.png": {"x": 4, "y": 2, "w": 72, "h": 64},
+    "ItemIcon/Broken.png": {"x": 250, "y": 0, "w": 72, "h": 64}}})");
+  assets->SetArtFolder(folder.content() / "art");
+  auto coin = assets->LoadAssetAsync<Sprite>("ItemIcon/Coin.png");
+  auto again = assets->LoadAssetAsync<Sprite>("ItemIcon/Coin.png");
+  auto broken = assets->LoadAssetAsync<Sprite>("ItemIcon/Broken.png");
+  auto text = assets->LoadAssetAsync<TextAsset>("ItemIcon/Coin.png");
+  engine.Step(1.0 / 60);
+  ASSERT_EQ(coin.Status(), AsyncOperationStatus::Succeeded) << coin.OperationException();
+  EXPECT_EQ(coin.Result(), again.Result());
+  EXPECT_EQ(coin.Result()->name, "ItemIcon/Coin.png");
+  EXPECT_EQ(coin.Result()->size, Vector2(72, 64));
+  EXPECT_EQ(assets->RefCount("ItemIcon/Coin.png"), 2);
+  EXPECT_EQ(broken.Status(), AsyncOperationStatus::Failed);
+  EXPECT_EQ(ErrorsMentioning("sprite 'ItemIcon/Broken.png' cell"), 1) << "the atlas's own error names it";
+  EXPECT_EQ(text.Status(), AsyncOperationStatus::Failed) << "an atlas cell is a sprite, not a file";
+  coin.Release();
+  again.Release();
+  EXPECT_EQ(assets->RefCount("ItemIcon/Coin.png"), 0);
+}
+
 TEST_F(AssetsTest, BundleEntriesLoadAndTheBundleClosesWithItsLastAsset) {
   test::ContentFolder::WriteZip(folder.content() / "texts.zip", {{"t/a.txt", "alpha"}, {"t/b.txt", "beta"}});
   UseCatalog(R"({"bundles": [{"name": "texts.zip", "size": 100}],

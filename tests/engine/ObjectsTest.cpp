@@ -68,6 +68,29 @@ TEST_F(ObjectsTest, ChildrenGoWithTheirParentAndHandlesTurnNull) {
   EXPECT_EQ(engine.ObjectCount(), 0u);
 }
 
+// Handles taken between Destroy and the end of the frame (the object is going, not gone) still read it,
+// and go dead with it; so do handles to a component destroyed on its own.
+TEST_F(ObjectsTest, HandlesTakenWhileAnObjectIsGoingGoDeadWithIt) {
+  auto* go = GameObject::Create("going");
+  auto* rec = go->AddComponent<Recorder>(&journal);
+  auto* other = GameObject::Create("staying");
+  auto* lone = other->AddComponent<Recorder>(&journal);
+  Destroy(go);
+  Destroy(lone);
+  Handle<GameObject> object(go);
+  Handle<Recorder> component(rec);
+  Handle<Recorder> loneHandle(lone);
+  EXPECT_EQ(object.Get(), go);
+  EXPECT_EQ(component.Get(), rec);
+  EXPECT_EQ(loneHandle.Get(), lone);
+  engine.Step(0.016);
+  EXPECT_FALSE(object);
+  EXPECT_FALSE(component);
+  EXPECT_FALSE(loneHandle);
+  EXPECT_FALSE(other->IsDestroyed());
+  EXPECT_EQ(engine.ObjectCount(), 1u);
+}
+
 TEST_F(ObjectsTest, InactiveParentDisablesChildrenAndStartWaitsForActivation) {
   auto* parent = GameObject::Create("parent");
   parent->SetActive(false);

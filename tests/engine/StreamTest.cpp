@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -47,6 +48,35 @@ TEST(StreamTest, SubscriptionDisposesWhenItGoesOrWithItsOwner) {
   s.OnNext(0);
   EXPECT_EQ(calls, 2);
   EXPECT_FALSE(s.HasObservers());
+}
+
+// A subject keeps nothing until someone listens: each way of first touching a fresh subject behaves as it
+// would on one that had been listened to all along.
+TEST(StreamTest, AFreshSubjectActsOnItsFirstUse) {
+  {
+    Subject<int> s;  // pushed to and completed unheard: a later subscriber only hears the completion
+    s.OnNext(1);
+    EXPECT_FALSE(s.IsCompleted());
+    s.OnCompleted();
+    EXPECT_TRUE(s.IsCompleted());
+    int values = 0, completions = 0;
+    auto sub = s.Subscribe([&](int) { ++values; }, [&] { ++completions; });
+    Listener<int> listener([&](const int&) { ++values; });
+    s.Link(listener);
+    EXPECT_FALSE(listener.IsLinked());
+    EXPECT_FALSE(s.HasObservers());
+    EXPECT_EQ(values, 0);
+    EXPECT_EQ(completions, 1);
+  }
+  {
+    Subject<int> s;  // its observable, taken first, hears what comes after
+    EXPECT_FALSE(s.HasObservers());
+    std::vector<int> seen;
+    auto sub = s.AsObservable().Subscribe([&](int v) { seen.push_back(v); });
+    EXPECT_TRUE(s.HasObservers());
+    s.OnNext(2);
+    EXPECT_EQ(seen, (std::vector<int>{2}));
+  }
 }
 
 TEST(StreamTest, ReactivePropertyEmitsCurrentThenChanges) {

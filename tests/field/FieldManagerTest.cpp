@@ -67,6 +67,10 @@ class FieldManagerTest : public ::testing::Test {
     root->AddComponent<script::JavaScriptHandler>();
     root->AddComponent<script::JsSceneManager>();
     script::JavaScriptEngine::SetScriptFile((scene.dir / "js" / "main.html").string());
+    // The home state of the scene graph is entered: its scene state starts the field's scene script.
+    auto* homeState = root->AddComponent<script::JsSceneState>();
+    homeState->_message = "Field";
+    homeState->OnStateEnter();
     GameObject::Create("Fade")->AddComponent<boot::Fade>();
 
     auto* canvas = GameObject::Create<RectTransform>("HomeCanvas");
@@ -173,13 +177,14 @@ TEST_F(FieldManagerTest, OfflineOrAFailingHomeRequestLeavesBadgesAndInformationA
     online = !offline;
     failHome = !offline;
     ASSERT_TRUE(scene.StepUntil([&] { return menu->IsDispatching(); }));
+    // The field starts whatever its first check met; the check under test runs after the badge is set.
+    if (!manager->IsStarted()) {
+      ASSERT_TRUE(Started());
+    }
     menu->SetRewardBadge(true);
     net::NetUtil::Instance().WasLogin = true;
-    if (!manager->IsStarted()) ASSERT_TRUE(Started());
-    else {
-      Task<void> check = manager->CheckInfoTask("Field");
-      ASSERT_TRUE(scene.StepUntil([&] { return check.IsCompleted(); }));
-    }
+    Task<void> check = manager->CheckInfoTask("Field");
+    ASSERT_TRUE(scene.StepUntil([&] { return check.IsCompleted(); }));
     EXPECT_FALSE(manager->NetInfo());
     EXPECT_TRUE(menu->RewardBadge());
     EXPECT_FALSE(manager->NetCheckRunning());

@@ -23,6 +23,14 @@ void PrintTo(const Look& look, std::ostream* os) { *os << look.name; }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
+// A case's arguments with "{content}" standing for the source tree's content folder.
+std::string Arguments(std::string arguments) {
+  const std::string mark = "{content}";
+  for (auto at = arguments.find(mark); at != std::string::npos; at = arguments.find(mark))
+    arguments.replace(at, mark.size(), Quote(MT_LOOK_CONTENT));
+  return arguments;
+}
+
 SDL_Surface* LoadRgba(const fs::path& path) {
   SDL_Surface* loaded = IMG_Load(path.string().c_str());
   if (!loaded) return nullptr;
@@ -57,7 +65,7 @@ TEST_P(LookTest, FrameMatchesItsReference) {
   const fs::path frame = out / "frame.png";
   fs::remove(frame);
   const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + Quote(MT_GAME) +
-                              " --headless --data-dir " + Quote((out / "data").string()) + " " + look.arguments +
+                              " --headless --data-dir " + Quote((out / "data").string()) + " " + Arguments(look.arguments) +
                               " --screenshot " + Quote(frame.string()) + " > " + Quote((out / "log.txt").string()) +
                               " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command << "\nsee " << (out / "log.txt");
@@ -81,6 +89,7 @@ TEST_P(LookTest, FrameMatchesItsReference) {
 // Each case is deterministic: a fixed seed and a fixed number of frames on the manual clock.
 const Look kLooks[] = {
     {"board", "--board --autoplay 20 --seed 3"},
+    {"every_piece", "--board {content}/levels/samples/every_piece.json --seed 3 --frames 30"},  // colours and bombs
     {"ui_demo", "--demo ui --frames 60"},
     {"dialogs_demo", "--demo dialogs --frames 60"},
     {"friends_demo", "--demo friends --frames 60"},
@@ -95,6 +104,18 @@ const Look kLooks[] = {
     {"level_boxes_and_walls", "--level 19 --autoplay --seed 3 --frames 240"},
     {"level_webs_and_tape", "--level 20 --autoplay --seed 3 --frames 240"},
     {"level_diamonds", "--level 21 --autoplay --seed 3 --frames 240"},
+    {"level_tubs", "--level 9 --autoplay --seed 3 --frames 240"},
+    {"level_dharmas", "--level 12 --autoplay --seed 3 --frames 240"},
+    {"level_windmills", "--level 14 --autoplay --seed 3 --frames 400"},  // the upper windmill turns
+    {"level_mixer", "--level 16 --autoplay --seed 3 --frames 240"},      // the mixer's lamps show what they want
+    {"level_mixer_juice", "--level 16 --autoplay --seed 2 --frames 330"},  // its lamps dark, the juice flies off
+    {"level_river", "--level 23 --autoplay --seed 3 --frames 240"},      // each tile's arrows point downstream
+    {"level_newspaper", "--level 24 --autoplay --seed 3 --frames 240"},
+    {"level_warp_gates", "--level 25 --autoplay --seed 3 --frames 240"},  // pieces come out at the other area
+    // A chain of bombs from the first move: the large blast's ring is halfway out and the line blasts run;
+    // a little later the combo telops of the chain stand where their bombs went off.
+    {"level_blast", "--level 22 --autoplay --seed 3 --frames 95"},
+    {"level_combo", "--level 22 --autoplay --seed 3 --frames 112"},
     {"field_view", "--demo fieldview --frames 40"},  // the outdoor field, ground first, structures far to near
 };
 

@@ -76,6 +76,19 @@ void DiaryDialog::ReleasePicture() {
   if (auto* p = m_picImage.Get()) p->gameObject()->SetActive(false);
 }
 
+const foundation::ScriptBinding& DiaryDialog::GetBinding() const {
+  using D = DiaryDialog;
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("DiaryDialog")
+                                                       .Op("SetImage", &D::SetImage, {"pictureId"})
+                                                       .Op("SetIcon", &D::SetIcon, {"icon"})
+                                                       .Op("SetText", &D::SetText, {"text"})
+                                                       .Op("SetDate", &D::SetDate, {"date"})
+                                                       .Op("Show", &D::OpenTask)
+                                                       .Op("Hide", &D::Hide)
+                                                       .Op("OpenTask", &D::OpenTask);
+  return binding;
+}
+
 void DiaryDialog::Hide() {
   if (m_cancelTokenSource) m_cancelTokenSource->Cancel();
 }
@@ -111,6 +124,29 @@ void DiarySelectEntry::SetIcon(std::shared_ptr<Sprite> sprite) {
   if (auto* i = m_icon.Get()) i->SetSprite(std::move(sprite));
 }
 Button* DiarySelectEntry::button() const { return gameObject()->GetComponent<Button>(); }
+
+const foundation::ScriptBinding& DiarySelectEntry::GetBinding() const {
+  using E = DiarySelectEntry;
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("DiarySelectEntry")
+          .Field("DiaryId", &E::DiaryId)
+          .Field("PictureId", &E::PictureId)
+          .Property<E, bool>("NewArrival", [](E& e) { return e.NewArrival(); }, [](E& e, bool on) { e.SetNewArrival(on); });
+  return binding;
+}
+
+const foundation::ScriptBinding& DiarySelectDialog::GetBinding() const {
+  using D = DiarySelectDialog;
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("DiarySelectDialog")
+                                                       .Op("OnOpenTrigger", &D::OnOpenTrigger)
+                                                       .Op("List", &D::List, {"values"})
+                                                       .Op("Add", &D::Add, {"node"})
+                                                       .Op("Show", &D::OpenTask)
+                                                       .Op("Hide", &D::Hide)
+                                                       .Op("OpenTask", &D::OpenTask)
+                                                       .Op("buttonTask", &D::buttonTask);
+  return binding;
+}
 
 void DiarySelectEntry::OnEnable() {
   if (PictureId.empty()) return;

@@ -10,6 +10,7 @@
 #include "engine/Handle.h"
 #include "engine/Task.h"
 #include "foundation/core/JsonNode.h"
+#include "foundation/core/ScriptBinding.h"
 #include "foundation/presentation/IBeforeDestroyEventHandler.h"
 #include "ui/dialogs/ShieldedDialog.h"
 
@@ -27,7 +28,7 @@ namespace ui {
 // "DiaryPicture/" + the picture id in lower case + ".png".
 std::string DiaryPictureAddress(const std::string& pictureId);
 
-class DiaryDialog : public ShieldedDialog {
+class DiaryDialog : public ShieldedDialog, public foundation::IScriptTarget {
  public:
   static constexpr const char* kTemplateName = "DiaryDetail";
   engine::Handle<engine::Button> m_closeButton;
@@ -51,6 +52,9 @@ class DiaryDialog : public ShieldedDialog {
   void Hide();
   // Always -1.
   engine::Task<int> OpenTask();
+  // The scripts' face: SetImage(pictureId), SetIcon(icon), SetText(text), SetDate(date), Show (answered with
+  // OpenTask's result when the page closes), Hide, OpenTask.
+  const foundation::ScriptBinding& GetBinding() const override;
 
  protected:
   void StartChild() override;
@@ -61,7 +65,7 @@ class DiaryDialog : public ShieldedDialog {
   void ReleasePicture();
 };
 
-class DiarySelectEntry : public engine::Component {
+class DiarySelectEntry : public engine::Component, public foundation::IScriptTarget {
  public:
   engine::Handle<engine::GameObject> m_newArrival;
   engine::Handle<engine::Image> m_icon;
@@ -74,13 +78,17 @@ class DiarySelectEntry : public engine::Component {
   void SetNewArrival(bool on);
   void SetIcon(std::shared_ptr<engine::Sprite> sprite);
   engine::Button* button() const;
+  // DiaryId, PictureId and NewArrival, read and written by member paths ("DiarySelect" then the row's name).
+  const foundation::ScriptBinding& GetBinding() const override;
 
  protected:
   void OnEnable() override;
   void OnDisable() override { m_picTexture.reset(); }
 };
 
-class DiarySelectDialog : public ShieldedDialog, public foundation::IBeforeDestroyEventHandler {
+class DiarySelectDialog : public ShieldedDialog,
+                          public foundation::IBeforeDestroyEventHandler,
+                          public foundation::IScriptTarget {
  public:
   static constexpr const char* kTemplateName = "DiarySelect";
   static constexpr const char* kEntryTemplate = "DiarySelect/Entry";
@@ -101,6 +109,9 @@ class DiarySelectDialog : public ShieldedDialog, public foundation::IBeforeDestr
   engine::Task<int> OpenTask();
   engine::Task<int> buttonTask();
   void OnBeforeDestroy() override { DeleteRows(); }
+  // OnOpenTrigger, List(values), Add(node), Show (answered with the chosen id when the list closes), Hide,
+  // OpenTask and buttonTask.
+  const foundation::ScriptBinding& GetBinding() const override;
 
  protected:
   void StartChild() override;

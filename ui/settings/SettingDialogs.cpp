@@ -41,6 +41,11 @@ Task<void> OpenWebViewPage(std::string label) {
 int SettingCoinDialog::PurcasedCoinCount() { return net::WalletManager::GetCount(); }
 int SettingCoinDialog::ComplimentaryCoinCount() { return foundation::Inventory::Get("FreeCoin"); }
 
+const foundation::ScriptBinding& SettingCoinDialog::GetBinding() const {
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("SettingCoinDialog").Op("Open", &SettingCoinDialog::Open);
+  return binding;
+}
+
 Task<void> SettingCoinDialog::Open() {
   Handle<SettingCoinDialog> self = this;
   if (auto* t = m_purcasedCoinText.Get())
@@ -57,6 +62,11 @@ Task<void> SettingCoinDialog::Open() {
   auto out = InOut()->onOutTask(false);
   co_await out;
   if (self) DialogTemplates::ReleaseTemplate(this);
+}
+
+const foundation::ScriptBinding& SettingOtherDialog::GetBinding() const {
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("SettingOtherDialog").Op("Open", &SettingOtherDialog::Open);
+  return binding;
 }
 
 Task<void> SettingOtherDialog::Open() {
@@ -85,6 +95,12 @@ Task<void> SettingOtherDialog::Open() {
   auto out = InOut()->onOutTask(false);
   co_await out;
   if (self) DialogTemplates::ReleaseTemplate(this);
+}
+
+const foundation::ScriptBinding& SettingLanguageDialog::GetBinding() const {
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("SettingLanguageDialog").Op("Open", &SettingLanguageDialog::Open);
+  return binding;
 }
 
 Task<void> SettingLanguageDialog::Open() {

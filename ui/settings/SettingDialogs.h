@@ -6,6 +6,7 @@
 
 #include "engine/Handle.h"
 #include "engine/Task.h"
+#include "foundation/core/ScriptBinding.h"
 #include "ui/dialogs/ShieldedDialog.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ class Text;
 
 namespace ui {
 
-class SettingCoinDialog : public ShieldedDialog {
+class SettingCoinDialog : public ShieldedDialog, public foundation::IScriptTarget {
  public:
   static constexpr const char* kTemplateName = "SettingCoinDialog";
   engine::Handle<engine::Button> m_closeButton;
@@ -27,9 +28,11 @@ class SettingCoinDialog : public ShieldedDialog {
   static int PurcasedCoinCount();
   static int ComplimentaryCoinCount();
   engine::Task<void> Open();
+  // Open, answered when the dialog has closed.
+  const foundation::ScriptBinding& GetBinding() const override;
 };
 
-class SettingOtherDialog : public ShieldedDialog {
+class SettingOtherDialog : public ShieldedDialog, public foundation::IScriptTarget {
  public:
   static constexpr const char* kTemplateName = "SettingOtherDialog";
   enum class OtherButtons { Credit = 0, Terms = 1, Privacy = 2, Commerce = 3, Settlement = 4, Healeh = 5 };
@@ -39,9 +42,10 @@ class SettingOtherDialog : public ShieldedDialog {
 
   std::string TemplateName() const override { return kTemplateName; }
   engine::Task<void> Open();
+  const foundation::ScriptBinding& GetBinding() const override;
 };
 
-class SettingLanguageDialog : public ShieldedDialog {
+class SettingLanguageDialog : public ShieldedDialog, public foundation::IScriptTarget {
  public:
   static constexpr const char* kTemplateName = "SettingLanguageDialog";
   engine::Handle<engine::Button> m_closeButton;
@@ -51,6 +55,7 @@ class SettingLanguageDialog : public ShieldedDialog {
 
   std::string TemplateName() const override { return kTemplateName; }
   engine::Task<void> Open();
+  const foundation::ScriptBinding& GetBinding() const override;
 };
 
 // Loads the web-view dialog "WebViewSettingDialog" and shows the page of a web-view label.

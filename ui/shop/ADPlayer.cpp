@@ -49,6 +49,18 @@ ADPlayer::Family ADPlayer::FamilyOf(const std::string& from) {
   return {"dace", "fieldDace", app ? app->videoAdDacePlayDate() : foundation::DateTime{}};
 }
 
+const foundation::ScriptBinding& ADPlayer::GetBinding() const {
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("ADPlayer")
+          .Op("ShowTask", &ADPlayer::ShowTask, {{"from", foundation::JsonValue(std::string())}})
+          .Custom<ADPlayer>("Show", {{"from", foundation::JsonValue(std::string("fieldDace"))}},
+                            [](ADPlayer& self, const foundation::ScriptArguments& args) {
+                              return foundation::ScriptResult(
+                                  foundation::detail::AsRoutine(self.ShowTask(args.Get<std::string>(0))));
+                            });
+  return binding;
+}
+
 Task<int> ADPlayer::ShowTask(std::string from) {
   Handle<ADPlayer> self = this;
   Log::Warn("AD Player: Show");

@@ -11,11 +11,12 @@
 #include "engine/Task.h"
 #include "engine/services/Adverts.h"
 #include "foundation/core/DateTime.h"
+#include "foundation/core/ScriptBinding.h"
 #include "ui/dialogs/ShieldedDialog.h"
 
 namespace ui {
 
-class ADPlayer : public ShieldedDialog, public engine::IAdvertListener {
+class ADPlayer : public ShieldedDialog, public engine::IAdvertListener, public foundation::IScriptTarget {
  public:
   static constexpr const char* kTemplateName = "AdPlayer";
   static constexpr float ADS_INIT_TIMEOUT = 30.0f;
@@ -29,6 +30,9 @@ class ADPlayer : public ShieldedDialog, public engine::IAdvertListener {
   ~ADPlayer() override;
 
   engine::Task<int> ShowTask(std::string from = "");
+  // The scripts' face: Show(from = "fieldDace") and ShowTask(from = ""), both answered with the show's
+  // result (2: watched to the end) when it ends.
+  const foundation::ScriptBinding& GetBinding() const override;
 
   // The family of `from`: the placement, the name the analytics carry and the family's last play.
   struct Family {

@@ -79,6 +79,24 @@ Task<void> CoinShop::TryOpenTask() {
   co_await open;
 }
 
+const foundation::ScriptBinding& CoinShop::GetBinding() const {
+  using foundation::ScriptArguments;
+  using foundation::ScriptResult;
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("CoinShop")
+          .Op("Open", &CoinShop::Open)
+          .Op("OpenTask", &CoinShop::OpenTask)
+          .Op("OperationTask", &CoinShop::OperationTask)
+          .Custom<CoinShop>("TryOpenTask", {},
+                            [](CoinShop&, const ScriptArguments&) {
+                              return ScriptResult(foundation::detail::AsRoutine(CoinShop::TryOpenTask()));
+                            })
+          .Custom<CoinShop>("RestorePurchase", {}, [](CoinShop&, const ScriptArguments&) {
+            return ScriptResult(foundation::detail::AsRoutine(CoinShop::RestorePurchase()));
+          });
+  return binding;
+}
+
 void CoinShop::Open() {
   [](Handle<CoinShop> self) -> Task<void> {
     try {

@@ -15,6 +15,7 @@
 #include "api/Messages.h"
 #include "engine/Handle.h"
 #include "engine/Task.h"
+#include "foundation/core/ScriptBinding.h"
 #include "net/masterdata/MstRecords.h"
 #include "ui/dialogs/ShieldedDialog.h"
 
@@ -30,7 +31,7 @@ namespace ui {
 
 class CoinShopItemPanel;
 
-class CoinShop : public ShieldedDialog {
+class CoinShop : public ShieldedDialog, public foundation::IScriptTarget {
  public:
   static constexpr const char* kTemplateName = "CoinShop";
   static constexpr const char* kResultTemplate = "PurchaseDialog";
@@ -78,6 +79,10 @@ class CoinShop : public ShieldedDialog {
   static Entry FindDelivered(const std::vector<Entry>& listed, const std::string& productId);
   // Grants every delivery, then shows each one's result dialog in order.
   static engine::Task<void> Deliver(std::vector<Entry> delivered);
+
+  // What the scripts reach: Open, OpenTask, OperationTask, TryOpenTask and RestorePurchase (the operations
+  // that take master records are the shop's own).
+  const foundation::ScriptBinding& GetBinding() const override;
 
   // The panels of the current pass, set panels first.
   const std::vector<engine::Handle<CoinShopItemPanel>>& Panels() const { return m_panels; }

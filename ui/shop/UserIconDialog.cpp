@@ -84,6 +84,16 @@ Task<int> UserIconDialog::buttonTask() {
   co_return co_await pick;
 }
 
+const foundation::ScriptBinding& UserIconDialog::GetBinding() const {
+  using D = UserIconDialog;
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("UserIconDialog")
+                                                       .Op("Select", &D::Select, {"UserIcon"})
+                                                       .Op("buttonTask", &D::buttonTask)
+                                                       .Op("makeList", &D::makeList, {"UserIcon"})
+                                                       .Op("deleteEntryList", &D::deleteEntryList);
+  return binding;
+}
+
 Task<std::string> UserIconDialog::Select(std::string UserIcon) {
   Handle<UserIconDialog> self = this;
   makeList(UserIcon);

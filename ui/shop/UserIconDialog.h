@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Task.h"
+#include "foundation/core/ScriptBinding.h"
 #include "foundation/presentation/IBeforeDestroyEventHandler.h"
 #include "ui/dialogs/ShieldedDialog.h"
 
@@ -45,7 +46,9 @@ class UserIconEntry : public engine::Component {
   void Reset();
 };
 
-class UserIconDialog : public ShieldedDialog, public foundation::IBeforeDestroyEventHandler {
+class UserIconDialog : public ShieldedDialog,
+                       public foundation::IBeforeDestroyEventHandler,
+                       public foundation::IScriptTarget {
  public:
   static constexpr const char* kTemplateName = "UserIconDialog";
   static constexpr const char* kEntryTemplate = "UserIconDialog/Entry";
@@ -65,6 +68,8 @@ class UserIconDialog : public ShieldedDialog, public foundation::IBeforeDestroyE
   UserIconEntry* Add(std::shared_ptr<net::MstUserIcon> mstIcon);
   void deleteEntryList();
   void OnBeforeDestroy() override { deleteEntryList(); }
+  // Select(UserIcon), buttonTask, makeList(UserIcon) and deleteEntryList.
+  const foundation::ScriptBinding& GetBinding() const override;
 
  protected:
   void StartChild() override;

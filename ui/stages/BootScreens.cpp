@@ -21,6 +21,7 @@
 #include "net/download/DownloadProc.h"
 #include "net/masterdata/MstManager.h"
 #include "net/masterdata/MstRecords.h"
+#include "script/ScriptStage.h"
 #include "ui/dialogs/DialogBuilder.h"
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/DownloadProgressBar.h"
@@ -332,6 +333,8 @@ void RegisterBootTemplates() {
   e.RegisterTemplate("Stage/Title", BuildTitle);
   e.RegisterTemplate("Stage/Download", BuildDownload);
   e.RegisterTemplate("Stage/Home", BuildHome);
+  // The stages that run scripts list the script bridge beside their own template.
+  script::ScriptStage::Register();
   DialogBuilder::RegisterShieldTemplate();
   DialogBuilder::DialogLayout ok;
   ok.size = {640, 320};

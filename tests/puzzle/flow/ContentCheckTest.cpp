@@ -144,7 +144,7 @@ TEST_P(ContentLevel, LoadsAndPlaysToAResult) {
   if (auto it = kept.find(levelNo); it != kept.end()) { EXPECT_EQ(outcome, it->second); }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ContentLevel, ::testing::Range(1, 22));
+INSTANTIATE_TEST_SUITE_P(Shipped, ContentLevel, ::testing::Range(1, 26));
 
 std::vector<std::string> SampleNames() {
   std::vector<std::string> names;

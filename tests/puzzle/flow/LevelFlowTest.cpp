@@ -93,6 +93,30 @@ TEST_F(LevelResult, TheLevelsScriptReachesTheCycleAsGameCycle) {
   EXPECT_TRUE(foundation::ScriptTargetRegistry().FindTarget("GameCycle") == cycle);
 }
 
+// The scripts switch the level's triggers and steer the gauge through their names while the level lives.
+TEST_F(LevelResult, TheTriggerSwitchesAndTheGaugeAnswerUnderTheirNames) {
+  auto& registry = foundation::ScriptTargetRegistry();
+  ASSERT_TRUE(Make(kTwoLines, 1));
+  level.m_goalDatas.push_back({0, TargetType::DestroyColoredPiece, 10, ColorLabel::Red});
+  Start();
+  auto* triggers = registry.FindTarget("JSTriggerManager").Target();
+  auto* gauge = registry.FindTarget("SpecialGauge").Target();
+  ASSERT_TRUE(triggers && gauge);
+  triggers->Invoke("EnableSendMatchTrigger", {foundation::JsonNode(foundation::JsonValue(true)),
+                                              foundation::JsonNode(foundation::JsonValue(std::string("m")))});
+  EXPECT_TRUE(Flow().triggers.IsSendMatchTrigger);
+  EXPECT_EQ(Flow().triggers.MatchTriggerName, "m");
+  gauge->Invoke("LockGeneratePosition", {foundation::JsonNode::Parse("[2, 3]")});
+  EXPECT_TRUE(Flow().gauge.IsLockGeneratePosition);
+  EXPECT_EQ(Flow().gauge.GeneratePosition, engine::Vector2Int(2, 3));
+  // The session's end takes the names away, though the flow itself lives on as a service a while.
+  auto flow = session->flow;
+  session.reset();
+  EXPECT_FALSE(registry.FindTarget("JSTriggerManager").Target());
+  EXPECT_FALSE(registry.FindTarget("SpecialGauge").Target());
+  EXPECT_FALSE(registry.FindTarget("BonusTimeManager").Target());
+}
+
 // The first spent move of a play bets the heart and counts the play; later moves do not.
 TEST_F(LevelResult, FirstMoveBookkeepingAndMoveDisplay) {
   ASSERT_TRUE(Make(kTwoLines, 8));
