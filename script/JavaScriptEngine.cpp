@@ -93,6 +93,14 @@ bool IsJsonData(const std::string& s) {
   JsonNode::Parse(s, &error);
   return error.empty();
 }
+
+// The text under `key` of a message object, as dispatch reads "to" and "cmd" ("" when missing): a text
+// as it stands, anything else through the node's conversion.
+std::string TextAt(const JsonNode& object, std::string_view key) {
+  const JsonValue* value = object.AsDictionary()->Find(key);
+  if (const auto* text = value ? value->As<std::string>() : nullptr) return *text;
+  return object[key].GetNoException<std::string>("");
+}
 }  // namespace
 
 void JavaScriptEngine::SetScriptFile(std::string path) { net::ScriptDownloader::SetScriptFile(std::move(path)); }
@@ -297,7 +305,7 @@ void JavaScriptEngine::ProcessFrame() {
     const JsonNode message = JsonNode::Parse(raw);
     if (!message.AsDictionary() && !message.AsList()) continue;
     const JsonNode data = message.AsDictionary() ? message["data"] : JsonNode();
-    const std::string to = data.AsDictionary() ? data["to"].GetNoException<std::string>("") : std::string();
+    const std::string to = data.AsDictionary() ? TextAt(data, "to") : std::string();
     if (data.AsDictionary() && registry.IsDynamicTarget(to) && !TemplateLoader().IsLoaded(to)) {
       if (std::find(noted.begin(), noted.end(), to) == noted.end()) noted.push_back(to);
       setAside.push_back(std::move(raw));
@@ -323,7 +331,7 @@ void JavaScriptEngine::ExecOne(const std::string& raw, const JsonNode& message, 
     return;
   }
   const std::int64_t id = message["id"].GetNoException<std::int64_t>(0);
-  const std::string cmd = data["cmd"].GetNoException<std::string>("");
+  const std::string cmd = TextAt(data, "cmd");
   auto& registry = foundation::ScriptRegistry::Get();
   try {
     if (const auto* h = registry.FindSpTarget(to)) return Answer(id, (*h)(data), raw);
@@ -336,7 +344,7 @@ void JavaScriptEngine::ExecOne(const std::string& raw, const JsonNode& message, 
     std::vector<JsonNode> values;
     values.reserve(op->parameters.size());
     for (const auto& p : op->parameters) {
-      if (data.ContainsKey(p.name)) values.push_back(data[p.name]);
+      if (JsonNode given = data[p.name]; given.Obj()) values.push_back(std::move(given));
       else if (p.defaultValue) values.emplace_back(*p.defaultValue);
       else return SendError(id, fmt::format("{}.{}({}) is not given.", to, cmd, p.name), raw);
     }

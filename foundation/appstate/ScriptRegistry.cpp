@@ -84,7 +84,7 @@ ScriptRef ScriptRegistry::FindTarget(const std::string& targetName) const {
   return {};
 }
 
-void ScriptRegistry::Prune(std::map<std::string, Special, std::less<>>& table) {
+void ScriptRegistry::Prune(NameTable<Special>& table) {
   std::erase_if(table, [](const auto& kv) { return kv.second.owner.IsSceneBound() && !kv.second.owner; });
 }
 
@@ -104,8 +104,7 @@ void ScriptRegistry::AddDynamicTarget(const std::string& targetName, ScriptRef o
   m_dynamicTargets[targetName] = std::move(owner);
 }
 
-const ScriptRegistry::Handler* ScriptRegistry::FindIn(std::map<std::string, Special, std::less<>>& table,
-                                                      std::string_view name) {
+const ScriptRegistry::Handler* ScriptRegistry::FindIn(NameTable<Special>& table, std::string_view name) {
   auto it = table.find(name);
   if (it == table.end()) return nullptr;
   if (it->second.owner.IsSceneBound() && !it->second.owner) {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -88,13 +89,20 @@ class ScriptRegistry final : public IScriptTargetRegistry, public ITransformFind
     Handler handler;
     ScriptRef owner;
   };
-  static void Prune(std::map<std::string, Special, std::less<>>& table);
-  static const Handler* FindIn(std::map<std::string, Special, std::less<>>& table, std::string_view name);
+  // Every message looks up its "to" and "cmd" here: hashed, and by view, so no text is made for it.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+  };
+  template <class V>
+  using NameTable = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+  static void Prune(NameTable<Special>& table);
+  static const Handler* FindIn(NameTable<Special>& table, std::string_view name);
 
   std::vector<Entry> m_targets;
-  std::map<std::string, Special, std::less<>> m_spTargets;
-  std::map<std::string, Special, std::less<>> m_spCommands;
-  std::map<std::string, ScriptRef, std::less<>> m_dynamicTargets;
+  NameTable<Special> m_spTargets;
+  NameTable<Special> m_spCommands;
+  NameTable<ScriptRef> m_dynamicTargets;
 };
 
 // The script registry of the current engine (the default table unless a test set its own).

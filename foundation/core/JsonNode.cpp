@@ -193,9 +193,12 @@ JsonNode::JsonNode(JsonValue value) {
 
 JsonNode JsonNode::Parse(std::string_view json, std::string* error) {
   // Well-formed text goes the quick way; the full reader takes what is left and names its faults.
-  if (auto quick = detail::ReadJsonQuick(json)) {
+  // The tree is read straight into the node's shared root.
+  auto root = std::make_shared<JsonValue>();
+  if (detail::ReadJsonQuick(json, *root)) {
     if (error) error->clear();
-    return JsonNode(std::move(*quick));
+    const JsonValue* value = root.get();
+    return JsonNode(std::move(root), value);
   }
   TreeBuilder builder;
   bool ok = ReadInto(json, builder);

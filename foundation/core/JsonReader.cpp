@@ -109,12 +109,12 @@ class QuickReader {
     while (m_p < m_end) {
       const auto c = static_cast<unsigned char>(*m_p);
       if (c == '"') {
-        out.append(run, m_p);
+        out.append(run, static_cast<std::size_t>(m_p - run));
         ++m_p;
         return true;
       }
       if (c == '\\') {
-        out.append(run, m_p);
+        out.append(run, static_cast<std::size_t>(m_p - run));
         if (!ReadEscape(out)) return false;
         run = m_p;
       } else if (c < 0x20) {
@@ -260,11 +260,6 @@ class QuickReader {
 
 }  // namespace
 
-std::optional<JsonValue> ReadJsonQuick(std::string_view json) {
-  JsonValue value;
-  QuickReader reader(json);
-  if (!reader.ReadDocument(value)) return std::nullopt;
-  return value;
-}
+bool ReadJsonQuick(std::string_view json, JsonValue& out) { return QuickReader(json).ReadDocument(out); }
 
 }  // namespace foundation::detail

@@ -28,8 +28,8 @@ std::string Describe(const JsonValue& v) {
 }
 
 std::string Quick(std::string_view text) {
-  auto v = detail::ReadJsonQuick(text);
-  return v ? Describe(*v) : "none";
+  JsonValue v;
+  return detail::ReadJsonQuick(text, v) ? Describe(v) : "none";
 }
 
 std::string Parsed(std::string_view text) {
