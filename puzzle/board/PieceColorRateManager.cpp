@@ -1,4 +1,5 @@
 #include "puzzle/board/PieceColorRateManager.h"
+#include "foundation/appstate/ScriptRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,18 @@ float ColorRates::Rate(ColorLabel color) const {
   return 0;
 }
 
+const foundation::ScriptBinding& PieceColorRateManager::GetBinding() const {
+  using M = PieceColorRateManager;
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("PieceColorRateManager")
+          .Op("EnableCustomColorPattern", &M::EnableCustomColorPattern, {"_isEnable"})
+          .Op("TestToggleEnableCustomColorPattern", &M::TestToggleEnableCustomColorPattern)
+          .Property<M, bool>("IsEnableCustomColorPattern", [](M& m) { return m.IsEnableCustomColorPattern(); });
+  return binding;
+}
+
 void PieceColorRateManager::AwakeChild() {
+  foundation::ScriptTargetRegistry().AddTarget(this, "PieceColorRateManager");
   m_levelInit = Services::LevelFlow().OnLevelInitializeObservable().Subscribe([this](const LevelData* level) {
     if (level) ApplyLevel(*level);
   });

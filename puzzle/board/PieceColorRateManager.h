@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Disposable.h"
+#include "foundation/core/ScriptBinding.h"
 #include "foundation/core/Singleton.h"
 #include "puzzle/board/BoardTypes.h"
 #include "puzzle/board/LevelData.h"
@@ -26,7 +27,8 @@ class ColorRates {
   std::vector<std::pair<ColorLabel, float>> m_entries;
 };
 
-class PieceColorRateManager : public foundation::SingletonBehaviour<PieceColorRateManager> {
+class PieceColorRateManager : public foundation::SingletonBehaviour<PieceColorRateManager>,
+                              public foundation::IScriptTarget {
  public:
   static constexpr int SectionNumber = 5;
   static constexpr int SectionSize = 10;
@@ -40,6 +42,8 @@ class PieceColorRateManager : public foundation::SingletonBehaviour<PieceColorRa
   bool IsEnableCustomColorPattern() const { return m_customPattern; }
   void EnableCustomColorPattern(bool isEnable) { m_customPattern = isEnable; }
   void TestToggleEnableCustomColorPattern() { m_customPattern = !m_customPattern; }
+  // "PieceColorRateManager": EnableCustomColorPattern(_isEnable) and the developer's toggle.
+  const foundation::ScriptBinding& GetBinding() const override;
   int ColorPatternIndex = 0;
   const std::vector<ColorLabel>& ColorPattern() const { return m_pattern; }
 

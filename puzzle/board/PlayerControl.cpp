@@ -1,4 +1,5 @@
 #include "puzzle/board/PlayerControl.h"
+#include "foundation/appstate/ScriptRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,19 @@
 #include "puzzle/board/Slot.h"
 
 namespace puzzle::board {
+
+const foundation::ScriptBinding& PlayerControl::GetBinding() const {
+  using P = PlayerControl;
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("PlayerControl")
+                                                       .Op("LockControl", &P::LockControl)
+                                                       .Op("UnlockControl", &P::UnlockControl)
+                                                       .Op("UnlockControlOne", &P::UnlockControlOne, {"position"})
+                                                       .Op("ClearUnlockedPositions", &P::ClearUnlockedPositions)
+                                                       .Op("Initialize", &P::Initialize);
+  return binding;
+}
+
+void PlayerControl::Start() { foundation::ScriptTargetRegistry().AddTarget(this, "PlayerControl"); }
 
 namespace InputUtility {
 namespace {

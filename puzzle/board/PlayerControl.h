@@ -9,6 +9,7 @@
 
 #include "engine/Math.h"
 #include "engine/Stream.h"
+#include "foundation/core/ScriptBinding.h"
 #include "foundation/core/Singleton.h"
 #include "puzzle/board/Direction.h"
 
@@ -30,7 +31,7 @@ engine::Vector3 GetTouchPosition();
 engine::Vector3 GetTouchWorldPosition(const engine::Camera& camera);
 }  // namespace InputUtility
 
-class PlayerControl : public foundation::SingletonBehaviour<PlayerControl> {
+class PlayerControl : public foundation::SingletonBehaviour<PlayerControl>, public foundation::IScriptTarget {
  public:
   engine::Camera* m_mainCamera = nullptr;
   float m_tapAreaSize = 0.9f;
@@ -68,7 +69,12 @@ class PlayerControl : public foundation::SingletonBehaviour<PlayerControl> {
   // the engine's input).
   void HandleTouch(TouchInfo phase, engine::Vector2 point, float deltaTime);
 
+ public:
+  // "PlayerControl": LockControl, UnlockControl, UnlockControlOne(position), ClearUnlockedPositions, Initialize.
+  const foundation::ScriptBinding& GetBinding() const override;
+
  protected:
+  void Start() override;
   void Update() override;
 
  private:

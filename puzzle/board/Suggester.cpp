@@ -1,4 +1,5 @@
 #include "puzzle/board/Suggester.h"
+#include "foundation/appstate/ScriptRegistry.h"
 
 #include "engine/Time.h"
 #include "foundation/core/JsonWriter.h"
@@ -12,7 +13,14 @@
 
 namespace puzzle::board {
 
+const foundation::ScriptBinding& Suggester::GetBinding() const {
+  static const foundation::ScriptBinding binding =
+      foundation::ScriptBinding("Suggester").Op("SetIsSuggestable", &Suggester::SetIsSuggestable, {"isSuggestable"});
+  return binding;
+}
+
 void Suggester::AwakeChild() {
+  foundation::ScriptTargetRegistry().AddTarget(this, "Suggester");
   m_levelInit = Services::LevelFlow().OnLevelInitializeObservable().Subscribe([this](const LevelData*) { Initialize(); });
 }
 

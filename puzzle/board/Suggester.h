@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Disposable.h"
+#include "foundation/core/ScriptBinding.h"
 #include "foundation/core/Singleton.h"
 
 namespace puzzle::board {
@@ -12,7 +13,7 @@ namespace puzzle::board {
 class Piece;
 struct Reach;
 
-class Suggester : public foundation::SingletonBehaviour<Suggester> {
+class Suggester : public foundation::SingletonBehaviour<Suggester>, public foundation::IScriptTarget {
  public:
   float m_suggestWait = 5.0f;
   std::string m_onSuggestStartJSTrigger = "Suggest";
@@ -24,6 +25,8 @@ class Suggester : public foundation::SingletonBehaviour<Suggester> {
   void StartSuggestCountdown();
   void ExitSuggest();
   void SetIsSuggestable(bool isSuggestable);
+  // "Suggester": SetIsSuggestable(isSuggestable).
+  const foundation::ScriptBinding& GetBinding() const override;
   void Initialize();
   void SuggestReach();
   float GetFallSlotAverage(const Reach& reach) const;

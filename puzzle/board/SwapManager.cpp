@@ -1,4 +1,5 @@
 #include "puzzle/board/SwapManager.h"
+#include "foundation/appstate/ScriptRegistry.h"
 
 #include <algorithm>
 
@@ -20,7 +21,15 @@ void SwapManager::AwakeChild() {
   m_wiring.Add(Services::LevelFlow().OnLevelInitializeObservable().Subscribe([this](const LevelData*) { ResetRegistration(); }));
 }
 
+const foundation::ScriptBinding& SwapManager::GetBinding() const {
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("SwapManager")
+                                                       .Op("SetDetonatableByDoubleTap", &SwapManager::SetDetonatableByDoubleTap,
+                                                           {"isDetonatable"});
+  return binding;
+}
+
 void SwapManager::Start() {
+  foundation::ScriptTargetRegistry().AddTarget(this, "SwapManager");
   if (auto* control = PlayerControl::Instance()) {
     m_wiring.Add(control->OnTapSlotObservable().Subscribe([this](Slot* s) { TryRegisterSlot(s, false); }));
     m_wiring.Add(control->OnLongPressSlotObservable().Subscribe([this](Slot* s) { OnLongPressSlot(s); }));

@@ -7,6 +7,7 @@
 #include "engine/Disposable.h"
 #include "engine/Math.h"
 #include "engine/tween/Ease.h"
+#include "foundation/core/ScriptBinding.h"
 #include "foundation/core/Singleton.h"
 #include "puzzle/board/Direction.h"
 
@@ -15,7 +16,7 @@ namespace puzzle::board {
 class Slot;
 class Piece;
 
-class SwapManager : public foundation::SingletonBehaviour<SwapManager> {
+class SwapManager : public foundation::SingletonBehaviour<SwapManager>, public foundation::IScriptTarget {
  public:
   engine::Ease m_swapEasing = engine::Ease::OutQuad;
   float m_swapDuration = 0.15f;
@@ -38,6 +39,8 @@ class SwapManager : public foundation::SingletonBehaviour<SwapManager> {
   void ResetRegistration();
   void RegisterFirstSlot(Slot* slot, bool isShowBombRange);
   void SetDetonatableByDoubleTap(bool isDetonatable) { IsDetonatableByDoubleTap = isDetonatable; }
+  // "SwapManager": SetDetonatableByDoubleTap(isDetonatable), the only road to it.
+  const foundation::ScriptBinding& GetBinding() const override;
 
   // Counters for summaries: swaps that consumed a move, and swaps that were moved back.
   long long ConsumedSwaps = 0;

@@ -17,6 +17,15 @@ int CharaSelectDialog::KindOf(const std::string& name) {
   return -1;
 }
 
+const foundation::ScriptBinding& CharaSelectDialog::GetBinding() const {
+  using D = CharaSelectDialog;
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("CharaSelectDialog")
+                                                       .Op("OpenTask", &D::OpenTask)
+                                                       .Op("buttonTask", &D::buttonTask)
+                                                       .Op("Close", &D::Close);
+  return binding;
+}
+
 Task<int> CharaSelectDialog::OpenTask() {
   Handle<CharaSelectDialog> self = this;
   for (auto& b : m_chooseButton)

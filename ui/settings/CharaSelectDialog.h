@@ -7,6 +7,7 @@
 
 #include "engine/Handle.h"
 #include "engine/Task.h"
+#include "foundation/core/ScriptBinding.h"
 #include "ui/dialogs/ShieldedDialog.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ class Button;
 
 namespace ui {
 
-class CharaSelectDialog : public ShieldedDialog {
+class CharaSelectDialog : public ShieldedDialog, public foundation::IScriptTarget {
  public:
   static constexpr const char* kTemplateName = "CharaSelectDialog";
   // The names of the puppet kinds, by value.
@@ -29,6 +30,8 @@ class CharaSelectDialog : public ShieldedDialog {
   engine::Task<int> OpenTask();
   engine::Task<int> buttonTask();
   void Close();
+  // OpenTask, buttonTask and Close.
+  const foundation::ScriptBinding& GetBinding() const override;
   // The kind of an exact name, or -1.
   static int KindOf(const std::string& name);
 };

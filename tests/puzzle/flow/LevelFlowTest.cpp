@@ -1,5 +1,7 @@
 #include "FlowFixture.h"
 #include "foundation/appstate/ScriptRegistry.h"
+#include "puzzle/board/PieceColorRateManager.h"
+#include "puzzle/board/Suggester.h"
 #include "puzzle/board/SwapManager.h"
 
 namespace puzzle::flow {
@@ -115,6 +117,33 @@ TEST_F(LevelResult, TheTriggerSwitchesAndTheGaugeAnswerUnderTheirNames) {
   EXPECT_FALSE(registry.FindTarget("JSTriggerManager").Target());
   EXPECT_FALSE(registry.FindTarget("SpecialGauge").Target());
   EXPECT_FALSE(registry.FindTarget("BonusTimeManager").Target());
+}
+
+// The board's managers answer the scripts under their names once the level's scene has started.
+TEST_F(LevelResult, TheBoardManagersAnswerUnderTheirNames) {
+  ASSERT_TRUE(Make(kTwoLines, 1));
+  level.m_goalDatas.push_back({0, TargetType::DestroyColoredPiece, 10, ColorLabel::Red});
+  Start();
+  ASSERT_TRUE(Playable());
+  auto& registry = foundation::ScriptTargetRegistry();
+  auto call = [&](const char* target, const char* operation, const char* argument) {
+    auto* bound = registry.FindTarget(target).Target();
+    ASSERT_TRUE(bound) << target;
+    std::vector<foundation::JsonNode> args;
+    if (argument) args.push_back(foundation::JsonNode::Parse(argument));
+    bound->Invoke(operation, args);
+  };
+  const int locks = Lock();
+  call("PlayerControl", "LockControl", nullptr);
+  EXPECT_EQ(Lock(), locks + 1);
+  call("PlayerControl", "UnlockControl", nullptr);
+  EXPECT_EQ(Lock(), locks);
+  call("SwapManager", "SetDetonatableByDoubleTap", "false");
+  EXPECT_FALSE(board::SwapManager::Instance()->IsDetonatableByDoubleTap);
+  call("Suggester", "SetIsSuggestable", "false");
+  EXPECT_FALSE(board::Suggester::Instance()->IsSuggestable);
+  call("PieceColorRateManager", "EnableCustomColorPattern", "true");
+  EXPECT_TRUE(board::PieceColorRateManager::Instance()->IsEnableCustomColorPattern());
 }
 
 // The first spent move of a play bets the heart and counts the play; later moves do not.

@@ -14,6 +14,8 @@
 #include "tests/script/ScriptTestSupport.h"
 #include "tests/ui/ShopTestSupport.h"
 #include "ui/dialogs/DialogTemplates.h"
+#include "ui/puzzle-select/PuzzleSelectTemplates.h"
+#include "ui/settings/CharaSelectDialog.h"
 #include "ui/settings/DiaryDialog.h"
 #include "ui/settings/SettingDialogs.h"
 #include "ui/settings/SettingTemplates.h"
@@ -29,6 +31,7 @@ class MenuDialogScriptTest : public ::testing::Test, public uitest::ShopScene {
  protected:
   void SetUp() override {
     ui::RegisterSettingTemplates();
+    ui::RegisterPuzzleSelectTemplates();
     std::filesystem::create_directories(dir / "js");
     std::ofstream(dir / "js" / "bridge.js") << script::test::kBridgeJs;
     std::ofstream(dir / "js" / "main.html")
@@ -140,9 +143,10 @@ TEST_F(MenuDialogScriptTest, TheCoinHoldingsOpenFromTheScriptsAndAnswerWhenClose
 }
 
 // The operations the scripts call by name, with the parameter names and defaults they send.
-TEST_F(MenuDialogScriptTest, EveryShopDialogOffersItsOperationsUnderItsName) {
+TEST_F(MenuDialogScriptTest, TheShopsAndTheCharacterChoiceOfferTheirOperationsUnderTheirNames) {
   Load<ui::CoinShop>(ui::CoinShop::kTemplateName);
   Load<ui::ADPlayer>(ui::ADPlayer::kTemplateName);
+  Load<ui::CharaSelectDialog>(ui::CharaSelectDialog::kTemplateName);
   struct Case {
     const char* target;
     const char* operation;
@@ -156,6 +160,8 @@ TEST_F(MenuDialogScriptTest, EveryShopDialogOffersItsOperationsUnderItsName) {
       {"CoinShop", "RestorePurchase", {}, nullptr},
       {"AdPlayer", "Show", {"from"}, "fieldDace"},
       {"AdPlayer", "ShowTask", {"from"}, ""},
+      {"CharaSelectDialog", "OpenTask", {}, nullptr},
+      {"CharaSelectDialog", "Close", {}, nullptr},
   };
   auto& registry = foundation::ScriptRegistry::Get();
   for (const auto& c : cases) {
