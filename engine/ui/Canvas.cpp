@@ -54,13 +54,23 @@ void Canvas::UpdateLayout() {
   if (isRootCanvas() && renderMode_ != RenderMode::WorldSpace) {
     float s = scaleFactor();
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    if (rt->parent()) rt->SetParent(nullptr, false);
+    // The canvas covers the screen wherever it stands: it stays with its parent (a stage's root, whose
+    // unloading takes it along), and what that parent moves, turns or scales is undone.
+    Vector3 position{w / 2, h / 2, 0}, scale{s, s, 1};
+    Quaternion turn = Quaternion::identity();
+    if (Transform* p = rt->parent()) {
+      position = p->InverseTransformPoint(position);
+      const Vector3 ps = p->lossyScale();
+      auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+      scale = {div(s, ps.x), div(s, ps.y), div(1, ps.z)};
+      turn = p->rotation().Inverse();
+    }
     rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt->SetPivot({0.5f, 0.5f});
     if (!(rt->sizeDelta() == Vector2{w / s, h / s})) rt->SetSizeDelta({w / s, h / s});
-    if (!(rt->localScale() == Vector3{s, s, 1})) rt->SetLocalScale({s, s, 1});
-    if (!(rt->localPosition() == Vector3{w / 2, h / 2, 0})) rt->SetLocalPosition({w / 2, h / 2, 0});
-    if (!(rt->localRotation() == Quaternion::identity())) rt->SetLocalRotation(Quaternion::identity());
+    if (!(rt->localScale() == scale)) rt->SetLocalScale(scale);
+    if (!(rt->localPosition() == position)) rt->SetLocalPosition(position);
+    if (!(rt->localRotation() == turn)) rt->SetLocalRotation(turn);
   }
   Layout::Run(rt);
 }

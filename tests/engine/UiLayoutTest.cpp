@@ -82,6 +82,26 @@ TEST(CanvasTest, ScalesToTheReferenceResolutionAndFollowsTheSafeArea) {
   ExpectRect(button->WorldRect(), {2460 - 200, 1440 - 200, 200, 200});
 }
 
+// A stage builds its screen's canvas under the stage's root: the canvas covers the screen all the same, and
+// it goes when the stage goes (it used to leave for the scene root and outlive its stage).
+TEST(CanvasTest, ACanvasUnderAMovedParentCoversTheScreenAndGoesWithIt) {
+  UiScene ui;
+  auto* stage = GameObject::Create("Stage");
+  stage->transform()->SetLocalPosition({300, -40, 5});
+  stage->transform()->SetLocalScale({2, 2, 1});
+  auto* go = GameObject::Create<RectTransform>("StageCanvas", stage->transform());
+  auto* canvas = go->AddComponent<Canvas>();
+  canvas->UpdateLayout();
+  EXPECT_EQ(go->transform()->parent(), stage->transform());
+  EXPECT_EQ(go->transform()->position(), (Vector3{640, 360, 0}));
+  EXPECT_EQ(go->transform()->lossyScale(), (Vector3{1, 1, 1}));
+  ExpectRect(canvas->rectTransform()->rect(), ui.canvas->rectTransform()->rect());
+  const Handle<GameObject> kept(go);
+  Destroy(stage);
+  ui.engine.Step(1.0 / 60);
+  EXPECT_FALSE(kept);
+}
+
 TEST(LayoutGroupTest, PlacesChildrenInRowsColumnsAndGrids) {
   UiScene ui;
   auto* column = UiScene::Rect("Column", ui.root(), {0, 0}, {0, 0}, {100, 200}, {200, 400});  // x 0..200, y 0..400
