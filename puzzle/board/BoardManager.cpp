@@ -1,6 +1,7 @@
 #include "puzzle/board/BoardManager.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <functional>
 #include <set>
@@ -821,30 +822,45 @@ void BoardManager::GenerateCornerOutline(Vector2Int p) {
 // --- board rules ---
 
 SlotPartition* BoardManager::FindSlotPartition(Vector2Int base, Direction::Type d) const {
-  if (!Direction::IsInCross(d)) return nullptr;
-  for (SlotPartition* p : SlotPartitions)
-    if (p->IsIntercept(base, d)) return p;
-  return nullptr;
+  const PartitionEdges::Edge* e = m_partitionEdges.Find(SlotPartitions, base, d);
+  return e ? e->partition : nullptr;
 }
 
 bool BoardManager::IsSideBlocked(Vector2Int position, Direction::Type d) const {
-  auto* i = engine::CachedCast<IInterceptor>(GetSlotPartition(position, d));
-  return i && i->IsInterceptEnable();
+  return m_partitionEdges.Blocks(SlotPartitions, position, d);
 }
 
 bool BoardManager::IsBanByPartitionList(Vector2Int base, Direction::Type d) const {
-  if (d == Direction::Type::Center || d == Direction::Type::Null) return false;
-  if (Direction::IsInCross(d)) return IsSideBlocked(base, d);
+  const auto blocked = [&](Vector2Int p, Direction::Type side) { return m_partitionEdges.Blocks(SlotPartitions, p, side); };
+  if (Direction::IsInCross(d)) return blocked(base, d);
+  const auto i = static_cast<unsigned>(d);
+  if (i > 9 || d == Direction::Type::Center) return false;
+  // A diagonal step is stopped when both ways round its corner are: the sides of the start cell 45 degrees
+  // either way, and the sides of the target cell 135 degrees either way.
+  struct Sides {
+    Direction::Type left, right, targetRight, targetLeft;
+  };
+  static constexpr auto kSides = [] {
+    std::array<Sides, 10> t{};
+    for (int k = 0; k <= 9; ++k) {
+      const auto s = static_cast<Direction::Type>(k);
+      t[static_cast<std::size_t>(k)] = {Direction::GetRotated(s, -1), Direction::GetRotated(s, 1),
+                                        Direction::GetRotated(s, 3), Direction::GetRotated(s, -3)};
+    }
+    return t;
+  }();
+  const Sides& s = kSides[i];
   const Vector2Int target = base + Direction::GetVector(d);
-  const bool a = IsSideBlocked(base, Direction::GetRotated(d, -1));
-  const bool b = IsSideBlocked(base, Direction::GetRotated(d, 1));
-  const bool c = IsSideBlocked(target, Direction::GetRotated(d, 3));
-  const bool dd = IsSideBlocked(target, Direction::GetRotated(d, -3));
+  const bool a = blocked(base, s.left);
+  const bool b = blocked(base, s.right);
+  const bool c = blocked(target, s.targetRight);
+  const bool dd = blocked(target, s.targetLeft);
   return (a || dd) && (b || c);
 }
 
 Slot* BoardManager::AdjacentSlotPastPartitions(Vector2Int position, Direction::Type d) const {
-  if (auto* gate = engine::CachedCast<WarpGateSlotPartition>(GetSlotPartition(position, d))) return gate->GetWarpDestinationSlot();
+  if (const PartitionEdges::Edge* e = m_partitionEdges.Find(SlotPartitions, position, d); e && e->gate)
+    return e->gate->GetWarpDestinationSlot();
   return GetSlot(position + Direction::GetVector(d));
 }
 

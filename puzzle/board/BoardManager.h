@@ -19,6 +19,7 @@
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/Direction.h"
 #include "puzzle/board/LevelData.h"
+#include "puzzle/board/PartitionEdges.h"
 
 namespace puzzle::board {
 
@@ -131,7 +132,9 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
     return SlotPartitions.empty() ? nullptr : FindSlotPartition(basePosition, direction);
   }
   bool IsBanPieceMoveByPartition(Vector2Int basePosition, Direction::Type direction) const {
-    return !SlotPartitions.empty() && IsBanByPartitionList(basePosition, direction);
+    if (SlotPartitions.empty()) return false;
+    if (Direction::IsInCross(direction)) return m_partitionEdges.Blocks(SlotPartitions, basePosition, direction);
+    return IsBanByPartitionList(basePosition, direction);
   }
   Slot* GetAdjacentSlot(Vector2Int position, Direction::Type direction) const {
     return SlotPartitions.empty() ? GetSlot(position + Direction::GetVector(direction))
@@ -248,6 +251,8 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   Vector2Int m_slotGridOrigin;
   int m_slotGridWidth = 0, m_slotGridHeight = 0;
   std::size_t m_slotGridCount = 0;
+  // SlotPartitions by edge, for the partition questions.
+  PartitionEdges m_partitionEdges;
 };
 
 }  // namespace puzzle::board

@@ -4,10 +4,12 @@
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/ListHelpers.h"
+#include "puzzle/board/PartitionEdges.h"
 
 namespace puzzle::board {
 
 void SlotPartition::Initialize(Vector2Int position, Direction::Type d) {
+  ++PartitionEdges::LayoutStamp();
   Position = position;
   float turn = 0;
   switch (d) {

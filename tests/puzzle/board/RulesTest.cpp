@@ -208,6 +208,48 @@ TEST_F(BoardFixture, DiagonalMovesAreBannedOnlyWhenBothRoutesAreWalled) {
   EXPECT_FALSE(Board().IsBanPieceMoveByPartition({0, 0}, D::Right));
 }
 
+// The board answers partition questions from a table by edge: it must follow walls added, moved and
+// removed, and keep the list's first partition of an edge as the one that decides.
+TEST_F(BoardFixture, PartitionAnswersFollowTheWallsAsTheyChange) {
+  ASSERT_TRUE(Build("R G B\nY R G\nwall 1 0 v\n"));
+  EXPECT_TRUE(Board().IsBanPieceMoveByPartition({0, 0}, D::Right));
+  EXPECT_FALSE(Board().IsBanPieceMoveByPartition({1, 0}, D::Right));
+  // Listed by hand after the table was built.
+  auto* extra = engine::GameObject::Create("wall")->AddComponent<InterceptorSlotPartition>();
+  extra->Initialize({2, 0}, D::Left);
+  Board().SlotPartitions.push_back(extra);
+  EXPECT_TRUE(Board().IsBanPieceMoveByPartition({1, 0}, D::Right));
+  EXPECT_TRUE(Board().IsBanPieceMoveByPartition({2, 0}, D::Left));
+  // Moved to the bottom edge of (2, 1): the old edge opens.
+  extra->Initialize({2, 1}, D::Bottom);
+  EXPECT_FALSE(Board().IsBanPieceMoveByPartition({1, 0}, D::Right));
+  EXPECT_TRUE(Board().IsBanPieceMoveByPartition({2, 0}, D::Top));
+  EXPECT_TRUE(Board().IsBanPieceMoveByPartition({2, 1}, D::Bottom));
+  std::erase(Board().SlotPartitions, extra);
+  EXPECT_FALSE(Board().IsBanPieceMoveByPartition({2, 0}, D::Top));
+  // The board's own removal.
+  Board().RemoveBoardElement(Board().SlotPartitions[0], false);
+  EXPECT_FALSE(Board().IsBanPieceMoveByPartition({0, 0}, D::Right));
+  EXPECT_EQ(Board().GetSlotPartition({0, 0}, D::Right), nullptr);
+
+  // Two on one edge: the gate listed first decides, so the wall behind it stops nothing.
+  ASSERT_TRUE(Build("R G\nB Y\ngate 1 0 left 4\nwall 1 0 v\n"));
+  ASSERT_EQ(Board().SlotPartitions.size(), 2u);
+  EXPECT_EQ(Board().GetSlotPartition({0, 0}, D::Right), Board().SlotPartitions[0]);
+  EXPECT_FALSE(Board().IsBanPieceMoveByPartition({0, 0}, D::Right));
+  EXPECT_EQ(Board().GetAdjacentSlot({0, 0}, D::Right), nullptr);  // a gate without a partner leads nowhere
+
+  // Walls far apart (hand-placed, beyond any level's bounds) are answered alike.
+  ASSERT_TRUE(Build("R G\nB Y\nwall 1 0 v\n"));
+  auto* far = engine::GameObject::Create("far")->AddComponent<InterceptorSlotPartition>();
+  far->Initialize({5000, 5000}, D::Left);
+  Board().SlotPartitions.push_back(far);
+  EXPECT_TRUE(Board().IsBanPieceMoveByPartition({0, 0}, D::Right));
+  EXPECT_TRUE(Board().IsBanPieceMoveByPartition({4999, 5000}, D::Right));
+  EXPECT_FALSE(Board().IsBanPieceMoveByPartition({0, 0}, D::Top));
+  std::erase(Board().SlotPartitions, far);
+}
+
 TEST_F(BoardFixture, WarpGatesPairByIdAndLeadToThePartnersOpenSide) {
   ASSERT_TRUE(Build("# # # # # # # R\n"
                     "# # # # # # # #\n"
