@@ -8,6 +8,12 @@
 
 namespace puzzle::board {
 
+const PartitionEdges::Edge* PartitionEdges::FindAfterChange(const std::vector<SlotPartition*>& list, Vector2Int from,
+                                                            Direction::Type direction) const {
+  if (m_listed != list.size() || m_stamp != LayoutStamp()) Rebuild(list);
+  return m_walkList ? FindInList(list, from, direction) : Lookup(from, direction);
+}
+
 void PartitionEdges::Rebuild(const std::vector<SlotPartition*>& list) const {
   m_listed = list.size();
   m_stamp = LayoutStamp();

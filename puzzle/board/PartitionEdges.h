@@ -25,24 +25,10 @@ class PartitionEdges {
   // The first partition of `list` that a one-cell cross step from `from` in `direction` crosses; null for
   // none (and for a step that is not a cross one).
   const Edge* Find(const std::vector<SlotPartition*>& list, Vector2Int from, Direction::Type direction) const {
-    if (m_listed != list.size() || m_stamp != LayoutStamp()) [[unlikely]]
-      Rebuild(list);
-    if (m_walkList) [[unlikely]]
-      return FindInList(list, from, direction);
-    Vector2Int cell = from;
-    bool vertical;
-    switch (direction) {
-      case Direction::Type::Left: vertical = true; break;
-      case Direction::Type::Right: vertical = true; cell.x += 1; break;
-      case Direction::Type::Bottom: vertical = false; break;
-      case Direction::Type::Top: vertical = false; cell.y += 1; break;
-      default: return nullptr;
-    }
-    const unsigned x = static_cast<unsigned>(cell.x) - static_cast<unsigned>(m_origin.x);
-    const unsigned y = static_cast<unsigned>(cell.y) - static_cast<unsigned>(m_origin.y);
-    if (x >= m_width || y >= m_height) return nullptr;
-    const Edge& e = m_edges[(static_cast<std::size_t>(y) * m_width + x) * 2 + (vertical ? 0 : 1)];
-    return e.partition ? &e : nullptr;
+    // The rare cases out of line, so the look-up itself keeps nothing aside.
+    if (m_listed != list.size() || m_stamp != LayoutStamp() || m_walkList) [[unlikely]]
+      return FindAfterChange(list, from, direction);
+    return Lookup(from, direction);
   }
 
   // Whether an enabled wall on that edge stops the step (the edge's first partition decides).
@@ -58,6 +44,25 @@ class PartitionEdges {
   }
 
  private:
+  const Edge* Lookup(Vector2Int from, Direction::Type direction) const {
+    Vector2Int cell = from;
+    bool vertical;
+    switch (direction) {
+      case Direction::Type::Left: vertical = true; break;
+      case Direction::Type::Right: vertical = true; cell.x += 1; break;
+      case Direction::Type::Bottom: vertical = false; break;
+      case Direction::Type::Top: vertical = false; cell.y += 1; break;
+      default: return nullptr;
+    }
+    const unsigned x = static_cast<unsigned>(cell.x) - static_cast<unsigned>(m_origin.x);
+    const unsigned y = static_cast<unsigned>(cell.y) - static_cast<unsigned>(m_origin.y);
+    if (x >= m_width || y >= m_height) return nullptr;
+    const Edge& e = m_edges[(static_cast<std::size_t>(y) * m_width + x) * 2 + (vertical ? 0 : 1)];
+    return e.partition ? &e : nullptr;
+  }
+  // Rebuilds a table that no longer holds, then answers (walking the list when there is no table).
+  [[gnu::noinline]] const Edge* FindAfterChange(const std::vector<SlotPartition*>& list, Vector2Int from,
+                                                Direction::Type direction) const;
   void Rebuild(const std::vector<SlotPartition*>& list) const;
   // The answer by a walk of the list, for partitions spread too far for a table (level files keep them
   // near the board, so only hand-placed ones could be).

@@ -70,6 +70,7 @@ bool StalemateManager::RelocatePiecesIfStalemate(bool isForcibly) {
   }
   m_telopTime = 0;
   m_shuffleFired = false;
+  SetResting(false);
   Services::Sound().PlaySeByName("se_puz_deadlock", false, "");
   SendShuffleTrigger();
   Services::Sound().PlaySeByName("se_puz_shuffle_telop", false, "");
@@ -93,7 +94,11 @@ void StalemateManager::FixedUpdate() {
     }
     if (m_telopTime >= m_telopEndTime) DisableTelop();
   }
-  if (m_moves.empty()) return;
+  if (m_moves.empty()) {
+    // Nothing to time until the next banner or reshuffle, which wake it.
+    if (!IsTelopActive() && HasOnlyFixedUpdateHook()) SetResting(true);
+    return;
+  }
   m_moveElapsed += dt;
   const float t = m_pieceMoveDuration > 0 ? std::min(1.0f, m_moveElapsed / m_pieceMoveDuration) : 1.0f;
   const float e = engine::EaseValue(m_pieceMoveEase, t);
@@ -178,6 +183,7 @@ void StalemateManager::ExecuteRelocate() {
   m_moveElapsed = 0;
   for (Slot* s : ShufflingSlots)
     if (Piece* p = s->GetPiece()) m_moves.push_back({p, s, p->transform()->position()});
+  if (!m_moves.empty()) SetResting(false);
   Services::Sound().PlaySeByName("se_puz_shuffle_piece", false, "");
   if (control) control->UnlockControl();
 }

@@ -26,11 +26,7 @@ void Suggester::AwakeChild() {
 
 void Suggester::Start() {
   if (auto* board = BoardManager::Instance()) {
-    Disposer.Add(board->OnBoardStableObservable().Subscribe([this](const Unit&) {
-      if (!IsSuggestable) return;
-      IsSuggest = true;
-      ErapsedTime = 0;
-    }));
+    Disposer.Add(board->OnBoardStableObservable().Subscribe([this](const Unit&) { StartSuggestCountdown(); }));
     Disposer.Add(board->OnBoardUnstableObservable().Subscribe([this](const Unit&) { ExitSuggest(); }));
   }
 }
@@ -45,6 +41,7 @@ void Suggester::StartSuggestCountdown() {
   if (!IsSuggestable) return;
   IsSuggest = true;
   ErapsedTime = 0;
+  SetResting(false);
 }
 
 void Suggester::ExitSuggest() {
@@ -66,6 +63,7 @@ void Suggester::SetIsSuggestable(bool value) {
   }
   IsSuggest = true;
   ErapsedTime = 0;
+  SetResting(false);
 }
 
 void Suggester::Initialize() {
@@ -75,7 +73,11 @@ void Suggester::Initialize() {
 }
 
 void Suggester::FixedUpdate() {
-  if (!IsSuggestable || !IsSuggest) return;
+  if (!IsSuggestable || !IsSuggest) {
+    // Nothing to count until a countdown starts, which wakes it.
+    if (HasOnlyFixedUpdateHook()) SetResting(true);
+    return;
+  }
   ErapsedTime += engine::Time::Get().fixedDeltaTime;
   if (ErapsedTime > m_suggestWait) SuggestReach();
 }

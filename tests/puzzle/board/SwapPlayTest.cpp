@@ -211,6 +211,15 @@ TEST_F(PlayFixture, ReachPrioritiesAndTheSuggestersChoice) {
   EXPECT_EQ(play.suggester->SuggestPieces.size(), 3u);
   play.suggester->SetIsSuggestable(false);
   EXPECT_TRUE(play.suggester->SuggestPieces.empty());
+  // With nothing to count it leaves the loop; allowed again, it counts from the start.
+  engine.StepFrames(5);
+  EXPECT_TRUE(play.suggester->IsResting());
+  play.suggester->SetIsSuggestable(true);
+  EXPECT_FALSE(play.suggester->IsResting());
+  engine.StepFrames(50);
+  EXPECT_TRUE(play.suggester->SuggestPieces.empty());
+  engine.StepFrames(20);
+  EXPECT_EQ(play.suggester->SuggestPieces.size(), 3u);
 }
 
 // Difficulty levels from borders, and the bounds on per-level lists and the absence interval.
