@@ -826,10 +826,6 @@ SlotPartition* BoardManager::FindSlotPartition(Vector2Int base, Direction::Type 
   return e ? e->partition : nullptr;
 }
 
-bool BoardManager::IsSideBlocked(Vector2Int position, Direction::Type d) const {
-  return m_partitionEdges.Blocks(SlotPartitions, position, d);
-}
-
 bool BoardManager::IsBanByPartitionList(Vector2Int base, Direction::Type d) const {
   const auto blocked = [&](Vector2Int p, Direction::Type side) { return m_partitionEdges.Blocks(SlotPartitions, p, side); };
   if (Direction::IsInCross(d)) return blocked(base, d);

@@ -177,7 +177,6 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   void RunBoardStableCascade();
   void GenerateSlotOutline(Vector2Int position);
   void GenerateCornerOutline(Vector2Int position);
-  bool IsSideBlocked(Vector2Int position, Direction::Type direction) const;
   SlotPartition* FindSlotPartition(Vector2Int basePosition, Direction::Type direction) const;
   bool IsBanByPartitionList(Vector2Int basePosition, Direction::Type direction) const;
   Slot* AdjacentSlotPastPartitions(Vector2Int position, Direction::Type direction) const;

@@ -380,11 +380,11 @@ void MatchManager::HoldColorSnapshot() {
   snap.stride = snap.width + 2 * ColorSnapshot::Pad;
   snap.keys.assign(static_cast<std::size_t>(snap.stride * (snap.height + 2 * ColorSnapshot::Pad)), -1);
   for (Slot* s : board->SlotList) {
-    if (board->GetSlot(s->Position) != s) continue;  // the one a lookup finds
+    // The piece's own tests before the look-up: all of them only read, and a matchable piece has a colour.
     Piece* tp = s->GetPiece();
-    auto* colored = tp ? tp->Colored() : nullptr;
-    if (!colored || !tp->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) continue;
-    snap.keys[static_cast<std::size_t>(snap.Index(s->Position))] = static_cast<int>(colored->GetColor());
+    if (!tp || !tp->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) continue;
+    if (board->GetSlot(s->Position) != s) continue;  // the one a lookup finds
+    snap.keys[static_cast<std::size_t>(snap.Index(s->Position))] = static_cast<int>(tp->Colored()->GetColor());
   }
 }
 
