@@ -31,6 +31,9 @@ class GameObject {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
   ~GameObject();
+  // Objects come and go by the thousand with each level: their memory is recycled.
+  static void* operator new(std::size_t bytes) { return BlockPool::Allocate(bytes); }
+  static void operator delete(void* block, std::size_t bytes) noexcept { BlockPool::Free(block, bytes); }
 
   const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
