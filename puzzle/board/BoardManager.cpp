@@ -76,8 +76,8 @@ BoardManager::ElementLinks& BoardManager::LinkTable::Of(BoardElement* element) {
   auto [it, fresh] = byElement.try_emplace(element, nullptr);
   if (fresh) {
     if (free.empty()) {
-      store.push_back(std::make_unique<ElementLinks>(board, kind));
-      free.push_back(store.back().get());
+      store.emplace_back(board, kind);
+      free.push_back(&store.back());
     }
     it->second = free.back();
     free.pop_back();
