@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/Cast.h"
 #include "engine/Component.h"
 #include "engine/Disposable.h"
@@ -101,7 +102,8 @@ class GameObject {
     if (auto* t = GetComponent<T>()) return t;
     return AddComponent<T>();
   }
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  using ComponentList = std::vector<std::unique_ptr<Component>, BlockAllocator<std::unique_ptr<Component>>>;
+  const ComponentList& components() const { return components_; }
 
   // Survives scene loads (only roots can; a child goes with its root).
   bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
@@ -141,7 +143,7 @@ class GameObject {
   bool destroying_ = false;
   bool dontDestroyOnLoad_ = false;
   Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   Liveness life_;
   std::unique_ptr<CancellationTokenSource> destroyCts_;
   CompositeDisposable disposables_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
-#include <set>
 
 #include "engine/Cast.h"
 #include "engine/Log.h"
@@ -314,6 +313,15 @@ void BoardManager::ExchangePieces(Slot* slot1, Slot* slot2, bool isWorldPosition
 
 // --- level lifecycle ---
 
+namespace {
+// A board element is poolable by its own kind, so its pool is found without a type check.
+void ReturnToPool(ObjectPoolManager* pools, BoardElement* element) {
+  if (!pools || !element || element->IsDestroyed()) return;
+  if (SceneObjectPool* pool = pools->Pool(element->GetObjectType())) pool->Return(element);
+  else pools->Return(element);  // reports the missing pool
+}
+}  // namespace
+
 void BoardManager::Clear() {
   m_unstableElementCount = 0;
   m_stabilityLinks.ReleaseAll();
@@ -324,7 +332,7 @@ void BoardManager::Clear() {
   for (Slot* s : SlotList) {
     if (!s || s->IsDestroyed()) continue;
     s->Clear();
-    if (pools) pools->Return(s);
+    ReturnToPool(pools, s);
   }
   SlotList.clear();
   Slots.clear();
@@ -335,14 +343,14 @@ void BoardManager::Clear() {
     if (!p || p->IsDestroyed()) continue;
     p->m_isListedByBoard = false;
     p->Clear();
-    if (pools) pools->Return(p);
+    ReturnToPool(pools, p);
   }
   Pieces.clear();
   for (SlotPartition* p : SlotPartitions)
-    if (pools && p && !p->IsDestroyed()) pools->Return(p);
+    ReturnToPool(pools, p);
   SlotPartitions.clear();
   for (BoardElement* e : OtherBoardElements)
-    if (pools && e && !e->IsDestroyed()) pools->Return(e);
+    ReturnToPool(pools, e);
   OtherBoardElements.clear();
   Services::Gimmicks().ClearForLevel();
 }
@@ -630,7 +638,7 @@ void BoardManager::RemoveElement(BoardElement* element, Piece* piece) {
   }
   std::erase(OtherBoardElements, element);
   element->OnRemoveObserver().OnNext({});
-  if (auto* pools = ObjectPoolManager::Instance()) pools->Return(element);
+  ReturnToPool(ObjectPoolManager::Instance(), element);
   if (auto* u = piece ? static_cast<IUnstableBoardElement*>(piece) : engine::CachedCast<IUnstableBoardElement>(element)) {
     u->OnBecomeStableObserver().OnNext({});
     m_stabilityLinks.Release(element);
@@ -756,13 +764,27 @@ void BoardManager::GenerateInitialPieces(std::vector<Slot*> candidates, std::map
 // --- outlines ---
 
 void BoardManager::GenerateSlotOutlines() {
+  if (SlotList.empty()) return;
+  // The empty cells next to a slot, each once, in the order the slots first reach them; every such cell lies
+  // in the board's box grown by one on each side, which a flag per cell covers.
+  Vector2Int lo = SlotList.front()->Position, hi = lo;
+  for (Slot* slot : SlotList) {
+    lo = {std::min(lo.x, slot->Position.x), std::min(lo.y, slot->Position.y)};
+    hi = {std::max(hi.x, slot->Position.x), std::max(hi.y, slot->Position.y)};
+  }
+  const int width = hi.x - lo.x + 3;
+  std::vector<char> collected(static_cast<std::size_t>(width) * static_cast<std::size_t>(hi.y - lo.y + 3), 0);
   std::vector<Vector2Int> cells;
-  std::set<Vector2Int> collected;
   const auto& neighbours = Direction::GetVectorList();
   for (Slot* slot : SlotList)
     for (auto v : neighbours) {
       const Vector2Int c = slot->Position + v;
-      if (!GetSlot(c) && collected.insert(c).second) cells.push_back(c);
+      if (GetSlot(c)) continue;
+      char& seen = collected[static_cast<std::size_t>((c.y - lo.y + 1) * width + (c.x - lo.x + 1))];
+      if (!seen) {
+        seen = 1;
+        cells.push_back(c);
+      }
     }
   for (auto c : cells) GenerateSlotOutline(c);
 }
