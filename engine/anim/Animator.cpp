@@ -12,7 +12,7 @@
 
 namespace engine {
 
-Animator::Animator() = default;
+Animator::Animator() : cache_(EmptyCache()) {}
 Animator::~Animator() { *alive_ = false; }
 
 void Animator::Awake() {
@@ -35,8 +35,7 @@ void Animator::OnDestroy() {
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
   override_.reset();
-  clipCache_.controller = nullptr;
-  clipCache_.indexController = nullptr;
+  cache_ = EmptyCache();
   Rebind();
 }
 
@@ -45,7 +44,7 @@ void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrides> override
   Wake();
   const bool same = overrides->base() == controller_;
   override_ = std::move(overrides);
-  clipCache_.controller = nullptr;
+  cache_ = EmptyCache();  // a new set may sit where a freed one was, with the same version
   if (!same) {
     controller_ = override_->base();
     Rebind();
@@ -134,26 +133,56 @@ const AnimatorStateDef* Animator::StateDef(int layer, int state) const {
   return state < static_cast<int>(states.size()) ? &states[static_cast<std::size_t>(state)] : nullptr;
 }
 
+const std::shared_ptr<const Animator::ClipCache>& Animator::EmptyCache() {
+  static const std::shared_ptr<const ClipCache> empty = std::make_shared<const ClipCache>();
+  return empty;
+}
+
 void Animator::RebuildCache() const {
-  auto& cache = clipCache_;
-  const unsigned version = override_ ? override_->version() : 0;
-  cache.controller = controller_.get();
-  cache.overrides = override_.get();
-  cache.version = version;
-  cache.anyCurves = false;
-  cache.states.clear();
-  if (!controller_) return;
-  cache.states.resize(controller_->layers.size());
+  if (!controller_) {
+    cache_ = EmptyCache();
+  } else if (override_) {
+    cache_ = BuildCache(*controller_, override_.get());
+  } else if (AnimatorSystem* system = Engine::HasCurrent() ? Engine::Current().GetService<AnimatorSystem>() : nullptr) {
+    cache_ = system->SharedCache(controller_);
+  } else {
+    cache_ = BuildCache(*controller_, nullptr);
+  }
+}
+
+namespace {
+// The property a curve drives, as ApplyCurves writes it; false for one it does not know.
+bool BindCurveProperty(const std::string& p, unsigned char& target, unsigned char& axis) {
+  const char a = p.empty() ? ' ' : p.back();
+  axis = a == 'x' ? 0 : (a == 'y' ? 1 : 2);
+  if (p.rfind("localPosition.", 0) == 0) target = 0;
+  else if (p.rfind("position.", 0) == 0) target = 1;
+  else if (p.rfind("scale.", 0) == 0) target = 2;
+  else if (p == "rotation.z") target = 3;
+  else if (p == "alpha") target = 4;
+  else return false;
+  return true;
+}
+}  // namespace
+
+std::shared_ptr<const Animator::ClipCache> Animator::BuildCache(const AnimatorController& controller,
+                                                                const AnimatorOverrides* overrides) {
+  auto built = std::make_shared<ClipCache>();
+  ClipCache& cache = *built;
+  cache.controller = &controller;
+  cache.overrides = overrides;
+  cache.version = overrides ? overrides->version() : 0;
+  cache.states.resize(controller.layers.size());
   for (std::size_t l = 0; l < cache.states.size(); ++l) {
-    const auto& def = controller_->layers[l];
+    const auto& def = controller.layers[l];
     auto& row = cache.states[l];
     row.resize(def.states.size());
     for (std::size_t i = 0; i < def.states.size(); ++i) {
       auto& sc = row[i];
       const auto& state = def.states[i];
-      if (override_) {
-        sc.clipOwner = override_->Get(state.clip);
-      } else if (auto it = controller_->clips.find(state.clip); it != controller_->clips.end()) {
+      if (overrides) {
+        sc.clipOwner = overrides->Get(state.clip);
+      } else if (auto it = controller.clips.find(state.clip); it != controller.clips.end()) {
         sc.clipOwner = it->second;
       }
       sc.clip = sc.clipOwner.get();
@@ -189,17 +218,19 @@ void Animator::RebuildCache() const {
       sc.timedExit = !sc.transitions.empty();
       const bool curves = sc.clip && !sc.clip->curves.empty();
       sc.restful = sc.passive && !curves;
-      if (curves) cache.anyCurves = true;
+      if (curves) {
+        cache.anyCurves = true;
+        for (const auto& curve : sc.clip->curves) {
+          unsigned char target = 0, axis = 0;
+          if (BindCurveProperty(curve.property, target, axis))
+            sc.curves.push_back({&curve, static_cast<CurveTarget>(target), axis});
+        }
+      }
     }
   }
-  if (cache.indexController != controller_.get()) RebuildStateIndex();
-}
-
-void Animator::RebuildStateIndex() const {
-  auto& cache = clipCache_;
-  cache.indexController = controller_.get();
+  // Where each state hash first appears.
   std::size_t count = 0;
-  for (const auto& layer : controller_->layers) count += 2 * layer.states.size();
+  for (const auto& layer : controller.layers) count += 2 * layer.states.size();
   std::size_t size = 1;
   while (size < 2 * count + 1) size *= 2;
   cache.stateIndex.assign(size, StateIndexEntry{});
@@ -214,13 +245,14 @@ void Animator::RebuildStateIndex() const {
       }
     }
   };
-  for (std::size_t l = 0; l < controller_->layers.size(); ++l) {
-    const auto& states = controller_->layers[l].states;
+  for (std::size_t l = 0; l < controller.layers.size(); ++l) {
+    const auto& states = controller.layers[l].states;
     for (std::size_t i = 0; i < states.size(); ++i) {
       insert(states[i].nameHash, static_cast<int>(l), static_cast<int>(i));
       insert(states[i].fullPathHash, static_cast<int>(l), static_cast<int>(i));
     }
   }
+  return built;
 }
 
 const AnimationClip* Animator::ClipOf(int layer, int state) const {
@@ -532,7 +564,7 @@ void Animator::WakeUp() {
   asleep_ = false;
   // Layers exist only with a controller; the cache is brought up to date once for all of them.
   if (!layers_.empty()) RefreshCache();
-  const auto& rows = clipCache_.states;
+  const auto& rows = cache_->states;
   for (std::size_t l = 0; l < layers_.size(); ++l) {
     Slot& slot = layers_[l].current;
     if (slot.state < 0) continue;
@@ -596,7 +628,7 @@ inline bool Animator::Tick(float deltaSeconds) {
   bool restful = true;
   for (std::size_t l = 0; l < layers_.size(); ++l)
     if (!QuietStep(l, dt, restful)) return TickFrom(l, dt);
-  if (clipCache_.anyCurves) return TickFrom(layers_.size(), dt);
+  if (cache_->anyCurves) return TickFrom(layers_.size(), dt);
   return restful && !override_ && updateMode != AnimatorUpdateMode::Manual;
 }
 
@@ -623,7 +655,7 @@ bool Animator::TickFrom(std::size_t first, float dt) {
         if (TryTransitions(static_cast<int>(l), sc)) RefreshCache();
     }
   }
-  if (clipCache_.anyCurves) {
+  if (cache_->anyCurves) {
     ApplyCurves();
     RefreshCache();
   }
@@ -634,6 +666,9 @@ bool Animator::TickFrom(std::size_t first, float dt) {
 void Animator::ApplyCurves() {
   Transform* root = gameObject() ? gameObject()->transform() : nullptr;
   if (!root) return;
+  // Held while the curves write: a written object's callback may install another controller, which ends
+  // the frame's curves (it starts from its own pose next frame).
+  const std::shared_ptr<const ClipCache> cache = cache_;
   for (int l = 0; l < layerCount(); ++l) {
     const Layer& L = layers_[static_cast<std::size_t>(l)];
     const float layerWeight = l == 0 ? 1.0f : L.weight;
@@ -642,34 +677,39 @@ void Animator::ApplyCurves() {
     for (int which = 0; which < 2; ++which) {
       const Slot& slot = which == 0 ? L.current : L.next;
       if (slot.state < 0) continue;
-      auto clip = ClipOf(l, slot.state);
-      if (!clip || clip->curves.empty()) continue;
+      const StateCache& sc = FreshState(static_cast<std::size_t>(l), slot.state);
+      const AnimationClip* clip = sc.clip;
+      if (!clip || sc.curves.empty()) continue;
       const float w = layerWeight * (which == 0 ? 1 - fade : fade);
       if (w <= 0) continue;
       const float t = clip->loop ? std::fmod(slot.time, clip->length) : std::min(slot.time, clip->length);
-      for (auto& curve : clip->curves) {
+      for (const BoundCurve& bound : sc.curves) {
+        const AnimationCurve& curve = *bound.curve;
         Transform* tr = curve.path.empty() ? root : root->Find(curve.path);
         if (!tr) continue;
         const float target = curve.Evaluate(t);
-        const auto& p = curve.property;
         auto blend = [&](float current) { return current + (target - current) * w; };
-        const char a = p.empty() ? ' ' : p.back();
         auto set = [&](Vector3 v, auto write) {
-          float& c = a == 'x' ? v.x : (a == 'y' ? v.y : v.z);
+          float& c = bound.axis == 0 ? v.x : (bound.axis == 1 ? v.y : v.z);
           c = blend(c);
           write(v);
         };
-        if (p.rfind("localPosition.", 0) == 0) set(tr->localPosition(), [&](Vector3 v) { tr->SetLocalPosition(v); });
-        else if (p.rfind("position.", 0) == 0) set(tr->position(), [&](Vector3 v) { tr->SetPosition(v); });
-        else if (p.rfind("scale.", 0) == 0) set(tr->localScale(), [&](Vector3 v) { tr->SetLocalScale(v); });
-        else if (p == "rotation.z") {
-          Vector3 e = tr->localEulerAngles();
-          e.z = e.z + Mathf::DeltaAngle(e.z, target) * w;
-          tr->SetLocalEulerAngles(e);
-        } else if (p == "alpha") {
-          for (auto& c : tr->gameObject()->components())
-            if (auto* at = CachedCast<IAlphaTarget>(c.get())) at->SetAlpha(blend(at->alpha()));
+        switch (bound.target) {
+          case CurveTarget::LocalPosition: set(tr->localPosition(), [&](Vector3 v) { tr->SetLocalPosition(v); }); break;
+          case CurveTarget::Position: set(tr->position(), [&](Vector3 v) { tr->SetPosition(v); }); break;
+          case CurveTarget::Scale: set(tr->localScale(), [&](Vector3 v) { tr->SetLocalScale(v); }); break;
+          case CurveTarget::RotationZ: {
+            Vector3 e = tr->localEulerAngles();
+            e.z = e.z + Mathf::DeltaAngle(e.z, target) * w;
+            tr->SetLocalEulerAngles(e);
+            break;
+          }
+          case CurveTarget::Alpha:
+            for (auto& c : tr->gameObject()->components())
+              if (auto* at = CachedCast<IAlphaTarget>(c.get())) at->SetAlpha(blend(at->alpha()));
+            break;
         }
+        if (cache_ != cache || layers_.size() <= static_cast<std::size_t>(l)) return;
       }
     }
   }
@@ -689,6 +729,19 @@ AnimatorSystem::~AnimatorSystem() { hook_.Dispose(); }
 AnimatorSystem& AnimatorSystem::Of(Engine& engine) {
   if (auto* s = engine.GetService<AnimatorSystem>()) return *s;
   return *engine.SetService(std::make_shared<AnimatorSystem>(engine));
+}
+
+std::shared_ptr<const Animator::ClipCache> AnimatorSystem::SharedCache(
+    const std::shared_ptr<const AnimatorController>& controller) {
+  SharedEntry* vacant = nullptr;
+  for (auto& e : sharedCaches_) {
+    if (e.cache->controller == controller.get() && e.controller.lock() == controller) return e.cache;
+    if (!vacant && e.controller.expired()) vacant = &e;
+  }
+  auto cache = Animator::BuildCache(*controller, nullptr);
+  if (vacant) *vacant = {controller, cache};
+  else sharedCaches_.push_back({controller, cache});
+  return cache;
 }
 
 void AnimatorSystem::Add(Animator* a) {

@@ -181,6 +181,13 @@ class Animator : public Component {
 
   std::shared_ptr<const AnimatorController> controller_;
   std::shared_ptr<AnimatorOverrides> override_;
+  // A curve of a state's clip with its property read once: a frame writes it without parsing names.
+  enum class CurveTarget : unsigned char { LocalPosition, Position, Scale, RotationZ, Alpha };
+  struct BoundCurve {
+    const AnimationCurve* curve = nullptr;
+    CurveTarget target = CurveTarget::LocalPosition;
+    unsigned char axis = 0;  // 0 x, 1 y, 2 z
+  };
   // Per layer and state: the resolved clip and the transitions that may leave it, in the order they are
   // tried. Rebuilt only when the controller or the overrides change, so a frame looks nothing up by name.
   struct StateCache {
@@ -188,6 +195,7 @@ class Animator : public Component {
     // Holds the clip while its events are being sent: a handler may let go of the clip (an override set anew).
     std::shared_ptr<const AnimationClip> clipOwner;
     std::vector<int> transitions;
+    std::vector<BoundCurve> curves;  // the clip's curves of known properties, in the clip's order
     float speed = 1;
     const std::string* speedParameter = nullptr;  // the controller's, when the state has one
     // Only its time moves: no events, no way out, no speed parameter (curves are applied apart).
@@ -210,20 +218,22 @@ class Animator : public Component {
     int layer = -1;  // -1: an empty entry
     int state = -1;
   };
+  // What a controller (with an override set at one version) plays, worked out once. It never changes after
+  // it is built, so every animator of an engine playing the same controller without overrides shares one.
   struct ClipCache {
     const AnimatorController* controller = nullptr;
     const AnimatorOverrides* overrides = nullptr;
     unsigned version = 0;
     bool anyCurves = false;
     std::vector<std::vector<StateCache>> states;
-    // Depends on the controller only, so a new override leaves it be.
-    const AnimatorController* indexController = nullptr;
     std::vector<StateIndexEntry> stateIndex;  // open addressing, a power of two long
   };
-  void RebuildStateIndex() const;
+  static std::shared_ptr<const ClipCache> BuildCache(const AnimatorController& controller,
+                                                     const AnimatorOverrides* overrides);
+  static const std::shared_ptr<const ClipCache>& EmptyCache();
   // The first layer having the state (and the state's index there), or -1; the cache is fresh.
   int FindAnyLayer(int stateHash, int* state) const {
-    const auto& index = clipCache_.stateIndex;
+    const auto& index = cache_->stateIndex;
     const std::size_t mask = index.size() - 1;
     for (std::size_t i = static_cast<unsigned>(stateHash) & mask;; i = (i + 1) & mask) {
       const StateIndexEntry& e = index[i];
@@ -236,7 +246,7 @@ class Animator : public Component {
   }
   // Asked on every cached read, so the check is inline and only a change rebuilds.
   void RefreshCache() const {
-    const ClipCache& c = clipCache_;
+    const ClipCache& c = *cache_;
     // Without an override the cache was built with version 0.
     if (c.controller != controller_.get() || c.overrides != override_.get() ||
         (override_ && c.version != override_->version()))
@@ -246,14 +256,14 @@ class Animator : public Component {
   const StateCache* CachedState(int layer, int state) const {
     if (!controller_ || layer < 0 || layer >= layerCount() || state < 0) return nullptr;
     RefreshCache();
-    if (static_cast<std::size_t>(layer) >= clipCache_.states.size()) return nullptr;
-    const auto& row = clipCache_.states[static_cast<std::size_t>(layer)];
+    if (static_cast<std::size_t>(layer) >= cache_->states.size()) return nullptr;
+    const auto& row = cache_->states[static_cast<std::size_t>(layer)];
     return static_cast<std::size_t>(state) < row.size() ? &row[static_cast<std::size_t>(state)] : nullptr;
   }
   // Unchecked: the cache is fresh and the slot's state belongs to the current controller (as a layer's
   // states always do between changes of the controller).
   const StateCache& FreshState(std::size_t layer, int state) const {
-    return clipCache_.states[layer][static_cast<std::size_t>(state)];
+    return cache_->states[layer][static_cast<std::size_t>(state)];
   }
   float SpeedOf(const StateCache& sc) const {
     float s = sc.speed;
@@ -289,7 +299,7 @@ class Animator : public Component {
   // returns to the same place among the others when enabled again).
   std::uint64_t systemOrder_ = 0;
   bool parked_ = false;
-  mutable ClipCache clipCache_;
+  mutable std::shared_ptr<const ClipCache> cache_;  // never null
   std::vector<Layer> layers_;
   struct NameHash {
     using is_transparent = void;
@@ -328,6 +338,15 @@ class AnimatorSystem {
   double Clock(AnimatorUpdateMode mode) const { return mode == AnimatorUpdateMode::UnscaledTime ? unscaledClock_ : scaledClock_; }
 
  private:
+  friend class Animator;
+  // The cache of a controller played without overrides, built on first use and shared by every animator
+  // of the engine. Controllers are immutable once installed, so it stays right while the controller lives.
+  std::shared_ptr<const Animator::ClipCache> SharedCache(const std::shared_ptr<const AnimatorController>& controller);
+  struct SharedEntry {
+    std::weak_ptr<const AnimatorController> controller;
+    std::shared_ptr<const Animator::ClipCache> cache;
+  };
+  std::vector<SharedEntry> sharedCaches_;
   double scaledClock_ = 0, unscaledClock_ = 0;
   Subscription hook_;
   struct Entry {

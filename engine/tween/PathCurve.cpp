@@ -9,11 +9,26 @@ PathCurve::PathCurve(std::vector<Vector3> points, PathType type, int resolution)
     : points_(std::move(points)), type_(type) {
   const int segments = segmentCount();
   if (segments == 0) return;
+  segments_.resize(static_cast<std::size_t>(segments));
+  const auto at = [&](int i) { return points_[static_cast<std::size_t>(i)]; };
+  for (int s = 0; s < segments; ++s) {
+    Segment& g = segments_[static_cast<std::size_t>(s)];
+    const Vector3 p1 = at(s), p2 = at(s + 1);
+    if (type_ == PathType::Linear) {
+      g.a = p1;
+      g.b = p2 - p1;
+      continue;
+    }
+    const Vector3 p0 = s > 0 ? at(s - 1) : p1 * 2.0f - p2;
+    const Vector3 p3 = s + 2 <= segments ? at(s + 2) : p2 * 2.0f - p1;
+    g.a = p1 * 2.0f;
+    g.b = p2 - p0;
+    g.c = p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3;
+    g.d = p1 * 3.0f - p0 - p2 * 3.0f + p3;
+  }
   const int steps = type_ == PathType::Linear ? 1 : std::max(1, resolution);
-  params_.reserve(static_cast<std::size_t>(segments * steps + 1));
-  distances_.reserve(params_.capacity());
-  params_.push_back(0);
-  distances_.push_back(0);
+  samples_.reserve(static_cast<std::size_t>(segments * steps + 1));
+  samples_.push_back({0, 0});
   Vector3 prev = points_.front();
   for (int s = 0; s < segments; ++s)
     for (int i = 1; i <= steps; ++i) {
@@ -21,8 +36,7 @@ PathCurve::PathCurve(std::vector<Vector3> points, PathType type, int resolution)
       const Vector3 p = EvaluateSegment(u);
       length_ += (p - prev).magnitude();
       prev = p;
-      params_.push_back(u);
-      distances_.push_back(length_);
+      samples_.push_back({u, length_});
     }
 }
 
@@ -33,28 +47,25 @@ Vector3 PathCurve::EvaluateSegment(float u) const {
   u = std::clamp(u, 0.0f, static_cast<float>(segments));
   int s = std::min(static_cast<int>(std::floor(u)), segments - 1);
   const float f = u - static_cast<float>(s);
-  const auto at = [&](int i) { return points_[static_cast<std::size_t>(i)]; };
-  const Vector3 p1 = at(s), p2 = at(s + 1);
-  if (type_ == PathType::Linear) return p1 + (p2 - p1) * f;
-  const Vector3 p0 = s > 0 ? at(s - 1) : p1 * 2.0f - p2;
-  const Vector3 p3 = s + 2 <= segments ? at(s + 2) : p2 * 2.0f - p1;
+  const Segment& g = segments_[static_cast<std::size_t>(s)];
+  if (type_ == PathType::Linear) return g.a + g.b * f;
   const float f2 = f * f, f3 = f2 * f;
-  return (p1 * 2.0f + (p2 - p0) * f + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * f2 +
-          (p1 * 3.0f - p0 - p2 * 3.0f + p3) * f3) *
-         0.5f;
+  return (g.a + g.b * f + g.c * f2 + g.d * f3) * 0.5f;
 }
 
 Vector3 PathCurve::Evaluate(float t) const {
   if (points_.empty()) return {};
-  if (params_.empty() || length_ <= 0) return t >= 1 ? points_.back() : points_.front();
+  if (samples_.empty() || length_ <= 0) return t >= 1 ? points_.back() : points_.front();
   const float d = std::clamp(t, 0.0f, 1.0f) * length_;
-  auto it = std::lower_bound(distances_.begin(), distances_.end(), d);
-  if (it == distances_.begin()) return points_.front();
-  if (it == distances_.end()) return points_.back();
-  const std::size_t i = static_cast<std::size_t>(it - distances_.begin());
-  const float span = distances_[i] - distances_[i - 1];
-  const float f = span > 0 ? (d - distances_[i - 1]) / span : 0;
-  return EvaluateSegment(params_[i - 1] + (params_[i] - params_[i - 1]) * f);
+  auto it = std::lower_bound(samples_.begin(), samples_.end(), d,
+                             [](const Sample& s, float distance) { return s.distance < distance; });
+  if (it == samples_.begin()) return points_.front();
+  if (it == samples_.end()) return points_.back();
+  const Sample& a = *(it - 1);
+  const Sample& b = *it;
+  const float span = b.distance - a.distance;
+  const float f = span > 0 ? (d - a.distance) / span : 0;
+  return EvaluateSegment(a.param + (b.param - a.param) * f);
 }
 
 }  // namespace engine

@@ -25,10 +25,19 @@ class PathCurve {
   int segmentCount() const { return points_.size() < 2 ? 0 : static_cast<int>(points_.size()) - 1; }
 
  private:
+  // A segment's polynomial, worked out once from its four points: (a + b u + c u^2 + d u^3) / 2 for a
+  // spline, a + b u for a line, with the same arithmetic as from the points themselves.
+  struct Segment {
+    Vector3 a, b, c, d;
+  };
   std::vector<Vector3> points_;
+  std::vector<Segment> segments_;
   PathType type_ = PathType::Linear;
-  std::vector<float> params_;     // segment parameter of each sample
-  std::vector<float> distances_;  // distance along the curve of each sample
+  struct Sample {
+    float param;     // segment parameter
+    float distance;  // along the curve
+  };
+  std::vector<Sample> samples_;
   float length_ = 0;
 };
 

@@ -107,26 +107,44 @@ void PieceAnimator::PlayPieceStateByName(PieceClip clip, float normalizedTime) {
   Play(*kPieceClipNames[static_cast<std::size_t>(clip)], -1, normalizedTime);
 }
 
-// The table is read when a state starts, so changes the kind makes to it later still count.
+namespace {
+// Whether `clip` is what the table makes for `state`: the state then needs no new clip.
+bool IsTableClip(const engine::AnimationClip& clip, const std::string& state, const ClipInfo& info) {
+  if (clip.name != state || clip.length != info.length || clip.loop != info.loop || !clip.curves.empty()) return false;
+  if (!(info.endEvent && !info.loop)) return clip.events.empty();
+  if (clip.events.size() != 1) return false;
+  const engine::AnimationEvent& e = clip.events.front();
+  return e.time == info.length && e.functionName == kClipEndFunction && e.stringParameter == state &&
+         e.intParameter == 0 && e.floatParameter == 0;
+}
+}  // namespace
+
+// The table is read when a state starts, so changes the kind makes to it later still count. A state that
+// plays its table clip already keeps it: a new set clip would make the animator work out its clips anew.
 void PieceAnimator::ApplyTableClip(const std::string& state) {
   if (!m_table || !m_overrides || state.empty()) return;
   const ClipInfo* info = m_table->Find(state);
   if (!info) return;
-  auto clip = std::make_shared<engine::AnimationClip>();
-  clip->name = state;
-  clip->length = info->length;
-  clip->loop = info->loop;
-  if (info->endEvent && !info->loop) {
-    engine::AnimationEvent end;
-    end.time = info->length;
-    end.functionName = kClipEndFunction;
-    end.stringParameter = state;
-    clip->events.push_back(end);
-  }
+  std::shared_ptr<engine::AnimationClip> clip;
   for (const auto& layer : controller()->layers)
     if (int s = layer.FindState(state); s >= 0) {
       const auto& def = layer.states[static_cast<std::size_t>(s)];
-      m_overrides->Set(def.clip.empty() ? def.name : def.clip, clip);
+      const std::string& original = def.clip.empty() ? def.name : def.clip;
+      if (auto playing = m_overrides->Get(original); playing && IsTableClip(*playing, state, *info)) continue;
+      if (!clip) {
+        clip = std::make_shared<engine::AnimationClip>();
+        clip->name = state;
+        clip->length = info->length;
+        clip->loop = info->loop;
+        if (info->endEvent && !info->loop) {
+          engine::AnimationEvent end;
+          end.time = info->length;
+          end.functionName = kClipEndFunction;
+          end.stringParameter = state;
+          clip->events.push_back(end);
+        }
+      }
+      m_overrides->Set(original, clip);
     }
 }
 

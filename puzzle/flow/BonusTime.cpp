@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Cast.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/tween/Tween.h"
@@ -29,8 +30,12 @@ using board::Piece;
 using board::Slot;
 
 namespace {
-// The piece knows whether it is a bomb; only the colour sweep needs asking.
-bool IsBombPiece(const Piece* p) { return p && (p->Bomb() || board::Services::Gimmicks().IsColorSweepBomb(p)); }
+// The piece knows whether it is a bomb; only the colour sweep needs asking, and only a piece of its kind can be
+// one (the search asks every slot on every step of bonus time).
+bool IsBombPiece(const Piece* p) {
+  return p && (p->Bomb() || (p->GetPieceType() == PieceType::ColorSweepBomb &&
+                             board::Services::Gimmicks().IsColorSweepBomb(p)));
+}
 const std::vector<Slot*>& WaveSlots(WaveManager& waves) {
   static const std::vector<Slot*> none;
   if (waves.CurrentWave) return waves.CurrentWave->Slots;
@@ -107,8 +112,9 @@ void BonusTimeManager::OnBoardStable() {
 }
 
 void BonusTimeManager::FlyToCargo(board::BoardElement* element) {
-  auto* piece = dynamic_cast<board::NormalPiece*>(element);
-  if (!IsActive || !piece || piece->IsMovingToTargetIcon()) return;
+  if (!IsActive) return;
+  auto* piece = engine::CachedCast<board::NormalPiece>(element);
+  if (!piece || piece->IsMovingToTargetIcon()) return;
   piece->SetIsMovingToTargetIcon(true);
   piece->OnStartMoveToTargetIconObserver().OnNext({});
   ++m_flying;
@@ -170,12 +176,12 @@ void BonusTimeManager::DetonateBomb(Piece* piece) {
     Slot* target = nullptr;
     if (board)
       for (Slot* s : WaveSlots(m_waves))
-        if (auto* c = dynamic_cast<board::IColored*>(s->GetPiece()); c && c->GetColor() == color) {
+        if (auto* c = engine::CachedCast<board::IColored>(s->GetPiece()); c && c->GetColor() == color) {
           target = s;
           break;
         }
     gimmicks.ArmColorSweep(piece, target);
-  } else if (auto* bomb = dynamic_cast<board::IBomb*>(piece)) {
+  } else if (auto* bomb = engine::CachedCast<board::IBomb>(piece)) {
     bomb->SetComboID(gimmicks.GetNewComboID());
     bomb->Detonate();
   }
@@ -187,7 +193,7 @@ void BonusTimeManager::GenerateBomb() {
   const int k = std::clamp(m_moves.RemainMove(), 0, static_cast<int>(slots.size()) / 3);
   std::vector<Slot*> candidates;
   for (Slot* s : slots)
-    if (s->IsPieceChangeable() && dynamic_cast<board::NormalPiece*>(s->GetPiece())) candidates.push_back(s);
+    if (s->IsPieceChangeable() && engine::CachedCast<board::NormalPiece>(s->GetPiece())) candidates.push_back(s);
   FlowContext::Shuffle(candidates);
   candidates.resize(std::min<std::size_t>(candidates.size(), static_cast<std::size_t>(k)));
   for (Slot* slot : candidates) {
@@ -243,7 +249,7 @@ int SkipManager::RoughSkip() {
   if (board) {
     for (Piece* p : board->Pieces) {
       if (!p || !p->gameObject()->activeSelf()) continue;
-      if (auto* n = dynamic_cast<board::NormalPiece*>(p); n && n->IsMovingToTargetIcon()) ++destroyed;
+      if (auto* n = engine::CachedCast<board::NormalPiece>(p); n && n->IsMovingToTargetIcon()) ++destroyed;
       if (IsBombPiece(p)) ++bombs[p->GetPieceType()];
     }
   }

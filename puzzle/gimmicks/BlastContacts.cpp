@@ -1,6 +1,7 @@
 #include "puzzle/gimmicks/BlastContacts.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "engine/Cast.h"
@@ -48,6 +49,9 @@ void BlastContacts::Index(board::BoardManager& board, Vector2Int from, Vector2In
   if (m_cellPieces.size() < need) m_cellPieces.resize(need);
   for (const auto& [c, p] : m_placed)
     m_cellPieces[static_cast<std::size_t>((c.y - lo.y) * m_cellWidth + (c.x - lo.x))].push_back(p);
+}
+
+void BlastContacts::IndexWalls(board::BoardManager& board) {
   m_walls.clear();
   for (board::SlotPartition* w : board.SlotPartitions)
     if (w && engine::CachedCast<board::IReactiveToExplosion>(w)) m_walls[{w->Position, w->IsVertical}] = w;
@@ -60,67 +64,141 @@ const std::vector<board::Piece*>* BlastContacts::PiecesAt(Vector2Int c) const {
   return bucket.empty() ? nullptr : &bucket;
 }
 
+std::size_t BlastContacts::TouchingOf(const BombExplosion* blast) {
+  std::size_t free = m_touching.size();
+  for (std::size_t i = 0; i < m_touching.size(); ++i) {
+    if (m_touching[i].blast == blast) return i;
+    if (!m_touching[i].blast && free == m_touching.size()) free = i;
+  }
+  if (free == m_touching.size()) m_touching.emplace_back();
+  m_touching[free].blast = blast;
+  m_touching[free].objects.clear();
+  return free;
+}
+
+void BlastContacts::Forget(const BombExplosion* blast) {
+  // Entries are emptied, not erased: a step in progress refers to them by position.
+  for (auto& t : m_touching)
+    if (t.blast == blast) {
+      t.blast = nullptr;
+      t.objects.clear();
+    }
+  for (auto& s : m_stepping)
+    if (s.blast == blast) s.current = false;
+}
+
+void BlastContacts::Clear() {
+  for (auto& t : m_touching) {
+    t.blast = nullptr;
+    t.objects.clear();
+  }
+  for (auto& s : m_stepping) s.current = false;
+}
+
 void BlastContacts::Step(board::BoardManager& board, const std::vector<BombExplosion*>& blasts) {
   if (blasts.empty()) return;
-  // The pieces outside every blast's cells need no place in the index. A blast's cells move only in its own
-  // update; one that a chain rents anew during the step may stand elsewhere, and then all pieces are indexed.
+  // The cells of every blast, once. The pieces outside all of them need no place in the index, and none at
+  // all when no blast can hit a piece any more.
+  m_cells.clear();
+  m_stepping.clear();
   Vector2Int from{0, 0}, to{-1, -1};
-  bool any = false;
+  bool any = false, wantPieces = false;
   for (BombExplosion* blast : blasts) {
-    if (!blast->gameObject()->activeInHierarchy()) continue;
-    m_cells.clear();
+    if (!blast->gameObject()->activeInHierarchy()) {
+      m_stepping.push_back({blast, 0, 0, false});
+      continue;
+    }
+    const std::size_t begin = m_cells.size();
     blast->TriggerCells(m_cells);
-    for (Vector2Int c : m_cells) {
+    for (std::size_t i = begin; i < m_cells.size(); ++i) {
+      const Vector2Int c = m_cells[i];
       if (!any) from = to = c;
       any = true;
       from = {std::min(from.x, c.x), std::min(from.y, c.y)};
       to = {std::max(to.x, c.x), std::max(to.y, c.y)};
     }
+    m_stepping.push_back({blast, begin, m_cells.size(), true});
+    if (!blast->TargetPiecePositions.empty()) wantPieces = true;
   }
-  Index(board, from, to);
+  IndexWalls(board);
+  bool indexed = false;
+  if (wantPieces) {
+    Index(board, from, to);
+    indexed = true;
+  }
+  constexpr Vector2Int kLowest{std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+  constexpr Vector2Int kHighest{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
   bool whole = false;
-  for (BombExplosion* blast : blasts) {
+  for (std::size_t k = 0; k < m_stepping.size(); ++k) {
+    BombExplosion* blast = m_stepping[k].blast;
     auto alive = [blast] { return blast->gameObject()->activeInHierarchy(); };
     if (!alive()) continue;
-    m_cells.clear();
-    blast->TriggerCells(m_cells);
-    const bool inside = std::all_of(m_cells.begin(), m_cells.end(), [&](Vector2Int c) {
+    // A blast that a chain rented anew during the step may stand elsewhere; then everything is indexed.
+    const std::vector<Vector2Int>* cellList = &m_cells;
+    std::size_t begin = m_stepping[k].begin, end = m_stepping[k].end;
+    if (!m_stepping[k].current) {
+      m_freshCells.clear();
+      blast->TriggerCells(m_freshCells);
+      cellList = &m_freshCells;
+      begin = 0;
+      end = m_freshCells.size();
+    }
+    const auto first = cellList->begin() + static_cast<std::ptrdiff_t>(begin);
+    const auto last = cellList->begin() + static_cast<std::ptrdiff_t>(end);
+    const bool inside = std::all_of(first, last, [&](Vector2Int c) {
       return c.x >= from.x && c.y >= from.y && c.x <= to.x && c.y <= to.y;
     });
     if (!inside && !whole) {
       whole = true;
-      Index(board, {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
-            {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()});
+      IndexWalls(board);
+      if (indexed) Index(board, kLowest, kHighest);
     }
+    const bool pieces = !blast->TargetPiecePositions.empty();
+    if (pieces && !indexed) {
+      if (whole) Index(board, kLowest, kHighest);
+      else Index(board, from, to);
+      indexed = true;
+    }
+    const std::size_t entry = TouchingOf(blast);
+    const std::vector<const void*>& before = m_touching[entry].objects;
     m_now.clear();
-    auto& before = m_touching[blast];
     auto isNew = [&](const void* o) {
-      if (std::find(m_now.begin(), m_now.end(), o) != m_now.end()) return false;
-      m_now.push_back(o);
-      return std::find(before.begin(), before.end(), o) == before.end();
+      const auto it = std::lower_bound(m_now.begin(), m_now.end(), o, std::less<const void*>());
+      if (it != m_now.end() && *it == o) return false;
+      m_now.insert(it, o);
+      return !std::binary_search(before.begin(), before.end(), o, std::less<const void*>());
     };
-    for (Vector2Int c : m_cells) {
+    for (auto at = first; at != last; ++at) {
+      const Vector2Int c = *at;
       if (board::Slot* slot = board.GetSlot(c); slot && isNew(slot)) {
         blast->OnContactSlot(slot);
         if (!alive()) break;
       }
-      if (const auto* here = PiecesAt(c))
-        for (board::Piece* p : *here) {
-          if (!isNew(p) || !p->gameObject()->activeInHierarchy()) continue;
-          blast->OnContactPiece(p);
-          if (!alive()) break;
-        }
+      if (pieces)
+        if (const auto* here = PiecesAt(c))
+          for (board::Piece* p : *here) {
+            if (!isNew(p) || !p->gameObject()->activeInHierarchy()) continue;
+            blast->OnContactPiece(p);
+            if (!alive()) break;
+          }
       if (!alive()) break;
       const EdgeKey edges[] = {{c, true}, {{c.x + 1, c.y}, true}, {c, false}, {{c.x, c.y + 1}, false}};
-      for (const auto& e : edges)
-        if (auto it = m_walls.find(e); it != m_walls.end() && isNew(it->second)) {
-          blast->OnContactPartition(it->second);
-          if (!alive()) break;
-        }
+      if (!m_walls.empty())
+        for (const auto& e : edges)
+          if (auto it = m_walls.find(e); it != m_walls.end() && isNew(it->second)) {
+            blast->OnContactPartition(it->second);
+            if (!alive()) break;
+          }
       if (!alive()) break;
     }
-    if (alive()) m_touching[blast] = m_now;
-    else m_touching.erase(blast);
+    auto& kept = m_touching[entry];
+    if (alive()) {
+      kept.blast = blast;
+      kept.objects.swap(m_now);
+    } else {
+      kept.blast = nullptr;
+      kept.objects.clear();
+    }
   }
 }
 

@@ -6,6 +6,10 @@
 // cell by cell in the trigger's order, and within a cell the slot, then its pieces in board order, then the
 // walls (left, right, bottom, top edge). The model is plain data on the grid, so it is deterministic and
 // runs headless.
+//
+// A blast's lists only shrink while it lives, so a blast whose piece list is empty can hit no piece again:
+// its piece touches are not looked for, and a step in which no blast can hit a piece walks no piece.
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -26,8 +30,8 @@ class BlastContacts {
   // One step for every blast in `blasts` (a blast removed during the step stops reporting at once).
   void Step(board::BoardManager& board, const std::vector<BombExplosion*>& blasts);
   // Forgets what a blast touched (when it goes back to its pool).
-  void Forget(const BombExplosion* blast) { m_touching.erase(blast); }
-  void Clear() { m_touching.clear(); }
+  void Forget(const BombExplosion* blast);
+  void Clear();
 
  private:
   struct EdgeKey {
@@ -40,20 +44,36 @@ class BlastContacts {
       return std::hash<engine::Vector2Int>()(k.position) * 2 + (k.vertical ? 1 : 0);
     }
   };
+  // What a blast touched in its last step, sorted by address; a free entry has no blast.
+  struct Touching {
+    const BombExplosion* blast;
+    std::vector<const void*> objects;
+  };
+  // A blast of the running step and its cells in m_cells; `current` until the blast leaves the board.
+  struct Stepping {
+    BombExplosion* blast;
+    std::size_t begin, end;
+    bool current;
+  };
   // Indexes the pieces whose cell lies in the box from `from` to `to`.
   void Index(board::BoardManager& board, engine::Vector2Int from, engine::Vector2Int to);
+  void IndexWalls(board::BoardManager& board);
   // The pieces indexed in cell `c`, or null when none.
   const std::vector<board::Piece*>* PiecesAt(engine::Vector2Int c) const;
+  // The position of the blast's entry in m_touching, made (empty) when it has none.
+  std::size_t TouchingOf(const BombExplosion* blast);
 
-  std::unordered_map<const BombExplosion*, std::vector<const void*>> m_touching;
-  // The pieces by cell over the box around them, rebuilt each step; the buckets keep their memory.
+  std::vector<Touching> m_touching;
+  // The pieces by cell over the box around them; the buckets keep their memory.
   std::vector<std::vector<board::Piece*>> m_cellPieces;
   std::vector<std::pair<engine::Vector2Int, board::Piece*>> m_placed;
   engine::Vector2Int m_cellOrigin{};
   int m_cellWidth = 0;
   int m_cellHeight = 0;
   std::unordered_map<EdgeKey, board::SlotPartition*, EdgeHash> m_walls;
+  std::vector<Stepping> m_stepping;
   std::vector<engine::Vector2Int> m_cells;
+  std::vector<engine::Vector2Int> m_freshCells;
   std::vector<const void*> m_now;
 };
 

@@ -49,22 +49,21 @@ void ForAreaCells(BombExplosionType type, F&& f) {
       if (std::abs(dx) + std::abs(dy) <= reach) f(Vector2Int{dx, dy});
 }
 
-}  // namespace
-
-ExplosionTargets MakeExplosionTargets(BombExplosionType type, Vector2Int c, Vector2Int d,
-                                      const std::function<bool(Vector2Int)>& hasSlot) {
-  ExplosionTargets t;
+// Appends the four lists of a blast to the vectors given (a pooled blast refills its own, keeping their
+// memory).
+template <typename HasSlot>
+void AppendExplosionTargets(BombExplosionType type, Vector2Int c, Vector2Int d, const HasSlot& hasSlot,
+                            std::vector<Vector2Int>& pieces, std::vector<Vector2Int>& backLayers,
+                            std::vector<Vector2Int>& vWalls, std::vector<Vector2Int>& hWalls) {
   auto cell = [&](Vector2Int p) {
     if (!hasSlot(p)) return;
-    t.TargetPiecePositions.push_back(p);
-    t.TargetBackLayerPositions.push_back(p);
+    pieces.push_back(p);
+    backLayers.push_back(p);
   };
   auto always = [&](Vector2Int p) {
-    t.TargetPiecePositions.push_back(p);
-    t.TargetBackLayerPositions.push_back(p);
+    pieces.push_back(p);
+    backLayers.push_back(p);
   };
-  auto& vWalls = t.TargetVerticalPartitionPositions;
-  auto& hWalls = t.TargetHorizontalPartitionPositions;
   switch (type) {
     case BombExplosionType::Line: {
       const bool sideways = d.x != 0;
@@ -114,12 +113,21 @@ ExplosionTargets MakeExplosionTargets(BombExplosionType type, Vector2Int c, Vect
       cell({c.x, c.y - 1});
       cell({c.x - 1, c.y});
       cell({c.x + 1, c.y});
-      vWalls = {c, {c.x + 1, c.y}};
-      hWalls = {c, {c.x, c.y + 1}};
+      vWalls.insert(vWalls.end(), {c, {c.x + 1, c.y}});
+      hWalls.insert(hWalls.end(), {c, {c.x, c.y + 1}});
       break;
     case BombExplosionType::Missile: always(c); break;
     default: break;
   }
+}
+
+}  // namespace
+
+ExplosionTargets MakeExplosionTargets(BombExplosionType type, Vector2Int c, Vector2Int d,
+                                      const std::function<bool(Vector2Int)>& hasSlot) {
+  ExplosionTargets t;
+  AppendExplosionTargets(type, c, d, hasSlot, t.TargetPiecePositions, t.TargetBackLayerPositions,
+                         t.TargetVerticalPartitionPositions, t.TargetHorizontalPartitionPositions);
   return t;
 }
 
@@ -132,12 +140,11 @@ void BombExplosion::ClearTargets() {
 
 void BombExplosion::FillTargets(Vector2Int moveDirection) {
   auto* board = board::BoardManager::Instance();
-  auto t = MakeExplosionTargets(GetBombExplosionType(), m_cell, moveDirection,
-                                [board](Vector2Int p) { return board && board->GetSlot(p) != nullptr; });
-  TargetPiecePositions = std::move(t.TargetPiecePositions);
-  TargetBackLayerPositions = std::move(t.TargetBackLayerPositions);
-  TargetVerticalPartitionPositions = std::move(t.TargetVerticalPartitionPositions);
-  TargetHorizontalPartitionPositions = std::move(t.TargetHorizontalPartitionPositions);
+  ClearTargets();
+  AppendExplosionTargets(
+      GetBombExplosionType(), m_cell, moveDirection,
+      [board](Vector2Int p) { return board && board->GetSlot(p) != nullptr; }, TargetPiecePositions,
+      TargetBackLayerPositions, TargetVerticalPartitionPositions, TargetHorizontalPartitionPositions);
 }
 
 void BombExplosion::Initialize(Vector3 position, Vector2Int cell) {

@@ -81,8 +81,8 @@ board::BoardElement* BombExplosionManager::GenerateBoardElement(board::ObjectTyp
 void BombExplosionManager::FixedUpdate() {
   auto* b = board::BoardManager::Instance();
   if (!b || m_explosions.empty()) return;
-  const std::vector<BombExplosion*> snapshot = m_explosions;
-  m_contacts.Step(*b, snapshot);
+  m_stepping = m_explosions;  // blasts made during the step wait for the next one
+  m_contacts.Step(*b, m_stepping);
 }
 
 void BombExplosionManager::Clear() {

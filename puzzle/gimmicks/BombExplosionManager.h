@@ -38,6 +38,7 @@ class BombExplosionManager : public foundation::SingletonBehaviour<BombExplosion
   void Untrack(board::BoardElement* element);
 
   std::vector<BombExplosion*> m_explosions;
+  std::vector<BombExplosion*> m_stepping;  // the blasts of the running step
   std::vector<board::BoardElement*> m_effects;
   std::unordered_map<board::BoardElement*, std::unique_ptr<engine::CompositeDisposable>> m_disposers;
   BlastContacts m_contacts;

@@ -24,14 +24,15 @@ BombExplosionImpactGap::BombExplosionImpactGap(Vector3 direction, float level) {
   Velocity = direction.normalized() * (s.ExplosionImpactPowerRate * level);
 }
 
-void BombExplosionImpactGap::UpdatePerFrame() {
+void BombExplosionImpactGap::UpdatePerFrame() { UpdatePerFrame(GimmickSettings::Instance()); }
+
+void BombExplosionImpactGap::UpdatePerFrame(const GimmickSettings& s) {
   // A push with no direction (the piece stood at the blast's centre) moves nothing; left running it would
   // never end and keep its piece updating for good.
   if (IsZero(Offset) && IsZero(Velocity)) {
     IsDone = true;
     return;
   }
-  const auto& s = GimmickSettings::Instance();
   Velocity = Velocity - Offset.normalized() * (s.ExplosionImpactVelocityAttenuationLevelPerFrame * s.ExplosionImpactPowerRate);
   const Vector3 old = Offset;
   Offset = old + Velocity;
@@ -52,11 +53,16 @@ void PieceImpactGaps::FixedUpdate() {
     SetResting(true);  // until the next push (AddGap)
     return;
   }
-  auto* piece = gameObject()->GetComponent<board::Piece>();
+  board::Piece* piece = m_piece.Get();
+  if (!piece || piece->IsDestroyed()) {
+    piece = gameObject()->GetComponent<board::Piece>();
+    m_piece = piece;
+  }
   if (piece && piece->StateType() == PieceStateType::Destroying) return;
+  const auto& settings = GimmickSettings::Instance();
   Vector3 sum;
   for (auto& gap : BombExplosionImpactGaps) {
-    gap.UpdatePerFrame();
+    gap.UpdatePerFrame(settings);
     sum = sum + gap.Offset;
   }
   ImpactGapTransform()->SetLocalPosition(sum);
@@ -74,14 +80,23 @@ void PieceImpactGaps::OnDisable() {
   if (m_impactGapTransform) m_impactGapTransform->SetLocalPosition({});
 }
 
-void AddExplosionImpact(board::Piece* piece, Vector2 center, float powerLevel) {
-  if (!piece) return;
-  // The reach first: a blast pushes only the few pieces near it, and every test below only reads.
+namespace {
+// What every push of one blast shares, looked up once per blast.
+struct ImpactReach {
+  float tile;
+  float attenuationPerSlot;
+};
+
+ImpactReach Reach() {
   auto* grid = board::BoardGrid::Instance();
-  const float tile = grid ? grid->TileSize() : 1.0f;
+  return {grid ? grid->TileSize() : 1.0f, board::Services::Settings().m_explosionImpactPowerAttenuationLevelPerSlot};
+}
+
+void AddImpact(board::Piece* piece, Vector2 center, float powerLevel, const ImpactReach& reach) {
+  // The reach first: a blast pushes only the few pieces near it, and every test below only reads.
   const Vector3 p = piece->transform()->position();
   const Vector3 away{p.x - center.x, p.y - center.y, 0};
-  const float rest = powerLevel - away.magnitude() / tile * board::Services::Settings().m_explosionImpactPowerAttenuationLevelPerSlot;
+  const float rest = powerLevel - away.magnitude() / reach.tile * reach.attenuationPerSlot;
   if (rest <= 0) return;
   if (!piece->Damageable() || piece->TopFrontLayer()) return;
   if (piece->GetPieceType() == PieceType::MiniCrossAndMissileBomb) return;
@@ -95,13 +110,19 @@ void AddExplosionImpact(board::Piece* piece, Vector2 center, float powerLevel) {
     if (durable->GetDurability() > 1 || GimmickServices::Level().IsMainTargetPiece(piece)) return;
   piece->gameObject()->GetOrAddComponent<PieceImpactGaps>()->AddGap(BombExplosionImpactGap(away, rest));
 }
+}  // namespace
+
+void AddExplosionImpact(board::Piece* piece, Vector2 center, float powerLevel) {
+  if (piece) AddImpact(piece, center, powerLevel, Reach());
+}
 
 void AddImpactToPieces(board::BombExplosionType type, Vector3 position) {
   auto* board = board::BoardManager::Instance();
   if (!board) return;
   const float power = GimmickSettings::Instance().ImpactPower(type);
+  const ImpactReach reach = Reach();
   for (board::Slot* slot : board->CurrentWaveSlots())
-    if (board::Piece* piece = slot->GetPiece()) AddExplosionImpact(piece, {position.x, position.y}, power);
+    if (board::Piece* piece = slot->GetPiece()) AddImpact(piece, {position.x, position.y}, power, reach);
 }
 
 }  // namespace puzzle::gimmicks

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Math.h"
 #include "puzzle/board/BoardTypes.h"
 
@@ -18,12 +19,15 @@ namespace puzzle::gimmicks {
 using engine::Vector2;
 using engine::Vector3;
 
+class GimmickSettings;
+
 class BombExplosionImpactGap {
  public:
   // `direction` away from the blast (normalised here); `level` is the power left at the piece.
   BombExplosionImpactGap(Vector3 direction, float level);
   // One physics step of the push.
   void UpdatePerFrame();
+  void UpdatePerFrame(const GimmickSettings& settings);
 
   Vector3 Offset;
   Vector3 Velocity;
@@ -45,6 +49,7 @@ class PieceImpactGaps : public engine::Component {
 
  private:
   engine::Transform* m_impactGapTransform = nullptr;
+  engine::Handle<board::Piece> m_piece;  // the piece on this object, found once
 };
 
 // The push of one piece by a blast at `center` with power `powerLevel`; ignored for pieces that are not

@@ -35,6 +35,7 @@ void DurableBackLayer::Damage() {
   } else {
     ChangeSprite();
     m_invincible.Start(LayerSettings::Instance().DurableGimmickInvincibleTime);
+    SetResting(false);
   }
   PlaceBoardEffect(HitEffect(), this, true);
   PlayCue(HitSound());
@@ -46,6 +47,7 @@ void DurableBackLayer::StartDestroy() {
   OnBecomeUnstableObserver().OnNext({});
   m_onStartDestroy.OnNext({});
   m_destroyAnimation.Start(LayerSettings::Instance().BackLayerDestroyDuration);
+  SetResting(false);
 }
 
 void DurableBackLayer::Update() {
@@ -54,6 +56,8 @@ void DurableBackLayer::Update() {
     m_onDamagingEnd.OnNext({});
   }
   if (m_destroyAnimation.Fire()) m_onDestroyEnd.OnNext({});
+  // Nothing to wait for: the layer sleeps until a hit starts a wait (most layers of a board are untouched).
+  if (!m_invincible.IsRunning() && !m_destroyAnimation.IsRunning() && HasOnlyUpdateHook()) SetResting(true);
 }
 
 void WeedBackLayer::OnHitPointTaken() {

@@ -322,6 +322,39 @@ TEST_F(AnimatorTest, PlayOnAnyLayerTakesTheFirstLayerWithTheState) {
   EXPECT_EQ(Current(0), "A");
 }
 
+// Animators of one controller share what it plays; an override set belongs to the animator it is given to,
+// and a controller made anew (perhaps where a released one was) is worked out anew.
+TEST_F(AnimatorTest, AnimatorsShareTheirControllerButNeitherOverridesNorAReleasedController) {
+  auto* other = GameObject::Create("other")->AddComponent<Animator>();
+  other->SetController(controller);
+  auto idleLength = [](const Animator* a) { return a->GetCurrentAnimatorStateInfo(0).length; };
+  auto quick = std::make_shared<AnimationClip>();
+  quick->name = "QuickIdle";
+  quick->length = 0.5f;
+  quick->loop = true;
+  auto overrides = std::make_shared<AnimatorOverrides>(controller);
+  overrides->Set("Idle", quick);
+  animator->SetOverrideController(overrides);
+  EXPECT_FLOAT_EQ(idleLength(animator), 0.5f);
+  EXPECT_FLOAT_EQ(idleLength(other), 1.0f);
+  overrides->Set("Idle", nullptr);  // back to the controller's own clip
+  EXPECT_FLOAT_EQ(idleLength(animator), 1.0f);
+
+  auto withIdle = [](float length) {
+    return AnimatorController::FromJsonText(
+        R"({"clips": [ {"name": "Idle", "length": )" + std::to_string(length) +
+        R"(, "loop": true} ], "layers": [ {"states": [ {"name": "Idle"} ]} ]})");
+  };
+  for (float length : {3.0f, 4.0f, 5.0f}) {
+    auto made = withIdle(length);
+    ASSERT_TRUE(made);
+    other->SetController(made);
+    EXPECT_FLOAT_EQ(idleLength(other), length);
+    other->SetController(controller);  // lets go of `made`: the next one may take its place
+  }
+  EXPECT_FLOAT_EQ(idleLength(other), 1.0f);
+}
+
 TEST(AnimatorControllerTest, RejectsBrokenDefinitions) {
   struct Case {
     const char* json;

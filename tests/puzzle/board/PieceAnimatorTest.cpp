@@ -5,6 +5,7 @@
 
 #include "BoardFixture.h"
 #include "puzzle/board/AnimationState.h"
+#include "puzzle/board/ClipAnimator.h"
 #include "puzzle/board/PieceAnimator.h"
 
 namespace puzzle::board {
@@ -86,6 +87,35 @@ TEST_F(PieceAnimatorTest, AContentFileReplacesTheControllerAndABrokenOneIsRefuse
     EXPECT_FLOAT_EQ(loaded->FindClip(name)->length, clip->length) << name;
   }
   std::filesystem::remove_all(dir);
+}
+
+// A kind timing its clips from a table: a state entered again keeps the clip the table gave it (nothing is
+// set anew), a table entry changed since is applied on the next entry, and the end callback follows it.
+TEST_F(PieceAnimatorTest, TableClipsAreSetOnlyWhenTheTableChanged) {
+  auto* animator = engine::GameObject::Create("piece")->AddComponent<PieceAnimator>();
+  AnimationClipTable table = AnimationClipTable::PieceDefaults();
+  table.Set(AnimationState::PieceLiftoff, {0.3f, false, true});
+  animator->SetClips(&table);
+  std::vector<std::string> ended;
+  animator->onClipEnd = [&](const std::string& state) { ended.push_back(state); };
+  auto playLiftoff = [&] {
+    animator->Play(AnimationState::PieceLiftoff, 0, 0);
+    return animator->overrideController()->version();
+  };
+  const unsigned first = playLiftoff();
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).length, 0.3f);
+  animator->Play(AnimationState::PieceIdle, 0, 0);
+  EXPECT_EQ(playLiftoff(), first);
+  engine.StepFrames(40, 0.01);  // 0.3 s and a little
+  EXPECT_EQ(ended, std::vector<std::string>{AnimationState::PieceLiftoff});
+
+  table.Set(AnimationState::PieceLiftoff, {0.5f, false, true});
+  EXPECT_NE(playLiftoff(), first);
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).length, 0.5f);
+  engine.StepFrames(40, 0.01);
+  EXPECT_EQ(ended.size(), 1u);  // not yet: the clip is longer now
+  engine.StepFrames(20, 0.01);
+  EXPECT_EQ(ended.size(), 2u);
 }
 
 }  // namespace

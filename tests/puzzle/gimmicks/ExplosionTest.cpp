@@ -4,6 +4,7 @@
 #include <set>
 
 #include "puzzle/gimmicks/BombExplosion.h"
+#include "puzzle/board/BoardGrid.h"
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/SlotPartition.h"
 #include "puzzle/gimmicks/ExplosionImpact.h"
@@ -240,6 +241,43 @@ TEST_F(BlastTest, BlastsHitOnlyTheWallsInTheirLists) {
   EXPECT_EQ(areaEdge->hits, 0);
   EXPECT_EQ(areaTop->hits, 1);
   for (auto* w : {inRow, otherRow, inArea, areaEdge, areaTop}) std::erase(Board().SlotPartitions, w);
+}
+
+TEST_F(BlastTest, PieceStayingInsideAnAreaBlastIsNotHitAgainButOneComingInIs) {
+  ASSERT_TRUE(Build(PlainBoard(9, 9)));
+  // Two top-row cells of the blast at (4, 7) stay listed: they are empty when it goes off, and nothing falls
+  // into them.
+  auto empty = [&](Vector2Int c) {
+    board::Slot* slot = Board().GetSlot(c);
+    board::Piece* p = slot->GetPiece();
+    slot->ReleasePiece();
+    return p;
+  };
+  Board().RemoveBoardElement(empty({4, 8}), false);
+  Board().RemoveBoardElement(empty({6, 8}), false);
+  // Two loose pieces: one over (4, 6), behind that cell's own piece in board order, so the cell is spent
+  // before the blast comes to it; one just outside the area, over (7, 8).
+  auto* grid = board::BoardGrid::Instance();
+  auto loose = [&](Vector2Int from, Vector2Int at) {
+    board::Piece* p = empty(from);
+    std::erase(Board().Pieces, p);
+    Board().Pieces.push_back(p);
+    p->transform()->SetPosition(grid->GetTilemapPosition(at));
+    return p;
+  };
+  board::Piece* inside = loose({0, 8}, {4, 6});
+  board::Piece* outside = loose({8, 8}, {7, 8});
+  board::Piece* own = PieceOn(4, 6);
+  dynamic_cast<Bomb*>(Place(4, 7, PieceType::MiddleBomb))->Detonate();
+  for (int i = 0; i < 5 && own->StateType() != board::PieceStateType::Destroying; ++i) engine.Step(1.0 / 60);
+  ASSERT_EQ(own->StateType(), board::PieceStateType::Destroying);
+  ASSERT_NE(inside->StateType(), board::PieceStateType::Destroying);
+  // Both step into a listed cell; only the one that was not touching the blast already is hit.
+  inside->transform()->SetPosition(grid->GetTilemapPosition({4, 8}));
+  outside->transform()->SetPosition(grid->GetTilemapPosition({6, 8}));
+  for (int i = 0; i < 5 && outside->StateType() != board::PieceStateType::Destroying; ++i) engine.Step(1.0 / 60);
+  EXPECT_NE(inside->StateType(), board::PieceStateType::Destroying);
+  EXPECT_EQ(outside->StateType(), board::PieceStateType::Destroying);
 }
 
 TEST_F(BlastTest, TwoBlastsReachingABombAtOnceSetItOffOnce) {

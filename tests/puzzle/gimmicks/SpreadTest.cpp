@@ -80,5 +80,27 @@ TEST_F(SpreadTargetTest, RefusedNeighbours) {
   EXPECT_FALSE(WeedMultiplyer::IsMultiplyTarget(nullptr));
 }
 
+class WeedTest : public LayerFixture {};
+
+TEST_F(WeedTest, UntouchedWeedRestsAndEachHitWakesIt) {
+  ASSERT_TRUE(BuildWith(kBoard, R"({"m_backLayerDatas":[{"m_type":1,"m_position":{"x":3,"y":2},"m_durability":2}]})"));
+  auto* weed = Back<WeedBackLayer>(3, 2);
+  ASSERT_NE(weed, nullptr);
+  int ended = 0;
+  auto sub = weed->OnDestroyEndObserver().Subscribe([&](const Unit&) { ++ended; });
+  engine.Step(1.0 / 60);
+  EXPECT_TRUE(weed->IsResting());
+  weed->Damage();
+  EXPECT_FALSE(weed->IsResting());
+  EXPECT_FALSE(weed->IsDamageable());
+  PastInvincible();
+  EXPECT_TRUE(weed->IsDamageable());
+  EXPECT_TRUE(weed->IsResting());
+  weed->Damage();  // the last hit point: the destroy animation's wait wakes it again
+  EXPECT_FALSE(weed->IsResting());
+  engine.Step(LayerSettings::Instance().BackLayerDestroyDuration + 0.05);
+  EXPECT_EQ(ended, 1);
+}
+
 }  // namespace
 }  // namespace puzzle::gimmicks
