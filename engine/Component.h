@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/BlockPool.h"
 #include "engine/Cancellation.h"
 #include "engine/Handle.h"
 
@@ -21,6 +22,9 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component();
+  // Components come and go by the thousand with each level: their memory is recycled.
+  static void* operator new(std::size_t bytes) { return BlockPool::Allocate(bytes); }
+  static void operator delete(void* block, std::size_t bytes) noexcept { BlockPool::Free(block, bytes); }
 
   GameObject* gameObject() const { return gameObject_; }
   // Its object's transform, which is fixed for the object's life.

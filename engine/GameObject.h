@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/Cast.h"
 #include "engine/Component.h"
 #include "engine/Disposable.h"
@@ -31,6 +32,9 @@ class GameObject {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
   ~GameObject();
+  // Objects come and go by the thousand with each level: their memory is recycled.
+  static void* operator new(std::size_t bytes) { return BlockPool::Allocate(bytes); }
+  static void operator delete(void* block, std::size_t bytes) noexcept { BlockPool::Free(block, bytes); }
 
   const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
@@ -98,7 +102,8 @@ class GameObject {
     if (auto* t = GetComponent<T>()) return t;
     return AddComponent<T>();
   }
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  using ComponentList = std::vector<std::unique_ptr<Component>, BlockAllocator<std::unique_ptr<Component>>>;
+  const ComponentList& components() const { return components_; }
 
   // Survives scene loads (only roots can; a child goes with its root).
   bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
@@ -138,7 +143,7 @@ class GameObject {
   bool destroying_ = false;
   bool dontDestroyOnLoad_ = false;
   Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   Liveness life_;
   std::unique_ptr<CancellationTokenSource> destroyCts_;
   CompositeDisposable disposables_;

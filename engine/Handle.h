@@ -3,6 +3,8 @@
 // so code holding one (a task across an await, a tween, a callback) never touches freed memory.
 #include <memory>
 
+#include "engine/BlockPool.h"
+
 namespace engine {
 
 // Shared between an object and its handles; `alive` drops to false when the object is destroyed.
@@ -20,7 +22,7 @@ class Liveness {
     if (token_) token_->alive = false;
   }
   const std::shared_ptr<LifeToken>& Token() const {
-    if (!token_) token_ = std::make_shared<LifeToken>(LifeToken{alive_});
+    if (!token_) token_ = std::allocate_shared<LifeToken>(BlockAllocator<LifeToken>(), LifeToken{alive_});
     return token_;
   }
 

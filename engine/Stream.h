@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/Disposable.h"
 #include "engine/Task.h"
 
@@ -91,6 +92,8 @@ struct SubjectState {
     Node* nextDoomed = nullptr;     // chains the nodes one compaction lets go
     int refs = 2;
     bool active = true;
+    static void* operator new(std::size_t bytes) { return BlockPool::Allocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { BlockPool::Free(block, bytes); }
     static void Release(Node* n) {
       if (--n->refs == 0) delete n;
     }
@@ -255,7 +258,8 @@ class Subject {
     if (state && state->depth > 0 && !state->pin) state->pin = state;
   }
   State& EnsureState() const {
-    if (!state_) state_ = std::make_shared<State>();
+    // Subjects are linked by the thousand as a level builds: their states' memory is recycled.
+    if (!state_) state_ = std::allocate_shared<State>(BlockAllocator<State>());
     return *state_;
   }
   mutable std::shared_ptr<State> state_;  // made on first use

@@ -4,7 +4,6 @@
 #include <array>
 #include <climits>
 #include <functional>
-#include <set>
 
 #include "engine/Cast.h"
 #include "engine/Log.h"
@@ -77,8 +76,8 @@ BoardManager::ElementLinks& BoardManager::LinkTable::Of(BoardElement* element) {
   auto [it, fresh] = byElement.try_emplace(element, nullptr);
   if (fresh) {
     if (free.empty()) {
-      store.push_back(std::make_unique<ElementLinks>(board, kind));
-      free.push_back(store.back().get());
+      store.emplace_back(board, kind);
+      free.push_back(&store.back());
     }
     it->second = free.back();
     free.pop_back();
@@ -315,6 +314,15 @@ void BoardManager::ExchangePieces(Slot* slot1, Slot* slot2, bool isWorldPosition
 
 // --- level lifecycle ---
 
+namespace {
+// A board element is poolable by its own kind, so its pool is found without a type check.
+void ReturnToPool(ObjectPoolManager* pools, BoardElement* element) {
+  if (!pools || !element || element->IsDestroyed()) return;
+  if (SceneObjectPool* pool = pools->Pool(element->GetObjectType())) pool->Return(element);
+  else pools->Return(element);  // reports the missing pool
+}
+}  // namespace
+
 void BoardManager::Clear() {
   m_unstableElementCount = 0;
   m_stabilityLinks.ReleaseAll();
@@ -325,7 +333,7 @@ void BoardManager::Clear() {
   for (Slot* s : SlotList) {
     if (!s || s->IsDestroyed()) continue;
     s->Clear();
-    if (pools) pools->Return(s);
+    ReturnToPool(pools, s);
   }
   SlotList.clear();
   Slots.clear();
@@ -336,14 +344,14 @@ void BoardManager::Clear() {
     if (!p || p->IsDestroyed()) continue;
     p->m_isListedByBoard = false;
     p->Clear();
-    if (pools) pools->Return(p);
+    ReturnToPool(pools, p);
   }
   Pieces.clear();
   for (SlotPartition* p : SlotPartitions)
-    if (pools && p && !p->IsDestroyed()) pools->Return(p);
+    ReturnToPool(pools, p);
   SlotPartitions.clear();
   for (BoardElement* e : OtherBoardElements)
-    if (pools && e && !e->IsDestroyed()) pools->Return(e);
+    ReturnToPool(pools, e);
   OtherBoardElements.clear();
   Services::Gimmicks().ClearForLevel();
 }
@@ -631,7 +639,7 @@ void BoardManager::RemoveElement(BoardElement* element, Piece* piece) {
   }
   std::erase(OtherBoardElements, element);
   element->OnRemoveObserver().OnNext({});
-  if (auto* pools = ObjectPoolManager::Instance()) pools->Return(element);
+  ReturnToPool(ObjectPoolManager::Instance(), element);
   if (auto* u = piece ? static_cast<IUnstableBoardElement*>(piece) : engine::CachedCast<IUnstableBoardElement>(element)) {
     u->OnBecomeStableObserver().OnNext({});
     m_stabilityLinks.Release(element);
@@ -757,13 +765,27 @@ void BoardManager::GenerateInitialPieces(std::vector<Slot*> candidates, std::map
 // --- outlines ---
 
 void BoardManager::GenerateSlotOutlines() {
+  if (SlotList.empty()) return;
+  // The empty cells next to a slot, each once, in the order the slots first reach them; every such cell lies
+  // in the board's box grown by one on each side, which a flag per cell covers.
+  Vector2Int lo = SlotList.front()->Position, hi = lo;
+  for (Slot* slot : SlotList) {
+    lo = {std::min(lo.x, slot->Position.x), std::min(lo.y, slot->Position.y)};
+    hi = {std::max(hi.x, slot->Position.x), std::max(hi.y, slot->Position.y)};
+  }
+  const int width = hi.x - lo.x + 3;
+  std::vector<char> collected(static_cast<std::size_t>(width) * static_cast<std::size_t>(hi.y - lo.y + 3), 0);
   std::vector<Vector2Int> cells;
-  std::set<Vector2Int> collected;
   const auto& neighbours = Direction::GetVectorList();
   for (Slot* slot : SlotList)
     for (auto v : neighbours) {
       const Vector2Int c = slot->Position + v;
-      if (!GetSlot(c) && collected.insert(c).second) cells.push_back(c);
+      if (GetSlot(c)) continue;
+      char& seen = collected[static_cast<std::size_t>((c.y - lo.y + 1) * width + (c.x - lo.x + 1))];
+      if (!seen) {
+        seen = 1;
+        cells.push_back(c);
+      }
     }
   for (auto c : cells) GenerateSlotOutline(c);
 }

@@ -5,12 +5,14 @@
 // end of every element's destruction, builds the board from a level's layout, creates and removes single
 // elements (renting them from the pools), empties the board between levels and answers the board rules
 // (partitions, adjacency through warp gates, surface damage).
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/Disposable.h"
 #include "engine/GameObject.h"
 #include "engine/Stream.h"
@@ -214,8 +216,10 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
     LinkKind kind;
     // Pooled elements come back again and again: a released element keeps its (unlinked) followers and its
     // entry, so renting it again finds them without touching the map.
-    std::unordered_map<BoardElement*, ElementLinks*> byElement;
-    std::vector<std::unique_ptr<ElementLinks>> store;
+    std::unordered_map<BoardElement*, ElementLinks*, std::hash<BoardElement*>, std::equal_to<BoardElement*>,
+                       engine::BlockAllocator<std::pair<BoardElement* const, ElementLinks*>>>
+        byElement;
+    std::deque<ElementLinks> store;  // a few followers per allocation, never moved
     std::vector<ElementLinks*> free;
     // The element's followers, made (unlinked) when it has none.
     ElementLinks& Of(BoardElement* element);

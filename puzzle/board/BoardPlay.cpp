@@ -1,5 +1,7 @@
 #include "puzzle/board/BoardPlay.h"
 
+#include "engine/Files.h"
+#include "foundation/core/ParsedFileCache.h"
 #include "puzzle/board/DifficultyModulator.h"
 #include "puzzle/board/MatchManager.h"
 #include "puzzle/board/PlayerControl.h"
@@ -62,12 +64,22 @@ std::optional<int> BoardPlay::DequeuePieceGenerationBonus() {
   return n;
 }
 
+namespace {
+// Parsed once per process while the file's text stays the same: every level session reads these rules.
+std::optional<std::vector<BombGenerateDataByMatch>> LoadBombRules(const std::string& path) {
+  static foundation::ParsedFileCache<std::vector<BombGenerateDataByMatch>> cache;
+  auto text = engine::Files::ReadFile(path);
+  if (!text) return LoadBombRulesFile(path);  // reports what cannot be read
+  return cache.Get(path, *text, [](std::string_view json) { return ReadBombRules(json); });
+}
+}  // namespace
+
 BoardPlayScene BoardPlayScene::Add(BoardScene& scene, const std::string& bombRulesPath) {
   BoardPlayScene p;
   engine::Engine::Current().SetService<IBoardPlay>(std::make_shared<BoardPlay>());
   p.matches = scene.root->AddComponent<MatchManager>();
   if (!bombRulesPath.empty())
-    if (auto rules = LoadBombRulesFile(bombRulesPath)) p.matches->m_bombGenerateDatasByMatch = *rules;
+    if (auto rules = LoadBombRules(bombRulesPath)) p.matches->m_bombGenerateDatasByMatch = *rules;
   p.reach = scene.root->AddComponent<ReachManager>();
   p.cursor = scene.root->AddComponent<SlotCursorIndicator>();
   p.control = scene.root->AddComponent<PlayerControl>();

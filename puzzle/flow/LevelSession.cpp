@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/Files.h"
+#include "foundation/core/ParsedFileCache.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/DifficultyModulator.h"
 #include "puzzle/board/Piece.h"
@@ -14,12 +16,29 @@
 #include "puzzle/board/ReachManager.h"
 #include "puzzle/board/SwapManager.h"
 #include "puzzle/gimmicks/BoardGimmicks.h"
+#include "puzzle/gimmicks/GimmickSettings.h"
 #include "puzzle/gimmicks/LayerGimmicks.h"
 #include "puzzle/gimmicks/MimletManager.h"
 #include "engine/scene/Camera.h"
 #include "puzzle/flow/PuzzleProc.h"
 
 namespace puzzle::flow {
+
+namespace {
+// Puts the bomb settings file into the current engine's settings, parsed once per process while its text
+// stays the same; the path left for the gimmicks to load is empty unless the file could not be read (they
+// then report it).
+std::string ApplyBombSettings(const std::string& path) {
+  static foundation::ParsedFileCache<gimmicks::GimmickSettings> cache;
+  if (path.empty()) return path;
+  auto text = engine::Files::ReadFile(path);
+  if (!text) return path;
+  // A text that does not parse is reported by the parse and leaves the settings as they are.
+  if (auto settings = cache.Get(path, *text, [](std::string_view json) { return gimmicks::ReadGimmickSettings(json); }))
+    gimmicks::GimmickSettings::Instance() = *settings;
+  return {};
+}
+}  // namespace
 
 LevelSession::LevelSession(const std::string& bombRulesPath, const std::string& bombSettingsPath,
                            const std::string& difficultyPath) {
@@ -33,7 +52,7 @@ LevelSession::LevelSession(const std::string& bombRulesPath, const std::string& 
   play = board::BoardPlayScene::Add(scene, bombRulesPath);
   // The layers and special pieces first: the bombs then hand their service to the layers' one.
   gimmicks::LayerGimmicks::Install(scene);
-  gimmicks = &gimmicks::InstallGimmicks(scene, bombSettingsPath);
+  gimmicks = &gimmicks::InstallGimmicks(scene, ApplyBombSettings(bombSettingsPath));
   if (!difficultyPath.empty() && play.difficulty) play.difficulty->LoadTuningFile(difficultyPath);
   // The pet's own camera, switched between its far and theatre depths by the start and clear screens; the
   // level scene draws no pet yet, so it sees no layer.

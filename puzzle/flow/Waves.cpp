@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Cast.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/tween/Tween.h"
@@ -82,10 +83,10 @@ void WaveManager::Initialize(const board::LevelData& level, bool hasSubTarget) {
   IconsUnderSubTargetRoot = hasSubTarget;
   if (auto* board = FlowContext::Board()) {
     m_provideDisposer.Add(board->OnBoardElementDestroyStartObservable().Subscribe([this](BoardElement* e) {
-      if (dynamic_cast<board::IMovableToTargetIcon*>(e)) ProvideTargetElement(e);
+      if (engine::CachedCast<board::IMovableToTargetIcon>(e)) ProvideTargetElement(e);
     }));
     m_provideDisposer.Add(board->OnBoardElementDestroyEndObservable().Subscribe([this](BoardElement* e) {
-      if (!dynamic_cast<board::IMovableToTargetIcon*>(e)) ProvideTargetElement(e);
+      if (!engine::CachedCast<board::IMovableToTargetIcon>(e)) ProvideTargetElement(e);
     }));
   }
   m_counting = true;
@@ -143,7 +144,7 @@ void WaveManager::ProvideTargetElement(BoardElement* element) {
   MainTarget* target = CurrentWave->GetMainTarget(element);
   if (!target) return;
   --target->InternalRequired;
-  auto* mover = dynamic_cast<board::IMovableToTargetIcon*>(element);
+  auto* mover = engine::CachedCast<board::IMovableToTargetIcon>(element);
   if (!mover) {
     DecreaseMainTargetCount(CurrentWave, target);
     if (target->TargetIcon) ++target->TargetIcon->Bounces;
