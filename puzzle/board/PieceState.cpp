@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
-#include <utility>
 
+#include "engine/BlockPool.h"
 #include "engine/Cast.h"
 #include "engine/Transform.h"
 #include "puzzle/board/AnimationState.h"
@@ -16,56 +15,10 @@
 
 namespace puzzle::board {
 
-namespace {
-// Free blocks by size in 16-byte classes; blocks return to their class and go back to the heap when the
-// thread ends. Under the address sanitizer every state goes to the heap, so reuse after free is caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolStates = false;
-#else
-constexpr bool kPoolStates = true;
-#endif
-constexpr std::size_t kStateClassBytes = 16;
-constexpr std::size_t kStateClasses = 16;
+void* PieceState::operator new(std::size_t size) { return engine::BlockPool::Allocate(size); }
 
-struct StateBlock {
-  StateBlock* next;
-};
+void PieceState::operator delete(void* p, std::size_t size) noexcept { engine::BlockPool::Free(p, size); }
 
-// Set once the thread's lists are gone: states freed later in the thread's teardown use the heap.
-thread_local bool t_stateListsGone = false;
-
-struct StateFreeLists {
-  StateBlock* heads[kStateClasses] = {};
-  ~StateFreeLists() {
-    for (auto*& head : heads)
-      while (head) ::operator delete(std::exchange(head, head->next));
-    t_stateListsGone = true;
-  }
-};
-
-thread_local StateFreeLists t_stateLists;
-
-std::size_t StateClassOf(std::size_t size) { return (size + kStateClassBytes - 1) / kStateClassBytes; }
-}  // namespace
-
-void* PieceState::operator new(std::size_t size) {
-  const std::size_t c = StateClassOf(size);
-  if (!kPoolStates || c >= kStateClasses || t_stateListsGone) return ::operator new(size);
-  auto& head = t_stateLists.heads[c];
-  if (!head) return ::operator new(c * kStateClassBytes);
-  return std::exchange(head, head->next);
-}
-
-void PieceState::operator delete(void* p, std::size_t size) noexcept {
-  if (!p) return;
-  const std::size_t c = StateClassOf(size);
-  if (!kPoolStates || c >= kStateClasses || t_stateListsGone) {
-    ::operator delete(p);
-    return;
-  }
-  auto& head = t_stateLists.heads[c];
-  head = new (p) StateBlock{head};
-}
 namespace {
 
 using S = PieceStateType;

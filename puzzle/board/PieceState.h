@@ -47,7 +47,7 @@ class PieceState {
   static constexpr int kKinds = 20;
   static std::unique_ptr<PieceState> Make(PieceStateType type);
 
-  // A piece changes state several times a move: the objects come from small per-thread free lists.
+  // A piece changes state several times a move: the objects' memory is recycled by the engine's block pool.
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
 
