@@ -317,9 +317,7 @@ void BoardManager::ExchangePieces(Slot* slot1, Slot* slot2, bool isWorldPosition
 namespace {
 // A board element is poolable by its own kind, so its pool is found without a type check.
 void ReturnToPool(ObjectPoolManager* pools, BoardElement* element) {
-  if (!pools || !element || element->IsDestroyed()) return;
-  if (SceneObjectPool* pool = pools->Pool(element->GetObjectType())) pool->Return(element);
-  else pools->Return(element);  // reports the missing pool
+  if (pools && element) pools->Return(element, element->GetObjectType());
 }
 }  // namespace
 

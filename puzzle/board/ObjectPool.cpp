@@ -97,11 +97,14 @@ engine::Component* ObjectPoolManager::Rent(ObjectType type) {
 }
 
 void ObjectPoolManager::Return(engine::Component* object) {
-  auto* poolable = engine::CachedCast<IPoolable>(object);
-  if (!poolable || object->IsDestroyed()) return;
-  auto* pool = Pool(poolable->GetObjectType());
+  if (auto* poolable = engine::CachedCast<IPoolable>(object)) Return(object, poolable->GetObjectType());
+}
+
+void ObjectPoolManager::Return(engine::Component* object, ObjectType type) {
+  if (!object || object->IsDestroyed()) return;
+  auto* pool = Pool(type);
   if (!pool) {
-    engine::Log::Error("object pool: no pool for kind {}", static_cast<int>(poolable->GetObjectType()));
+    engine::Log::Error("object pool: no pool for kind {}", static_cast<int>(type));
     return;
   }
   pool->Return(object);

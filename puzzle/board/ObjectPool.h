@@ -55,6 +55,8 @@ class ObjectPoolManager : public foundation::SingletonBehaviour<ObjectPoolManage
   }
   // Ignores null and non-poolable objects.
   void Return(engine::Component* object);
+  // For an object that knows its kind: no type check.
+  void Return(engine::Component* object, ObjectType type);
   SceneObjectPool* Pool(ObjectType type) const { return m_pools[static_cast<std::size_t>(type)].get(); }
 
   static ObjectType ConvertPieceType(PieceType type);
