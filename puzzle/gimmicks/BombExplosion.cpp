@@ -40,13 +40,20 @@ void React(board::BoardElement* e) {
 }
 
 // Area cells of the middle (radius 2, reach 3) and large (radius 3, reach 4) blasts, row by row.
-template <typename F>
-void ForAreaCells(BombExplosionType type, F&& f) {
-  const int r = type == BombExplosionType::Large ? 3 : 2;
+std::vector<Vector2Int> AreaOffsets(int r) {
+  std::vector<Vector2Int> out;
   const int reach = r + 1;
   for (int dy = -r; dy <= r; ++dy)
     for (int dx = -r; dx <= r; ++dx)
-      if (std::abs(dx) + std::abs(dy) <= reach) f(Vector2Int{dx, dy});
+      if (std::abs(dx) + std::abs(dy) <= reach) out.push_back({dx, dy});
+  return out;
+}
+
+// The offsets are worked out once: an area blast lists its cells on every physics step it lives.
+template <typename F>
+void ForAreaCells(BombExplosionType type, F&& f) {
+  static const std::vector<Vector2Int> middle = AreaOffsets(2), large = AreaOffsets(3);
+  for (Vector2Int o : type == BombExplosionType::Large ? large : middle) f(o);
 }
 
 // Appends the four lists of a blast to the vectors given (a pooled blast refills its own, keeping their
