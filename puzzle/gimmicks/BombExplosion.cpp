@@ -205,7 +205,7 @@ void BombExplosion::OnContactSlot(board::Slot* slot) {
       board::Slot* n = board ? board->GetSlot(pos + Vector2Int{dx, dy}) : nullptr;
       board::Piece* over = n ? n->GetPiece() : nullptr;
       if (!over || over->GetIntPosition() != pos) continue;
-      if (!over->TopFrontLayer() && engine::CachedCast<board::IDamageableToBackLayer>(over)) React(back);
+      if (!over->TopFrontLayer() && over->IsDamageableToBackLayerKind()) React(back);
       return;
     }
   React(back);
@@ -224,10 +224,10 @@ void BombExplosion::OnContactPiece(board::Piece* piece) {
     React(top);
     return;
   }
-  if (auto* bomb = engine::CachedCast<board::IBomb>(piece)) bomb->SetComboID(ComboID);
+  if (auto* bomb = piece->Bomb()) bomb->SetComboID(ComboID);
   React(piece);
   if (isLine && engine::CachedCast<IInterceptLineBombExplosion>(piece)) OnFinishAnimationEvent();
-  if (engine::CachedCast<board::IDamageableToBackLayer>(piece)) {
+  if (piece->IsDamageableToBackLayerKind()) {
     auto* board = board::BoardManager::Instance();
     board::Slot* slot = board ? board->GetSlot(c) : nullptr;
     if (slot) React(slot->m_backLayer);
