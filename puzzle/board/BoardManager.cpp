@@ -4,6 +4,8 @@
 #include <array>
 #include <climits>
 #include <functional>
+#include <iterator>
+#include <utility>
 
 #include "engine/Cast.h"
 #include "engine/Log.h"
@@ -373,10 +375,19 @@ bool BoardManager::CreateBoard(const LevelData& level) {
   if (indicatable)
     if (auto* indicator = FallDirectionIndicator::Instance()) indicator->IsIndicatableLevel = true;
   for (const auto& s : level.SlotDatas()) {
-    GenerateSlot(s);
     lo = {std::min(lo.x, s.m_position.x), std::min(lo.y, s.m_position.y)};
     hi = {std::max(hi.x, s.m_position.x), std::max(hi.y, s.m_position.y)};
   }
+  // The slot index covers the level's box from the start instead of growing (and being copied) row by row.
+  if (Slots.empty() && !level.SlotDatas().empty()) {
+    Slots.reserve(level.SlotDatas().size());
+    m_slotGridOrigin = lo;
+    m_slotGridWidth = hi.x - lo.x + 1;
+    m_slotGridHeight = hi.y - lo.y + 1;
+    m_slotGrid.assign(static_cast<std::size_t>(m_slotGridWidth) * static_cast<std::size_t>(m_slotGridHeight), nullptr);
+    m_slotGridCount = 0;
+  }
+  for (const auto& s : level.SlotDatas()) GenerateSlot(s);
   BoardRect = SlotList.empty() ? RectInt{} : RectInt{lo.x, lo.y, hi.x - lo.x + 1, hi.y - lo.y + 1};
 
   for (const auto& pattern : level.CustomColorPatternDatas())
@@ -384,7 +395,8 @@ bool BoardManager::CreateBoard(const LevelData& level) {
                                                   slot->PieceGenerator()->NormalPieceGenerator)
       slot->PieceGenerator()->NormalPieceGenerator->CustomColors = pattern.m_colorPattern;
 
-  std::vector<Slot*> candidates = SlotList;
+  // The slots a piece record fills, by list index: the rest are coloured by chance below.
+  std::vector<char> filledByRecord(SlotList.size(), 0);
   // The generate lists are expanded in place, so the board works on its own copy of the records.
   std::vector<PieceData> pieceDatas = level.PieceDatas();
   for (auto& data : pieceDatas) {
@@ -398,10 +410,14 @@ bool BoardManager::CreateBoard(const LevelData& level) {
     info.lampColors = data.m_requiredColors;
     GenerateAndSetPiece(data.m_position, info, false);
     Slot* slot = GetSlot(data.m_position);
-    std::erase(candidates, slot);
-    if (slot)
-      if (auto* gen = engine::CachedCast<IPieceGenerator>(slot->GetPiece())) gen->InitializePieceList(data.m_generatePieceDatas, &level);
+    if (!slot) continue;
+    if (IsInSlotList(SlotList, slot)) filledByRecord[slot->ListIndex] = 1;
+    if (auto* gen = engine::CachedCast<IPieceGenerator>(slot->GetPiece())) gen->InitializePieceList(data.m_generatePieceDatas, &level);
   }
+  std::vector<Slot*> candidates;
+  candidates.reserve(SlotList.size());
+  for (Slot* slot : SlotList)
+    if (!filledByRecord[slot->ListIndex]) candidates.push_back(slot);
 
   for (const auto& p : level.SlotPartitionDatas())
     GenerateSlotPartition(p.m_type, p.m_isVertical, p.m_position, Direction::GetDirection(p.m_direction), p.m_ID);
@@ -409,16 +425,19 @@ bool BoardManager::CreateBoard(const LevelData& level) {
 
   WarningArea reachWarning, matchWarning;
   std::map<ColorLabel, int> normalPieceCount;
+  // The warning areas only steer the colouring of the slots left to chance: a level whose records fill every
+  // slot has nothing that reads them.
+  const bool colouringLeft = !candidates.empty();
   for (Slot* slot : SlotList) {
     if (!slot->IsMatchable()) continue;
     auto* colored = engine::CachedCast<IColored>(slot->GetPiece());
     if (!colored || colored->GetColor() == ColorLabel::None) continue;
     ++normalPieceCount[colored->GetColor()];
-    Services::Play().UpdateWarningArea(slot, reachWarning, matchWarning);
+    if (colouringLeft) Services::Play().UpdateWarningArea(slot, reachWarning, matchWarning);
   }
   std::vector<Vector2Int> frontLayerCells;
   for (const auto& f : level.m_frontLayerDatas) frontLayerCells.push_back(f.m_position);
-  GenerateInitialPieces(candidates, normalPieceCount, reachWarning, matchWarning, frontLayerCells);
+  GenerateInitialPieces(std::move(candidates), normalPieceCount, reachWarning, matchWarning, frontLayerCells);
 
   for (Piece* p : Pieces)
     if (auto* n = engine::CachedCast<NormalPiece>(p)) n->ChangeSprite();
@@ -623,11 +642,16 @@ void BoardManager::RemoveElement(BoardElement* element, Piece* piece) {
   if (piece) {
     // A piece is neither a partition nor a front layer.
     piece->Clear();
-    // In order, every copy (a test may list one by hand); erase moves the tail in one go, which
-    // std::erase's element-by-element shift does not.
-    for (auto it = std::find(Pieces.begin(), Pieces.end(), piece); it != Pieces.end();
-         it = std::find(it, Pieces.end(), piece))
-      it = Pieces.erase(it);
+    // The board lists a piece it made once, so the search stops at it; a piece listed by hand (tests do)
+    // goes with every copy. Erase moves the tail in one go, which std::erase's element-by-element shift does
+    // not. The search runs from the back: refills list their pieces there, and those are removed far more
+    // often than the pieces the board started with.
+    const bool once = piece->m_isListedByBoard;
+    for (auto it = std::find(Pieces.rbegin(), Pieces.rend(), piece); it != Pieces.rend();
+         it = std::find(it, Pieces.rend(), piece)) {
+      it = std::make_reverse_iterator(Pieces.erase(std::next(it).base()));
+      if (once) break;
+    }
     piece->m_isListedByBoard = false;
     piece->transform()->SetParent(m_pieceParent, false);
   } else {
