@@ -57,8 +57,7 @@ void BoardManager::AwakeChild() {
 void BoardManager::OnDestroy() {
   SingletonBehaviour<BoardManager>::OnDestroy();
   m_levelInit.Dispose();
-  m_stabilityLinks.ReleaseAll();
-  m_destroyLinks.ReleaseAll();
+  m_links.ReleaseAll();
   m_removeDisposers.clear();
 }
 
@@ -68,17 +67,17 @@ namespace {
 using UnitHandler = std::function<void(const Unit&)>;
 }  // namespace
 
-BoardManager::ElementLinks::ElementLinks(BoardManager* board, LinkKind kind)
-    : first(kind == LinkKind::Stability ? UnitHandler([this, board](const Unit&) { board->OnLinkedUnstable(*this); })
-                                        : UnitHandler([this, board](const Unit&) { board->OnLinkedDestroyStart(*this); })),
-      second(kind == LinkKind::Stability ? UnitHandler([this, board](const Unit&) { board->OnLinkedStable(*this); })
-                                         : UnitHandler([this, board](const Unit&) { board->OnLinkedDestroyEnd(*this); })) {}
+BoardManager::ElementLinks::ElementLinks(BoardManager* board)
+    : becameUnstable(UnitHandler([this, board](const Unit&) { board->OnLinkedUnstable(*this); })),
+      becameStable(UnitHandler([this, board](const Unit&) { board->OnLinkedStable(*this); })),
+      destroyStarted(UnitHandler([this, board](const Unit&) { board->OnLinkedDestroyStart(*this); })),
+      destroyEnded(UnitHandler([this, board](const Unit&) { board->OnLinkedDestroyEnd(*this); })) {}
 
 BoardManager::ElementLinks& BoardManager::LinkTable::Of(BoardElement* element) {
   auto [it, fresh] = byElement.try_emplace(element, nullptr);
   if (fresh) {
     if (free.empty()) {
-      store.emplace_back(board, kind);
+      store.emplace_back(board);
       free.push_back(&store.back());
     }
     it->second = free.back();
@@ -86,12 +85,6 @@ BoardManager::ElementLinks& BoardManager::LinkTable::Of(BoardElement* element) {
   }
   it->second->element = element;
   return *it->second;
-}
-
-void BoardManager::LinkTable::Release(BoardElement* element) {
-  auto it = byElement.find(element);
-  if (it == byElement.end()) return;
-  it->second->Reset();
 }
 
 void BoardManager::LinkTable::ReleaseAll() {
@@ -112,12 +105,12 @@ void BoardManager::Track(Slot* slot) { Link(slot, slot, slot); }
 
 void BoardManager::Link(BoardElement* element, IUnstableBoardElement* u, UnstableElementBase* base) {
   if (!u) return;
-  auto& links = m_stabilityLinks.Of(element);
+  auto& links = m_links.Of(element);
   links.unstable = u;
   links.base = base;
   // Followers already linked stay where they are: a second follower would only repeat the first's no-op.
-  if (!links.first.IsLinked()) u->OnBecomeUnstableObserver().Link(links.first);
-  if (!links.second.IsLinked()) u->OnBecomeStableObserver().Link(links.second);
+  if (!links.becameUnstable.IsLinked()) u->OnBecomeUnstableObserver().Link(links.becameUnstable);
+  if (!links.becameStable.IsLinked()) u->OnBecomeStableObserver().Link(links.becameStable);
 }
 
 namespace {
@@ -153,10 +146,10 @@ void BoardManager::Relay(Piece* piece) { Link(piece, piece->Destroyable(), piece
 
 void BoardManager::Link(BoardElement* element, IDestroyable* d, bool isNormalPiece) {
   if (!d) return;
-  auto& links = m_destroyLinks.Of(element);
+  auto& links = m_links.Of(element);
   links.isNormalPiece = isNormalPiece;
-  if (!links.first.IsLinked()) d->OnStartDestroyObserver().Link(links.first);
-  if (!links.second.IsLinked()) d->OnDestroyEndObserver().Link(links.second);
+  if (!links.destroyStarted.IsLinked()) d->OnStartDestroyObserver().Link(links.destroyStarted);
+  if (!links.destroyEnded.IsLinked()) d->OnDestroyEndObserver().Link(links.destroyEnded);
 }
 
 void BoardManager::OnLinkedDestroyStart(ElementLinks& l) {
@@ -325,8 +318,7 @@ void ReturnToPool(ObjectPoolManager* pools, BoardElement* element) {
 
 void BoardManager::Clear() {
   m_unstableElementCount = 0;
-  m_stabilityLinks.ReleaseAll();
-  m_destroyLinks.ReleaseAll();
+  m_links.ReleaseAll();
   for (auto& [e, d] : m_removeDisposers) d->Dispose();
   m_removeDisposers.clear();
   auto* pools = ObjectPoolManager::Instance();
@@ -631,7 +623,8 @@ void BoardManager::RemoveBoardElement(Piece* piece, bool /*isDummyPiece*/) { Rem
 void BoardManager::RemoveElement(BoardElement* element, Piece* piece) {
   // An element already back in its pool is inactive: removing it twice would hand it out twice.
   if (!element || element->IsDestroyed() || !element->gameObject()->activeSelf()) return;
-  m_destroyLinks.Release(element);
+  ElementLinks* links = m_links.Find(element);
+  if (links) links->UnlinkDestruction();
   // Only partitions have removal followers, and most boards have none.
   if (auto it = m_removeDisposers.empty() ? m_removeDisposers.end() : m_removeDisposers.find(element);
       it != m_removeDisposers.end()) {
@@ -664,7 +657,8 @@ void BoardManager::RemoveElement(BoardElement* element, Piece* piece) {
   ReturnToPool(ObjectPoolManager::Instance(), element);
   if (auto* u = piece ? static_cast<IUnstableBoardElement*>(piece) : engine::CachedCast<IUnstableBoardElement>(element)) {
     u->OnBecomeStableObserver().OnNext({});
-    m_stabilityLinks.Release(element);
+    // Still this element's record unless a follower above emptied the table (a level reset).
+    if (links && links->element == element) links->UnlinkStability();
   }
 }
 
