@@ -4,6 +4,8 @@
 #include <array>
 #include <climits>
 #include <functional>
+#include <iterator>
+#include <utility>
 
 #include "engine/Cast.h"
 #include "engine/Log.h"
@@ -55,8 +57,7 @@ void BoardManager::AwakeChild() {
 void BoardManager::OnDestroy() {
   SingletonBehaviour<BoardManager>::OnDestroy();
   m_levelInit.Dispose();
-  m_stabilityLinks.ReleaseAll();
-  m_destroyLinks.ReleaseAll();
+  m_links.ReleaseAll();
   m_removeDisposers.clear();
 }
 
@@ -66,17 +67,17 @@ namespace {
 using UnitHandler = std::function<void(const Unit&)>;
 }  // namespace
 
-BoardManager::ElementLinks::ElementLinks(BoardManager* board, LinkKind kind)
-    : first(kind == LinkKind::Stability ? UnitHandler([this, board](const Unit&) { board->OnLinkedUnstable(*this); })
-                                        : UnitHandler([this, board](const Unit&) { board->OnLinkedDestroyStart(*this); })),
-      second(kind == LinkKind::Stability ? UnitHandler([this, board](const Unit&) { board->OnLinkedStable(*this); })
-                                         : UnitHandler([this, board](const Unit&) { board->OnLinkedDestroyEnd(*this); })) {}
+BoardManager::ElementLinks::ElementLinks(BoardManager* board)
+    : becameUnstable(UnitHandler([this, board](const Unit&) { board->OnLinkedUnstable(*this); })),
+      becameStable(UnitHandler([this, board](const Unit&) { board->OnLinkedStable(*this); })),
+      destroyStarted(UnitHandler([this, board](const Unit&) { board->OnLinkedDestroyStart(*this); })),
+      destroyEnded(UnitHandler([this, board](const Unit&) { board->OnLinkedDestroyEnd(*this); })) {}
 
 BoardManager::ElementLinks& BoardManager::LinkTable::Of(BoardElement* element) {
   auto [it, fresh] = byElement.try_emplace(element, nullptr);
   if (fresh) {
     if (free.empty()) {
-      store.emplace_back(board, kind);
+      store.emplace_back(board);
       free.push_back(&store.back());
     }
     it->second = free.back();
@@ -84,12 +85,6 @@ BoardManager::ElementLinks& BoardManager::LinkTable::Of(BoardElement* element) {
   }
   it->second->element = element;
   return *it->second;
-}
-
-void BoardManager::LinkTable::Release(BoardElement* element) {
-  auto it = byElement.find(element);
-  if (it == byElement.end()) return;
-  it->second->Reset();
 }
 
 void BoardManager::LinkTable::ReleaseAll() {
@@ -110,12 +105,12 @@ void BoardManager::Track(Slot* slot) { Link(slot, slot, slot); }
 
 void BoardManager::Link(BoardElement* element, IUnstableBoardElement* u, UnstableElementBase* base) {
   if (!u) return;
-  auto& links = m_stabilityLinks.Of(element);
+  auto& links = m_links.Of(element);
   links.unstable = u;
   links.base = base;
   // Followers already linked stay where they are: a second follower would only repeat the first's no-op.
-  if (!links.first.IsLinked()) u->OnBecomeUnstableObserver().Link(links.first);
-  if (!links.second.IsLinked()) u->OnBecomeStableObserver().Link(links.second);
+  if (!links.becameUnstable.IsLinked()) u->OnBecomeUnstableObserver().Link(links.becameUnstable);
+  if (!links.becameStable.IsLinked()) u->OnBecomeStableObserver().Link(links.becameStable);
 }
 
 namespace {
@@ -151,10 +146,10 @@ void BoardManager::Relay(Piece* piece) { Link(piece, piece->Destroyable(), piece
 
 void BoardManager::Link(BoardElement* element, IDestroyable* d, bool isNormalPiece) {
   if (!d) return;
-  auto& links = m_destroyLinks.Of(element);
+  auto& links = m_links.Of(element);
   links.isNormalPiece = isNormalPiece;
-  if (!links.first.IsLinked()) d->OnStartDestroyObserver().Link(links.first);
-  if (!links.second.IsLinked()) d->OnDestroyEndObserver().Link(links.second);
+  if (!links.destroyStarted.IsLinked()) d->OnStartDestroyObserver().Link(links.destroyStarted);
+  if (!links.destroyEnded.IsLinked()) d->OnDestroyEndObserver().Link(links.destroyEnded);
 }
 
 void BoardManager::OnLinkedDestroyStart(ElementLinks& l) {
@@ -323,8 +318,7 @@ void ReturnToPool(ObjectPoolManager* pools, BoardElement* element) {
 
 void BoardManager::Clear() {
   m_unstableElementCount = 0;
-  m_stabilityLinks.ReleaseAll();
-  m_destroyLinks.ReleaseAll();
+  m_links.ReleaseAll();
   for (auto& [e, d] : m_removeDisposers) d->Dispose();
   m_removeDisposers.clear();
   auto* pools = ObjectPoolManager::Instance();
@@ -373,10 +367,19 @@ bool BoardManager::CreateBoard(const LevelData& level) {
   if (indicatable)
     if (auto* indicator = FallDirectionIndicator::Instance()) indicator->IsIndicatableLevel = true;
   for (const auto& s : level.SlotDatas()) {
-    GenerateSlot(s);
     lo = {std::min(lo.x, s.m_position.x), std::min(lo.y, s.m_position.y)};
     hi = {std::max(hi.x, s.m_position.x), std::max(hi.y, s.m_position.y)};
   }
+  // The slot index covers the level's box from the start instead of growing (and being copied) row by row.
+  if (Slots.empty() && !level.SlotDatas().empty()) {
+    Slots.reserve(level.SlotDatas().size());
+    m_slotGridOrigin = lo;
+    m_slotGridWidth = hi.x - lo.x + 1;
+    m_slotGridHeight = hi.y - lo.y + 1;
+    m_slotGrid.assign(static_cast<std::size_t>(m_slotGridWidth) * static_cast<std::size_t>(m_slotGridHeight), nullptr);
+    m_slotGridCount = 0;
+  }
+  for (const auto& s : level.SlotDatas()) GenerateSlot(s);
   BoardRect = SlotList.empty() ? RectInt{} : RectInt{lo.x, lo.y, hi.x - lo.x + 1, hi.y - lo.y + 1};
 
   for (const auto& pattern : level.CustomColorPatternDatas())
@@ -384,7 +387,8 @@ bool BoardManager::CreateBoard(const LevelData& level) {
                                                   slot->PieceGenerator()->NormalPieceGenerator)
       slot->PieceGenerator()->NormalPieceGenerator->CustomColors = pattern.m_colorPattern;
 
-  std::vector<Slot*> candidates = SlotList;
+  // The slots a piece record fills, by list index: the rest are coloured by chance below.
+  std::vector<char> filledByRecord(SlotList.size(), 0);
   // The generate lists are expanded in place, so the board works on its own copy of the records.
   std::vector<PieceData> pieceDatas = level.PieceDatas();
   for (auto& data : pieceDatas) {
@@ -398,10 +402,14 @@ bool BoardManager::CreateBoard(const LevelData& level) {
     info.lampColors = data.m_requiredColors;
     GenerateAndSetPiece(data.m_position, info, false);
     Slot* slot = GetSlot(data.m_position);
-    std::erase(candidates, slot);
-    if (slot)
-      if (auto* gen = engine::CachedCast<IPieceGenerator>(slot->GetPiece())) gen->InitializePieceList(data.m_generatePieceDatas, &level);
+    if (!slot) continue;
+    if (IsInSlotList(SlotList, slot)) filledByRecord[slot->ListIndex] = 1;
+    if (auto* gen = engine::CachedCast<IPieceGenerator>(slot->GetPiece())) gen->InitializePieceList(data.m_generatePieceDatas, &level);
   }
+  std::vector<Slot*> candidates;
+  candidates.reserve(SlotList.size());
+  for (Slot* slot : SlotList)
+    if (!filledByRecord[slot->ListIndex]) candidates.push_back(slot);
 
   for (const auto& p : level.SlotPartitionDatas())
     GenerateSlotPartition(p.m_type, p.m_isVertical, p.m_position, Direction::GetDirection(p.m_direction), p.m_ID);
@@ -409,16 +417,19 @@ bool BoardManager::CreateBoard(const LevelData& level) {
 
   WarningArea reachWarning, matchWarning;
   std::map<ColorLabel, int> normalPieceCount;
+  // The warning areas only steer the colouring of the slots left to chance: a level whose records fill every
+  // slot has nothing that reads them.
+  const bool colouringLeft = !candidates.empty();
   for (Slot* slot : SlotList) {
     if (!slot->IsMatchable()) continue;
     auto* colored = engine::CachedCast<IColored>(slot->GetPiece());
     if (!colored || colored->GetColor() == ColorLabel::None) continue;
     ++normalPieceCount[colored->GetColor()];
-    Services::Play().UpdateWarningArea(slot, reachWarning, matchWarning);
+    if (colouringLeft) Services::Play().UpdateWarningArea(slot, reachWarning, matchWarning);
   }
   std::vector<Vector2Int> frontLayerCells;
   for (const auto& f : level.m_frontLayerDatas) frontLayerCells.push_back(f.m_position);
-  GenerateInitialPieces(candidates, normalPieceCount, reachWarning, matchWarning, frontLayerCells);
+  GenerateInitialPieces(std::move(candidates), normalPieceCount, reachWarning, matchWarning, frontLayerCells);
 
   for (Piece* p : Pieces)
     if (auto* n = engine::CachedCast<NormalPiece>(p)) n->ChangeSprite();
@@ -612,7 +623,8 @@ void BoardManager::RemoveBoardElement(Piece* piece, bool /*isDummyPiece*/) { Rem
 void BoardManager::RemoveElement(BoardElement* element, Piece* piece) {
   // An element already back in its pool is inactive: removing it twice would hand it out twice.
   if (!element || element->IsDestroyed() || !element->gameObject()->activeSelf()) return;
-  m_destroyLinks.Release(element);
+  ElementLinks* links = m_links.Find(element);
+  if (links) links->UnlinkDestruction();
   // Only partitions have removal followers, and most boards have none.
   if (auto it = m_removeDisposers.empty() ? m_removeDisposers.end() : m_removeDisposers.find(element);
       it != m_removeDisposers.end()) {
@@ -623,11 +635,16 @@ void BoardManager::RemoveElement(BoardElement* element, Piece* piece) {
   if (piece) {
     // A piece is neither a partition nor a front layer.
     piece->Clear();
-    // In order, every copy (a test may list one by hand); erase moves the tail in one go, which
-    // std::erase's element-by-element shift does not.
-    for (auto it = std::find(Pieces.begin(), Pieces.end(), piece); it != Pieces.end();
-         it = std::find(it, Pieces.end(), piece))
-      it = Pieces.erase(it);
+    // The board lists a piece it made once, so the search stops at it; a piece listed by hand (tests do)
+    // goes with every copy. Erase moves the tail in one go, which std::erase's element-by-element shift does
+    // not. The search runs from the back: refills list their pieces there, and those are removed far more
+    // often than the pieces the board started with.
+    const bool once = piece->m_isListedByBoard;
+    for (auto it = std::find(Pieces.rbegin(), Pieces.rend(), piece); it != Pieces.rend();
+         it = std::find(it, Pieces.rend(), piece)) {
+      it = std::make_reverse_iterator(Pieces.erase(std::next(it).base()));
+      if (once) break;
+    }
     piece->m_isListedByBoard = false;
     piece->transform()->SetParent(m_pieceParent, false);
   } else {
@@ -640,7 +657,8 @@ void BoardManager::RemoveElement(BoardElement* element, Piece* piece) {
   ReturnToPool(ObjectPoolManager::Instance(), element);
   if (auto* u = piece ? static_cast<IUnstableBoardElement*>(piece) : engine::CachedCast<IUnstableBoardElement>(element)) {
     u->OnBecomeStableObserver().OnNext({});
-    m_stabilityLinks.Release(element);
+    // Still this element's record unless a follower above emptied the table (a level reset).
+    if (links && links->element == element) links->UnlinkStability();
   }
 }
 

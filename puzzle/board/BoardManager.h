@@ -185,35 +185,38 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   engine::Transform* MakeParent(const char* name);
 
   int m_unstableElementCount = 0;
-  // The board's two followers of one element (its stability, or its destruction). Elements come and go on
-  // every refill, so the followers are kept in a free list and linked without allocating.
-  // Which pair of handlers a table's followers call: called directly, as every stability change of every
-  // element passes through them.
-  enum class LinkKind { Stability, Destruction };
+  // The board's followers of one element: two of its stability and two of its destruction. Elements come
+  // and go on every refill, so the followers are kept in a free list and linked without allocating; both
+  // kinds share one record, so an element is looked up once when it is made and once when it is removed.
+  // The followers call the handlers directly, as every stability change of every element passes through them.
   struct ElementLinks {
-    ElementLinks(BoardManager* board, LinkKind kind);
+    explicit ElementLinks(BoardManager* board);
     BoardElement* element = nullptr;
     IUnstableBoardElement* unstable = nullptr;
     UnstableElementBase* base = nullptr;
     bool isNormalPiece = false;  // counted when its destruction starts
-    engine::Listener<engine::Unit> first, second;
-    void Unlink() {
-      first.Unlink();
-      second.Unlink();
+    engine::Listener<engine::Unit> becameUnstable, becameStable, destroyStarted, destroyEnded;
+    void UnlinkStability() {
+      becameUnstable.Unlink();
+      becameStable.Unlink();
+      unstable = nullptr;
+      base = nullptr;
+    }
+    void UnlinkDestruction() {
+      destroyStarted.Unlink();
+      destroyEnded.Unlink();
+      isNormalPiece = false;
     }
     // Unlinked and bound to no element.
     void Reset() {
-      Unlink();
+      UnlinkStability();
+      UnlinkDestruction();
       element = nullptr;
-      unstable = nullptr;
-      base = nullptr;
-      isNormalPiece = false;
     }
   };
   struct LinkTable {
-    LinkTable(BoardManager* owner, LinkKind linkKind) : board(owner), kind(linkKind) {}
+    explicit LinkTable(BoardManager* owner) : board(owner) {}
     BoardManager* board;
-    LinkKind kind;
     // Pooled elements come back again and again: a released element keeps its (unlinked) followers and its
     // entry, so renting it again finds them without touching the map.
     std::unordered_map<BoardElement*, ElementLinks*, std::hash<BoardElement*>, std::equal_to<BoardElement*>,
@@ -223,8 +226,11 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
     std::vector<ElementLinks*> free;
     // The element's followers, made (unlinked) when it has none.
     ElementLinks& Of(BoardElement* element);
-    // Unlinks the element's followers.
-    void Release(BoardElement* element);
+    // The element's followers, or null.
+    ElementLinks* Find(BoardElement* element) {
+      auto it = byElement.find(element);
+      return it == byElement.end() ? nullptr : it->second;
+    }
     // Unlinks every follower and empties the table.
     void ReleaseAll();
   };
@@ -232,8 +238,7 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   void OnLinkedStable(ElementLinks& links);
   void OnLinkedDestroyStart(ElementLinks& links);
   void OnLinkedDestroyEnd(ElementLinks& links);
-  LinkTable m_stabilityLinks{this, LinkKind::Stability};
-  LinkTable m_destroyLinks{this, LinkKind::Destruction};
+  LinkTable m_links{this};
   std::unordered_map<BoardElement*, std::unique_ptr<engine::CompositeDisposable>> m_removeDisposers;
   UnitSubject m_onBoardStable;
   UnitSubject m_onBoardUnstable;

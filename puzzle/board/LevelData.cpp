@@ -11,6 +11,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -342,17 +344,32 @@ std::optional<LevelData> ReadLevelData(std::string_view text, std::string* error
 
 std::optional<std::string> CheckLevelLayout(const LevelData& level) {
   if (level.m_slotDatas.empty()) return "m_slotDatas: the level has no slot";
-  std::set<Vector2Int> cells;
   Vector2Int lo = level.m_slotDatas[0].m_position, hi = lo;
   for (const auto& s : level.m_slotDatas) {
-    if (!cells.insert(s.m_position).second) return "m_slotDatas: two slots at " + Cell(s.m_position);
     lo = {std::min(lo.x, s.m_position.x), std::min(lo.y, s.m_position.y)};
     hi = {std::max(hi.x, s.m_position.x), std::max(hi.y, s.m_position.y)};
   }
   const long long width = static_cast<long long>(hi.x) - lo.x + 1, height = static_cast<long long>(hi.y) - lo.y + 1;
-  if (width > LevelBounds::kBoardSide || height > LevelBounds::kBoardSide)
+  const bool fits = width <= LevelBounds::kBoardSide && height <= LevelBounds::kBoardSide;
+  // The slot cells as flags over the box when it fits (every level that passes), else as a set: a duplicate is
+  // reported before an oversized box either way.
+  std::vector<char> grid(fits ? static_cast<std::size_t>(width * height) : 0, 0);
+  std::set<Vector2Int> spread;
+  auto flag = [&](Vector2Int p) -> char* {
+    if (p.x < lo.x || p.y < lo.y || p.x > hi.x || p.y > hi.y) return nullptr;
+    return &grid[static_cast<std::size_t>((static_cast<long long>(p.y) - lo.y) * width + (static_cast<long long>(p.x) - lo.x))];
+  };
+  for (const auto& s : level.m_slotDatas) {
+    const bool fresh = fits ? !std::exchange(*flag(s.m_position), 1) : spread.insert(s.m_position).second;
+    if (!fresh) return "m_slotDatas: two slots at " + Cell(s.m_position);
+  }
+  if (!fits)
     return fmt::format("m_slotDatas: the slots span {} x {} cells, more than {} x {}", width, height,
                        LevelBounds::kBoardSide, LevelBounds::kBoardSide);
+  auto hasSlot = [&](Vector2Int p) {
+    const char* f = flag(p);
+    return f && *f;
+  };
   auto inBounds = [](Vector2Int p) {
     return p.x >= LevelBounds::kCoordinate.lo && p.x <= LevelBounds::kCoordinate.hi && p.y >= LevelBounds::kCoordinate.lo &&
            p.y <= LevelBounds::kCoordinate.hi;
@@ -364,7 +381,7 @@ std::optional<std::string> CheckLevelLayout(const LevelData& level) {
                          LevelBounds::kCoordinate.hi);
   auto onSlots = [&](const char* list, const auto& records) -> std::optional<std::string> {
     for (std::size_t i = 0; i < records.size(); ++i)
-      if (!cells.count(records[i].m_position))
+      if (!hasSlot(records[i].m_position))
         return fmt::format("{}[{}].m_position: no slot at {}", list, i, Cell(records[i].m_position));
     return std::nullopt;
   };

@@ -59,8 +59,9 @@ engine::Vector2 MultiWave::GetCameraPosition(const BoardManager&, float tileSize
 
 void MultiWave::SetSlotsInWaveArea(const BoardManager& board) {
   Slots.clear();
+  // The board lists each slot once.
   for (auto* s : board.SlotList)
-    if (IsIntPositionInWave(s->Position) && std::find(Slots.begin(), Slots.end(), s) == Slots.end()) Slots.push_back(s);
+    if (IsIntPositionInWave(s->Position)) Slots.push_back(s);
 }
 
 // --- manager ---

@@ -111,6 +111,13 @@ TEST(LevelDataTest, LayoutCheck) {
        "m_slotDatas: two slots at (1, 1)"},
       {R"({"m_slotDatas": [{"m_position": {"x": -64, "y": 0}}, {"m_position": {"x": 64, "y": 0}}]})",
        "m_slotDatas: the slots span 129 x 1 cells, more than 64 x 64"},
+      // A second slot on a cell is named even when the slots also span too wide.
+      {R"({"m_slotDatas": [{"m_position": {"x": -64, "y": 0}}, {"m_position": {"x": 64, "y": 0}},
+                           {"m_position": {"x": -64, "y": 0}}]})",
+       "m_slotDatas: two slots at (-64, 0)"},
+      // A cell inside the slots' box that holds no slot.
+      {R"({"m_slotDatas": [{}, {"m_position": {"x": 2, "y": 1}}], "m_slotContentDatas": [{"m_position": {"x": 1, "y": 0}}]})",
+       "m_slotContentDatas[0].m_position: no slot at (1, 0)"},
       {R"({"m_slotDatas": [{}], "m_slotContentDatas": [{"m_position": {"x": 3, "y": 0}}]})",
        "m_slotContentDatas[0].m_position: no slot at (3, 0)"},
       {R"({"m_slotDatas": [{}], "m_frontLayerDatas": [{}, {"m_position": {"x": 0, "y": 9}}]})",

@@ -291,6 +291,21 @@ TEST_F(PlayFixture, InitialReachesArePlanted) {
   }
 }
 
+// A slot left to chance beside pieces the level places takes a colour that completes no line with them,
+// although the placed pieces make the line's colour the rarest, which the colouring would pick first.
+TEST_F(PlayFixture, ChanceSlotsAvoidLinesWithPlacedPieces) {
+  play.difficulty->m_initialReachInfos.clear();
+  auto parsed = ParseBoardText("G G B B G\nB B G G B\nR R ? G B\ncolors R G B\n");
+  ASSERT_TRUE(parsed);
+  level = *parsed;
+  std::erase_if(level.m_slotContentDatas, [](const PieceData& p) { return p.m_color == ColorLabel::Random; });
+  ASSERT_TRUE(scene.StartLevel(level));
+  for (Slot* s : Board().SlotList) EXPECT_FALSE(play.matches->SearchMatch(s, false, nullptr)) << BoardToText(Board());
+  const Piece* chance = At(2, 0)->GetPiece();
+  ASSERT_TRUE(chance && chance->Colored());
+  EXPECT_NE(chance->Colored()->GetColor(), ColorLabel::Red) << BoardToText(Board());
+}
+
 // Auto play with a fixed seed plays the same game twice.
 TEST(AutoPlay, SameSeedSameGame) {
   auto run = [] {
