@@ -97,8 +97,9 @@ TEST_F(SlotLooksTest, ABlastMakesTheShinesOfTheSlotsItPassesOverOnly) {
   std::set<std::pair<int, int>> column;
   for (int y = 0; y < 9; ++y) column.insert({2, y});
   EXPECT_EQ(shining(), column);
-  for (Slot* s : Board().SlotList)
+  for (Slot* s : Board().SlotList) {
     if (s->Position.x == 2) EXPECT_TRUE(s->GetSlotShine()->m_animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  }
 }
 
 }  // namespace
