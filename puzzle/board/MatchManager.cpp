@@ -382,14 +382,18 @@ void MatchManager::HoldColorSnapshot() {
   snap.height = hi.y - lo.y + 1;
   snap.stride = snap.width + 2 * ColorSnapshot::Pad;
   snap.keys.assign(static_cast<std::size_t>(snap.stride * (snap.height + 2 * ColorSnapshot::Pad)), -1);
-  for (Slot* s : board->SlotList) {
+  // What the snapshot is read from is noted in the same pass, when it may be kept.
+  const bool keep = KeepSnapshot(board);
+  const std::size_t n = board->SlotList.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Slot* s = board->SlotList[i];
+    if (keep) m_keptCells[i] = ReadKeptCell(s);
     // The piece's own tests before the look-up: all of them only read, and a matchable piece has a colour.
     Piece* tp = s->GetPiece();
     if (!tp || !tp->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) continue;
     if (board->GetSlot(s->Position) != s) continue;  // the one a lookup finds
     snap.keys[static_cast<std::size_t>(snap.Index(s->Position))] = static_cast<int>(tp->Colored()->GetColor());
   }
-  KeepSnapshot(board);
 }
 
 MatchManager::KeptCell MatchManager::ReadKeptCell(const Slot* slot) {
@@ -409,15 +413,14 @@ bool BoardAtRest(const BoardManager* board) {
 }
 }  // namespace
 
-void MatchManager::KeepSnapshot(const BoardManager* board) {
+bool MatchManager::KeepSnapshot(const BoardManager* board) {
   m_kept = BoardAtRest(board) && Matches.empty() && m_gatherings.empty();
-  if (!m_kept) return;
+  if (!m_kept) return false;
   m_keptBoard = board;
   m_keptSettling = m_settlings;
   m_keptRemainMove = Services::LevelFlow().RemainMove();
-  m_keptCells.clear();
-  m_keptCells.reserve(board->SlotList.size());
-  for (const Slot* s : board->SlotList) m_keptCells.push_back(ReadKeptCell(s));
+  m_keptCells.resize(board->SlotList.size());
+  return true;
 }
 
 bool MatchManager::IsKeptSnapshotCurrent(const BoardManager* board) const {

@@ -153,15 +153,23 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   // exchanged from cell `from` to its neighbour cell `to` at `position`, then HasMatchingSide and FindMatch
   // from there, with the same results and draws. The snapshot is as before when it returns.
   bool FindTrialMatch(const MatchBase& base, int from, int to, Vector2Int position, MatchFind& found) {
+    return TrialHasSide(base, from, to) && SearchTrial(static_cast<int>(base.color), from, to, position, found);
+  }
+  // FindTrialMatch's first step: whether a side of `to` holds the colour once exchanged. Without one the trial
+  // finds nothing and draws nothing.
+  bool TrialHasSide(const MatchBase& base, int from, int to) {
     // Most trials have no matching side: that is read with only `from` set as the exchange leaves it (`to` is
     // no side of its own).
     int* k = m_snapshot.keys.data();
-    const int c = static_cast<int>(base.color), s = m_snapshot.stride;
     const int held = k[from];
     k[from] = k[to];
-    const bool side = SideHolds(k + to, c, s);
+    const bool side = SideHolds(k + to, static_cast<int>(base.color), m_snapshot.stride);
     k[from] = held;
-    return side && SearchTrial(c, from, to, position, found);
+    return side;
+  }
+  // FindTrialMatch's search for a trial TrialHasSide has accepted.
+  bool SearchTrialMatch(const MatchBase& base, int from, int to, Vector2Int position, MatchFind& found) {
+    return SearchTrial(static_cast<int>(base.color), from, to, position, found);
   }
   struct ColorSnapshot {
     // The board's box is kept inside a border of Pad cells that hold -1: a run stops at the border and a
@@ -237,7 +245,8 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   };
   static KeptCell ReadKeptCell(const Slot* slot);
   bool IsKeptSnapshotCurrent(const BoardManager* board) const;
-  void KeepSnapshot(const BoardManager* board);
+  // Whether the snapshot being taken may be kept (its cells then to be noted, one per slot).
+  bool KeepSnapshot(const BoardManager* board);
   void ForgetKeptSnapshot() { m_kept = false; }
   bool m_kept = false;
   const BoardManager* m_keptBoard = nullptr;

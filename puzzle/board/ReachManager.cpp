@@ -119,13 +119,16 @@ bool ReachManager::Detect(Slot* slot, BoardManager& board, MatchManager& matches
     if (!n) continue;
     // The base answers for the snapshot (from >= 0): only the cell is looked up.
     const int to = from >= 0 ? matches.SnapshotCell(n->Position) : -1;
-    if (!(to >= 0 ? (SwapBits(n, to) & kSwapTarget) != 0 : n->IsCanBeSwapTarget()) ||
-        board.IsBanPieceMoveByPartition(slot->Position, d))
-      continue;
     bool hit;
     if (to >= 0) {
-      hit = matches.FindTrialMatch(base, from, to, n->Position, found);
+      // A trial without a matching side finds nothing and draws nothing, whatever the neighbour and a
+      // partition say: the side is read first (the other questions only read too).
+      if (!matches.TrialHasSide(base, from, to) || !(SwapBits(n, to) & kSwapTarget) ||
+          board.IsBanPieceMoveByPartition(slot->Position, d))
+        continue;
+      hit = matches.SearchTrialMatch(base, from, to, n->Position, found);
     } else {
+      if (!n->IsCanBeSwapTarget() || board.IsBanPieceMoveByPartition(slot->Position, d)) continue;
       slot->TrialExchangePiece(n);
       matches.SwapSnapshotCells(slot->Position, n->Position);
       // Every line and square through a cell holds one of its side neighbours: without a matching side

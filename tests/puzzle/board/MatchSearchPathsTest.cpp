@@ -188,5 +188,32 @@ TEST_F(PlayFixture, KeptSnapshotServesOnlyAnUnchangedBoard) {
   }
 }
 
+// A wall between two cells takes the swap across it out of every scan; the snapshot's scan asks the wall only
+// of trials with a matching side, and must answer and draw as the scan without it does.
+TEST_F(PlayFixture, ReachScanLeavesOutSwapsAcrossAWall) {
+  struct Case {
+    const char* walls;
+    bool leftSwap;  // (3,1) reaches by a swap with its left neighbour
+  };
+  const Case cases[] = {{"", true}, {"wall 3 1 v\n", false}, {"wall 3 1 v\nwall 2 1 v\nwall 1 2 h\n", false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Build(std::string("B G B B\n"
+                                  "R R G R\n"
+                                  "G B Y G\n") +
+                      c.walls));
+    auto scan = [&](bool snapshot) {
+      engine.random.InitState(11);
+      ColorSnapshotScope scope(snapshot ? play.matches : nullptr);
+      std::string out;
+      for (Slot* s : Board().SlotList) out += Describe(play.reach->DetectReach(s)) + ";";
+      return out + " next " + std::to_string(engine.random.NextUInt64());
+    };
+    EXPECT_EQ(scan(true), scan(false)) << c.walls;
+    ColorSnapshotScope scope(play.matches);
+    auto r = play.reach->DetectReach(At(3, 1));
+    EXPECT_EQ(r && r->SwapDirection == Direction::Type::Left, c.leftSwap) << c.walls;
+  }
+}
+
 }  // namespace
 }  // namespace puzzle::board
