@@ -13,7 +13,10 @@
 namespace engine {
 
 Animator::Animator() : cache_(EmptyCache()) {}
-Animator::~Animator() { *alive_ = false; }
+Animator::~Animator() {
+  *alive_ = false;
+  LeaveSleepers();
+}
 
 void Animator::Awake() {
   if (Engine::HasCurrent()) AnimatorSystem::Of(Engine::Current()).Add(this);
@@ -28,11 +31,13 @@ void Animator::OnDisable() { Wake(); }
 
 void Animator::OnDestroy() {
   *alive_ = false;
+  LeaveSleepers();
   if (Engine::HasCurrent())
     if (auto* s = Engine::Current().GetService<AnimatorSystem>()) s->Remove(this);
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+  LeaveSleepers();  // the overrides go; Rebind wakes it
   controller_ = std::move(controller);
   override_.reset();
   cache_ = EmptyCache();
@@ -543,7 +548,7 @@ Subscription Animator::AddEventHandler(std::string functionName, std::function<v
 
 // The cache is fresh (Tick keeps it so).
 inline bool Animator::CanSleep() const {
-  if (!controller_ || override_ || updateMode == AnimatorUpdateMode::Manual) return false;
+  if (!controller_ || updateMode == AnimatorUpdateMode::Manual) return false;
   for (std::size_t l = 0; l < layers_.size(); ++l) {
     const Layer& L = layers_[l];
     if (L.next.state >= 0) return false;
@@ -558,7 +563,19 @@ float Animator::SleptSeconds() const {
   return system ? static_cast<float>(system->Clock(updateMode) - sleepClock_) * speed : 0;
 }
 
+void Animator::FallAsleep(double clock) {
+  asleep_ = true;
+  sleepClock_ = clock;
+  sleepsInPlace_ = override_ != nullptr;
+  if (override_) override_->sleepers_.push_back(this);
+}
+
+void Animator::LeaveSleepers() {
+  if (asleep_ && override_) std::erase(override_->sleepers_, this);
+}
+
 void Animator::WakeUp() {
+  LeaveSleepers();
   AnimatorSystem* system = Engine::HasCurrent() ? Engine::Current().GetService<AnimatorSystem>() : nullptr;
   const float slept = system ? static_cast<float>(system->Clock(updateMode) - sleepClock_) * speed : 0;
   asleep_ = false;
@@ -574,7 +591,9 @@ void Animator::WakeUp() {
     slot.lastTime = slot.time;
     slot.time = std::max(0.0f, slot.time + slept * (sc ? sc->speed : 1));
   }
-  if (system) system->Add(this);
+  if (!system) return;
+  if (sleepsInPlace_) system->Unpark(this);
+  else system->Add(this);
 }
 
 void Animator::Evaluate(float deltaSeconds) { Tick(deltaSeconds); }
@@ -629,7 +648,7 @@ inline bool Animator::Tick(float deltaSeconds) {
   for (std::size_t l = 0; l < layers_.size(); ++l)
     if (!QuietStep(l, dt, restful)) return TickFrom(l, dt);
   if (cache_->anyCurves) return TickFrom(layers_.size(), dt);
-  return restful && !override_ && updateMode != AnimatorUpdateMode::Manual;
+  return restful && updateMode != AnimatorUpdateMode::Manual;
 }
 
 bool Animator::TickFrom(std::size_t first, float dt) {
@@ -800,8 +819,7 @@ void AnimatorSystem::Update(float scaledDelta, float unscaledDelta) {
     const bool restful = a->Tick(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDelta : scaledDelta);
     // An event handler may have destroyed or disabled it; a resting one leaves the list until it wakes.
     if (!restful || animators_[cursor_].animator != a || !a->isActiveAndEnabled()) continue;
-    a->asleep_ = true;
-    a->sleepClock_ = Clock(a->updateMode);
+    a->FallAsleep(Clock(a->updateMode));
     animators_[cursor_].animator = nullptr;
     ++holes_;
   }

@@ -272,11 +272,12 @@ class Animator : public Component {
     return s;
   }
 
-  // Asleep: every layer rests in a passive state without curves and no clip override is set, so there is
-  // nothing to do but count time. The system then stops visiting the animator; the time it slept is read
-  // from the system's clock and added when it wakes (at any switch, controller change, manual Evaluate or
-  // disable). `speed` is read on waking.
+  // Asleep: every layer rests in a passive state without curves, so there is nothing to do but count time.
+  // The system then stops visiting the animator; the time it slept is read from the system's clock and added
+  // when it wakes (at any switch, controller change, manual Evaluate, disable, or a clip set anew in its
+  // overrides). `speed` is read on waking.
   friend class AnimatorSystem;
+  friend class AnimatorOverrides;
   bool CanSleep() const;
   // Evaluate's work; true when the animator may sleep after it. False too when a handler destroyed it.
   bool Tick(float deltaSeconds);
@@ -293,7 +294,14 @@ class Animator : public Component {
     if (asleep_) WakeUp();
   }
   void WakeUp();
+  // Leaves the system's visits from `clock` on, and joins its overrides' sleepers.
+  void FallAsleep(double clock);
+  // Off the sleeper list of its overrides (while asleep it is on it).
+  void LeaveSleepers();
   bool asleep_ = false;
+  // Asleep with overrides: it wakes into the place it had among the others (the place it kept while such
+  // animators never slept), where any other wakes at the end.
+  bool sleepsInPlace_ = false;
   double sleepClock_ = 0;
   // Set by the system: the order it was listed in, and whether it left the list for being disabled (it
   // returns to the same place among the others when enabled again).
@@ -329,7 +337,8 @@ class AnimatorSystem {
   void Add(Animator* a);
   void Remove(Animator* a);
   // A disabled animator (a pooled object's) leaves the list until it is enabled again, then goes back to
-  // the place it had, so the frames visit the animators in the same order as if it had stayed.
+  // the place it had, so the frames visit the animators in the same order as if it had stayed. The same for
+  // one that slept in its place.
   void Unpark(Animator* a);
   void Update(float scaledDelta, float unscaledDelta);
   // The animators visited every frame (the asleep ones are not).

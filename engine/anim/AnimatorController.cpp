@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/anim/Animator.h"
+
 namespace engine {
 
 int StringToHash(std::string_view name) {
@@ -238,6 +240,10 @@ void AnimatorOverrides::Set(const std::string& original, std::shared_ptr<const A
   ++version_;
   if (clip) overrides_[original] = std::move(clip);
   else overrides_.erase(original);
+  if (sleepers_.empty()) return;
+  const auto sleepers = std::move(sleepers_);
+  sleepers_.clear();
+  for (Animator* a : sleepers) a->Wake();
 }
 
 const AnimationClip* AnimatorOverrides::Resolve(const std::string& original) const {

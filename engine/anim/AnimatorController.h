@@ -28,6 +28,8 @@
 
 namespace engine {
 
+class Animator;
+
 // A stable 32-bit hash of a state or parameter name (the same on every machine and run).
 int StringToHash(std::string_view name);
 
@@ -139,10 +141,17 @@ class AnimatorOverrides {
   // Bumped by every Set, so an animator knows when its resolved clips went stale.
   unsigned version() const { return version_; }
 
+  AnimatorOverrides(const AnimatorOverrides&) = delete;
+  AnimatorOverrides& operator=(const AnimatorOverrides&) = delete;
+
  private:
+  friend class Animator;
   std::shared_ptr<const AnimatorController> base_;
   unsigned version_ = 0;
   std::unordered_map<std::string, std::shared_ptr<const AnimationClip>> overrides_;
+  // Animators asleep while playing this set: a Set wakes them, so none sleeps through a clip it no longer
+  // plays (the new one may have events or curves). Each leaves the list when it wakes or goes.
+  std::vector<Animator*> sleepers_;
 };
 
 }  // namespace engine

@@ -93,17 +93,61 @@ TEST_F(AnimatorSleepTest, AManualEvaluateCarriesTheSleptTimeOn) {
   EXPECT_FLOAT_EQ(Time(animator), 0);
 }
 
-TEST_F(AnimatorSleepTest, CurvesAndClipOverridesKeepAnAnimatorAwake) {
+TEST_F(AnimatorSleepTest, CurvesKeepAnAnimatorAwakeAndARestingOverriddenOneSleeps) {
   animator->Play("Spin");
   auto* overridden = Make("b");
   auto overrides = std::make_shared<AnimatorOverrides>(controller);
   overridden->SetOverrideController(overrides);
   Step(0.5f);
-  EXPECT_EQ(Visited(), 2u);
+  EXPECT_EQ(Visited(), 1u);
   EXPECT_NEAR(animator->transform()->localEulerAngles().z, 45.0f, 1e-3);
   Step(0.25f);
   EXPECT_NEAR(animator->transform()->localEulerAngles().z, 67.5f, 1e-3);
   EXPECT_FLOAT_EQ(Time(overridden), 0.75f);
+}
+
+// A clip set anew in the overrides of a sleeping animator wakes it: the new clip's event is not slept through.
+TEST_F(AnimatorSleepTest, AClipSetInTheOverridesWakesASleeper) {
+  auto overrides = std::make_shared<AnimatorOverrides>(controller);
+  animator->SetOverrideController(overrides);
+  int popped = 0;
+  auto sub = animator->AddEventHandler("Popped", [&](const AnimationEvent&) { ++popped; });
+  Step(0.25f);
+  ASSERT_EQ(Visited(), 0u);
+  auto idle = std::make_shared<AnimationClip>();
+  idle->name = "Idle";
+  idle->length = 1;
+  idle->events.push_back(AnimationEvent{});
+  idle->events.back().time = 0.5f;
+  idle->events.back().functionName = "Popped";
+  overrides->Set("Idle", idle);
+  EXPECT_EQ(Visited(), 1u);
+  Step(kFrame);
+  EXPECT_EQ(popped, 0);
+  Step(kFrame);
+  EXPECT_EQ(popped, 1);
+  EXPECT_FLOAT_EQ(Time(animator), 0.5f);
+}
+
+// One that goes while asleep leaves its overrides: a later Set touches nothing freed.
+TEST_F(AnimatorSleepTest, AnAnimatorDestroyedAsleepLeavesItsOverrides) {
+  auto overrides = std::make_shared<AnimatorOverrides>(controller);
+  animator->SetOverrideController(overrides);
+  auto* other = Make("b");
+  other->SetOverrideController(overrides);
+  Step(0.25f);
+  ASSERT_EQ(Visited(), 0u);
+  Destroy(animator->gameObject());
+  Step(kFrame);
+  overrides->Set("Idle", nullptr);
+  EXPECT_EQ(Visited(), 1u);
+  Step(kFrame);
+  ASSERT_EQ(Visited(), 0u);
+  other->SetController(controller);  // asleep: it leaves the overrides it drops
+  Step(kFrame);
+  ASSERT_EQ(Visited(), 0u);
+  overrides->Set("Idle", nullptr);
+  EXPECT_EQ(Visited(), 0u);
 }
 
 // One layer only moving its time towards an exit while the next one fires an event: the animator sleeps only
