@@ -344,6 +344,7 @@ void MatchManager::OnDestroy() {
 }
 
 void MatchManager::Initialize() {
+  ForgetKeptSnapshot();
   MatchCombo = 0;
   Matches.clear();
   m_gatherings.clear();
@@ -363,11 +364,13 @@ bool MatchManager::IsValidMatchTarget(ISlot* base, ISlot* target, const Bans* ba
 
 void MatchManager::HoldColorSnapshot() {
   if (m_snapshotHolds++ > 0) return;
+  auto* board = BoardManager::Instance();
+  if (IsKeptSnapshotCurrent(board)) return;
+  m_kept = false;
   ++m_snapshotGeneration;
   auto& snap = m_snapshot;
   snap.keys.clear();
   snap.width = snap.height = 0;
-  auto* board = BoardManager::Instance();
   if (!board || board->SlotList.empty()) return;
   Vector2Int lo = board->SlotList.front()->Position, hi = lo;
   for (const Slot* s : board->SlotList) {
@@ -379,13 +382,55 @@ void MatchManager::HoldColorSnapshot() {
   snap.height = hi.y - lo.y + 1;
   snap.stride = snap.width + 2 * ColorSnapshot::Pad;
   snap.keys.assign(static_cast<std::size_t>(snap.stride * (snap.height + 2 * ColorSnapshot::Pad)), -1);
-  for (Slot* s : board->SlotList) {
+  // What the snapshot is read from is noted in the same pass, when it may be kept.
+  const bool keep = KeepSnapshot(board);
+  const std::size_t n = board->SlotList.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Slot* s = board->SlotList[i];
+    if (keep) m_keptCells[i] = ReadKeptCell(s);
     // The piece's own tests before the look-up: all of them only read, and a matchable piece has a colour.
     Piece* tp = s->GetPiece();
     if (!tp || !tp->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) continue;
     if (board->GetSlot(s->Position) != s) continue;  // the one a lookup finds
     snap.keys[static_cast<std::size_t>(snap.Index(s->Position))] = static_cast<int>(tp->Colored()->GetColor());
   }
+}
+
+MatchManager::KeptCell MatchManager::ReadKeptCell(const Slot* slot) {
+  const Piece* p = slot->GetPiece();
+  if (!p) return {nullptr, nullptr, -1, 0, slot->IsEmptyWait};
+  auto* colored = p->Colored();
+  return {p, p->TopFrontLayer(), colored ? static_cast<int>(colored->GetColor()) : -1,
+          static_cast<unsigned char>(p->StateType()), slot->IsEmptyWait};
+}
+
+namespace {
+// The board at rest in an undecided level: nothing moves, and only a new settling, a spent move or the
+// level's end change what a snapshot read.
+bool BoardAtRest(const BoardManager* board) {
+  auto& flow = Services::LevelFlow();
+  return board && board->IsBoardStable() && flow.GetResultType() == ResultType::Undecided && !flow.IsBonusTimeActive();
+}
+}  // namespace
+
+bool MatchManager::KeepSnapshot(const BoardManager* board) {
+  m_kept = BoardAtRest(board) && Matches.empty() && m_gatherings.empty();
+  if (!m_kept) return false;
+  m_keptBoard = board;
+  m_keptSettling = m_settlings;
+  m_keptRemainMove = Services::LevelFlow().RemainMove();
+  m_keptCells.resize(board->SlotList.size());
+  return true;
+}
+
+bool MatchManager::IsKeptSnapshotCurrent(const BoardManager* board) const {
+  if (!m_kept || board != m_keptBoard || m_settlings != m_keptSettling || !BoardAtRest(board) || !Matches.empty() ||
+      !m_gatherings.empty() || Services::LevelFlow().RemainMove() != m_keptRemainMove ||
+      board->SlotList.size() != m_keptCells.size())
+    return false;
+  for (std::size_t i = 0; i < m_keptCells.size(); ++i)
+    if (!(ReadKeptCell(board->SlotList[i]) == m_keptCells[i])) return false;
+  return true;
 }
 
 void MatchManager::ReleaseColorSnapshot() {
@@ -754,6 +799,7 @@ void MatchManager::SearchMatchAfterFit(Slot* slot) {
 }
 
 void MatchManager::ActivateWaitingMatches() {
+  ++m_settlings;
   const auto copy = Matches;
   for (auto& m : copy) ActivateMatch(m, true);
 }

@@ -22,6 +22,7 @@ namespace puzzle::board {
 class Slot;
 class Piece;
 class PredictionSlot;
+class BoardManager;
 
 // What one search found, held on the stack: the lines through the base as run lengths, or a 2x2 square.
 // Most searches (every trial swap of a reach scan) need only its priority; the Match is built when wanted.
@@ -126,7 +127,8 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   // A colour snapshot of the board slots: while one is held, the match tests of board slots read each cell's
   // colour and matchability from a flat array instead of asking its piece. For scans that try many swaps
   // of a board that does not change meanwhile; a trial exchange swaps the two cells with SwapSnapshotCells.
-  // Holds nest; the outermost takes the snapshot.
+  // Holds nest; the outermost takes the snapshot, or keeps the last one when the board has rested unchanged
+  // since (the stalemate check and the auto player's scan that follows read the same board).
   void HoldColorSnapshot();
   void ReleaseColorSnapshot();
   // Counts the snapshots taken: a cache kept beside the snapshot belongs to the one it was filled under.
@@ -151,15 +153,23 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   // exchanged from cell `from` to its neighbour cell `to` at `position`, then HasMatchingSide and FindMatch
   // from there, with the same results and draws. The snapshot is as before when it returns.
   bool FindTrialMatch(const MatchBase& base, int from, int to, Vector2Int position, MatchFind& found) {
+    return TrialHasSide(base, from, to) && SearchTrial(static_cast<int>(base.color), from, to, position, found);
+  }
+  // FindTrialMatch's first step: whether a side of `to` holds the colour once exchanged. Without one the trial
+  // finds nothing and draws nothing.
+  bool TrialHasSide(const MatchBase& base, int from, int to) {
     // Most trials have no matching side: that is read with only `from` set as the exchange leaves it (`to` is
     // no side of its own).
     int* k = m_snapshot.keys.data();
-    const int c = static_cast<int>(base.color), s = m_snapshot.stride;
     const int held = k[from];
     k[from] = k[to];
-    const bool side = SideHolds(k + to, c, s);
+    const bool side = SideHolds(k + to, static_cast<int>(base.color), m_snapshot.stride);
     k[from] = held;
-    return side && SearchTrial(c, from, to, position, found);
+    return side;
+  }
+  // FindTrialMatch's search for a trial TrialHasSide has accepted.
+  bool SearchTrialMatch(const MatchBase& base, int from, int to, Vector2Int position, MatchFind& found) {
+    return SearchTrial(static_cast<int>(base.color), from, to, position, found);
   }
   struct ColorSnapshot {
     // The board's box is kept inside a border of Pad cells that hold -1: a run stops at the border and a
@@ -221,6 +231,30 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   ColorSnapshot m_snapshot;
   int m_snapshotHolds = 0;
   unsigned m_snapshotGeneration = 0;
+  // What a kept snapshot was read from. It is kept only when taken on a resting board with no match pending,
+  // and serves again while the board has rested since (no settling started anew), the moves and result are as
+  // they were, and every slot still holds the same piece in the same colour, state and cover, and the same
+  // refill wait.
+  struct KeptCell {
+    const Piece* piece;
+    const void* cover;
+    int color;
+    unsigned char state;
+    bool emptyWait;
+    bool operator==(const KeptCell&) const = default;
+  };
+  static KeptCell ReadKeptCell(const Slot* slot);
+  bool IsKeptSnapshotCurrent(const BoardManager* board) const;
+  // Whether the snapshot being taken may be kept (its cells then to be noted, one per slot).
+  bool KeepSnapshot(const BoardManager* board);
+  void ForgetKeptSnapshot() { m_kept = false; }
+  bool m_kept = false;
+  const BoardManager* m_keptBoard = nullptr;
+  unsigned m_keptSettling = 0;
+  int m_keptRemainMove = 0;
+  std::vector<KeptCell> m_keptCells;
+  // Counts the settlings of the board (each starts with ActivateWaitingMatches).
+  unsigned m_settlings = 0;
   const ColorSnapshot* Snapshot() const { return m_snapshotHolds > 0 ? &m_snapshot : nullptr; }
 };
 

@@ -119,13 +119,16 @@ bool ReachManager::Detect(Slot* slot, BoardManager& board, MatchManager& matches
     if (!n) continue;
     // The base answers for the snapshot (from >= 0): only the cell is looked up.
     const int to = from >= 0 ? matches.SnapshotCell(n->Position) : -1;
-    if (!(to >= 0 ? (SwapBits(n, to) & kSwapTarget) != 0 : n->IsCanBeSwapTarget()) ||
-        board.IsBanPieceMoveByPartition(slot->Position, d))
-      continue;
     bool hit;
     if (to >= 0) {
-      hit = matches.FindTrialMatch(base, from, to, n->Position, found);
+      // A trial without a matching side finds nothing and draws nothing, whatever the neighbour and a
+      // partition say: the side is read first (the other questions only read too).
+      if (!matches.TrialHasSide(base, from, to) || !(SwapBits(n, to) & kSwapTarget) ||
+          board.IsBanPieceMoveByPartition(slot->Position, d))
+        continue;
+      hit = matches.SearchTrialMatch(base, from, to, n->Position, found);
     } else {
+      if (!n->IsCanBeSwapTarget() || board.IsBanPieceMoveByPartition(slot->Position, d)) continue;
       slot->TrialExchangePiece(n);
       matches.SwapSnapshotCells(slot->Position, n->Position);
       // Every line and square through a cell holds one of its side neighbours: without a matching side
@@ -316,27 +319,120 @@ std::vector<ReachCandidate> ReachManager::GetReachPattern2(Slot* target, const I
 
 // --- warning areas ---
 
+namespace {
+// The cells within three steps of a placed piece, where a same-coloured piece may start a pattern.
+std::vector<Vector2Int> PrereachOffsets() {
+  std::vector<Vector2Int> area;
+  for (int i = -3; i <= 3; ++i)
+    for (int j = -3; j <= 3; ++j)
+      if ((i != 0 || j != 0) && std::abs(i) + std::abs(j) <= 3) area.push_back({i, j});
+  return area;
+}
+}  // namespace
+
 const std::vector<Vector2Int>& ReachManager::PrereachSearchArea() {
-  if (m_prereachSearchArea.empty())
-    for (int i = -3; i <= 3; ++i)
-      for (int j = -3; j <= 3; ++j)
-        if ((i != 0 || j != 0) && std::abs(i) + std::abs(j) <= 3) m_prereachSearchArea.push_back({i, j});
+  if (m_prereachSearchArea.empty()) m_prereachSearchArea = PrereachOffsets();
   return m_prereachSearchArea;
 }
 
 namespace {
 // The two cell tests of the warning areas on a board already at hand: the areas of one slot ask them dozens
-// of times.
+// of times. The colour first: it turns most cells away (every test only reads).
 bool IsMatchableOfColor(const BoardManager& board, ColorLabel color, Vector2Int pos) {
   Slot* s = board.GetSlot(pos);
   Piece* p = s ? s->GetPiece() : nullptr;
   auto* c = p ? p->Colored() : nullptr;
-  return p && p->IsMatchable() && c && c->GetColor() == color;
+  return c && c->GetColor() == color && p->IsMatchable();
 }
 void AddEmptyCell(const BoardManager& board, WarningArea& area, Vector2Int pos, ColorLabel color) {
   Slot* s = board.GetSlot(pos);
   if (!s || s->GetPiece()) return;
   ListExtension::AddToNotDuplicate(area[pos], color);
+}
+
+// The catalogue of local patterns, as offsets from the placed piece: when the cell at `offset` holds a piece
+// of the same colour, each step adds the colour to the reach or match area at `at`, if `test` (when set) also
+// holds one. Read once from the pattern rules below, so a slot's update needs no rotations.
+struct WarningStep {
+  bool match;
+  bool tested;
+  Vector2Int test;
+  Vector2Int at;
+};
+struct WarningRule {
+  Vector2Int offset;
+  std::vector<WarningStep> steps;
+};
+
+// The pattern rules for a same-coloured piece at `o` from the placed one (at the origin).
+std::vector<WarningStep> WarningStepsOf(Vector2Int o) {
+  std::vector<WarningStep> steps;
+  const Vector2Int B{0, 0}, L = o, p = o;
+  auto reach = [&](Vector2Int at) { steps.push_back({false, false, {}, at}); };
+  auto match = [&](Vector2Int at) { steps.push_back({true, false, {}, at}); };
+  auto reachIf = [&](Vector2Int test, Vector2Int at) { steps.push_back({false, true, test, at}); };
+  auto matchIf = [&](Vector2Int test, Vector2Int at) { steps.push_back({true, true, test, at}); };
+  const int len2 = o.x * o.x + o.y * o.y;
+  if (len2 == 1) {
+    reach(B - p * 2);
+    reach(B - p + GetRotated(p, -1));
+    reach(B - p + GetRotated(p, 1));
+    reach(L + p * 2);
+    reach(L + p + GetRotated(p, -1));
+    reach(L + p + GetRotated(p, 1));
+    match(B - p);
+    match(L + p);
+    for (int k : {-1, 1}) {
+      const Vector2Int q = GetRotated(p, k);
+      reachIf(B + q, L + p + q);
+      reachIf(L - q, B - q);
+      reach(L - q);
+      reachIf(L + p + q, B + q);
+      matchIf(B + q, L + q);
+      matchIf(L + q, B + q);
+    }
+  } else if (len2 == 2) {
+    const Vector2Int px{p.x, 0}, py{0, p.y};
+    reach(B + GetRotated(p, -1));
+    reach(B + GetRotated(p, 1));
+    reach(B - px);
+    reach(B - py);
+    reach(L + GetRotated(p, -1));
+    reach(L + GetRotated(p, 1));
+    reach(L + px);
+    reach(L + py);
+    const Vector2Int np = Vector2Int{0, 0} - p;
+    for (int k : {-1, 1}) {
+      reachIf(B + GetRotated(p, k), B + GetRotated45(p, 3 * k));
+      reachIf(B + GetRotated45(p, 3 * k), B + GetRotated(p, k));
+      reachIf(L + GetRotated(np, k), L + GetRotated45(np, 3 * k));
+      reachIf(L + GetRotated45(np, k), L + GetRotated(np, k));
+      matchIf(B + GetRotated45(p, k), B + GetRotated45(p, -k));
+      matchIf(B + GetRotated45(p, -k), B + GetRotated45(p, k));
+    }
+  } else if (len2 == 4) {
+    const Vector2Int u = Vector2IntExtension::GetNormalized(o);
+    reach(B - u);
+    reach(B + u + GetRotated(u, -1));
+    reach(B + u + GetRotated(u, 1));
+    reach(L + u);
+    match(B + u);
+    for (int k : {-1, 1}) {
+      reachIf(B + GetRotated(u, k), B + GetRotated45(u, k));
+      reachIf(B + u + GetRotated(u, k), B + u + GetRotated45(u, k));
+      reachIf(B + u + GetRotated(u, k), B + u + GetRotated45(u, 3 * k));
+      reachIf(B + u + GetRotated45(u, k), B + u + GetRotated(u, k));
+    }
+  } else if (len2 == 5) {
+    const Vector2Int n = Vector2IntExtension::GetNormalized(o);
+    reach(B + Vector2Int{n.x, 0});
+    reach(B + Vector2Int{0, n.y});
+  } else if (len2 == 9) {
+    const Vector2Int u = Vector2IntExtension::GetNormalized(o);
+    reach(B + u);
+    reach(B + u * 2);
+  }
+  return steps;
 }
 }  // namespace
 
@@ -358,77 +454,18 @@ void ReachManager::UpdateWarningArea(Slot* slot, WarningArea& reachArea, Warning
   if (!colored) return;
   auto* board = BoardManager::Instance();
   if (!board) return;
+  static const std::vector<WarningRule> kRules = [] {
+    std::vector<WarningRule> rules;
+    for (auto o : PrereachOffsets()) rules.push_back({o, WarningStepsOf(o)});
+    return rules;
+  }();
   const ColorLabel c = colored->GetColor();
   const Vector2Int B = slot->Position;
-  auto same = [&](Vector2Int p) { return IsMatchableOfColor(*board, c, p); };
-  auto reach = [&](Vector2Int p) { AddEmptyCell(*board, reachArea, p, c); };
-  auto match = [&](Vector2Int p) { AddEmptyCell(*board, matchArea, p, c); };
-  for (auto o : PrereachSearchArea()) {
-    const Vector2Int L = B + o;
-    if (!same(L)) continue;
-    const int len2 = o.x * o.x + o.y * o.y;
-    const Vector2Int p = o;
-    if (len2 == 1) {
-      reach(B - p * 2);
-      reach(B - p + GetRotated(p, -1));
-      reach(B - p + GetRotated(p, 1));
-      reach(L + p * 2);
-      reach(L + p + GetRotated(p, -1));
-      reach(L + p + GetRotated(p, 1));
-      match(B - p);
-      match(L + p);
-      for (int k : {-1, 1}) {
-        const Vector2Int q = GetRotated(p, k);
-        if (same(B + q)) reach(L + p + q);
-        if (same(L - q)) reach(B - q);
-        reach(L - q);
-        if (same(L + p + q)) reach(B + q);
-        if (same(B + q)) match(L + q);
-        if (same(L + q)) match(B + q);
-      }
-    } else if (len2 == 2) {
-      const Vector2Int px{p.x, 0}, py{0, p.y};
-      reach(B + GetRotated(p, -1));
-      reach(B + GetRotated(p, 1));
-      reach(B - px);
-      reach(B - py);
-      reach(L + GetRotated(p, -1));
-      reach(L + GetRotated(p, 1));
-      reach(L + px);
-      reach(L + py);
-      const Vector2Int np = Vector2Int{0, 0} - p;
-      for (int k : {-1, 1}) {
-        if (same(B + GetRotated(p, k))) reach(B + GetRotated45(p, 3 * k));
-        if (same(B + GetRotated45(p, 3 * k))) reach(B + GetRotated(p, k));
-        if (same(L + GetRotated(np, k))) reach(L + GetRotated45(np, 3 * k));
-        if (same(L + GetRotated45(np, k))) reach(L + GetRotated(np, k));
-        if (same(B + GetRotated45(p, k))) match(B + GetRotated45(p, -k));
-        if (same(B + GetRotated45(p, -k))) match(B + GetRotated45(p, k));
-      }
-    } else if (len2 == 4) {
-      const Vector2Int u = Vector2IntExtension::GetNormalized(o);
-      reach(B - u);
-      reach(B + u + GetRotated(u, -1));
-      reach(B + u + GetRotated(u, 1));
-      reach(L + u);
-      match(B + u);
-      for (int k : {-1, 1}) {
-        if (same(B + GetRotated(u, k))) reach(B + GetRotated45(u, k));
-        if (same(B + u + GetRotated(u, k))) {
-          reach(B + u + GetRotated45(u, k));
-          reach(B + u + GetRotated45(u, 3 * k));
-        }
-        if (same(B + u + GetRotated45(u, k))) reach(B + u + GetRotated(u, k));
-      }
-    } else if (len2 == 5) {
-      const Vector2Int n = Vector2IntExtension::GetNormalized(o);
-      reach(B + Vector2Int{n.x, 0});
-      reach(B + Vector2Int{0, n.y});
-    } else if (len2 == 9) {
-      const Vector2Int u = Vector2IntExtension::GetNormalized(o);
-      reach(B + u);
-      reach(B + u * 2);
-    }
+  for (const auto& rule : kRules) {
+    if (!IsMatchableOfColor(*board, c, B + rule.offset)) continue;
+    for (const auto& step : rule.steps)
+      if (!step.tested || IsMatchableOfColor(*board, c, B + step.test))
+        AddEmptyCell(*board, step.match ? matchArea : reachArea, B + step.at, c);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -147,6 +148,71 @@ TEST_F(PlayFixture, WaveScanFindsTheBestReachOfEachSlotInTurn) {
     for (Slot* s : Board().SlotList) s->IsEmptyWait = false;
   }
   EXPECT_GT(found, 20) << "the boards hold reaches";
+}
+
+// The stalemate check and the auto player's scan that follows share one snapshot while the board rests
+// unchanged; any change to what it read, or a new settling, makes the next hold read the board again, and
+// every scan answers as a scan without the snapshot does.
+TEST_F(PlayFixture, KeptSnapshotServesOnlyAnUnchangedBoard) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool reread;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [] {}, false},
+      {"colour", [&] { At(0, 1)->GetPiece()->Colored()->SetColor(ColorLabel::Green); }, true},
+      {"pieces exchanged", [&] { Board().ExchangePieces(At(1, 0), At(1, 1), false); }, true},
+      {"refill wait", [&] { At(2, 1)->IsEmptyWait = true; }, true},
+      {"state", [&] { At(0, 0)->GetPiece()->State().TryChangeState(PieceStateType::Swapping); }, true},
+      {"new settling", [&] { play.matches->ActivateWaitingMatches(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Build("B G B B\n"
+                      "R R G R\n"
+                      "G B Y G\n"));
+    auto scan = [&](bool snapshot) {
+      engine.random.InitState(7);
+      ColorSnapshotScope scope(snapshot ? play.matches : nullptr);
+      std::string out;
+      for (Slot* s : Board().SlotList) out += Describe(play.reach->DetectReach(s)) + ";";
+      return out + " next " + std::to_string(engine.random.NextUInt64());
+    };
+    scan(true);
+    const unsigned taken = play.matches->SnapshotGeneration();
+    c.change();
+    const std::string held = scan(true);
+    EXPECT_EQ(play.matches->SnapshotGeneration() != taken, c.reread);
+    EXPECT_EQ(held, scan(false));
+  }
+}
+
+// A wall between two cells takes the swap across it out of every scan; the snapshot's scan asks the wall only
+// of trials with a matching side, and must answer and draw as the scan without it does.
+TEST_F(PlayFixture, ReachScanLeavesOutSwapsAcrossAWall) {
+  struct Case {
+    const char* walls;
+    bool leftSwap;  // (3,1) reaches by a swap with its left neighbour
+  };
+  const Case cases[] = {{"", true}, {"wall 3 1 v\n", false}, {"wall 3 1 v\nwall 2 1 v\nwall 1 2 h\n", false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Build(std::string("B G B B\n"
+                                  "R R G R\n"
+                                  "G B Y G\n") +
+                      c.walls));
+    auto scan = [&](bool snapshot) {
+      engine.random.InitState(11);
+      ColorSnapshotScope scope(snapshot ? play.matches : nullptr);
+      std::string out;
+      for (Slot* s : Board().SlotList) out += Describe(play.reach->DetectReach(s)) + ";";
+      return out + " next " + std::to_string(engine.random.NextUInt64());
+    };
+    EXPECT_EQ(scan(true), scan(false)) << c.walls;
+    ColorSnapshotScope scope(play.matches);
+    auto r = play.reach->DetectReach(At(3, 1));
+    EXPECT_EQ(r && r->SwapDirection == Direction::Type::Left, c.leftSwap) << c.walls;
+  }
 }
 
 }  // namespace
