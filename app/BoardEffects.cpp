@@ -114,24 +114,21 @@ void EffectLook::Apply() {
 
 namespace {
 
-// A slot's own pictures: the range highlight (shown while its object is active), over the tile and under
-// the back layer, and the shine, whose opacity the shine's animator drives, over the pieces.
-void DecorateSlot(engine::GameObject* go) {
-  auto* slot = go->GetComponent<puzzle::board::Slot>();
-  if (!slot) return;
-  if (auto* range = slot->ExplosionRangeEffect()) {
-    auto* r = range->AddComponent<SpriteRenderer>();
-    r->SetSprite(Picture("Board/slot_tile.png", {100, 100}));
-    r->SetColor({1.0f, 0.62f, 0.25f, 0.75f});
-    r->SetSortingOrder(1);
-    range->transform()->SetLocalScale({0.95f, 0.95f, 1});
-  }
-  if (auto* shine = slot->GetSlotShine()) {
-    auto* r = shine->gameObject()->AddComponent<SpriteRenderer>();
-    r->SetSprite(Picture("Effect/flash.png", {128, 128}));
-    r->SetColor({1, 0.97f, 0.8f, 0});
-    r->SetSortingOrder(puzzle::board::Piece::DefaultOrderInLayer + 30);
-  }
+// A slot's own pictures, made when first shown: the range highlight (shown while its object is active), over
+// the tile and under the back layer, and the shine, whose opacity the shine's animator drives, over the pieces.
+void DecorateExplosionRange(engine::GameObject* range) {
+  auto* r = range->AddComponent<SpriteRenderer>();
+  r->SetSprite(Picture("Board/slot_tile.png", {100, 100}));
+  r->SetColor({1.0f, 0.62f, 0.25f, 0.75f});
+  r->SetSortingOrder(1);
+  range->transform()->SetLocalScale({0.95f, 0.95f, 1});
+}
+
+void DecorateSlotShine(engine::GameObject* shine) {
+  auto* r = shine->AddComponent<SpriteRenderer>();
+  r->SetSprite(Picture("Effect/flash.png", {128, 128}));
+  r->SetColor({1, 0.97f, 0.8f, 0});
+  r->SetSortingOrder(puzzle::board::Piece::DefaultOrderInLayer + 30);
 }
 
 // The collector mark's picture hangs on its visible part, moved back up by the half tile that part sits
@@ -153,7 +150,8 @@ void DecorateBoardEffects(engine::Engine& engine) {
   using Kind = EffectLook::Kind;
   auto* decorations = engine.GetService<engine::TemplateDecorations>();
   if (!decorations) decorations = engine.SetService(std::make_shared<engine::TemplateDecorations>());
-  decorations->Set(puzzle::board::BoardTemplateName(ObjectType::Slot), DecorateSlot);
+  decorations->Set(puzzle::board::Slot::kExplosionRangeDecorationName, DecorateExplosionRange);
+  decorations->Set(puzzle::board::Slot::kShineDecorationName, DecorateSlotShine);
   decorations->Set(puzzle::board::BoardTemplateName(ObjectType::CollectorSlotEffect), DecorateCollectorMark);
   auto look = [&](ObjectType type, Kind kind, float reach, float duration, Color tint) {
     decorations->Set(puzzle::board::BoardTemplateName(type), [=](engine::GameObject* go) {

@@ -33,26 +33,43 @@ void FallPathManager::AttachFallDestinationToSlots() {
   auto* board = BoardManager::Instance();
   if (!board) return;
   ForgetSupplyWalk();
-  for (Slot* r : board->SlotList) {
-    for (const auto& g : r->GravitySet.List()) {
-      Slot* s = board->GetAdjacentSlot(r->Position, g.m_direction);
-      if (!s) continue;
-      FallDestination d;
-      d.slot = r;
-      d.priority = g.m_priority;
-      auto* gate = dynamic_cast<WarpGateSlotPartition*>(board->GetSlotPartition(r->Position, g.m_direction));
-      if (gate && gate->OtherGate) {
-        d.warpGate = gate->OtherGate;
-        d.direction = Direction::Reverse(gate->OtherGate->PortalDirection);
-      } else {
-        d.direction = Direction::Reverse(g.m_direction);
+  // Every edge is found twice, once to count each source's edges (so each list is sized once) and once to
+  // add it.
+  std::vector<unsigned> counts(board->SlotList.size(), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (Slot* r : board->SlotList) {
+      for (const auto& g : r->GravitySet.List()) {
+        Slot* s = board->GetAdjacentSlot(r->Position, g.m_direction);
+        if (!s) continue;
+        if (pass == 0) {
+          if (IsInSlotList(board->SlotList, s)) ++counts[s->ListIndex];
+          continue;
+        }
+        FallDestination d;
+        d.slot = r;
+        d.priority = g.m_priority;
+        auto* gate = dynamic_cast<WarpGateSlotPartition*>(board->GetSlotPartition(r->Position, g.m_direction));
+        if (gate && gate->OtherGate) {
+          d.warpGate = gate->OtherGate;
+          d.direction = Direction::Reverse(gate->OtherGate->PortalDirection);
+        } else {
+          d.direction = Direction::Reverse(g.m_direction);
+        }
+        s->FallDestinations.push_back(d);
       }
-      s->FallDestinations.push_back(d);
     }
+    if (pass == 0)
+      for (std::size_t i = 0; i < counts.size(); ++i) {
+        auto& list = board->SlotList[i]->FallDestinations;
+        list.reserve(list.size() + counts[i]);
+      }
   }
-  for (Slot* s : board->SlotList)
-    std::stable_sort(s->FallDestinations.begin(), s->FallDestinations.end(),
-                     [](const FallDestination& a, const FallDestination& b) { return a.priority > b.priority; });
+  // Highest priority first, in the order found within a priority. A list holds a few edges: sorted in place.
+  for (Slot* s : board->SlotList) {
+    auto& list = s->FallDestinations;
+    for (std::size_t i = 1; i < list.size(); ++i)
+      for (std::size_t j = i; j > 0 && list[j - 1].priority < list[j].priority; --j) std::swap(list[j - 1], list[j]);
+  }
 }
 
 void FallPathManager::SubscribePartitions() {

@@ -46,7 +46,8 @@ class FallPathManager : public foundation::SingletonBehaviour<FallPathManager> {
     if (const FallPathManager* m = TryInstance()) return m;
     return SpeedsWithoutManager();
   }
-  static const FallPathManager* SpeedsWithoutManager();
+  // Out of line, so that the fall steps reading the speeds keep a small frame.
+  [[gnu::noinline]] static const FallPathManager* SpeedsWithoutManager();
 
  protected:
   void AwakeChild() override;

@@ -78,7 +78,7 @@ void Piece::Initialize() {
   m_isStable = true;
   ActivateGraphic(true);
   transform()->SetLocalPosition({});
-  transform()->SetLocalEulerAngles({0, 0, 0});
+  transform()->SetLocalRotation(engine::Quaternion::identity());  // zero angles, without the trigonometry
   if (m_movable) m_movable->SetIsMovingToTargetIcon(false);
   if (m_fallable) m_fallable->SetFallSpeed(FallPathManager::Speeds()->FallInitialSpeed());
   visibleOutsideMaskOnly = false;

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "engine/Cast.h"
+#include "engine/Engine.h"
+#include "engine/TemplateDecorations.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "puzzle/board/BoardGrid.h"
@@ -88,11 +90,30 @@ PieceGeneratorHolder& Slot::EnsurePieceGenerator() {
   return *m_pieceGenerator;
 }
 
-void Slot::Awake() {
-  // Parts of the slot's template: made once, kept across the slot's rents.
-  m_slotShine = engine::GameObject::Create("SlotShine", transform())->AddComponent<SlotShine>();
-  m_explosionRangeEffect = engine::GameObject::Create("ExplosionRangeEffect", transform());
-  m_explosionRangeEffect->SetActive(false);
+namespace {
+// Lets the view dress a part of the slot made after the slot's own template ran.
+void Decorate(const char* decorationName, engine::GameObject* part) {
+  if (!engine::Engine::HasCurrent()) return;
+  if (auto* decorations = engine::Engine::Current().GetService<engine::TemplateDecorations>())
+    decorations->Apply(decorationName, part);
+}
+}  // namespace
+
+SlotShine* Slot::GetSlotShine() {
+  if (!m_slotShine) [[unlikely]] {
+    m_slotShine = engine::GameObject::Create("SlotShine", transform())->AddComponent<SlotShine>();
+    Decorate(kShineDecorationName, m_slotShine->gameObject());
+  }
+  return m_slotShine;
+}
+
+engine::GameObject* Slot::ExplosionRangeEffect() {
+  if (!m_explosionRangeEffect) [[unlikely]] {
+    m_explosionRangeEffect = engine::GameObject::Create("ExplosionRangeEffect", transform());
+    m_explosionRangeEffect->SetActive(false);
+    Decorate(kExplosionRangeDecorationName, m_explosionRangeEffect);
+  }
+  return m_explosionRangeEffect;
 }
 
 void Slot::ReturnCollectorSlotEffect() {

@@ -113,11 +113,17 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   BackLayer* m_backLayer = nullptr;
   PieceGeneratorHolder* PieceGenerator() const { return m_pieceGenerator.get(); }
   PieceGeneratorHolder& EnsurePieceGenerator();
-  // The shine a blast passing over the slot plays, the highlight shown while a selected bomb's range covers
-  // the slot (hidden when the slot is initialised), and a collector's mark (none when not a collector, or
-  // when its pool gave none).
-  SlotShine* GetSlotShine() const { return m_slotShine; }
-  engine::GameObject* ExplosionRangeEffect() const { return m_explosionRangeEffect; }
+  // The shine a blast passing over the slot plays, and the highlight shown while a selected bomb's range
+  // covers the slot (hidden when made and when the slot is initialised). Few slots ever show either, so each
+  // is made on first use and kept across the slot's rents; a view dresses them through the template
+  // decorations named below.
+  SlotShine* GetSlotShine();
+  engine::GameObject* ExplosionRangeEffect();
+  // The highlight when it has been made, without making it.
+  engine::GameObject* ExplosionRangeEffectIfMade() const { return m_explosionRangeEffect; }
+  static constexpr const char* kShineDecorationName = "Board.SlotShine";
+  static constexpr const char* kExplosionRangeDecorationName = "Board.ExplosionRangeEffect";
+  // A collector's mark (none when not a collector, or when its pool gave none).
   CollectorSlotEffect* GetCollectorSlotEffect() const { return m_collectorSlotEffect; }
   PredictionSlot& Prediction() { return m_prediction; }
   SkipSlot& Skip() { return m_skip; }
@@ -130,7 +136,6 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   void ExchangePiece(Slot* other, bool isWorldPositionStay);
 
  protected:
-  void Awake() override;
   void Update() override;
   void OnDestroy() override;
 

@@ -19,7 +19,7 @@ void SlotCursorIndicator::HideCursor() {
 
 void SlotCursorIndicator::HideBombRange() {
   for (Slot* s : m_rangeSlots)
-    if (auto* effect = s->ExplosionRangeEffect()) effect->SetActive(false);
+    if (auto* effect = s->ExplosionRangeEffectIfMade()) effect->SetActive(false);
   m_rangeSlots.clear();
 }
 

@@ -31,10 +31,13 @@ using board::Slot;
 
 namespace {
 // The piece knows whether it is a bomb; only the colour sweep needs asking, and only a piece of its kind can be
-// one (the search asks every slot on every step of bonus time).
+// one (the search asks every slot on every step of bonus time). Most slots hold plain pieces, which the piece
+// also knows itself, so they are answered without asking their kind.
 bool IsBombPiece(const Piece* p) {
-  return p && (p->Bomb() || (p->GetPieceType() == PieceType::ColorSweepBomb &&
-                             board::Services::Gimmicks().IsColorSweepBomb(p)));
+  if (!p) return false;
+  if (p->Bomb()) return true;
+  return !p->AsNormalPiece() && p->GetPieceType() == PieceType::ColorSweepBomb &&
+         board::Services::Gimmicks().IsColorSweepBomb(p);
 }
 const std::vector<Slot*>& WaveSlots(WaveManager& waves) {
   static const std::vector<Slot*> none;

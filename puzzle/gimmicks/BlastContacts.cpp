@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 
 #include "engine/Cast.h"
@@ -145,7 +146,8 @@ void BlastContacts::Step(board::BoardManager& board, const std::vector<BombExplo
     }
     const auto first = cellList->begin() + static_cast<std::ptrdiff_t>(begin);
     const auto last = cellList->begin() + static_cast<std::ptrdiff_t>(end);
-    const bool inside = std::all_of(first, last, [&](Vector2Int c) {
+    // The box was drawn round the cells listed at the start, so only a fresh list can leave it.
+    const bool inside = m_stepping[k].current || std::all_of(first, last, [&](Vector2Int c) {
       return c.x >= from.x && c.y >= from.y && c.x <= to.x && c.y <= to.y;
     });
     if (!inside && !whole) {
@@ -182,9 +184,9 @@ void BlastContacts::Step(board::BoardManager& board, const std::vector<BombExplo
             if (!alive()) break;
           }
       if (!alive()) break;
-      const EdgeKey edges[] = {{c, true}, {{c.x + 1, c.y}, true}, {c, false}, {{c.x, c.y + 1}, false}};
       if (!m_walls.empty())
-        for (const auto& e : edges)
+        for (const EdgeKey& e : {EdgeKey{c, true}, EdgeKey{{c.x + 1, c.y}, true}, EdgeKey{c, false},
+                                 EdgeKey{{c.x, c.y + 1}, false}})
           if (auto it = m_walls.find(e); it != m_walls.end() && isNew(it->second)) {
             blast->OnContactPartition(it->second);
             if (!alive()) break;

@@ -40,13 +40,20 @@ void React(board::BoardElement* e) {
 }
 
 // Area cells of the middle (radius 2, reach 3) and large (radius 3, reach 4) blasts, row by row.
-template <typename F>
-void ForAreaCells(BombExplosionType type, F&& f) {
-  const int r = type == BombExplosionType::Large ? 3 : 2;
+std::vector<Vector2Int> AreaOffsets(int r) {
+  std::vector<Vector2Int> out;
   const int reach = r + 1;
   for (int dy = -r; dy <= r; ++dy)
     for (int dx = -r; dx <= r; ++dx)
-      if (std::abs(dx) + std::abs(dy) <= reach) f(Vector2Int{dx, dy});
+      if (std::abs(dx) + std::abs(dy) <= reach) out.push_back({dx, dy});
+  return out;
+}
+
+// The offsets are worked out once: an area blast lists its cells on every physics step it lives.
+template <typename F>
+void ForAreaCells(BombExplosionType type, F&& f) {
+  static const std::vector<Vector2Int> middle = AreaOffsets(2), large = AreaOffsets(3);
+  for (Vector2Int o : type == BombExplosionType::Large ? large : middle) f(o);
 }
 
 // Appends the four lists of a blast to the vectors given (a pooled blast refills its own, keeping their
@@ -198,7 +205,7 @@ void BombExplosion::OnContactSlot(board::Slot* slot) {
       board::Slot* n = board ? board->GetSlot(pos + Vector2Int{dx, dy}) : nullptr;
       board::Piece* over = n ? n->GetPiece() : nullptr;
       if (!over || over->GetIntPosition() != pos) continue;
-      if (!over->TopFrontLayer() && engine::CachedCast<board::IDamageableToBackLayer>(over)) React(back);
+      if (!over->TopFrontLayer() && over->IsDamageableToBackLayerKind()) React(back);
       return;
     }
   React(back);
@@ -217,10 +224,10 @@ void BombExplosion::OnContactPiece(board::Piece* piece) {
     React(top);
     return;
   }
-  if (auto* bomb = engine::CachedCast<board::IBomb>(piece)) bomb->SetComboID(ComboID);
+  if (auto* bomb = piece->Bomb()) bomb->SetComboID(ComboID);
   React(piece);
   if (isLine && engine::CachedCast<IInterceptLineBombExplosion>(piece)) OnFinishAnimationEvent();
-  if (engine::CachedCast<board::IDamageableToBackLayer>(piece)) {
+  if (piece->IsDamageableToBackLayerKind()) {
     auto* board = board::BoardManager::Instance();
     board::Slot* slot = board ? board->GetSlot(c) : nullptr;
     if (slot) React(slot->m_backLayer);

@@ -1,6 +1,7 @@
-// A slot's own pictures: the collector mark, turned towards the supply side, and the highlight and shine
-// that every slot carries.
+// A slot's own pictures: the collector mark, turned towards the supply side, and the highlight and shine,
+// which a slot makes when first asked for them.
 #include "BoardFixture.h"
+#include "engine/TemplateDecorations.h"
 #include "engine/anim/Animator.h"
 #include "puzzle/board/BoardGrid.h"
 #include "puzzle/board/AnimationState.h"
@@ -87,6 +88,42 @@ TEST_F(SlotEffectsTest, EverySlotStartsWithItsHighlightHiddenAndItsShineAtRest) 
   EXPECT_TRUE(shine->m_animator->GetCurrentAnimatorStateInfo(0).IsName(AnimationState::SlotShine));
   for (int i = 0; i < 30; ++i) engine.Step(1.0 / 60);  // half a second: the shine has played out
   EXPECT_TRUE(shine->m_animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+}
+
+TEST_F(SlotEffectsTest, AShineAndAHighlightAreMadeOnFirstUseDressedOnceAndKeptAcrossARetry) {
+  auto* decorations = engine.SetService(std::make_shared<engine::TemplateDecorations>());
+  std::vector<engine::GameObject*> dressedShines, dressedRanges;
+  decorations->Set(Slot::kShineDecorationName, [&](engine::GameObject* go) { dressedShines.push_back(go); });
+  decorations->Set(Slot::kExplosionRangeDecorationName, [&](engine::GameObject* go) { dressedRanges.push_back(go); });
+  ASSERT_TRUE(Build("R G\nG R\n"));
+  for (Slot* s : Board().SlotList) {
+    EXPECT_EQ(s->ExplosionRangeEffectIfMade(), nullptr);
+    EXPECT_EQ(s->transform()->Find("SlotShine"), nullptr);
+  }
+  Slot* slot = Board().GetSlot({1, 1});
+  SlotShine* shine = slot->GetSlotShine();
+  ASSERT_NE(shine, nullptr);
+  EXPECT_EQ(slot->GetSlotShine(), shine);
+  EXPECT_EQ(shine->transform()->parent(), slot->transform());
+  EXPECT_EQ(dressedShines, std::vector<engine::GameObject*>{shine->gameObject()});
+  ASSERT_NE(shine->m_animator, nullptr);
+  EXPECT_TRUE(shine->m_animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  engine::GameObject* range = slot->ExplosionRangeEffect();
+  ASSERT_NE(range, nullptr);
+  EXPECT_FALSE(range->activeSelf());
+  EXPECT_EQ(slot->ExplosionRangeEffect(), range);
+  EXPECT_EQ(slot->ExplosionRangeEffectIfMade(), range);
+  EXPECT_EQ(dressedRanges, std::vector<engine::GameObject*>{range});
+  range->SetActive(true);
+  // A retry: the slots come back from their pool with what they made, the highlight hidden again.
+  ASSERT_TRUE(Build("R G\nG R\n"));
+  std::vector<engine::GameObject*> ranges;
+  for (Slot* s : Board().SlotList)
+    if (s->ExplosionRangeEffectIfMade()) ranges.push_back(s->ExplosionRangeEffectIfMade());
+  EXPECT_EQ(ranges, std::vector<engine::GameObject*>{range});
+  EXPECT_FALSE(range->activeSelf());
+  EXPECT_EQ(dressedShines.size(), 1u);
+  EXPECT_EQ(dressedRanges.size(), 1u);
 }
 
 }  // namespace

@@ -83,5 +83,23 @@ TEST_F(SlotLooksTest, ABlastShinesOnEverySlotItPassesOverAndNowhereElse) {
     EXPECT_TRUE(s->GetSlotShine()->m_animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
 }
 
+TEST_F(SlotLooksTest, ABlastMakesTheShinesOfTheSlotsItPassesOverOnly) {
+  ASSERT_TRUE(Build(PlainBoard(9, 9)));
+  auto shining = [&] {
+    std::set<std::pair<int, int>> made;
+    for (Slot* s : Board().SlotList)
+      if (s->transform()->Find("SlotShine")) made.insert({s->Position.x, s->Position.y});
+    return made;
+  };
+  EXPECT_TRUE(shining().empty());
+  dynamic_cast<Bomb*>(Place(2, 6, PieceType::VerticalBomb))->Detonate();
+  ASSERT_TRUE(Settle());
+  std::set<std::pair<int, int>> column;
+  for (int y = 0; y < 9; ++y) column.insert({2, y});
+  EXPECT_EQ(shining(), column);
+  for (Slot* s : Board().SlotList)
+    if (s->Position.x == 2) EXPECT_TRUE(s->GetSlotShine()->m_animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+}
+
 }  // namespace
 }  // namespace puzzle::gimmicks
