@@ -210,11 +210,13 @@ void Engine::FlushDestroyed() {
 
     auto queue = std::move(destroyQueue_);
     destroyQueue_.clear();
-    std::vector<GameObject*> doomed;
+    bool doomed = false;
+    std::vector<GameObject*> stack, order;  // for every root in turn: a scene's teardown has many
     for (GameObject* root : queue) {
       if (!root->life_.alive()) continue;
       // Post-order: children before their parent.
-      std::vector<GameObject*> stack{root}, order;
+      stack.assign(1, root);
+      order.clear();
       while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
@@ -238,12 +240,12 @@ void Engine::FlushDestroyed() {
           c->life_.End();
           UnregisterComponent(c.get());
         }
-        doomed.push_back(g);
+        doomed = true;
       }
       if (Transform* p = root->transform_->parent()) std::erase(p->children_, root->transform_);
       root->transform_->parent_ = nullptr;
     }
-    if (!doomed.empty()) {
+    if (doomed) {
       std::erase_if(pendingStart_, [](Component* c) { return !c->life_.alive(); });
       std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g->life_.alive(); });
     }

@@ -35,9 +35,13 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  const Vector3 scaled = Vector3::Scale(localScale_, local);
-  Vector3 inParent = localPosition_ + (unrotated_ ? scaled : localRotation_ * scaled);
-  return parent_ ? parent_->TransformPoint(inParent) : inParent;
+  // Up the chain, each transform applying its own step (a loop: pieces ask it every frame).
+  Vector3 v = local;
+  for (const Transform* t = this; t; t = t->parent_) {
+    const Vector3 scaled = t->unitScale_ ? v : Vector3::Scale(t->localScale_, v);  // times one changes nothing
+    v = t->localPosition_ + (t->unrotated_ ? scaled : t->localRotation_ * scaled);
+  }
+  return v;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {

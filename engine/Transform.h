@@ -84,7 +84,8 @@ class Transform : public Component {
 
  protected:
   virtual void OnTransformParentChanged() {}
-  virtual void OnChanged() { ++version_; }
+  // Not virtual: pieces move every frame, and no transform needs more than the count.
+  void OnChanged() { ++version_; }
 
  private:
   friend class GameObject;

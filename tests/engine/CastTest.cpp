@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Cast.h"
@@ -59,6 +60,30 @@ TEST(CachedCastTest, AgreesWithDynamicCastFromEveryBase) {
     }
   Base* none = nullptr;
   EXPECT_EQ(engine::CachedCast<Right>(none), nullptr);
+}
+
+// Far more types than the table has places, so places are shared and taken over; every answer stays right,
+// hits and misses mixed.
+template <std::size_t... N>
+std::vector<std::unique_ptr<Base>> ManyKinds(std::index_sequence<N...>) {
+  std::vector<std::unique_ptr<Base>> out;
+  (out.push_back(std::make_unique<Many<static_cast<int>(N) + 10>>()), ...);
+  return out;
+}
+
+TEST(CachedCastTest, StaysRightWhenManyTypesShareItsTable) {
+  auto objects = ManyKinds(std::make_index_sequence<100>());
+  objects.push_back(std::make_unique<Both>());
+  objects.push_back(std::make_unique<OnlyBase>());
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      Base* base = objects[(i * 37 + static_cast<std::size_t>(round)) % objects.size()].get();  // in changing orders
+      EXPECT_EQ(engine::CachedCast<Right>(base), dynamic_cast<Right*>(base));
+      EXPECT_EQ(engine::CachedCast<Left>(base), dynamic_cast<Left*>(base));
+      if (Right* right = dynamic_cast<Right*>(base)) {
+        EXPECT_EQ(engine::CachedCast<Base>(right), base);
+      }
+    }
 }
 
 }  // namespace

@@ -34,6 +34,12 @@ Vector3 FreshInverse(const Transform* t, Vector3 world) {
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }
 
+// A point of `t`'s space in the world: its own scale, turn and offset, then each ancestor's, as it is defined.
+Vector3 FreshPoint(const Transform* t, Vector3 local) {
+  const Vector3 inParent = t->localPosition() + t->localRotation() * Vector3::Scale(t->localScale(), local);
+  return t->parent() ? FreshPoint(t->parent(), inParent) : inParent;
+}
+
 template <typename T>
 bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
@@ -158,6 +164,36 @@ TEST_F(TransformCacheTest, InversePointsMatchTheStepByStepDefinitionAtAnyDepth) 
   }
   const Vector3 world{3.5f, -1.25f, 0.75f};
   for (Transform* t : chain) EXPECT_TRUE(SameBits(t->InverseTransformPoint(world), FreshInverse(t, world))) << t->gameObject()->name();
+}
+
+// Unturned links and scales of exactly one skip their arithmetic; the answer keeps every bit of the full one.
+TEST_F(TransformCacheTest, PointsMatchTheStepByStepDefinitionWithAndWithoutTurnsAndScales) {
+  struct Link {
+    float degrees;
+    Vector3 scale;
+  };
+  const std::vector<std::vector<Link>> chains = {
+      {{0, {1, 1, 1}}, {0, {1, 1, 1}}, {0, {1, 1, 1}}},
+      {{0, {2, 2, 2}}, {0, {1, 1, 1}}, {0, {0.3f, 1, 1}}},
+      {{30, {1, 1, 1}}, {0, {1, 1, 1}}, {-45, {1, 1, 1}}},
+      {{0, {1, 1, 1}}, {90, {1.5f, 0.75f, 2}}, {0, {1, 1, 1}}},
+      {{10, {-1, 1, 1}}, {0, {0, 1, 1}}, {200, {1, -0.5f, 3}}},
+  };
+  for (std::size_t c = 0; c < chains.size(); ++c) {
+    Transform* parent = nullptr;
+    std::vector<Transform*> made;
+    for (std::size_t i = 0; i < chains[c].size(); ++i) {
+      Transform* t = GameObject::Create("c" + std::to_string(c) + "n" + std::to_string(i), parent)->transform();
+      t->SetLocalPosition({0.1f + static_cast<float>(i), -0.7f * static_cast<float>(c), 0.3f});
+      if (chains[c][i].degrees != 0) t->SetLocalRotation(Quaternion::Euler({0, 0, chains[c][i].degrees}));
+      t->SetLocalScale(chains[c][i].scale);
+      made.push_back(t);
+      parent = t;
+    }
+    for (Vector3 local : {Vector3{0, 0, 0}, Vector3{1.1f, -2.3f, 0.7f}, Vector3{-0.0f, 1e-3f, 5}})
+      for (Transform* t : made)
+        EXPECT_TRUE(SameBits(t->TransformPoint(local), FreshPoint(t, local))) << t->gameObject()->name();
+  }
 }
 
 }  // namespace
