@@ -98,7 +98,8 @@ TEST_F(SlotLooksTest, ABlastMakesTheShinesOfTheSlotsItPassesOverOnly) {
   for (int y = 0; y < 9; ++y) column.insert({2, y});
   EXPECT_EQ(shining(), column);
   for (Slot* s : Board().SlotList) {
-    if (s->Position.x == 2) EXPECT_TRUE(s->GetSlotShine()->m_animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    if (s->Position.x != 2) continue;
+    EXPECT_TRUE(s->GetSlotShine()->m_animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
   }
 }
 
