@@ -226,26 +226,30 @@ PredictionSlot* BoardManager::GetPredictionSlot(Vector2Int position) const {
   return s ? &s->Prediction() : nullptr;
 }
 
+void BoardManager::ResizeSlotGrid(Vector2Int lo, Vector2Int hi) {
+  m_slotGridOrigin = lo;
+  m_slotGridWidth = hi.x - lo.x + 1;
+  m_slotGridHeight = hi.y - lo.y + 1;
+  m_slotGrid.assign(static_cast<std::size_t>(m_slotGridWidth) * static_cast<std::size_t>(m_slotGridHeight), nullptr);
+  m_slotGridCount = 0;
+  for (auto& [q, s] : Slots) {
+    m_slotGrid[static_cast<std::size_t>((q.y - lo.y) * m_slotGridWidth + (q.x - lo.x))] = s;
+    ++m_slotGridCount;
+  }
+}
+
 void BoardManager::IndexSlot(Slot* slot) {
   const Vector2Int p = slot->Position;
   const bool inside = p.x >= m_slotGridOrigin.x && p.y >= m_slotGridOrigin.y && p.x < m_slotGridOrigin.x + m_slotGridWidth &&
                       p.y < m_slotGridOrigin.y + m_slotGridHeight;
   if (!inside) {
-    // Grow the box to take the new cell and copy the map over.
+    // Grow the box to take the new cell.
     Vector2Int lo = p, hi = p;
     for (auto& [q, s] : Slots) {
       lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
       hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
     }
-    m_slotGridOrigin = lo;
-    m_slotGridWidth = hi.x - lo.x + 1;
-    m_slotGridHeight = hi.y - lo.y + 1;
-    m_slotGrid.assign(static_cast<std::size_t>(m_slotGridWidth * m_slotGridHeight), nullptr);
-    m_slotGridCount = 0;
-    for (auto& [q, s] : Slots) {
-      m_slotGrid[static_cast<std::size_t>((q.y - lo.y) * m_slotGridWidth + (q.x - lo.x))] = s;
-      ++m_slotGridCount;
-    }
+    ResizeSlotGrid(lo, hi);
     return;
   }
   Slot*& cell = m_slotGrid[static_cast<std::size_t>((p.y - m_slotGridOrigin.y) * m_slotGridWidth + (p.x - m_slotGridOrigin.x))];
@@ -373,11 +377,7 @@ bool BoardManager::CreateBoard(const LevelData& level) {
   // The slot index covers the level's box from the start instead of growing (and being copied) row by row.
   if (Slots.empty() && !level.SlotDatas().empty()) {
     Slots.reserve(level.SlotDatas().size());
-    m_slotGridOrigin = lo;
-    m_slotGridWidth = hi.x - lo.x + 1;
-    m_slotGridHeight = hi.y - lo.y + 1;
-    m_slotGrid.assign(static_cast<std::size_t>(m_slotGridWidth) * static_cast<std::size_t>(m_slotGridHeight), nullptr);
-    m_slotGridCount = 0;
+    ResizeSlotGrid(lo, hi);
   }
   for (const auto& s : level.SlotDatas()) GenerateSlot(s);
   BoardRect = SlotList.empty() ? RectInt{} : RectInt{lo.x, lo.y, hi.x - lo.x + 1, hi.y - lo.y + 1};

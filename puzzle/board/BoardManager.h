@@ -254,6 +254,8 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   // A dense copy of Slots over the board's bounding box, for the lookups of the match and reach search;
   // used while it holds as many slots as the map.
   void IndexSlot(Slot* slot);
+  // The slot index over the box from `lo` to `hi`, filled from the slot map.
+  void ResizeSlotGrid(Vector2Int lo, Vector2Int hi);
   Slot* FindSlot(Vector2Int position) const;
   std::vector<Slot*> m_slotGrid;
   Vector2Int m_slotGridOrigin;

@@ -33,36 +33,22 @@ void FallPathManager::AttachFallDestinationToSlots() {
   auto* board = BoardManager::Instance();
   if (!board) return;
   ForgetSupplyWalk();
-  // Every edge is found twice, once to count each source's edges (so each list is sized once) and once to
-  // add it.
-  std::vector<unsigned> counts(board->SlotList.size(), 0);
-  for (int pass = 0; pass < 2; ++pass) {
-    for (Slot* r : board->SlotList) {
-      for (const auto& g : r->GravitySet.List()) {
-        Slot* s = board->GetAdjacentSlot(r->Position, g.m_direction);
-        if (!s) continue;
-        if (pass == 0) {
-          if (IsInSlotList(board->SlotList, s)) ++counts[s->ListIndex];
-          continue;
-        }
-        FallDestination d;
-        d.slot = r;
-        d.priority = g.m_priority;
-        auto* gate = dynamic_cast<WarpGateSlotPartition*>(board->GetSlotPartition(r->Position, g.m_direction));
-        if (gate && gate->OtherGate) {
-          d.warpGate = gate->OtherGate;
-          d.direction = Direction::Reverse(gate->OtherGate->PortalDirection);
-        } else {
-          d.direction = Direction::Reverse(g.m_direction);
-        }
-        s->FallDestinations.push_back(d);
+  for (Slot* r : board->SlotList) {
+    for (const auto& g : r->GravitySet.List()) {
+      Slot* s = board->GetAdjacentSlot(r->Position, g.m_direction);
+      if (!s) continue;
+      FallDestination d;
+      d.slot = r;
+      d.priority = g.m_priority;
+      auto* gate = dynamic_cast<WarpGateSlotPartition*>(board->GetSlotPartition(r->Position, g.m_direction));
+      if (gate && gate->OtherGate) {
+        d.warpGate = gate->OtherGate;
+        d.direction = Direction::Reverse(gate->OtherGate->PortalDirection);
+      } else {
+        d.direction = Direction::Reverse(g.m_direction);
       }
+      s->FallDestinations.push_back(d);
     }
-    if (pass == 0)
-      for (std::size_t i = 0; i < counts.size(); ++i) {
-        auto& list = board->SlotList[i]->FallDestinations;
-        list.reserve(list.size() + counts[i]);
-      }
   }
   // Highest priority first, in the order found within a priority. A list holds a few edges: sorted in place.
   for (Slot* s : board->SlotList) {

@@ -149,14 +149,11 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   bool IsSnapshotHeld() const { return m_snapshotHolds > 0; }
   // What the held snapshot read at a cell: the colour of a matchable piece not ending a swap, else -1.
   int SnapshotKey(int cell) const { return m_snapshot.keys[static_cast<std::size_t>(cell)]; }
-  // A reach trial read off the held snapshot alone: the piece read as `base` (matchable, not ending a swap)
-  // exchanged from cell `from` to its neighbour cell `to` at `position`, then HasMatchingSide and FindMatch
-  // from there, with the same results and draws. The snapshot is as before when it returns.
-  bool FindTrialMatch(const MatchBase& base, int from, int to, Vector2Int position, MatchFind& found) {
-    return TrialHasSide(base, from, to) && SearchTrial(static_cast<int>(base.color), from, to, position, found);
-  }
-  // FindTrialMatch's first step: whether a side of `to` holds the colour once exchanged. Without one the trial
-  // finds nothing and draws nothing.
+  // A reach trial read off the held snapshot alone, in two steps with the same results and draws as
+  // HasMatchingSide and FindMatch: the piece read as `base` (matchable, not ending a swap) exchanged from cell
+  // `from` to its neighbour cell `to` at `position`. The snapshot is as before when each returns.
+  // The first step: whether a side of `to` holds the colour once exchanged. Without one the trial finds
+  // nothing and draws nothing, so the caller may leave its other questions unasked.
   bool TrialHasSide(const MatchBase& base, int from, int to) {
     // Most trials have no matching side: that is read with only `from` set as the exchange leaves it (`to` is
     // no side of its own).
@@ -167,7 +164,7 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
     k[from] = held;
     return side;
   }
-  // FindTrialMatch's search for a trial TrialHasSide has accepted.
+  // The second step, for a trial TrialHasSide has accepted.
   bool SearchTrialMatch(const MatchBase& base, int from, int to, Vector2Int position, MatchFind& found) {
     return SearchTrial(static_cast<int>(base.color), from, to, position, found);
   }
@@ -214,7 +211,7 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   static bool SideHolds(const int* k, int c, int stride) {
     return k[1] == c || k[-1] == c || k[stride] == c || k[-stride] == c;
   }
-  // FindTrialMatch's search once a side matches: the exchange made, searched and undone.
+  // SearchTrialMatch's work: the exchange made, searched and undone.
   bool SearchTrial(int color, int from, int to, Vector2Int position, MatchFind& found);
   // FindMatch for a piece ending a swap, which no pending or predicted match may share a cell with.
   [[gnu::noinline]] bool FindSwapEndMatch(const MatchBase& base, Vector2Int position, const Bans* banSlots,
