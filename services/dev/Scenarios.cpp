@@ -170,7 +170,14 @@ void OpeningStoryTest::Init() { foundation::SaveData::Instance().SaveDataClear()
 
 engine::Task<void> OpeningStoryTest::_初回の読み込み() { MT_STEP(FirstLoad()); }
 
-engine::Task<void> OpeningStoryTest::PropBg01がなくなるまで() { MT_STEP(AutomaticLoop(std::make_shared<ObjectDisappeared>("PropBg01", "Home"))); }
+engine::Task<void> OpeningStoryTest::PropBg01がなくなるまで() {
+  auto gone = std::make_shared<ObjectDisappeared>("PropBg01", "Home");
+  MT_STEP(AutomaticLoop(gone));
+  // The opening is told in front of its backdrop: a story that never showed it has not been played here.
+  if (!gone->WasSeen()) throw std::runtime_error("PropBg01 never appeared: the opening story did not play");
+  std::printf("scenario: the opening's backdrop PropBg01 came and went\n");
+  std::fflush(stdout);
+}
 
 engine::Task<void> OpeningStoryTest::AutomaticLoop(ConditionPtr condition) {
   MT_STEP(services::AutomaticLoop(std::move(condition), [] { return std::string("nyan"); }));

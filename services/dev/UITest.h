@@ -110,6 +110,8 @@ class UITest {
     std::string ToString() const override {
       return "ObjectDisappeared(" + m_path + ")" + (m_stage.empty() ? "" : " in the stage " + m_stage);
     }
+    // Whether the object was shown at one of the checks.
+    bool WasSeen() const { return m_seen; }
 
    protected:
     std::string TypeName() const override { return "ObjectDisappeared"; }
