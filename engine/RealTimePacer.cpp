@@ -19,13 +19,15 @@ RealTimePacer::RealTimePacer(double stepSeconds, World world) : m_step(stepSecon
 void RealTimePacer::AfterFrame() {
   const bool waiting = m_world.pending() > 0;
   const double now = m_world.now();
-  // The first frame of a wait counts from now; a frame that fell behind (a loaded machine) is not made up
-  // for by running the next ones faster.
-  if (!m_waiting || m_due < now - m_step) m_due = now;
+  if (!m_waiting) m_due = now;  // the first frame of a wait counts from now
   m_waiting = waiting;
   if (!waiting) return;
   m_due += m_step;
-  if (m_due <= now) return;
+  if (m_due <= now) {
+    // Behind (a loaded machine): no sleep, and the frames after do not run faster to make up for it.
+    if (now - m_due > m_step) m_due = now;
+    return;
+  }
   if (m_world.waitForAny(m_due - now)) m_due = m_world.now();  // an answer came: the next frame takes it at once
   m_slept += m_world.now() - now;
 }
