@@ -155,7 +155,15 @@ void AddStoryStage(Transform* root) {
 GameObject* BuildOpeningBackdrop(Transform* parent) {
   auto* rt = DB::NewRect("Bg01", parent, {0, 1}, {1, 1}, {0, -110}, {0, 220});
   DB::AddPanel(rt, Color(0.72f, 0.86f, 0.95f, 0.85f));
-  DB::AddPanel(DB::NewRect("Gate", rt, {0.5f, 0}, {0.5f, 0}, {0, 70}, {260, 140}), Color(0.38f, 0.55f, 0.32f, 0.9f));
+  // The gate overgrown with vines: two posts and a lintel, the vines over them.
+  auto* gate = DB::NewRect("Gate", rt, {0.5f, 0}, {0.5f, 0}, {0, 90}, {240, 170});
+  const Color wood(0.55f, 0.4f, 0.25f, 1), vine(0.3f, 0.55f, 0.25f, 1);
+  DB::AddPanel(DB::NewRect("PostL", gate, {0, 0}, {0, 1}, {18, 0}, {28, 0}), wood);
+  DB::AddPanel(DB::NewRect("PostR", gate, {1, 0}, {1, 1}, {-18, 0}, {28, 0}), wood);
+  DB::AddPanel(DB::NewRect("Lintel", gate, {0, 1}, {1, 1}, {0, -14}, {0, 28}), wood);
+  DB::AddPanel(DB::NewRect("VineTop", gate, {0, 1}, {1, 1}, {0, -26}, {-20, 14}), vine);
+  DB::AddPanel(DB::NewRect("VineL", gate, {0, 0}, {0, 1}, {22, -20}, {12, -40}), vine);
+  DB::AddPanel(DB::NewRect("VineR", gate, {1, 0}, {1, 1}, {-14, -30}, {12, -60}), vine);
   rt->gameObject()->AddComponent<script::CanvasPrefabControl>();
   return rt->gameObject();
 }
