@@ -295,12 +295,15 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     }
     // With autoplay, home counts as the end only once the level has been played.
     const bool arrived = current == endStage && !(manager && manager->IsLoadRunning()) &&
-                         (!options.autoplay || endStage != "Home" || sawPuzzle) && DownloadShown(engine, endStage);
+                         (!options.autoplay || endStage != "Home" || sawPuzzle) && DownloadShown(engine, endStage) &&
+                         (options.menu.empty() || menuOpened);
     if (arrived) ended = true;
     if (options.frames < 0 && !endStage.empty() && arrived && endCountdown < 0)
       // the fade-in ends and the stage is seen (with a menu asked for, that too)
       endCountdown = options.menu.empty() ? (options.stopAt.empty() ? 45 : 2) : 180;
-    if (endCountdown > 0 && --endCountdown == 0) {
+    // A menu is seen once what it asked the server for has come.
+    const bool menuAwaitsAnswer = !options.menu.empty() && pacer.IsWaiting();
+    if (endCountdown > 0 && !(endCountdown == 1 && menuAwaitsAnswer) && --endCountdown == 0) {
       ++f;
       break;
     }
@@ -310,6 +313,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   if (cutOff) {
     std::string goal = "the stage " + endStage;
     if (options.autoplay && endStage == "Home") goal = sawPuzzle ? "home after the level" : "the level played from home";
+    if (!options.menu.empty()) goal = "the menu " + options.menu + " opened at home";
     std::fprintf(stderr, "matchtale: stopped after %d frames (%.1f s of game time) before reaching %s: %s\n", f,
                  f * kStep, goal.c_str(), WhereTheRunStands().c_str());
   }
