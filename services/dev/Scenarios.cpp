@@ -31,6 +31,10 @@ struct MemberClass<R (T::*)()> {
 
 using ConditionPtr = UITest::ConditionPtr;
 
+// The answers the title reads from its questions: the terms agreed to, the download consented to.
+constexpr int kAgree = 0;
+constexpr int kConsent = 1;
+
 ConditionPtr Appeared(std::string path) { return std::make_shared<UITest::ObjectAppeared>(std::move(path)); }
 ConditionPtr Disappeared(std::string path) { return std::make_shared<UITest::ObjectDisappeared>(std::move(path)); }
 
@@ -56,26 +60,44 @@ std::string RandomInputText() {
   return text;
 }
 
-// A shown button captioned `caption` of a dialog that waits for a choice; null when there is none.
-engine::GameObject* ShownChoice(const std::string& caption) {
+// The first shown button of a dialog waiting for a choice that `wanted` takes (the dialog, the button's
+// position among the shown ones, its caption); null when there is none.
+using ChoiceTest = std::function<bool(const ui::GenericDialog&, int, const std::string&)>;
+engine::GameObject* ShownChoice(const ChoiceTest& wanted) {
   for (auto* dialog : engine::Engine::Current().FindObjectsOfType<ui::GenericDialog>()) {
     if (!dialog->IsSelecting()) continue;
+    int position = 0;
     for (auto& slot : dialog->m_buttons) {
       auto* c = slot.Get();
       if (!c || !c->gameObject()->activeInHierarchy()) continue;
-      if (auto* text = TextIn(c->gameObject()); text && text->text() == caption) return c->gameObject();
+      const engine::Text* text = TextIn(c->gameObject());
+      if (wanted(*dialog, position++, text ? text->text() : "")) return c->gameObject();
     }
   }
   return nullptr;
 }
 
+engine::Task<void> PressChoice(ChoiceTest wanted, std::string description) {
+  UITest::ConditionPtr offered =
+      std::make_shared<UITest::BoolCondition>([wanted] { return ShownChoice(wanted) != nullptr; }, description);
+  MT_STEP(UITest::WaitFor(offered));
+  MT_STEP(UITest::Press(ShownChoice(wanted)));
+}
+
 }  // namespace
 
 engine::Task<void> AnswerDialog(std::string caption) {
-  UITest::ConditionPtr offered = std::make_shared<UITest::BoolCondition>(
-      [caption] { return ShownChoice(caption) != nullptr; }, "a dialog offers '" + caption + "'");
-  MT_STEP(UITest::WaitFor(offered));
-  MT_STEP(UITest::Press(ShownChoice(caption)));
+  MT_STEP(PressChoice([caption](const ui::GenericDialog&, int, const std::string& text) { return text == caption; },
+                      "a dialog offers '" + caption + "'"));
+}
+
+engine::Task<void> AnswerMessage(std::string key, int position) {
+  // The message dialogs bear their message's key as their object's name.
+  MT_STEP(PressChoice(
+      [key, position](const ui::GenericDialog& dialog, int at, const std::string&) {
+        return at == position && dialog.gameObject()->name() == key;
+      },
+      "the message " + key + " offers its button " + std::to_string(position)));
 }
 
 engine::Task<int> ReadOpeningStory() {
@@ -199,11 +221,11 @@ engine::Task<void> FirstPlayTest::FromFreshInstall() {
         [this, stage] { return !stagesSeen.empty() && stagesSeen.back() == stage; }, "the stage " + stage + " is shown");
   };
   // A fresh install asks for the terms before the title waits for the player.
-  MT_STEP(AnswerDialog("Agree"));
+  MT_STEP(AnswerMessage("confirm_terms", kAgree));
   MT_STEP(WaitFor(saw("Title")));
   MT_STEP(WaitFor(Appeared("Touch_Root")));
   MT_STEP(Press("TapArea"));
-  MT_STEP(AnswerDialog("Download"));
+  MT_STEP(AnswerMessage("download_check", kConsent));
   MT_STEP(WaitFor(saw("Download")));
   // The download ends with its completion notice.
   MT_STEP(AssertLabel("Message0", net::DownloadProc::kCompleteText));
@@ -234,7 +256,7 @@ engine::Task<void> FirstPlayTest::FromFreshInstall() {
 
 engine::Task<void> DevToolsTest::OpenTheConsole() {
   MT_STEP(LoadScene("!System"));
-  MT_STEP(AnswerDialog("Agree"));
+  MT_STEP(AnswerMessage("confirm_terms", kAgree));
   MT_STEP(WaitFor(Appeared("Touch_Root")));
   MT_STEP(Press("DEBUG"));
   MT_STEP(WaitFor(std::make_shared<BoolCondition>(

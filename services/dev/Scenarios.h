@@ -60,6 +60,8 @@ class DevToolsTest : public UITest {
 
 // Presses the shown button captioned `caption` of a dialog that waits for a choice.
 engine::Task<void> AnswerDialog(std::string caption);
+// Presses the button at `position` among the shown ones of the message dialog of that key.
+engine::Task<void> AnswerMessage(std::string key, int position);
 // Taps the story's lines on from the first arrival home until home's menu shows; returns the lines read.
 engine::Task<int> ReadOpeningStory();
 
