@@ -322,12 +322,14 @@ const ScenarioEntry* FindScenario(const std::string& name) {
 }
 
 bool ScenarioHarness::Start(const std::string& name) {
-  m_entry = FindScenario(name);
-  if (!m_entry) {
-    m_done = true;
-    m_error = "there is no scenario " + name;
-    return false;
-  }
+  if (const ScenarioEntry* entry = FindScenario(name)) return Start(*entry, name);
+  m_done = true;
+  m_error = "there is no scenario " + name;
+  return false;
+}
+
+bool ScenarioHarness::Start(const ScenarioEntry& entry, const std::string& name) {
+  m_entry = &entry;
   m_last = m_entry->routines.size() - 1;
   for (std::size_t i = 0; i < m_entry->routines.size(); ++i)
     if (m_entry->routines[i].name == name) m_last = i;

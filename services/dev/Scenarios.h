@@ -98,6 +98,8 @@ class ScenarioHarness {
  public:
   // Makes the scenario, calls Init and starts the first routine; false (with `Error`) for an unknown name.
   bool Start(const std::string& name);
+  // The same for a scenario of the caller's own table (it must outlive the run).
+  bool Start(const ScenarioEntry& entry, const std::string& name);
   // Checks the routine after a frame and starts the next one; true once the run has ended one way or the other.
   bool Poll();
   bool Passed() const { return m_passed; }

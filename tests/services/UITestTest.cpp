@@ -174,6 +174,38 @@ TEST_F(UITestTest, TheHarnessKnowsItsScenariosAndRefusesOthers) {
   EXPECT_EQ(services::ScenarioNames().size(), 7u);
 }
 
+// "Class.Routine" runs the routines up to that one in order on one scenario object; a routine's time limit
+// counts seconds of the game clock.
+TEST_F(UITestTest, TheHarnessRunsTheRoutinesInOrderAndEndsOneThatPassesItsTimeLimit) {
+  struct Counting : UITest {
+    std::vector<std::string> ran;
+  };
+  auto step = [](const char* name, double frames) {
+    return [name, frames](UITest& s) -> engine::Task<void> {
+      static_cast<Counting&>(s).ran.push_back(name);
+      return UITest::Wait(frames / 60.0);
+    };
+  };
+  services::ScenarioEntry entry{"Counting", [] { return std::unique_ptr<UITest>(std::make_unique<Counting>()); },
+                                {{"Counting.First", step("First", 3), 0},
+                                 {"Counting.Second", step("Second", 3), 0},
+                                 {"Counting.Endless", step("Endless", 1e9), 2}}};
+  services::ScenarioHarness upToSecond;
+  ASSERT_TRUE(upToSecond.Start(entry, "Counting.Second"));
+  for (int i = 0; i < 60 && !upToSecond.Poll(); ++i) e.Step(1.0 / 60.0);
+  EXPECT_TRUE(upToSecond.Passed()) << upToSecond.Error();
+  EXPECT_EQ(static_cast<Counting*>(upToSecond.Scenario())->ran, (std::vector<std::string>{"First", "Second"}));
+
+  services::ScenarioHarness all;
+  ASSERT_TRUE(all.Start(entry, "Counting"));
+  int frames = 0;
+  for (; frames < 1000 && !all.Poll(); ++frames) e.Step(1.0 / 60.0);
+  EXPECT_FALSE(all.Passed());
+  EXPECT_EQ(all.Error(), "Counting.Endless ran past its time limit of 2 s");
+  EXPECT_EQ(all.RoutineName(), "Counting.Endless");
+  EXPECT_NEAR(frames, 6 + 120, 4) << "two seconds of 1/60 s frames after the first two routines";
+}
+
 // An object that was never made has not disappeared: the wait holds until the scene has loaded, or until
 // the object has been seen and has gone.
 TEST_F(UITestTest, AnObjectDisappearsOnlyOnceItsSceneHasLoadedOrItWasSeenGoing) {
