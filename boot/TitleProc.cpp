@@ -343,8 +343,24 @@ engine::Task<bool> TitleProc::ScreenTouchTask() {
     SendTrigger("ToHome");
     co_return true;
   }
-  engine::Task<std::int64_t> size = net::DownloadProc::GetDownloadSize();
-  const std::int64_t bytes = co_await size;
+  std::int64_t bytes = 0;
+  bool checked = false;
+  try {
+    engine::Task<std::int64_t> size = net::DownloadProc::GetDownloadSize();
+    bytes = co_await size;
+    checked = true;
+  } catch (const engine::OperationCanceledException&) {
+    throw;
+  } catch (const std::exception& e) {
+    // A catalogue that does not read, or lists a changed file without its size: the player is told, and
+    // the next tap on the title checks again.
+    engine::Log::Error("TitleProc: the download check failed: {}", e.what());
+  }
+  if (!checked) {
+    engine::Task<int> told = ScreensOrHeadless().OpenTask("download_err", {});
+    co_await told;
+    co_return false;
+  }
   if (bytes > 0) {
     engine::Task<bool> confirm = ConfirmDownload(bytes);
     if (!co_await confirm) co_return false;
