@@ -27,6 +27,7 @@
 #include "foundation/persistence/SaveData.h"
 #include "foundation/presentation/AnimatorHelpers.h"
 #include "net/NetUtil.h"
+#include "net/SaveDataMapping.h"
 #include "net/download/DownloadProc.h"
 #include "net/download/ScriptDownloader.h"
 #include "net/download/SoundLoader.h"
@@ -402,10 +403,12 @@ engine::Task<bool> TitleProc::loginTask() {
   }
   net::NetManager* nm = net::NetManager::Instance();
   if (!nm) co_return false;
+  auto& saveData = foundation::SaveData::Instance();
   if (app && (nm->IsSaveDataExpired() || app->IsSaveDataExpired())) {
     app->SetIsSaveDataExpired(true);
     bool takeServer = true;
-    if (!m_restoreMode && !app->IsFirstplay()) {
+    // A device whose own copy is lost has nothing to weigh against the server's.
+    if (!m_restoreMode && !app->IsFirstplay() && !saveData.HasLostRecords()) {
       auto format = [](int coins, int level) {
         std::string text = kSaveDataFormat;
         const auto c = text.find("{0}");
@@ -418,13 +421,15 @@ engine::Task<bool> TitleProc::loginTask() {
           "savedata_select", {format(nm->OrgCoinCount(), nm->OrgPuzzleLevel()), format(app->CoinCount(), app->PuzzleLevel())});
       takeServer = co_await choice == 0;
     }
-    if (takeServer) {
-      engine::Task<std::map<std::string, std::string>> receive = nm->RecvSaveData();
-      std::map<std::string, std::string> texts = co_await receive;
-      if (!texts.empty()) {
-        foundation::SaveData::Instance().Restore(texts);
-        if (app->IsUpdatable()) app->SetMustUpdate(true);
-      }
+    // The download is made either way: the server takes uploads only from a device that has seen its newest
+    // copy, also when the player keeps the device's data over it.
+    engine::Task<std::map<std::string, std::string>> receive = nm->RecvSaveData();
+    std::map<std::string, std::string> texts = co_await receive;
+    if (takeServer && HoldsSaveData(texts)) {
+      saveData.Restore(texts);
+      if (app->IsUpdatable()) app->SetMustUpdate(true);
+    } else {
+      saveData.KeepDeviceData();
     }
     app->SetIsSaveDataExpired(false);
   }
@@ -435,6 +440,13 @@ engine::Task<bool> TitleProc::loginTask() {
   foundation::SaveData::Instance().UploadRequest(true);
   util.WasLogin = true;
   co_return true;
+}
+
+bool TitleProc::HoldsSaveData(const std::map<std::string, std::string>& texts) {
+  // Every download rebuilds "Inventory" and "userdic2", also that of an account that never uploaded.
+  static const std::map<std::string, std::string> nothing =
+      net::MakeDownloadTexts(google::protobuf::RepeatedPtrField<api::UserProperty>());
+  return texts != nothing;
 }
 
 std::string TitleProc::DownloadSizeText(std::int64_t downloadSize) {
