@@ -15,8 +15,8 @@ namespace app {
 // registered) and the master-data continue offers as the engine's services.
 void InstallWindowLevelDialogs(engine::Engine& engine);
 
-// The game's text table of messages from the content folder's master tables, unless the master data
-// brought one already (a level opened straight from the command line has no title to load it).
+// The game's text tables of messages and item names from the content folder's master tables, unless the
+// master data brought them already (a level opened straight from the command line has no title to load them).
 void LoadBuiltInMessages(const std::filesystem::path& contentDir);
 
 // The master setting that holds the continue offers as a JSON list (see ParseContinueOffers).

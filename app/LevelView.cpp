@@ -37,6 +37,7 @@
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/NumberText.h"
 #include "puzzle/flow/TargetAnimators.h"
+#include "ui/dialogs/DialogBuilder.h"
 #include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
 #include "puzzle/gimmicks/BoxFrontLayer.h"
@@ -83,6 +84,7 @@ Image* Panel(RectTransform* rt, Color c) {
 Text* Label(RectTransform* rt, int size, TextAnchor align = TextAnchor::MiddleCenter, Color c = Color::white()) {
   auto* t = rt->gameObject()->AddComponent<Text>();
   t->SetFontSize(size);
+  t->SetBestFitMinSize(static_cast<int>(ui::DialogBuilder::kBestFitShare * static_cast<float>(size)));
   t->SetAlignment(align);
   t->SetColor(c);
   t->SetRaycastTarget(false);
@@ -144,7 +146,7 @@ void ShowTarget(TargetRow& row, const puzzle::flow::MainTargetIcon& icon, std::m
     if (state.IsName(puzzle::flow::TargetAnimators::CheckMarkIn)) pop = 1.6f - 0.6f * std::clamp(state.normalizedTime, 0.0f, 1.0f);
   }
   row.count->transform()->SetLocalScale({pop, pop, 1});
-  if (icon.IsCheckMarkShown()) row.count->SetText("<color=#70e080>OK</color>");
+  if (icon.IsCheckMarkShown()) row.count->SetText("<color=#70e080>✓</color>");
   else if (icon.IsNumberShown()) row.numbered->GetNumberText()->SetNumber(icon.Number());
   else row.count->SetText("");
 }
@@ -168,11 +170,11 @@ class LevelView : public Component {
     Panel(side, Color::FromBytes(28, 32, 48, 235));
     Label(Rect("MovesCaption", side, {0, 1}, {1, 1}, {0, -36}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
-        ->SetText("Moves");
+        ->SetText("残り手数");
     m_moves = NumberOn(Label(Rect("Moves", side, {0, 1}, {1, 1}, {0, -80}, {0, 60}), 52), "");
     Label(Rect("TargetsCaption", side, {0, 1}, {1, 1}, {0, -130}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
-        ->SetText("Targets");
+        ->SetText("目標");
     for (int i = 0; i < 4; ++i)
       m_targets.push_back(MakeTargetRow(side, {0, -175.0f - 60.0f * static_cast<float>(i)}, true));
     // The sub-target window: the target view (what is still needed) and the reward view (what it brings)
@@ -194,15 +196,15 @@ class LevelView : public Component {
       v.number = rt->gameObject()->AddComponent<puzzle::flow::NumberRichText>();
       v.number->m_text = Label(Rect("Number", rt, {0.42f, 0}, {1, 0.8f}), 30, TextAnchor::MiddleLeft);
     };
-    view("TargetView", "Bonus target", m_subTargetView);
-    view("RewardView", "Reward", m_subRewardView);
+    view("TargetView", "ボーナス目標", m_subTargetView);
+    view("RewardView", "ごほうび", m_subRewardView);
 
     // The special-gauge bar lies over the side panel and leaves on its own when a clear begins.
     auto* gaugeBar = Rect("SPGaugeBar", root, {0, 0}, {kHudShare, 1});
     m_gaugeBar = gaugeBar;
     Label(Rect("GaugeCaption", gaugeBar, {0, 0}, {1, 0}, {0, 196}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
-        ->SetText("Special gauge");
+        ->SetText("スペシャルゲージ");
     // As wide as the side panel allows, so a narrow (portrait) window does not clip it.
     auto* gaugeBack = Rect("Gauge", gaugeBar, {0.08f, 0}, {0.92f, 0}, {0, 160}, {0, 28});
     m_gauge = FillBar(gaugeBack, 6, Color::FromBytes(250, 170, 60));
@@ -216,7 +218,7 @@ class LevelView : public Component {
     };
     m_coins = NumberOn(Label(Rect("Coins", side, {0, 0}, {1, 0}, {0, 100}, {0, 40}), 28, TextAnchor::MiddleCenter,
                              Color::FromBytes(250, 215, 90)),
-                       "Coins ");
+                       "コイン ");
     // The combo telops' captions lie over the board, under the start screen and the dialogs.
     m_comboLayer = Rect("ComboTelops", root, {0, 0}, {1, 1});
 
@@ -227,7 +229,7 @@ class LevelView : public Component {
     m_startScreen = start->gameObject();
     auto* balloon = Rect("StartBalloon", start, {0.5f, 1}, {0.5f, 1}, {0, -40}, {520, 56});
     Panel(balloon, Color::FromBytes(245, 240, 228));
-    Label(balloon, 28, TextAnchor::MiddleCenter, Color::FromBytes(40, 36, 30))->SetText("Reach the targets!");
+    Label(balloon, 28, TextAnchor::MiddleCenter, Color::FromBytes(40, 36, 30))->SetText("目標を達成しよう！");
     for (int i = 0; i < 4; ++i)
       m_startTargets.push_back(MakeTargetRow(start, {-360.0f + 240.0f * static_cast<float>(i), -150}));
 
@@ -241,7 +243,7 @@ class LevelView : public Component {
     // The clear telop over the board, from the clear until a moment into bonus time.
     m_clearTelop = Label(Rect("ClearTelop", root, {kHudShare, 0.42f}, {1, 0.66f}), 96, TextAnchor::MiddleCenter,
                          Color::FromBytes(255, 224, 112));
-    m_clearTelop->SetText("Clear!");
+    m_clearTelop->SetText("クリア！");
     m_clearTelop->gameObject()->SetActive(false);
 
     // The coin window of a clear: the coins gained, the gauge towards the next bonus coin and its pop-ups.
@@ -251,7 +253,7 @@ class LevelView : public Component {
     Panel(coinWindow, Color::FromBytes(40, 46, 68, 245));
     Label(Rect("Caption", coinWindow, {0, 1}, {1, 1}, {0, -30}, {0, 30}), 22, TextAnchor::MiddleCenter,
           Color::FromBytes(250, 230, 170))
-        ->SetText("Coins gained");
+        ->SetText("獲得コイン");
     Panel(Rect("CoinIcon", coinWindow, {0.16f, 0.5f}, {0.16f, 0.5f}, {0, 4}, {64, 64}), Color::white())
         ->SetSprite(Sprite::Create("ItemIcon/Coin.png", {100, 100}));
     m_coinWindowCount = NumberOn(Label(Rect("Count", coinWindow, {0.3f, 0.3f}, {1, 0.72f}), 44, TextAnchor::MiddleLeft,
@@ -559,8 +561,8 @@ class LevelView : public Component {
     c.number = text("Number", {0, 14}, {240, 80}, size);
     c.wordShadow = text("WordShadow", {2, -34}, {240, 34}, 26);
     c.word = text("Word", {0, -32}, {240, 34}, 26);
-    c.wordShadow->SetText("COMBO");
-    c.word->SetText("COMBO");
+    c.wordShadow->SetText("コンボ");
+    c.word->SetText("コンボ");
     return c;
   }
 
@@ -683,7 +685,7 @@ class LevelView : public Component {
     const bool ended = result == ResultType::Clear ? !flow->bonusTime.IsActive : result == ResultType::Failed;
     m_endScreen->SetActive(ended);
     if (ended)
-      m_endText->SetText(result == ResultType::Clear ? "<color=#ffe070>Level clear!</color>" : "<color=#ff8070>Game over</color>");
+      m_endText->SetText(result == ResultType::Clear ? "<color=#ffe070>レベルクリア！</color>" : "<color=#ff8070>ゲームオーバー</color>");
   }
 
   std::shared_ptr<Sprite> m_tile = Sprite::Create("Board/slot_tile.png", {100, 100});
