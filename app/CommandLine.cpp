@@ -48,6 +48,7 @@ std::string UsageText() {
          "  --headless         run without a window (software rendering); also chosen when there is no display\n"
          "  --frames N         run N frames, then exit (headless default: 120)\n"
          "  --screenshot FILE  write the last frame as a PNG\n"
+         "  --texts FILE       write the texts the last frame draws, one a line (to check what a screen says)\n"
          "  --size WxH         the window or picture size (default 1280x720)\n"
          "  --seed S           seed the random source (0 or more), so a run can be repeated;\n"
          "                     without it the seed comes from the clock\n"
@@ -136,6 +137,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       auto v = text();
       if (!v) return r;
       o.screenshot = *v;
+    } else if (a == "--texts") {
+      auto v = text();
+      if (!v) return r;
+      o.texts = *v;
     } else if (a == "--demo") {
       auto v = text();
       if (!v) return r;

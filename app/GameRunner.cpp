@@ -149,6 +149,24 @@ int RunScenario(engine::Engine& engine, engine::WindowBackend* window, engine::H
 
 }  // namespace
 
+bool WriteDrawnTexts(const engine::DrawList& list, const std::string& path, std::string& error) {
+  std::string out;
+  for (const auto& cmd : list.commands) {
+    if (cmd.kind == engine::DrawCommand::Kind::Text && cmd.text) {
+      for (const auto& line : cmd.text->lines) out += line.Plain() + "\n";
+    } else if (cmd.kind == engine::DrawCommand::Kind::Glyphs && cmd.glyphs) {
+      std::string line;
+      for (const auto& g : cmd.glyphs->glyphs) line += g;
+      out += line + "\n";
+    }
+  }
+  if (!engine::Files::WriteFileAtomic(path, out)) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
 int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::HeadlessBackend& headless,
             const GameRunOptions& options) {
   const bool windowed = window != nullptr;
@@ -256,6 +274,10 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
       return 1;
     }
     std::printf("screenshot written to %s\n", options.screenshot.c_str());
+  }
+  if (!options.texts.empty() && !WriteDrawnTexts(list, options.texts, error)) {
+    std::fprintf(stderr, "matchtale: %s\n", error.c_str());
+    return 1;
   }
   FlushRecords(engine);
   std::printf("frames %d, objects %zu\n", f, engine.ObjectCount());

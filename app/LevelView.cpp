@@ -56,6 +56,11 @@ using puzzle::board::ResultType;
 
 // The share of the screen's width the HUD takes on the left; the board is centred in the rest.
 constexpr float kHudShare = 0.27f;
+// The screen's right edge where the menu and item buttons stand, kept clear of the board (their canvas scales
+// with the screen, so the share covers 1280 x 720 and 800 x 600 alike).
+constexpr float kButtonColumnShare = 0.16f;
+// Board cells kept free around the board, so its frame stays clear of the window's edges.
+constexpr float kBoardMargin = 0.8f;
 // The clear sequence: how long the bars take to leave (and the coin window to come down), how long the clear
 // telop holds once it is taken out and how long it then fades, and where the coin window rests.
 constexpr float kBarOutSeconds = 0.4f;
@@ -126,7 +131,7 @@ TargetRow MakeTargetRow(Transform* parent, Vector2 pos, bool across = false) {
   row.root = rt->gameObject();
   row.icon = Panel(Rect("Icon", rt, {0, 0.5f}, {0, 0.5f}, {30, 0}, {48, 48}), Color::white());
   row.count = Label(Rect("Count", rt, {0, 0}, {1, 1}, {40, 0}, {-80, 0}), 30, TextAnchor::MiddleLeft);
-  auto* number = NumberOn(row.count, "x ");
+  auto* number = NumberOn(row.count, "× ");
   row.numbered = row.root->AddComponent<puzzle::flow::NumberedIcon>();
   row.numbered->m_iconSprite = row.icon;
   row.numbered->m_numberText = number;
@@ -258,7 +263,7 @@ class LevelView : public Component {
         ->SetSprite(Sprite::Create("ItemIcon/Coin.png", {100, 100}));
     m_coinWindowCount = NumberOn(Label(Rect("Count", coinWindow, {0.3f, 0.3f}, {1, 0.72f}), 44, TextAnchor::MiddleLeft,
                                        Color::FromBytes(250, 215, 90)),
-                                 "x ");
+                                 "× ");
     auto* fillBack = Rect("CoinGauge", coinWindow, {0.12f, 0}, {0.88f, 0}, {0, 40}, {0, 16});
     m_coinWindowFill = FillBar(fillBack, 4, Color::FromBytes(250, 200, 70));
     m_coinPopUp = Label(Rect("PopUp", coinWindow, {0.7f, 0.5f}, {0.98f, 0.8f}), 30, TextAnchor::MiddleCenter,
@@ -474,18 +479,24 @@ class LevelView : public Component {
       w = wave->width;
       h = wave->height;
     }
-    Vector2 centre = flow->waves.CameraPosition;
+    // The waves aim at the middle of their cells counted from a cell's corner; the grid stands slots on their
+    // centres, so the aim moves by the grid's own offset (half a cell), or an even board sits half a cell off.
+    const float tile = scene->grid->TileSize();
+    const auto origin = scene->grid->GetTilemapPosition({0, 0});
+    Vector2 centre = flow->waves.CameraPosition + Vector2{origin.x - 0.5f * tile, origin.y - 0.5f * tile};
     if (!flow->waves.CurrentWave) {
       const auto lo = scene->grid->GetTilemapPosition({rect.x, rect.y});
       const auto hi = scene->grid->GetTilemapPosition({rect.x + rect.width - 1, rect.y + rect.height - 1});
       centre = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
     }
     const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
-    const float boardAspect = aspect * (1 - kHudShare);
-    camera->orthographicSize = std::max(h / 2.0f + 0.5f, (w / 2.0f + 0.5f) / boardAspect);
-    // Shift the view left so the board's centre lands in the middle of the area right of the HUD.
+    const float areaShare = 1 - kHudShare - kButtonColumnShare;
+    const float boardAspect = aspect * areaShare;
+    camera->orthographicSize = std::max(h / 2.0f + kBoardMargin, (w / 2.0f + kBoardMargin) / boardAspect);
+    // Shift the view so the board's centre lands in the middle of the area between the HUD and the buttons.
     const float halfWidth = camera->orthographicSize * aspect;
-    camera->transform()->SetPosition({centre.x - halfWidth * kHudShare, centre.y, -10});
+    const float areaMiddle = kHudShare + areaShare / 2;
+    camera->transform()->SetPosition({centre.x - (areaMiddle - 0.5f) * 2 * halfWidth, centre.y, -10});
     const auto top = scene->grid->GetTilemapPosition({rect.x, rect.y + rect.height - 1});
     const float edge = std::clamp(camera->WorldToViewportPoint({top.x, top.y + 0.5f, 0}).y, 0.0f, 1.0f);
     static_cast<RectTransform*>(m_topMask->transform())->SetAnchors({kHudShare, edge}, {1, 1});
@@ -650,7 +661,7 @@ class LevelView : public Component {
         v.number->SetHeadString(head);
         v.number->SetNumber(number);
       };
-      show(m_subTargetView, sub.TargetAlpha, sub.TargetIconReference, "x ", sub.TargetCount);
+      show(m_subTargetView, sub.TargetAlpha, sub.TargetIconReference, "× ", sub.TargetCount);
       show(m_subRewardView, sub.RewardAlpha, sub.RewardIconReference, sub.RewardHead, sub.RewardNumber);
       // While a reward waits to be paid the window beats with its wait loop.
       const float beat = sub.AnimatorState == "SubTargetWindow_loop"

@@ -50,7 +50,7 @@ GameObject* BuildSettingMain(Transform* parent) {
   for (int i = 0; i < 7; ++i) dialog->m_buttons.emplace_back(AddButton(buttons, names[i], captions[i], {250, 56}));
   auto* toggles = Grid(root, {190, 48}, 4, {0, -200}, {820, 60});
   const char* switchNames[] = {"Notifications off", "Music", "Sound effects", "Voices"};
-  const char* switches[] = {"通知オフ", "BGM", "効果音", "ボイス"};
+  const char* switches[] = {"通知オフ", "音楽", "効果音", "ボイス"};
   for (int i = 0; i < 4; ++i) dialog->m_buttons.emplace_back(AddCheckBox(toggles, switchNames[i], switches[i], {190, 48}));
   return root->gameObject();
 }
