@@ -24,9 +24,12 @@ std::string UsageText() {
          "modes:\n"
          "  (no mode)          the game: logo, title, download, home and the puzzle from it\n"
          "  --autoplay         ... with the auto-pilot answering, and one level played from home\n"
-         "  --stop-at STAGE    the game: end once that stage (Title, Download, Home, Puzzle) is shown\n"
+         "  --stop-at STAGE    the game: end once that stage (Title, Download, Home, Puzzle) is shown;\n"
+         "                     Menu: once home's main menu waits; Talk: once a story line waits for a\n"
+         "                     tap; a message key (confirm_terms,\n"
+         "                     download_check, ...): once that dialog is up\n"
          "  --menu NAME        the game: once home is shown, open a menu (level, shop, hearts, settings,\n"
-         "                     friends, presents, story, map)\n"
+         "                     friends, presents, story, map, room)\n"
          "  --scenario NAME    the game played by a scenario runner, headless; exit code 0 when it passes.\n"
          "                     FirstPlayTest.FromFreshInstall: a fresh install from the title through the\n"
          "                     terms, the download and home to the first level's result\n"
@@ -155,7 +158,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--menu") {
       auto v = text();
       if (!v) return r;
-      static const char* const kMenus[] = {"level", "shop", "hearts", "settings", "friends", "presents", "story", "map"};
+      static const char* const kMenus[] = {"level", "shop", "hearts", "settings", "friends", "presents", "story", "map", "room"};
       if (std::find(std::begin(kMenus), std::end(kMenus), *v) == std::end(kMenus))
         return fail(fmt::format("unknown menu '{}' (known: {})", *v, fmt::join(kMenus, ", ")));
       o.menu = *v;

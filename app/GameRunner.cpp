@@ -17,6 +17,7 @@
 #include "app/QuitSignal.h"
 #include "boot/AutoPilot.h"
 #include "boot/GameBoot.h"
+#include "boot/TitleProc.h"
 #include "puppet/PuppetTemplates.h"
 #include "boot/SceneTransitionContainer.h"
 #include "boot/SceneTransitionManager.h"
@@ -64,6 +65,31 @@ bool DownloadShown(engine::Engine& engine, const std::string& stage) {
   return proc->IsFinished() || !bar || bar->fillAmount() >= 0.33f;
 }
 
+// The title counts as shown once it waits for the player's touch.
+bool TitleShown(engine::Engine& engine, const std::string& stage) {
+  if (stage != "Title") return true;
+  auto* title = engine.FindObjectOfType<boot::TitleProc>();
+  return title && title->IsWaitingForPlayer();
+}
+
+// "--stop-at Menu": home, once its main menu waits for the player (after the first story scene).
+constexpr const char* kStopAtMenu = "Menu";
+// Frames from a message dialog's opening to its picture: faded in, and before the auto-pilot answers.
+constexpr int kDialogSeenFrames = 18;
+
+// "--stop-at Talk": a story line has been read out and waits for the player's tap.
+constexpr const char* kStopAtTalk = "Talk";
+
+bool StoryLineWaiting(engine::Engine& engine) {
+  auto* tap = engine.Find(boot::AutoPilot::kStoryTap);
+  return tap && tap->activeInHierarchy();
+}
+
+bool MenuWaiting(engine::Engine& engine) {
+  auto* menu = engine.FindObjectOfType<field::MainMenu>();
+  return menu && menu->GetActive() && menu->IsWaiting();
+}
+
 // The main-menu button of a menu named on the command line.
 field::MenuButtons MenuButtonOf(const std::string& name) {
   if (name == "shop") return field::MenuButtons::CoinShopButton;
@@ -73,6 +99,7 @@ field::MenuButtons MenuButtonOf(const std::string& name) {
   if (name == "presents") return field::MenuButtons::RewardButton;
   if (name == "story") return field::MenuButtons::StoryButton;
   if (name == "map") return field::MenuButtons::MapButton;
+  if (name == "room") return field::MenuButtons::EntranceButton;
   return field::MenuButtons::PuzzleButton;
 }
 
@@ -178,7 +205,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   }
   const bool scenario = !options.scenario.empty();
   // A scenario answers the start-up's dialogs itself; the level's dialogs take the automatic player's answers.
-  if (windowed && !scenario) InstallWindowLevelDialogs(engine);
+  if (windowed && !scenario) InstallWindowLevelDialogs(engine, options.autoplay);
   else {
     auto presenter = std::make_shared<puzzle::flow::PolicyDialogPresenter>();
     presenter->policy = puzzle::flow::AutoPlayerDialogPolicy(1, 0);
@@ -186,9 +213,11 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     if (!std::getenv("MT_LOG")) engine::Log::SetConsoleOutput(false);
   }
   ui::MessageDialogs* screens = ui::InstallBootScreens(engine, !scenario && (!windowed || options.autoplay));
-  screens->onOpened = [](const std::string& key) {
+  auto stopDialogOpened = std::make_shared<bool>(false);
+  screens->onOpened = [stopDialogOpened, stopAt = options.stopAt](const std::string& key) {
     std::printf("dialog: %s\n", key.c_str());
     std::fflush(stdout);
+    if (key == stopAt) *stopDialogOpened = true;
   };
   const std::string contentDir = options.contentDir;
   const bool autoplay = options.autoplay || scenario;
@@ -256,11 +285,21 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
       std::printf("login: online\n");
     }
     // With autoplay, home counts as the end only once the level has been played.
-    const bool arrived = current == endStage && !(manager && manager->IsLoadRunning()) &&
-                         (!options.autoplay || endStage != "Home" || sawPuzzle) && DownloadShown(engine, endStage);
+    const bool loading = manager && manager->IsLoadRunning();
+    const bool atStage = current == endStage && !loading && (!options.autoplay || endStage != "Home" || sawPuzzle) &&
+                         DownloadShown(engine, endStage) && TitleShown(engine, endStage);
+    const bool atMenu = endStage == kStopAtMenu && current == "Home" && !loading && MenuWaiting(engine);
+    const bool atTalk = endStage == kStopAtTalk && !loading && StoryLineWaiting(engine);
+    const bool arrived = atStage || atMenu || atTalk || *stopDialogOpened;
     if (options.frames < 0 && !endStage.empty() && arrived && endCountdown < 0)
-      // the fade-in ends and the stage is seen (with a menu asked for, that too)
-      endCountdown = options.menu.empty() ? (options.stopAt.empty() ? 45 : 2) : 180;
+      // the fade-in ends and the stage is seen (with a menu asked for, that too); a dialog is seen once it
+      // has faded in, before the auto-pilot answers it
+      endCountdown = *stopDialogOpened ? kDialogSeenFrames
+                     : !options.menu.empty() ? 180
+                     : atMenu               ? 30
+                     : atTalk               ? 20
+                     : options.stopAt.empty() ? 45
+                                              : 2;
     if (endCountdown > 0 && --endCountdown == 0) {
       ++f;
       break;

@@ -1,6 +1,8 @@
 #include "app/LevelDialogsWindow.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "puzzle/board/ObjectPool.h"
 #include "net/masterdata/MstManager.h"
 #include "net/masterdata/MstRecords.h"
@@ -37,6 +40,7 @@ using puzzle::flow::LevelDialogRequest;
 constexpr const char* kTemplate = "Puzzle/LevelDialog";
 constexpr int kLines = 4;
 constexpr int kButtons = 3;
+constexpr double kAutoAnswerSeconds = 0.5;
 constexpr const char* kTargetRow = "TargetIcons";
 constexpr const char* kOfferRow = "OfferIcons";
 
@@ -66,8 +70,24 @@ void ShowIconRow(engine::Transform* parent, const char* name, const std::vector<
   }
 }
 
+// The automatic player's answer, given on the real dialog once the player could have read it: its button
+// pressed, or its close.
+engine::Task<void> AnswerLater(engine::Handle<ui::GenericDialog> dialog, int slot) {
+  co_await engine::DelayUnscaled(kAutoAnswerSeconds);
+  if (!dialog) co_return;
+  if (slot < 0 || slot >= static_cast<int>(dialog->m_buttons.size())) {
+    dialog->CancelSelectTask();  // answers as the close does
+    co_return;
+  }
+  engine::Component* target = dialog->m_buttons[static_cast<std::size_t>(slot)].Get();
+  if (auto* button = target ? target->gameObject()->GetComponent<engine::Button>() : nullptr) button->Press();
+}
+
 class WindowLevelDialogPresenter : public puzzle::flow::ILevelDialogPresenter {
  public:
+  // When set, the automatic player answers each dialog in the window.
+  std::function<LevelDialogAnswer(const LevelDialogRequest&)> autoAnswer;
+
   engine::Task<LevelDialogAnswer> Ask(LevelDialogRequest request, engine::CancellationToken token) override {
     engine::GameObject* canvas = ui::ShieldScreen::systemCanvas();
     auto* dialog = co_await ui::DialogTemplates::LoadTemplate<ui::GenericDialog>(kTemplate,
@@ -102,6 +122,11 @@ class WindowLevelDialogPresenter : public puzzle::flow::ILevelDialogPresenter {
       if (auto* slot = dialog->m_buttons.front().Get()) firstButton = slot->transform();
     ShowIconRow(firstButton, kOfferRow, positions.empty() || positions.front() != 0 ? std::vector<LevelDialogIcon>{} : request.offerIcons,
                 {0.5f, 1}, {0, 24}, 36, 18, ink);
+    if (autoAnswer) {
+      const int wanted = autoAnswer(request).choice;
+      const auto at = std::find(positions.begin(), positions.end(), wanted);
+      AnswerLater(dialog, at == positions.end() ? -1 : static_cast<int>(at - positions.begin())).Forget();
+    }
     int choice = -1;
     try {
       choice = co_await dialog->OpenMultifunctionTask(lines, labels, true, token);
@@ -181,7 +206,7 @@ void LoadBuiltInMessages(const std::filesystem::path& contentDir) {
   LoadBuiltInTable<net::MstItemPackage>(contentDir, "MstItem.json");
 }
 
-void InstallWindowLevelDialogs(engine::Engine& engine) {
+void InstallWindowLevelDialogs(engine::Engine& engine, bool autoAnswer) {
   ui::DialogBuilder::DialogLayout layout;
   layout.size = {760, 440};
   layout.messageSlots = kLines;
@@ -190,7 +215,10 @@ void InstallWindowLevelDialogs(engine::Engine& engine) {
   // Every dialog raises the shield: without its template a dialog never comes up.
   if (!engine.HasTemplate(ui::ShieldScreen::TemplateAddress)) ui::DialogBuilder::RegisterShieldTemplate();
   if (!ui::UIUtil::IsBackKeyInitialized()) ui::UIUtil::BackKeyInitialize();
-  engine.SetService<puzzle::flow::ILevelDialogPresenter>(std::make_shared<WindowLevelDialogPresenter>());
+  auto presenter = std::make_shared<WindowLevelDialogPresenter>();
+  // The same answers as without a window: one coin continue, no retry.
+  if (autoAnswer) presenter->autoAnswer = puzzle::flow::AutoPlayerDialogPolicy(1, 0);
+  engine.SetService<puzzle::flow::ILevelDialogPresenter>(presenter);
   engine.SetService<puzzle::flow::IBackKeyArbiter>(std::make_shared<UiBackKeyArbiter>());
   if (!engine.GetService<engine::IWebView>()) engine.SetService<engine::IWebView>(std::make_shared<engine::DesktopWebView>());
   InstallMasterContinueOffers(engine);

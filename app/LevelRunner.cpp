@@ -227,7 +227,7 @@ bool BuildLevelScene(engine::Engine& engine, const LevelRunOptions& options, std
   // The level is loaded once here to report a broken one before the window shows anything.
   puzzle::board::LevelData probe;
   if (!LoadLevel(options, probe, error)) return false;
-  InstallWindowLevelDialogs(engine);
+  InstallWindowLevelDialogs(engine, options.autoplay);
   services::SoundStartOptions sound;
   sound.sheetFolder = std::filesystem::path(options.contentDir) / "sound";
   sound.openDevice = true;

@@ -35,6 +35,8 @@ BoosterItemIcon* Booster(Transform* parent, const std::string& name, const std::
   auto* image = NewRect("Icon", toggle->transform(), {1, 0.5f}, {1, 0.5f}, {-48, 0}, {40, 40});
   icon->m_icon = AddPanel(image, Color::white());
   icon->m_itemCountText = Label(toggle->transform(), "Count", "0", 16, {1, 0.5f}, {-14, -16}, {28, 22});
+  // The caption keeps left of the picture and its count.
+  if (auto* label = toggle->transform()->Find("Text")) static_cast<RectTransform*>(label)->SetOffsetMax({-72, 0});
   return icon;
 }
 

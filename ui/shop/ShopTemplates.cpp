@@ -38,7 +38,7 @@ using MenuLayout::Place;
 namespace {
 
 CoinShopItemCoinColumn* CoinColumn(Transform* parent, const std::string& name, bool bonus) {
-  auto* rt = NewRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 18}, {190, 60});
+  auto* rt = NewRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -22}, {190, 60});
   auto* column = rt->gameObject()->AddComponent<CoinShopItemCoinColumn>();
   column->m_coinText = Label(rt, "Coins", "0", 26, {0.5f, 1}, {0, -16}, {190, 30}, Color(0.75f, 0.5f, 0.1f, 1));
   if (bonus)
@@ -50,7 +50,7 @@ GameObject* BuildPanel(Transform* parent, bool set) {
   auto* root = NewRect(set ? "SetPanel" : "Panel", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {220, set ? 300.0f : 250.0f});
   AddPanel(root, set ? Color(1, 0.93f, 0.8f, 1) : Color(1, 1, 1, 1), "UI/panel_frame");
   auto* panel = root->gameObject()->AddComponent<CoinShopItemPanel>();
-  auto* imageRt = NewRect("Image", root, {0.5f, 1}, {0.5f, 1}, {0, -58}, {80, 64});
+  auto* imageRt = NewRect("Image", root, {0.5f, 1}, {0.5f, 1}, {0, -80}, {120, 96});
   panel->m_coinImage = AddPanel(imageRt, Color::white());
   panel->m_titleText = Label(root, "Title", "", 18, {0.5f, 1}, {0, -14}, {200, 24});
   panel->m_coinColumn = CoinColumn(root, "CoinColumn", false);
@@ -108,7 +108,7 @@ RectTransform* Row(Transform* parent, const std::string& name, float height) {
 
 GameObject* BuildCoinShop(Transform* parent) {
   Button* close = nullptr;
-  auto* root = DialogFrame(parent, "CoinShop", {1180, 680}, "コインショップ", &close);
+  auto* root = DialogFrame(parent, "CoinShop", {1080, 680}, "コインショップ", &close);
   auto* shop = root->gameObject()->AddComponent<CoinShop>();
   shop->m_closeButton = close;
   auto* content = NewRect("Content", root, {0, 0}, {1, 1});

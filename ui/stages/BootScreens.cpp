@@ -121,7 +121,7 @@ GameObject* BuildLogo(Transform* parent) {
   AddPanel(Fill("Back", root), Color(0.97f, 0.96f, 0.93f, 1));
   AddText(NewRect("Name", root, {0, 0.5f}, {1, 0.5f}, {0, 20}, {0, 80}), "MATCHTALE", 56, TextAnchor::MiddleCenter,
           Color(0.2f, 0.25f, 0.4f, 1));
-  AddText(NewRect("Studio", root, {0, 0.5f}, {1, 0.5f}, {0, -40}, {0, 40}), "a small local studio", 22,
+  AddText(NewRect("Studio", root, {0, 0.5f}, {1, 0.5f}, {0, -40}, {0, 40}), "ちいさな町のスタジオ", 22,
           TextAnchor::MiddleCenter, Color(0.45f, 0.45f, 0.5f, 1));
   auto* group = root->gameObject()->AddComponent<CanvasGroup>();
   auto* anim = root->gameObject()->AddComponent<Animator>();
