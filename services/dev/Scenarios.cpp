@@ -12,6 +12,8 @@
 #include "engine/ui/Text.h"
 #include "foundation/core/ScriptBinding.h"
 #include "net/download/DownloadProc.h"
+#include "net/masterdata/MstManager.h"
+#include "net/masterdata/MstRecords.h"
 #include "foundation/persistence/SaveData.h"
 #include "foundation/presentation/TouchUtil.h"
 #include "ui/dialogs/GenericDialog.h"
@@ -59,6 +61,12 @@ engine::GameObject* ShownChoice(const std::string& caption) {
 }
 
 }  // namespace
+
+// The caption of a message's button as the game's text table gives it (empty when the table lacks it).
+std::string MessageButton(const std::string& key, std::size_t index) {
+  auto message = net::MstManager::Instance().GetOne<net::MstMessage>(key);
+  return message && index < message->button.size() ? message->button[index] : std::string();
+}
 
 engine::Task<void> AnswerDialog(std::string caption) {
   UITest::ConditionPtr offered = std::make_shared<UITest::BoolCondition>(
@@ -163,11 +171,11 @@ engine::Task<void> FirstPlayTest::FromFreshInstall() {
         [this, stage] { return !stagesSeen.empty() && stagesSeen.back() == stage; }, "the stage " + stage + " is shown");
   };
   // A fresh install asks for the terms before the title waits for the player.
-  MT_STEP(AnswerDialog("Agree"));
+  MT_STEP(AnswerDialog(MessageButton("confirm_terms", 0)));
   MT_STEP(WaitFor(saw("Title")));
   MT_STEP(WaitFor(Appeared("Touch_Root")));
   MT_STEP(Press("TapArea"));
-  MT_STEP(AnswerDialog("Download"));
+  MT_STEP(AnswerDialog(MessageButton("download_check", 1)));
   MT_STEP(WaitFor(saw("Download")));
   // The download ends with its completion notice.
   MT_STEP(AssertLabel("Message0", net::DownloadProc::kCompleteText));
@@ -208,7 +216,7 @@ engine::Task<void> FirstPlayTest::FromFreshInstall() {
 
 engine::Task<void> DevToolsTest::OpenTheConsole() {
   MT_STEP(LoadScene("!System"));
-  MT_STEP(AnswerDialog("Agree"));
+  MT_STEP(AnswerDialog(MessageButton("confirm_terms", 0)));
   MT_STEP(WaitFor(Appeared("Touch_Root")));
   MT_STEP(Press("DEBUG"));
   MT_STEP(WaitFor(std::make_shared<BoolCondition>(
