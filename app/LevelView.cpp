@@ -61,6 +61,9 @@ constexpr float kHudShare = 0.27f;
 constexpr float kButtonColumnShare = 0.16f;
 // Board cells kept free around the board, so its frame stays clear of the window's edges.
 constexpr float kBoardMargin = 0.8f;
+// The start screen's target row: the room of each target and the row's place under the balloon.
+constexpr float kStartTargetSpacing = 240;
+constexpr float kStartTargetY = -150;
 // The clear sequence: how long the bars take to leave (and the coin window to come down), how long the clear
 // telop holds once it is taken out and how long it then fades, and where the coin window rests.
 constexpr float kBarOutSeconds = 0.4f;
@@ -235,8 +238,7 @@ class LevelView : public Component {
     auto* balloon = Rect("StartBalloon", start, {0.5f, 1}, {0.5f, 1}, {0, -40}, {520, 56});
     Panel(balloon, Color::FromBytes(245, 240, 228));
     Label(balloon, 28, TextAnchor::MiddleCenter, Color::FromBytes(40, 36, 30))->SetText("目標を達成しよう！");
-    for (int i = 0; i < 4; ++i)
-      m_startTargets.push_back(MakeTargetRow(start, {-360.0f + 240.0f * static_cast<float>(i), -150}));
+    for (int i = 0; i < 4; ++i) m_startTargets.push_back(MakeTargetRow(start, {0, kStartTargetY}));
 
     // The plain end screen for a clear or a game over.
     auto* end = Rect("EndScreen", root, {0, 0}, {1, 1});
@@ -683,8 +685,12 @@ class LevelView : public Component {
     m_startScreen->SetActive(start);
     if (start) {
       i = 0;
+      // The targets stand in one row centred on the band, however many the level has.
+      const std::size_t shown = std::min(m_startTargets.size(), flow->startScreen.MainTargetIcons.size());
       for (const auto& icon : flow->startScreen.MainTargetIcons) {
         if (i >= m_startTargets.size()) break;
+        const float x = kStartTargetSpacing * (static_cast<float>(i) - (static_cast<float>(shown) - 1) / 2);
+        static_cast<RectTransform*>(m_startTargets[i].root->transform())->SetAnchoredPosition({x, kStartTargetY});
         ShowTarget(m_startTargets[i++], icon, m_iconSprites);
       }
       for (; i < m_startTargets.size(); ++i) m_startTargets[i].root->SetActive(false);
