@@ -74,8 +74,8 @@ bool TitleShown(engine::Engine& engine, const std::string& stage) {
 
 // "--stop-at Menu": home, once its main menu waits for the player (after the first story scene).
 constexpr const char* kStopAtMenu = "Menu";
-// Frames from a message dialog's opening to its picture: faded in, and before the auto-pilot answers.
-constexpr int kDialogSeenFrames = 18;
+// Frames from a message dialog's opening to its picture: faded in, with the screen under it settled.
+constexpr int kDialogSeenFrames = 60;
 
 // "--stop-at Talk": a story line has been read out and waits for the player's tap.
 constexpr const char* kStopAtTalk = "Talk";
@@ -214,10 +214,13 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   }
   ui::MessageDialogs* screens = ui::InstallBootScreens(engine, !scenario && (!windowed || options.autoplay));
   auto stopDialogOpened = std::make_shared<bool>(false);
-  screens->onOpened = [stopDialogOpened, stopAt = options.stopAt](const std::string& key) {
+  screens->onOpened = [screens, stopDialogOpened, stopAt = options.stopAt](const std::string& key) {
     std::printf("dialog: %s\n", key.c_str());
     std::fflush(stdout);
-    if (key == stopAt) *stopDialogOpened = true;
+    if (key != stopAt) return;
+    // The run ends on this dialog: it stays unanswered, so what lies under it finishes its fades too.
+    *stopDialogOpened = true;
+    screens->autoPilot = false;
   };
   const std::string contentDir = options.contentDir;
   const bool autoplay = options.autoplay || scenario;
@@ -293,7 +296,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     const bool arrived = atStage || atMenu || atTalk || *stopDialogOpened;
     if (options.frames < 0 && !endStage.empty() && arrived && endCountdown < 0)
       // the fade-in ends and the stage is seen (with a menu asked for, that too); a dialog is seen once it
-      // has faded in, before the auto-pilot answers it
+      // has faded in
       endCountdown = *stopDialogOpened ? kDialogSeenFrames
                      : !options.menu.empty() ? 180
                      : atMenu               ? 30
