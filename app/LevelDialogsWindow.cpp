@@ -99,8 +99,9 @@ class WindowLevelDialogPresenter : public puzzle::flow::ILevelDialogPresenter {
         request.buttons.clear();
         for (const auto& b : message->button) request.buttons.push_back({b, true});
       } else {
+        // The player meets no raw key: the log names it, the dialog says plainly that something failed.
         engine::Log::Warn("level dialog: no master message '{}'", request.messageId);
-        request.lines.push_back(request.messageId);
+        request.lines.push_back("エラーが発生しました。");
       }
     }
     std::vector<std::string> lines(request.lines.begin(),
