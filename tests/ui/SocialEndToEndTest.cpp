@@ -220,7 +220,7 @@ TEST_F(SocialEndToEndTest, ReceiveAllKeepsTheHeartsOverTheLimitInTheBox) {
   ASSERT_TRUE(Press(box->m_receiveAllButton));
   ASSERT_TRUE(StepUntil([&] { return held->m_resultView->activeSelf() && !screens->opened.empty(); }));
   EXPECT_EQ(screens->opened.back(), "box_over");
-  EXPECT_EQ(box->m_resultText->text(), "Hearts × 2");
+  EXPECT_EQ(box->m_resultText->text(), "ハート × 2");
   EXPECT_EQ(foundation::AppData::Instance()->HeartCount(), 5);
   ASSERT_TRUE(StepUntil([&] { return !screens->opened.empty() && Find<ui::GenericDialog>() == nullptr; }));
   ASSERT_TRUE(Press(box->m_resultAcceptButton));
@@ -241,7 +241,7 @@ TEST_F(SocialEndToEndTest, ReceiveAllKeepsTheHeartsOverTheLimitInTheBox) {
   ASSERT_EQ(box->m_itemTab->Rows().size(), 1u);
   ASSERT_TRUE(Press(box->m_itemTab->Rows()[0]->Button()));
   ASSERT_TRUE(StepUntil([&] { return held->m_detailView->activeSelf(); }));
-  EXPECT_EQ(box->m_detailItemText->text(), "Two bombs × 2");
+  EXPECT_EQ(box->m_detailItemText->text(), "ボム2個 × 2");
   ASSERT_TRUE(Press(box->m_receiveButton));
   ASSERT_TRUE(StepUntil([&] { return held->m_resultView->activeSelf(); }));
   EXPECT_EQ(foundation::Inventory::Get("boost_WBomb"), bombs + 2);

@@ -51,7 +51,8 @@ foundation::AppData& App() {
 }  // namespace
 
 puzzle::flow::FlowSettings GameFlowSettings() {
-  puzzle::flow::FlowSettings settings;
+  // The shipped defaults (the targets' pictures among them) with the level cap of the master settings.
+  puzzle::flow::FlowSettings settings = puzzle::flow::FlowSettings::Default();
   settings.masterSetting = [](std::string_view key) -> std::optional<std::string> {
     constexpr const char* kNone = "\x01";
     auto value = net::MstSettings::GetValue<std::string>(key, kNone);

@@ -205,10 +205,10 @@ void RegisterFieldMapTemplate(int areas) {
     DB::AddPanel(root, Color(0.85f, 0.93f, 0.82f, 1), "UI/dialog_frame");
     AddFade(root->gameObject(), 0.15f, 0);
     auto* map = root->gameObject()->AddComponent<FieldMap>();
-    map->m_roomButton = DB::AddButton(root, "RoomButton", "Room", {180, 60});
+    map->m_roomButton = DB::AddButton(root, "RoomButton", "お部屋", {180, 60});
     static_cast<RectTransform*>(map->m_roomButton->transform())->SetAnchoredPosition({-300, 180});
     for (int i = 0; i < areas; ++i) {
-      auto* b = DB::AddButton(root, "Area" + std::to_string(i), "Area " + std::to_string(i + 1), {180, 60});
+      auto* b = DB::AddButton(root, "Area" + std::to_string(i), "エリア" + std::to_string(i + 1), {180, 60});
       static_cast<RectTransform*>(b->transform())->SetAnchoredPosition({-200.0f + 200.0f * static_cast<float>(i), -60});
       map->m_areaButtons.emplace_back(b);
     }
