@@ -53,7 +53,11 @@ void Login(Call& call, const api::AccountLoginRequest& req, api::AccountLoginRes
   linked.Bind(1, deviceHash);
   std::int64_t linkedAccount = linked.Step() ? linked.Int(0) : 0;
   if (account == 0) account = linkedAccount;
-  if (account == 0) account = CreateAccount(call.db, call.now, call.settings);
+  if (account == 0) {
+    if (!call.server.TakeNewAccount(call.remoteAddress, call.now))
+      throw AppError(kTooManyAccounts, "too many new accounts from this address; try again in a minute");
+    account = CreateAccount(call.db, call.now, call.settings);
+  }
   if (linkedAccount != account) {
     // A device follows the account of its live token; its sync mark starts over.
     Statement link(call.db,
