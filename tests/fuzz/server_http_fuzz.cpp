@@ -5,6 +5,7 @@
 // the ranges all meet the input. Every connection ends (no hang), nothing crashes or reports, and the
 // server still answers a well-formed request afterwards.
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -33,6 +34,7 @@ struct Fixture {
   std::filesystem::path dir;
   std::unique_ptr<server::GameServer> server;
   SSL_CTX* ctx = nullptr;
+  SSL_SESSION* session = nullptr;
   int port = 0;
   long inputs = 0;
 
@@ -66,6 +68,9 @@ struct Fixture {
     timeval tv{5, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    // The parts and the close go out at once, not after the server's delayed acknowledgement.
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -73,7 +78,7 @@ struct Fixture {
     std::string answer;
     SSL* ssl = nullptr;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && (ssl = SSL_new(ctx)) &&
-        SSL_set_fd(ssl, fd) == 1 && SSL_connect(ssl) == 1) {
+        SSL_set_fd(ssl, fd) == 1 && (!session || SSL_set_session(ssl, session) == 1) && SSL_connect(ssl) == 1) {
       for (std::string_view part : {first, second})
         if (!part.empty()) SSL_write(ssl, part.data(), static_cast<int>(part.size()));
       SSL_shutdown(ssl);
@@ -85,6 +90,13 @@ struct Fixture {
         if (n <= 0) break;
         if (answer.size() < (1u << 20)) answer.append(buffer, static_cast<std::size_t>(n));
         if (Clock::now() > until) std::abort();
+      }
+      // A resumed session skips the certificate's signature, most of a handshake's time.
+      if (SSL_SESSION* latest = SSL_get1_session(ssl); latest && SSL_SESSION_is_resumable(latest)) {
+        if (session) SSL_SESSION_free(session);
+        session = latest;
+      } else if (latest) {
+        SSL_SESSION_free(latest);
       }
     }
     if (ssl) SSL_free(ssl);
