@@ -82,13 +82,16 @@ class TlsStream final : public httplib::Stream {
   // a time; each of those would be a call into TLS otherwise).
   bool HasBuffered() const { return m_pos < m_len || SSL_pending(m_ssl) > 0; }
 
-  bool is_readable() const override { return HasBuffered() || WaitFor(m_fd, POLLIN, m_deadline); }
+  // What is read next may depend on what was written (an interim "100 Continue"): written first.
+  bool is_readable() const override {
+    return HasBuffered() || (const_cast<TlsStream*>(this)->Flush() && WaitFor(m_fd, POLLIN, m_deadline));
+  }
   bool is_writable() const override {
     return WaitFor(m_fd, POLLOUT, Clock::now() + std::chrono::milliseconds(m_limits.writeTimeoutMs));
   }
 
   ssize_t read(char* ptr, size_t size) override {
-    if (m_budget == 0) return -1;
+    if (m_budget == 0 || !Flush()) return -1;
     size = std::min(size, m_budget);
     if (m_pos == m_len) {
       ssize_t n = ReadTls(m_buffer, sizeof m_buffer);
@@ -103,21 +106,23 @@ class TlsStream final : public httplib::Stream {
     return static_cast<ssize_t>(n);
   }
 
+  // An answer's head and body go out as one TLS record when they fit: half the records and the
+  // system calls of writing each part.
   ssize_t write(const char* ptr, size_t size) override {
-    size_t sent = 0;
-    while (sent < size) {
-      int n = SSL_write(m_ssl, ptr + sent, static_cast<int>(std::min<size_t>(size - sent, INT32_MAX)));
-      if (n > 0) {
-        sent += static_cast<size_t>(n);
-        continue;
-      }
-      int e = SSL_get_error(m_ssl, n);
-      auto deadline = Clock::now() + std::chrono::milliseconds(m_limits.writeTimeoutMs);
-      if (e == SSL_ERROR_WANT_WRITE && WaitFor(m_fd, POLLOUT, deadline)) continue;
-      if (e == SSL_ERROR_WANT_READ && WaitFor(m_fd, POLLIN, deadline)) continue;
-      return -1;
+    if (m_out.size() + size <= kOutBuffer) {
+      m_out.append(ptr, size);
+      return static_cast<ssize_t>(size);
     }
+    if (!Flush() || WriteTls(ptr, size) < 0) return -1;
     return static_cast<ssize_t>(size);
+  }
+
+  // Sends what write() kept; false when the client takes it no more.
+  bool Flush() {
+    if (m_out.empty()) return true;
+    const bool ok = WriteTls(m_out.data(), m_out.size()) >= 0;
+    m_out.clear();
+    return ok;
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -135,6 +140,23 @@ class TlsStream final : public httplib::Stream {
   socket_t socket() const override { return m_fd; }
 
  private:
+  ssize_t WriteTls(const char* ptr, size_t size) {
+    size_t sent = 0;
+    while (sent < size) {
+      int n = SSL_write(m_ssl, ptr + sent, static_cast<int>(std::min<size_t>(size - sent, INT32_MAX)));
+      if (n > 0) {
+        sent += static_cast<size_t>(n);
+        continue;
+      }
+      int e = SSL_get_error(m_ssl, n);
+      auto deadline = Clock::now() + std::chrono::milliseconds(m_limits.writeTimeoutMs);
+      if (e == SSL_ERROR_WANT_WRITE && WaitFor(m_fd, POLLOUT, deadline)) continue;
+      if (e == SSL_ERROR_WANT_READ && WaitFor(m_fd, POLLIN, deadline)) continue;
+      return -1;
+    }
+    return static_cast<ssize_t>(size);
+  }
+
   ssize_t ReadTls(char* ptr, size_t size) {
     for (;;) {
       int n = SSL_read(m_ssl, ptr, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
@@ -152,6 +174,8 @@ class TlsStream final : public httplib::Stream {
   const ConnectionLimits& m_limits;
   Clock::time_point m_deadline{};
   size_t m_budget = 0;
+  static constexpr size_t kOutBuffer = 16 * 1024;  // one TLS record's worth
+  std::string m_out;
   char m_buffer[16 * 1024];
   size_t m_pos = 0;
   size_t m_len = 0;
@@ -417,6 +441,7 @@ void TlsListener::Run(Connection& c) {
         } catch (const std::exception& e) {
           engine::Log::Error("connection from {}: {}", c.address, e.what());
         }
+        ok = stream.Flush() && ok;
         // Answered without a head read whole: junk or a head cut at its deadline. What follows it
         // cannot be trusted to be a request.
         if (ok && !signals.headReceived) signals.closeAfter = true;
