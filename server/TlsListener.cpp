@@ -84,7 +84,7 @@ class TlsStream final : public httplib::Stream {
 
   // What is read next may depend on what was written (an interim "100 Continue"): written first.
   bool is_readable() const override {
-    return HasBuffered() || (const_cast<TlsStream*>(this)->Flush() && WaitFor(m_fd, POLLIN, m_deadline));
+    return HasBuffered() || (Flush() && WaitFor(m_fd, POLLIN, m_deadline));
   }
   bool is_writable() const override {
     return WaitFor(m_fd, POLLOUT, Clock::now() + std::chrono::milliseconds(m_limits.writeTimeoutMs));
@@ -118,7 +118,7 @@ class TlsStream final : public httplib::Stream {
   }
 
   // Sends what write() kept; false when the client takes it no more.
-  bool Flush() {
+  bool Flush() const {
     if (m_out.empty()) return true;
     const bool ok = WriteTls(m_out.data(), m_out.size()) >= 0;
     m_out.clear();
@@ -140,7 +140,7 @@ class TlsStream final : public httplib::Stream {
   socket_t socket() const override { return m_fd; }
 
  private:
-  ssize_t WriteTls(const char* ptr, size_t size) {
+  ssize_t WriteTls(const char* ptr, size_t size) const {
     size_t sent = 0;
     while (sent < size) {
       int n = SSL_write(m_ssl, ptr + sent, static_cast<int>(std::min<size_t>(size - sent, INT32_MAX)));
@@ -175,7 +175,7 @@ class TlsStream final : public httplib::Stream {
   Clock::time_point m_deadline{};
   size_t m_budget = 0;
   static constexpr size_t kOutBuffer = 16 * 1024;  // one TLS record's worth
-  std::string m_out;
+  mutable std::string m_out;  // written and not yet sent
   char m_buffer[16 * 1024];
   size_t m_pos = 0;
   size_t m_len = 0;

@@ -60,6 +60,14 @@ struct Fixture {
     if (!ctx) std::abort();
   }
 
+  ~Fixture() {
+    server.reset();
+    if (session) SSL_SESSION_free(session);
+    SSL_CTX_free(ctx);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
   // Sends `parts` on a connection of its own, closes the sending side and reads until the server
   // ends the connection; the answer's bytes, or nothing when it could not connect.
   std::string Exchange(std::string_view first, std::string_view second) {

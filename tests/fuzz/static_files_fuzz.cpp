@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,10 @@ struct Fixture {
     fs::create_directory_symlink(dir / "outside", dir / "files" / "away");
     fs::create_symlink("sub/b.json", dir / "files" / "alias.json");
     folder = std::make_unique<server::StaticFolder>(dir / "files");
+  }
+  ~Fixture() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
   }
 };
 
