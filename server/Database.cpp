@@ -62,7 +62,26 @@ void Database::Begin(TxKind kind, bool durable) {
 void Database::Commit() {
   Exec("COMMIT");
   m_lastCommitSync = m_durable ? 2 : 1;
+  const bool wrote = m_holdsWriteLock;
   ReleaseWriteLock();
+  // What SQLite's own automatic checkpoint would do at the same size, without holding the writers.
+  constexpr int kCheckpointPages = 1000;
+  if (wrote && m_logPages >= kCheckpointPages) {
+    m_logPages = 0;
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+}
+
+void Database::ShareWriteLock(std::mutex* lock) {
+  m_writeLock = lock;
+  // A hook of its own replaces the automatic checkpoint inside the commit.
+  sqlite3_wal_hook(
+      m_db,
+      [](void* self, sqlite3*, const char*, int pages) {
+        static_cast<Database*>(self)->m_logPages = pages;
+        return SQLITE_OK;
+      },
+      this);
 }
 
 void Database::Rollback() noexcept {

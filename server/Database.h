@@ -119,7 +119,8 @@ class Database {
 
   // Write transactions of the connections that share `lock` take it in turn, so the writers of one
   // process queue on it instead of in SQLite's busy handler, which sleeps in steps of up to 100 ms.
-  void ShareWriteLock(std::mutex* lock) { m_writeLock = lock; }
+  // The log is then checkpointed after the lock is let go: a checkpoint waits for the disk.
+  void ShareWriteLock(std::mutex* lock);
 
  private:
   friend class Statement;
@@ -138,6 +139,7 @@ class Database {
   int m_lastCommitSync = 0;
   std::mutex* m_writeLock = nullptr;
   bool m_holdsWriteLock = false;
+  int m_logPages = 0;  // in the write-ahead log after the last commit
 };
 
 // The connections the requests share: at most `size`, opened when first needed.

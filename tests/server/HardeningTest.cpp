@@ -370,6 +370,23 @@ TEST(DatabaseTest, StatementsArePreparedOncePerConnectionAndMayNest) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(DatabaseTest, ThePoolsWritersStillCheckpointTheLog) {
+  auto dir = std::filesystem::temp_directory_path() / ("mt-db-test-" + ToHex(RandomBytes(6)));
+  std::filesystem::create_directories(dir);
+  {
+    DatabasePool pool((dir / "t.db").string(), 2);
+    pool.Acquire()->Exec("CREATE TABLE t(x TEXT)");
+    const std::string row(2000, 'r');
+    // Some 3000 pages pass through the log; checkpoints let it be reused at about 1000.
+    for (int i = 0; i < 3000; ++i) {
+      auto db = pool.Acquire();
+      db->Transaction([&] { Statement(*db, "INSERT INTO t VALUES(?)").Bind(1, row).Run(); });
+    }
+    EXPECT_LT(std::filesystem::file_size(dir / "t.db-wal"), 1500u * 4096);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(HardeningTest, ReadsAreAnsweredWhileAnotherConnectionHoldsTheWriteLock) {
   std::string token = Login("device-A");
   api::UserHomeRequest home;
