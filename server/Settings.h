@@ -81,7 +81,7 @@ struct ServerSettings {
   // server comes from 127.0.0.1).
   int maxConnectionsPerAddress = 64;
   int requestTimeoutMs = 10000;    // the handshake and first head; each later request's head and body
-  int stallGraceMs = 1000;         // a connection waiting this long for a request head has stalled
+  int stallGraceMs = 2000;         // a connection waiting this long for a request head has stalled
   int keepAliveTimeoutMs = 5000;   // idle time between requests on one connection
   int keepAliveMaxRequests = 1000;  // requests on one connection: a new TLS handshake is rare
   // Debug commands change accounts and the whole server's answers: off unless switched on, and

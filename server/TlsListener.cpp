@@ -340,15 +340,13 @@ bool TlsListener::ShedLocked(Clock::time_point now, bool needRoom) {
   const Clock::rep stalledBefore = (now - std::chrono::milliseconds(m_limits.stallGraceMs)).time_since_epoch().count();
   std::map<std::string_view, std::vector<Connection*>> stalled;
   for (auto& c : m_connections) {
-    if (c.shed || c.done) continue;
+    if (c.uncounted || c.done) continue;
     const Clock::rep since = c.waitingSince.load();
     if (since != 0 && since <= stalledBefore) stalled[c.address].push_back(&c);
   }
   auto shed = [&](Connection& c) {
     ::shutdown(c.fd, SHUT_RDWR);
-    c.shed = true;
-    --m_live;
-    if (--m_perAddress[c.address] == 0) m_perAddress.erase(c.address);
+    UncountLocked(c);
   };
   auto longestWaitingFirst = [](const Connection* a, const Connection* b) {
     return a->waitingSince.load() < b->waitingSince.load();
@@ -364,10 +362,17 @@ bool TlsListener::ShedLocked(Clock::time_point now, bool needRoom) {
   Connection* longest = nullptr;
   for (auto& [address, list] : stalled)
     for (Connection* c : list)
-      if (!c->shed && (!longest || longestWaitingFirst(c, longest))) longest = c;
+      if (!c->uncounted && (!longest || longestWaitingFirst(c, longest))) longest = c;
   if (!longest) return false;
   shed(*longest);
   return true;
+}
+
+void TlsListener::UncountLocked(Connection& c) {
+  if (c.uncounted) return;
+  c.uncounted = true;
+  --m_live;
+  if (--m_perAddress[c.address] == 0) m_perAddress.erase(c.address);
 }
 
 void TlsListener::Stop() {
@@ -447,6 +452,12 @@ void TlsListener::Run(Connection& c) {
         if (ok && !signals.headReceived) signals.closeAfter = true;
         if (!ok || closed || signals.closeAfter) break;
       }
+      // A client that reconnects at once finds its old slot given back (a lingering connection,
+      // one that sent junk, keeps its own for the while).
+      if (!signals.closeAfter) {
+        std::lock_guard lock(m_mutex);
+        UncountLocked(c);
+      }
       SSL_shutdown(ssl);
       if (signals.closeAfter) Linger(c.fd);
     }
@@ -457,10 +468,7 @@ void TlsListener::Run(Connection& c) {
   {
     std::lock_guard lock(m_mutex);
     ::close(c.fd);
-    if (!c.shed) {
-      --m_live;
-      if (--m_perAddress[c.address] == 0) m_perAddress.erase(c.address);
-    }
+    UncountLocked(c);
     c.done = true;
     c.fd = -1;
   }

@@ -40,7 +40,7 @@ struct ConnectionLimits {
   int maxConnections = 512;
   int maxConnectionsPerAddress = 64;  // beyond it, an address keeps only connections that progress
   int requestTimeoutMs = 10000;    // handshake and first head; each later request's head and body
-  int stallGraceMs = 1000;         // waiting this long for a request head, a connection has stalled
+  int stallGraceMs = 2000;         // waiting this long for a request head, a connection has stalled
   int keepAliveTimeoutMs = 5000;   // idle time between requests
   int keepAliveMaxRequests = 1000;  // requests per connection
   int writeTimeoutMs = 10000;      // a client that takes no answer bytes for this long is dropped
@@ -85,11 +85,14 @@ class TlsListener {
     Clock::time_point accepted;
     // Since when it has waited for a request head (or its handshake); zero while it works on one.
     std::atomic<Clock::rep> waitingSince{0};
-    bool shed = false;  // closed from the listener; its thread is on its way out
+    // Off the counts: shed by the listener, or through with its requests and closing without
+    // lingering (its thread is on its way out).
+    bool uncounted = false;
     bool done = false;
   };
   void Run(Connection& c);
   void Reap(bool all);
+  void UncountLocked(Connection& c);
   // Closes stalled connections of addresses over their cap; with `needRoom`, also the one that has
   // waited longest of all. False when room was needed and none could be made. Holds m_mutex.
   bool ShedLocked(Clock::time_point now, bool needRoom);
@@ -103,8 +106,8 @@ class TlsListener {
   std::atomic<bool> m_serving{false};
   mutable std::mutex m_mutex;
   std::list<Connection> m_connections;
-  std::map<std::string, int, std::less<>> m_perAddress;  // connections not shed, by address
-  int m_live = 0;                           // connections not shed
+  std::map<std::string, int, std::less<>> m_perAddress;  // counted connections, by address
+  int m_live = 0;                                        // counted connections
 };
 
 }  // namespace server

@@ -262,6 +262,7 @@ TEST_F(HostileClientTest, ATricklingCrowdOfThePlayersOwnAddressCannotStarveAProm
 
 TEST_F(HostileClientTest, ACrowdThatTakesEverySlotLosesThemToAPromptClientOfAnotherAddress) {
   m_settings.maxConnections = 24;
+  m_settings.stallGraceMs = 1000;  // the newcomer waits about this long for a slot
   StartServer();
   std::string token = Login("device-A");
   // Each address stays under its cap; together they hold every slot.
