@@ -19,11 +19,14 @@ namespace HomeStage {
 inline constexpr const char* StageTemplate = "Stage/Home";
 inline constexpr const char* StoryEntryTemplate = "StoryDialog/Entry";
 inline constexpr const char* StoryTerminatorTemplate = "StoryDialog/Terminator";
+// The group of the story's props ("PrefabLoader") and the opening's backdrop, loaded as "PropBg01".
+inline constexpr const char* PropGroup = "Prop";
+inline constexpr const char* OpeningBackdropTemplate = "Prop/Bg01";
 
 // The story dialog ("StoryDialog") and its two row templates.
 void RegisterStoryDialogTemplates();
 // The menu bar under `canvas`: its safe area holds the button groups, each button named as the scenario
-// tools press it ("Button_Puzzle", "Button_Story", ...), each badge on its button.
+// tools press it ("Button_Puzzle", "Button_Menu", ...), each badge on its button.
 MainMenu* BuildMainMenu(engine::Transform* canvas);
 // Everything above, and the home stage itself.
 void RegisterTemplates();

@@ -15,6 +15,9 @@ Chapters.set(1, {
     await castSpeaker("Nuvo", "Nuvo");
     await castSpeaker("Tavi", "Irno");
     await Game.wipeOut();
+    // The backdrop stands while the opening is told.
+    await Game.call("PrefabLoader", "Load", { address: "Prop/Bg01", groupName: "Prop", aliasName: "PropBg01" })
+      .catch(() => {});
     await Game.call("Talk", "TalkStart", {
       actor: { Nuvo: { pos: [-1.5, 0, 0] }, Tavi: { pos: [1.5, 0, 0] } },
       camera: { size: 3, pos: [0, 1.6, -10] },
@@ -26,6 +29,7 @@ Chapters.set(1, {
     await Game.say("Tavi", "目がさめたのね！ この庭にはあなたの力が必要なの。");
     await Game.closeBalloons();
     await Game.say("Tavi", "同じ色を三つそろえて、つるを消してね。さあ、最初のパズルへ！");
+    await Game.call("PrefabLoader", "Kill", { aliasName: "PropBg01" }).catch(() => {});
     await Game.call("End", "End", { MainMenu: true });
     Story.log.push("chapter1:done");
   },

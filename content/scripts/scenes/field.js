@@ -35,7 +35,9 @@
     async play(id) {
       const chapter = Chapters.get(id);
       if (!chapter || !(await this.canTalk(chapter))) return false;
+      const before = Game.linesSaid();
       await chapter.play();
+      Game.call("Journey", "Chapter", { chapter: id, lines: Game.linesSaid() - before }).catch(() => {});
       return true;
     }
     async run() {
@@ -67,6 +69,8 @@
         open("PresentBox");
       } else if (name === "FieldMap") {
         open("FieldMap");
+      } else if (name === "diary") {
+        open("DiarySelect");  // the diary's list; no story has written a page yet
       }
     }
   }
