@@ -114,7 +114,7 @@ Task<void> FriendListDialog::MakeTabList() {
         tab->AddSpliter(1);
         for (const auto& account : receivedAccounts) {
           tab->AddItem(account);
-          const auto updated = foundation::FromMillisecondsSinceUnixEpoch(account.update_time().seconds() * 1000);
+          const auto updated = foundation::FromUnixTime(account.update_time().seconds());
           if (updated > lastView.ToUniversalTime()) later = true;
         }
       }
