@@ -117,12 +117,12 @@ fs::path ExecutableFolder() {
 
 constexpr double kStep = 1.0 / 60.0;
 
-// Ends the run as a quit does: the player's records are written and sent (at most a few seconds).
+// Ends the run as a quit does: the player's records are written and sent (at most 15 s, for a machine under load).
 void FlushRecords(engine::Engine& engine) {
   boot::BeginQuitFlush();
   const auto flushStart = std::chrono::steady_clock::now();
   engine::RealTimePacer pacer(kStep);
-  while (!boot::IsQuitFlushDone() && std::chrono::steady_clock::now() - flushStart < std::chrono::seconds(5)) {
+  while (!boot::IsQuitFlushDone() && std::chrono::steady_clock::now() - flushStart < std::chrono::seconds(15)) {
     engine.Step(kStep);
     pacer.AfterFrame();
     if (!pacer.IsWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
