@@ -269,8 +269,10 @@ Task<int> MessageDialogs::ToggleTask(std::string messageId, int firstValue, Togg
   std::vector<std::string> lines, buttons;
   for (const auto& line : message->message) lines.push_back(foundation::FormatMessage(line, values));
   for (const auto& label : message->button) buttons.push_back(foundation::FormatMessage(label, values));
-  auto load = DialogTemplates::LoadTemplate<GenericDialog>(TemplateOf(*message), m_parent.Get());
-  Handle<GenericDialog> dialog = co_await load;
+  // A dialog of its own: another message of the same category may be open at the same time.
+  auto load = DialogTemplates::LoadOwned<GenericDialog>(TemplateOf(*message), m_parent.Get());
+  DialogTemplates::OwnedDialog<GenericDialog> owned = co_await load;
+  Handle<GenericDialog> dialog = owned.Get();
   dialog->gameObject()->SetName(messageId);
   dialog->SetToggleValue(firstValue);
   auto show = dialog->ShowTask(lines, buttons, message->closeButton);
@@ -297,8 +299,9 @@ Task<int> MessageDialogs::ToggleTask(std::string messageId, int firstValue, Togg
 }
 
 Task<int> MessageDialogs::NoticeTask(std::string text, std::vector<std::string> buttons) {
-  auto load = DialogTemplates::LoadTemplate<GenericDialog>("Message/Notice", m_parent.Get());
-  Handle<GenericDialog> dialog = co_await load;
+  auto load = DialogTemplates::LoadOwned<GenericDialog>("Message/Notice", m_parent.Get());
+  DialogTemplates::OwnedDialog<GenericDialog> owned = co_await load;
+  Handle<GenericDialog> dialog = owned.Get();
   if (autoPilot) PressLater(dialog, 0).Forget();
   auto open = dialog->OpenMultifunctionTask({text}, buttons, false);
   co_return co_await open;
