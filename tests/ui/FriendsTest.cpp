@@ -235,6 +235,22 @@ TEST_F(FriendsTest, TheOwnProfileCopiesTheIdTogglesTheBirthdayAndWaitsForTheName
   ASSERT_TRUE(s.Finish(open));
 }
 
+// The name change once locked the profile: with nobody answering it, not even the close button worked.
+TEST_F(FriendsTest, ANameChangeNobodyAnswersStillLetsThePlayerCloseTheProfile) {
+  auto* profile = s.LoadDialog<ui::MyProfileDialog>(ui::MyProfileDialog::kTemplateName);
+  profile->SetAccountData(&s.App().playerData());
+  auto open = profile->OpenTask();
+  s.Seconds(0.6);
+  auto* basic = static_cast<ui::MyProfileBasicTab*>((*profile)[ui::ProfileDialog::TabCategory::BasicView]);
+  basic->m_ctrlButtons[ui::MyProfileBasicTab::NameChange]->GetComponent<Button>()->Press();
+  s.Seconds(1);
+  ASSERT_TRUE(basic->IsNameChangeRunning());
+  Handle<ui::MyProfileDialog> held = profile;
+  profile->m_closeButton->Press();
+  ASSERT_TRUE(s.Finish(open));
+  EXPECT_FALSE(held) << "closed and released";
+}
+
 TEST_F(FriendsTest, ANameChangeStillWaitingWhenTheProfileGoesLeavesNothingBehind) {
   auto* profile = s.LoadDialog<ui::MyProfileDialog>(ui::MyProfileDialog::kTemplateName);
   profile->SetAccountData(&s.App().playerData());

@@ -221,6 +221,21 @@ void RegisterFieldMapTemplate(int areas) {
   });
 }
 
+// The name input lies over the menus' dialogs (the system canvas, 100), since the own profile asks for a
+// name: a canvas of its own beside the overlays' one, scaled as that one is.
+Transform* InputCanvas(Transform* overlays) {
+  auto* go = GameObject::Create<RectTransform>("StoryInputCanvas", overlays->parent());
+  go->AddComponent<Canvas>()->SetSortingOrder(110);
+  if (auto* scaler = overlays->gameObject()->GetComponent<CanvasScaler>()) {
+    auto* own = go->AddComponent<CanvasScaler>();
+    own->uiScaleMode = scaler->uiScaleMode;
+    own->referenceResolution = scaler->referenceResolution;
+    own->matchWidthOrHeight = scaler->matchWidthOrHeight;
+    own->scaleFactor = scaler->scaleFactor;
+  }
+  return go->transform();
+}
+
 StoryDialogs Build(Transform* canvas) {
   RegisterEntryTemplates();
   StoryDialogs d;
@@ -228,7 +243,7 @@ StoryDialogs Build(Transform* canvas) {
   d.telop = BuildTelop(canvas);
   d.select = BuildSelect(canvas);
   d.floatButton = BuildFloatButtons(canvas);
-  d.input = BuildInput(canvas);
+  d.input = BuildInput(InputCanvas(canvas));
   d.waitForInput = BuildWait(canvas);
   return d;
 }

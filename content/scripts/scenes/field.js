@@ -40,9 +40,22 @@
       Game.call("Journey", "Chapter", { chapter: id, lines: Game.linesSaid() - before }).catch(() => {});
       return true;
     }
+    // The characters of the chapters seen join the player: the level select offers them as partners.
+    async joinActors(seen) {
+      const had = await Game.call("AppData", "GetValue", { target: "Actors" }).catch(() => null);
+      const actors = Array.isArray(had) ? had.slice() : [];
+      for (const [id, chapter] of Chapters)
+        if (id <= seen) for (const actor of chapter.actors || []) if (!actors.includes(actor)) actors.push(actor);
+      if (actors.length > (Array.isArray(had) ? had.length : 0))
+        await Game.call("AppData", "SetValue", { target: "Actors", value: actors });
+    }
     async run() {
-      const seen = Number(await Game.load("storyChapter")) || 0;
-      if (this.tellsStory && seen < 1 && Chapters.has(1) && (await this.play(1))) await Game.save("storyChapter", 1);
+      let seen = Number(await Game.load("storyChapter")) || 0;
+      if (this.tellsStory && seen < 1 && Chapters.has(1) && (await this.play(1))) {
+        seen = 1;
+        await Game.save("storyChapter", 1);
+      }
+      await this.joinActors(seen).catch(fail("actors"));
       await Game.call("MainMenu", "SetActive", { value: true }).catch(() => {});
       Story.log.push("field:ready");
     }
@@ -71,6 +84,8 @@
         open("FieldMap");
       } else if (name === "diary") {
         open("DiarySelect");  // the diary's list; no story has written a page yet
+      } else if (name === "ChangeUserName") {
+        Profile.onChangeUserName();
       }
     }
   }
