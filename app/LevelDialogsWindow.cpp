@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "puzzle/board/ObjectPool.h"
+#include "net/masterdata/MstItemMaster.h"
 #include "net/masterdata/MstManager.h"
 #include "net/masterdata/MstRecords.h"
 #include "net/masterdata/MstSettings.h"
@@ -186,7 +187,7 @@ void InstallMasterContinueOffers(engine::Engine& engine) {
 }
 
 namespace {
-// One table of the content's own, unless the master data already brought it.
+// A master table from the content folder, unless the master data brought it already.
 template <class Package>
 void LoadBuiltInTable(const std::filesystem::path& contentDir, const char* file) {
   net::MstManager::SetMstPackage<Package>();
@@ -204,7 +205,11 @@ void LoadBuiltInTable(const std::filesystem::path& contentDir, const char* file)
 
 void LoadBuiltInMessages(const std::filesystem::path& contentDir) {
   LoadBuiltInTable<net::MstMessagePackage>(contentDir, "MstMessage.json");
+}
+
+void LoadBuiltInItems(const std::filesystem::path& contentDir) {
   LoadBuiltInTable<net::MstItemPackage>(contentDir, "MstItem.json");
+  net::MstItemMaster::RegisterService();
 }
 
 void InstallWindowLevelDialogs(engine::Engine& engine, bool autoAnswer) {

@@ -60,7 +60,7 @@ void InstallGameParameters(engine::Engine& e) {
                            {"HelpItem", "", 99, 99, "99+"}, {"BoosterItem", "", 99, 99, "99+"},
                            {"Star", "", 9999, 9999, "-"}};
   auto* net = e.GetService<net::NetSettings>();
-  params.WebViewURLs = {{"Help", "Help", (net ? net->staticServer : std::string()) + "/files/help.html"}};
+  params.WebViewURLs = {{"Help", "ヘルプ", (net ? net->staticServer : std::string()) + "/files/pages/help.html"}};
   params.Setup();
 }
 
@@ -234,6 +234,7 @@ bool BuildLevelScene(engine::Engine& engine, const LevelRunOptions& options, std
   services::StartGameSound(sound, "bgm_puzzle");
   InstallGameParameters(engine);
   LoadBuiltInMessages(options.contentDir);
+  LoadBuiltInItems(options.contentDir);
   g_next = options;
   engine.RegisterScene(kLevelScene, [] {
     std::string why;
@@ -260,6 +261,7 @@ bool BuildLevelScene(engine::Engine& engine, const LevelRunOptions& options, std
 
 int RunLevelHeadless(engine::Engine&, const LevelRunOptions& options, const std::function<bool()>& stop) {
   engine::Log::SetConsoleOutput(false);
+  LoadBuiltInItems(options.contentDir);
   std::string error;
   auto* holder = Build(options, error);
   if (!holder) {

@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   // content's own messages stand in.
   const std::string content = app::ContentFolder();
   app::LoadBuiltInMessages(content);
+  app::LoadBuiltInItems(content);
 
   engine::HeadlessBackend headless;
   engine::WindowBackend window;
