@@ -2,11 +2,14 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/services/LocalNotifications.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/core/DateTime.h"
 #include "services/dev/DebugButton.h"
 #include "services/dev/FramerateIndicator.h"
 #include "services/dev/UIConsole.h"
@@ -14,6 +17,47 @@
 #include "ui/operator/UIOperator.h"
 
 namespace services {
+namespace {
+
+// The operator panel's look at the notification schedule: the notifications due by a picked date and
+// time go to the log (and so to the console), one line each.
+class NotificationsDue : public engine::Component {
+ protected:
+  void Awake() override {
+    engine::Handle<NotificationsDue> self = this;
+    ui::UIOperator::OnCompleted(
+        [self] {
+          if (!self) return;
+          ui::UIOperator::VerticalGroup group("Notifications");
+          self->m_picker = ui::UIOperator::AddDateTime([](const std::optional<foundation::DateTime>& when) {
+            if (when) List(*when);
+          });
+        },
+        this);
+  }
+  void OnDestroy() override { m_picker.Dispose(); }
+
+ private:
+  static void List(foundation::DateTime when) {
+    auto* schedule = engine::Engine::Current().GetService<engine::FileLocalNotifications>();
+    if (!schedule) {
+      engine::Log::Info("notifications: no schedule");
+      return;
+    }
+    // Fire times are local "yyyy-MM-ddTHH:mm:ss" texts, which order as the times do.
+    const std::string by = when.ToLocalTime().ToString().substr(0, 19);
+    int due = 0;
+    for (const auto& n : schedule->Pending())
+      if (n.request.fireTime <= by) {
+        ++due;
+        engine::Log::Info("notification {} at {}: {}", n.id, n.request.fireTime, n.request.title);
+      }
+    engine::Log::Info("notifications due by {}: {} of {}", by, due, schedule->Pending().size());
+  }
+  engine::Subscription m_picker;
+};
+
+}  // namespace
 
 engine::GameObject* CreateDeveloperCanvas() {
   using namespace ui::DialogBuilder;
@@ -47,7 +91,15 @@ engine::GameObject* CreateDeveloperCanvas() {
   auto* view = memory->gameObject()->AddComponent<UIViewUsedMemory>();
   view->memoryText = AddText(memory, "", 16, engine::TextAnchor::MiddleLeft);
 
-  auto* button = AddButton(root, "DEBUG", "DEBUG", {120, 44}, engine::Color(0.45f, 0.2f, 0.5f, 1));
+  panel->gameObject()->AddComponent<NotificationsDue>();
+
+  // The DEBUG button hides its own canvas only: the frame rate and the memory stay.
+  auto* buttonCanvas = engine::GameObject::Create<engine::RectTransform>("DebugButtonCanvas");
+  engine::DontDestroyOnLoad(buttonCanvas);
+  buttonCanvas->AddComponent<engine::Canvas>()->SetSortingOrder(1001);
+  buttonCanvas->AddComponent<engine::CanvasScaler>()->referenceResolution = {1280, 720};
+  auto* button = AddButton(static_cast<engine::RectTransform*>(buttonCanvas->transform()), "DEBUG", "DEBUG", {120, 44},
+                           engine::Color(0.45f, 0.2f, 0.5f, 1));
   auto* buttonRect = static_cast<engine::RectTransform*>(button->transform());
   buttonRect->SetAnchors({1, 1}, {1, 1});
   buttonRect->SetAnchoredPosition({-70, -32});
