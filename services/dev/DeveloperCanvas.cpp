@@ -1,6 +1,7 @@
 #include "services/dev/DeveloperCanvas.h"
 
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/services/LocalNotifications.h"
@@ -13,6 +14,7 @@
 #include "services/dev/DebugButton.h"
 #include "services/dev/FramerateIndicator.h"
 #include "services/dev/UIConsole.h"
+#include "services/dev/WebBrowser.h"
 #include "ui/dialogs/DialogBuilder.h"
 #include "ui/operator/UIOperator.h"
 
@@ -57,6 +59,27 @@ class NotificationsDue : public engine::Component {
   engine::Subscription m_picker;
 };
 
+// The operator panel's button that files a user report through the enabler beside it.
+class UserReportButton : public engine::Component {
+ protected:
+  void Awake() override {
+    engine::Handle<UserReportButton> self = this;
+    ui::UIOperator::OnCompleted(
+        [self] {
+          if (!self) return;
+          ui::UIOperator::VerticalGroup group("System");
+          self->m_button = ui::UIOperator::AddButton("ユーザーレポート", [self] {
+            if (auto* enabler = self ? self->GetComponent<UserReportingEnabler>() : nullptr) enabler->OnClickButton();
+          });
+        },
+        this);
+  }
+  void OnDestroy() override { m_button.Dispose(); }
+
+ private:
+  engine::Subscription m_button;
+};
+
 }  // namespace
 
 engine::GameObject* CreateDeveloperCanvas() {
@@ -92,6 +115,15 @@ engine::GameObject* CreateDeveloperCanvas() {
   view->memoryText = AddText(memory, "", 16, engine::TextAnchor::MiddleLeft);
 
   panel->gameObject()->AddComponent<NotificationsDue>();
+  // A user report: the recent log, written to the data folder; the notice shows while it is made.
+  auto* reporting = NewRect("UserReporting", root, {0.5f, 1}, {0.5f, 1}, {0, -40}, {420, 40});
+  AddPanel(reporting, engine::Color(0.1f, 0.3f, 0.2f, 0.9f));
+  AddText(reporting, "レポートを作成しています…", 18);
+  reporting->gameObject()->SetActive(false);
+  auto* enabler = panel->gameObject()->AddComponent<UserReportingEnabler>();
+  enabler->m_userReportingRoot = reporting->gameObject();
+  enabler->m_userReportingScript = std::make_shared<FileUserReportingForm>(engine::Files::DataFolder());
+  panel->gameObject()->AddComponent<UserReportButton>();
 
   // The DEBUG button hides its own canvas only: the frame rate and the memory stay.
   auto* buttonCanvas = engine::GameObject::Create<engine::RectTransform>("DebugButtonCanvas");

@@ -459,7 +459,7 @@ foundation::DateTimePickerEntry* AddSpinner(Transform* parent, const std::string
 Subscription UIOperator::AddDateTime(std::function<void(const std::optional<foundation::DateTime>&)> action) {
   auto* op = Instance();
   if (!op) return {};
-  constexpr float kHeight = 128;
+  constexpr float kHeight = 150;
   foundation::DateTimePicker* picker = nullptr;
   auto* entry = op->AddControl("", [&picker](Transform* parent) {
     auto* e = ControlObject(parent, "DateTimePicker", {340, kHeight}, false);
@@ -484,8 +484,8 @@ Subscription UIOperator::AddDateTime(std::function<void(const std::optional<foun
     sw->rightString = "UTC";
     sw->setValue(true);
     picker->m_utcSwitch = sw;
-    picker->m_valueText = AddText(NewRect("ValueText", e->transform(), {0, 0}, {1, 0}, {30, 18}, {-200, 28}), "",
-                                  13, TextAnchor::MiddleCenter, Color::white());
+    picker->m_valueText = AddText(NewRect("ValueText", e->transform(), {0, 0}, {1, 0}, {0, 46}, {0, 24}), "", 14,
+                                  TextAnchor::MiddleCenter, Color::white());
     picker->m_submitButton = DialogBuilder::AddButton(e->transform(), "Submit", "OK", {56, 28}, Color(0.25f, 0.5f, 0.35f, 1));
     auto* submit = static_cast<RectTransform*>(picker->m_submitButton->transform());
     submit->SetAnchors({1, 0}, {1, 0});
