@@ -21,26 +21,33 @@
 namespace services {
 namespace {
 
-// The operator panel's look at the notification schedule: the notifications due by a picked date and
-// time go to the log (and so to the console), one line each.
-class NotificationsDue : public engine::Component {
+// The developer canvas's own controls on the operator panel: a date-and-time picker whose submitted time
+// lists the notifications due by then in the log (and so in the console), and a button that files a
+// user report through the enabler beside it.
+class OperatorTools : public engine::Component {
  protected:
   void Awake() override {
-    engine::Handle<NotificationsDue> self = this;
+    engine::Handle<OperatorTools> self = this;
     ui::UIOperator::OnCompleted(
         [self] {
           if (!self) return;
-          ui::UIOperator::VerticalGroup group("Notifications");
-          self->m_picker = ui::UIOperator::AddDateTime([](const std::optional<foundation::DateTime>& when) {
-            if (when) List(*when);
-          });
+          {
+            ui::UIOperator::VerticalGroup group("Notifications");
+            self->m_controls.Add(ui::UIOperator::AddDateTime([](const std::optional<foundation::DateTime>& when) {
+              if (when) ListDue(*when);
+            }));
+          }
+          ui::UIOperator::VerticalGroup group("System");
+          self->m_controls.Add(ui::UIOperator::AddButton("ユーザーレポート", [self] {
+            if (auto* enabler = self ? self->GetComponent<UserReportingEnabler>() : nullptr) enabler->OnClickButton();
+          }));
         },
         this);
   }
-  void OnDestroy() override { m_picker.Dispose(); }
+  void OnDestroy() override { m_controls.Dispose(); }
 
  private:
-  static void List(foundation::DateTime when) {
+  static void ListDue(foundation::DateTime when) {
     auto* schedule = engine::Engine::Current().GetService<engine::FileLocalNotifications>();
     if (!schedule) {
       engine::Log::Info("notifications: no schedule");
@@ -56,28 +63,7 @@ class NotificationsDue : public engine::Component {
       }
     engine::Log::Info("notifications due by {}: {} of {}", by, due, schedule->Pending().size());
   }
-  engine::Subscription m_picker;
-};
-
-// The operator panel's button that files a user report through the enabler beside it.
-class UserReportButton : public engine::Component {
- protected:
-  void Awake() override {
-    engine::Handle<UserReportButton> self = this;
-    ui::UIOperator::OnCompleted(
-        [self] {
-          if (!self) return;
-          ui::UIOperator::VerticalGroup group("System");
-          self->m_button = ui::UIOperator::AddButton("ユーザーレポート", [self] {
-            if (auto* enabler = self ? self->GetComponent<UserReportingEnabler>() : nullptr) enabler->OnClickButton();
-          });
-        },
-        this);
-  }
-  void OnDestroy() override { m_button.Dispose(); }
-
- private:
-  engine::Subscription m_button;
+  engine::CompositeDisposable m_controls;
 };
 
 }  // namespace
@@ -114,7 +100,6 @@ engine::GameObject* CreateDeveloperCanvas() {
   auto* view = memory->gameObject()->AddComponent<UIViewUsedMemory>();
   view->memoryText = AddText(memory, "", 16, engine::TextAnchor::MiddleLeft);
 
-  panel->gameObject()->AddComponent<NotificationsDue>();
   // A user report: the recent log, written to the data folder; the notice shows while it is made.
   auto* reporting = NewRect("UserReporting", root, {0.5f, 1}, {0.5f, 1}, {0, -40}, {420, 40});
   AddPanel(reporting, engine::Color(0.1f, 0.3f, 0.2f, 0.9f));
@@ -123,7 +108,7 @@ engine::GameObject* CreateDeveloperCanvas() {
   auto* enabler = panel->gameObject()->AddComponent<UserReportingEnabler>();
   enabler->m_userReportingRoot = reporting->gameObject();
   enabler->m_userReportingScript = std::make_shared<FileUserReportingForm>(engine::Files::DataFolder());
-  panel->gameObject()->AddComponent<UserReportButton>();
+  panel->gameObject()->AddComponent<OperatorTools>();
 
   // The DEBUG button hides its own canvas only: the frame rate and the memory stay.
   auto* buttonCanvas = engine::GameObject::Create<engine::RectTransform>("DebugButtonCanvas");
