@@ -8,7 +8,23 @@ namespace server {
 
 bool DatabaseError::IsBusy() const { return m_code == SQLITE_BUSY || m_code == SQLITE_LOCKED; }
 
+namespace {
+
+// SQLite's allocation statistics take one process-wide mutex around every allocation of every
+// connection; requests on many threads queue on it. Nothing here reads the statistics. Has to come
+// before SQLite starts; later it fails and changes nothing.
+void ConfigureOnce() {
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
+}
+
+}  // namespace
+
 Database::Database(const std::string& path) {
+  ConfigureOnce();
   int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
@@ -52,7 +68,8 @@ void Database::Begin(TxKind kind, bool durable) {
     m_holdsWriteLock = true;
   }
   try {
-    Exec(kind == TxKind::Read ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
+    // Prepared once like any statement: parsing them anew was a good part of a short request.
+    Statement(*this, kind == TxKind::Read ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE").Run();
   } catch (...) {
     ReleaseWriteLock();
     throw;
@@ -60,7 +77,7 @@ void Database::Begin(TxKind kind, bool durable) {
 }
 
 void Database::Commit() {
-  Exec("COMMIT");
+  Statement(*this, "COMMIT").Run();
   m_lastCommitSync = m_durable ? 2 : 1;
   const bool wrote = m_holdsWriteLock;
   ReleaseWriteLock();
