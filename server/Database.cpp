@@ -4,9 +4,13 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 namespace server {
 
 bool DatabaseError::IsBusy() const { return m_code == SQLITE_BUSY || m_code == SQLITE_LOCKED; }
+
+bool DatabaseError::IsReadOnly() const { return m_code == SQLITE_READONLY; }
 
 namespace {
 
@@ -63,34 +67,29 @@ void Database::Begin(TxKind kind, bool durable) {
     Exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     m_durable = durable;
   }
-  if (kind == TxKind::Write && m_writeLock) {
-    m_writeLock->lock();
-    m_holdsWriteLock = true;
-  }
-  try {
-    // Prepared once like any statement: parsing them anew was a good part of a short request.
-    Statement(*this, kind == TxKind::Read ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE").Run();
-  } catch (...) {
-    ReleaseWriteLock();
-    throw;
-  }
+  // Prepared once like any statement: parsing them anew was a good part of a short request.
+  Statement(*this, kind == TxKind::Read ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE").Run();
 }
 
 void Database::Commit() {
   Statement(*this, "COMMIT").Run();
   m_lastCommitSync = m_durable ? 2 : 1;
-  const bool wrote = m_holdsWriteLock;
-  ReleaseWriteLock();
-  // What SQLite's own automatic checkpoint would do at the same size, without holding the writers.
+  if (!m_checkpointsToCaller) return;
+  // While readers keep the log from starting over, it stays past any fixed size; a checkpoint at
+  // every commit beyond it (SQLite's own rule) would sync the disk twice per write for a few
+  // pages. So one falls due per kCheckpointPages the log has grown by.
   constexpr int kCheckpointPages = 1000;
-  if (wrote && m_logPages >= kCheckpointPages) {
-    m_logPages = 0;
-    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (m_logPages < m_checkpointedPages) m_checkpointedPages = 0;  // the log started over
+  if (m_logPages - m_checkpointedPages >= kCheckpointPages) {
+    m_checkpointDue = true;
+    m_checkpointedPages = m_logPages;
   }
 }
 
-void Database::ShareWriteLock(std::mutex* lock) {
-  m_writeLock = lock;
+void Database::MakeReadOnly() { Exec("PRAGMA query_only=1"); }
+
+void Database::LeaveCheckpointsToCaller() {
+  m_checkpointsToCaller = true;
   // A hook of its own replaces the automatic checkpoint inside the commit.
   sqlite3_wal_hook(
       m_db,
@@ -101,16 +100,16 @@ void Database::ShareWriteLock(std::mutex* lock) {
       this);
 }
 
+bool Database::TakeCheckpointDue() { return std::exchange(m_checkpointDue, false); }
+
+void Database::Checkpoint() {
+  if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK)
+    Fail("checkpoint failed");
+}
+
 void Database::Rollback() noexcept {
   // SQLite may have ended the transaction itself (a full disk, an interrupted statement).
   if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-  ReleaseWriteLock();
-}
-
-void Database::ReleaseWriteLock() noexcept {
-  if (!m_holdsWriteLock) return;
-  m_holdsWriteLock = false;
-  m_writeLock->unlock();
 }
 
 std::int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
@@ -190,11 +189,21 @@ std::string Statement::Text(int column) const {
 bool Statement::IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
 DatabasePool::DatabasePool(std::string path, int size)
-    : m_path(std::move(path)), m_size(static_cast<std::size_t>(std::max(1, size))) {}
+    : m_path(std::move(path)), m_readers(static_cast<std::size_t>(std::max(1, size - 1))) {}
 
 DatabasePool::~DatabasePool() = default;
 
-DatabasePool::Lease DatabasePool::Acquire() {
+DatabasePool::Lease DatabasePool::Acquire(TxKind kind) {
+  if (kind == TxKind::Write) {
+    std::unique_lock lock(m_writerMutex);
+    m_writerFreed.wait(lock, [&] { return !m_writerLent; });
+    if (!m_writer) {
+      m_writer = std::make_unique<Database>(m_path);
+      m_writer->LeaveCheckpointsToCaller();
+    }
+    m_writerLent = true;
+    return Lease(*this, m_writer.get());
+  }
   std::unique_lock lock(m_mutex);
   for (;;) {
     if (!m_free.empty()) {
@@ -202,13 +211,14 @@ DatabasePool::Lease DatabasePool::Acquire() {
       m_free.pop_back();
       return Lease(*this, db);
     }
-    if (m_opened < m_size) {
+    if (m_opened < m_readers) {
       // Opening takes the file lock briefly; other requests go on meanwhile.
       ++m_opened;
       lock.unlock();
       std::unique_ptr<Database> db;
       try {
         db = std::make_unique<Database>(m_path);
+        db->MakeReadOnly();
       } catch (...) {
         lock.lock();
         --m_opened;
@@ -217,7 +227,6 @@ DatabasePool::Lease DatabasePool::Acquire() {
       }
       lock.lock();
       Database* raw = db.get();
-      raw->ShareWriteLock(&m_writeLock);
       m_all.push_back(std::move(db));
       return Lease(*this, raw);
     }
@@ -225,7 +234,22 @@ DatabasePool::Lease DatabasePool::Acquire() {
   }
 }
 
-void DatabasePool::Return(Database* db) {
+void DatabasePool::Return(Database* db) noexcept {
+  if (db == m_writer.get()) {
+    const bool checkpoint = db->TakeCheckpointDue();
+    {
+      std::lock_guard lock(m_writerMutex);
+      m_writerLent = false;
+    }
+    m_writerFreed.notify_one();
+    // A checkpoint that fails (no reader could be opened, the disk) leaves the log longer until
+    // the next one; nothing is lost.
+    if (checkpoint) try {
+        Acquire(TxKind::Read)->Checkpoint();
+      } catch (const std::exception&) {
+      }
+    return;
+  }
   {
     std::lock_guard lock(m_mutex);
     m_free.push_back(db);

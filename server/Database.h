@@ -30,6 +30,8 @@ class DatabaseError : public std::runtime_error {
   int Code() const { return m_code; }
   // Another connection held the lock, or a read snapshot went stale before its first write.
   bool IsBusy() const;
+  // A write on a connection that takes none (a reader of the pool).
+  bool IsReadOnly() const;
 
  private:
   int m_code;
@@ -117,10 +119,14 @@ class Database {
   // The synchronous level the last commit ran with (1 NORMAL, 2 FULL).
   int LastCommitSynchronous() const { return m_lastCommitSync; }
 
-  // Write transactions of the connections that share `lock` take it in turn, so the writers of one
-  // process queue on it instead of in SQLite's busy handler, which sleeps in steps of up to 100 ms.
-  // The log is then checkpointed after the lock is let go: a checkpoint waits for the disk.
-  void ShareWriteLock(std::mutex* lock);
+  // Takes no writes from then on (a write fails with SQLITE_READONLY).
+  void MakeReadOnly();
+  // Leaves the log's checkpoints to the caller: SQLite's own one, inside the commit at every commit
+  // past 1000 pages, is off. TakeCheckpointDue() is true once the log has grown by another 1000
+  // pages since it last was; Checkpoint() works off what no reader still needs, on any connection.
+  void LeaveCheckpointsToCaller();
+  bool TakeCheckpointDue();
+  void Checkpoint();
 
  private:
   friend class Statement;
@@ -131,18 +137,24 @@ class Database {
   void Begin(TxKind kind, bool durable);
   void Commit();
   void Rollback() noexcept;
-  void ReleaseWriteLock() noexcept;
 
   sqlite3* m_db = nullptr;
   std::unordered_map<std::string, Cached> m_statements;
   bool m_durable = false;
   int m_lastCommitSync = 0;
-  std::mutex* m_writeLock = nullptr;
-  bool m_holdsWriteLock = false;
-  int m_logPages = 0;  // in the write-ahead log after the last commit
+  bool m_checkpointsToCaller = false;
+  bool m_checkpointDue = false;
+  int m_logPages = 0;           // in the write-ahead log after the last commit
+  int m_checkpointedPages = 0;  // in the log when a checkpoint last fell due
 };
 
-// The connections the requests share: at most `size`, opened when first needed.
+// The connections the requests share: one writer and `size - 1` readers (at least one), opened
+// when first needed. Write transactions take the writer in turn, so writers queue here, holding
+// no connection a read could use, instead of in SQLite's busy handler, which sleeps in steps of up
+// to 100 ms; and as nothing else writes, the writer's page cache stays valid from one transaction
+// to the next. Readers take no writes: a read that has to write after all fails and is run again
+// on the writer. The log is checkpointed on a reader after the writer is given back, so writers
+// never wait for the disk.
 class DatabasePool {
  public:
   DatabasePool(std::string path, int size);
@@ -165,20 +177,24 @@ class DatabasePool {
     Database* m_db;
   };
 
-  // A free connection; waits while all of them are lent.
-  Lease Acquire();
+  // The writer for TxKind::Write, a reader otherwise; waits while it (or every reader) is lent.
+  Lease Acquire(TxKind kind);
 
  private:
-  void Return(Database* db);
+  void Return(Database* db) noexcept;
 
   std::string m_path;
-  std::size_t m_size;
+  std::size_t m_readers;
   std::size_t m_opened = 0;
   std::mutex m_mutex;
   std::condition_variable m_freed;
-  std::mutex m_writeLock;  // shared by every connection of the pool
   std::vector<std::unique_ptr<Database>> m_all;
   std::vector<Database*> m_free;
+
+  std::mutex m_writerMutex;
+  std::condition_variable m_writerFreed;
+  bool m_writerLent = false;
+  std::unique_ptr<Database> m_writer;
 };
 
 }  // namespace server

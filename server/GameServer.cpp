@@ -370,7 +370,7 @@ bool GameServer::BeforeBody(const ApiRequest& request, Pending& p, ApiAnswer& ou
   std::string bearer = BearerOf(request.authorization);
   if (!bearer.empty()) {
     try {
-      auto db = m_pool.Acquire();
+      auto db = m_pool.Acquire(TxKind::Read);
       p.accountId = db->Transaction(TxKind::Read, false, [&] {
         return AccountOfToken(*db, TokenHash(bearer), p.now, &p.deviceHash);
       });
@@ -426,30 +426,31 @@ void GameServer::WithBody(Pending& p, std::string_view body, ApiAnswer& out) {
     out = Head(500, 0, "internal error");
     return;
   }
-  auto db = m_pool.Acquire();
-  Call call{.db = *db, .settings = m_settings, .switches = switches, .server = *this};
-  call.now = p.now;
-  call.accountId = p.accountId;
-  call.deviceHash = p.deviceHash;
-  call.bearer = BearerOf(p.request.authorization);
-  call.host = p.request.host;
-  call.userAgent = p.request.userAgent;
-  call.contentType = p.request.contentType;
-  call.remoteAddress = p.request.remoteAddress;
-  call.prepared = std::move(prepared);
   std::unique_ptr<google::protobuf::Message> response;
+  std::string issuedToken;
   int code = 0;
   try {
     TxKind kind = route.tx;
     for (;;) {
+      auto db = m_pool.Acquire(kind);
+      Call call{.db = *db, .settings = m_settings, .switches = switches, .server = *this};
+      call.now = p.now;
+      call.accountId = p.accountId;
+      call.deviceHash = p.deviceHash;
+      call.bearer = BearerOf(p.request.authorization);
+      call.host = p.request.host;
+      call.userAgent = p.request.userAgent;
+      call.contentType = p.request.contentType;
+      call.remoteAddress = p.request.remoteAddress;
+      call.prepared = prepared;
       response = route.newResponse();
-      call.issuedToken.clear();
       try {
         db->Transaction(kind, route.durable, [&] { route.handle(call, *request, *response); });
+        issuedToken = std::move(call.issuedToken);
         break;
       } catch (const DatabaseError& e) {
-        // A read that had to write found the lock taken or its snapshot stale: once more as a write.
-        if (!e.IsBusy() || kind == TxKind::Write) throw;
+        // A read that had to write: once more on the writer.
+        if ((!e.IsReadOnly() && !e.IsBusy()) || kind == TxKind::Write) throw;
         kind = TxKind::Write;
       }
     }
@@ -467,7 +468,7 @@ void GameServer::WithBody(Pending& p, std::string_view body, ApiAnswer& out) {
   auto* responseHead = dynamic_cast<api::DefaultResponse*>(response.get())
                            ? static_cast<api::DefaultResponse*>(response.get())->mutable_head()
                            : route.responseHead(*response);
-  if (code == 0 && !call.issuedToken.empty()) responseHead->set_access_token(call.issuedToken);
+  if (code == 0 && !issuedToken.empty()) responseHead->set_access_token(issuedToken);
   if (fault) {
     responseHead->set_code(fault->code);
     responseHead->set_message(fault->message);

@@ -375,11 +375,11 @@ TEST(DatabaseTest, ThePoolsWritersStillCheckpointTheLog) {
   std::filesystem::create_directories(dir);
   {
     DatabasePool pool((dir / "t.db").string(), 2);
-    pool.Acquire()->Exec("CREATE TABLE t(x TEXT)");
+    pool.Acquire(TxKind::Write)->Exec("CREATE TABLE t(x TEXT)");
     const std::string row(2000, 'r');
     // Some 3000 pages pass through the log; checkpoints let it be reused at about 1000.
     for (int i = 0; i < 3000; ++i) {
-      auto db = pool.Acquire();
+      auto db = pool.Acquire(TxKind::Write);
       db->Transaction([&] { Statement(*db, "INSERT INTO t VALUES(?)").Bind(1, row).Run(); });
     }
     EXPECT_LT(std::filesystem::file_size(dir / "t.db-wal"), 1500u * 4096);
