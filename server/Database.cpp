@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <exception>
+#include <semaphore>
 #include <utility>
 
 namespace server {
@@ -188,22 +190,71 @@ std::string Statement::Text(int column) const {
 
 bool Statement::IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
+struct DatabasePool::WriteJob {
+  const std::function<void(Database&)>& run;
+  std::exception_ptr error{};
+  bool checkpoint = false;
+  std::binary_semaphore done{0};
+};
+
 DatabasePool::DatabasePool(std::string path, int size)
     : m_path(std::move(path)), m_readers(static_cast<std::size_t>(std::max(1, size - 1))) {}
 
-DatabasePool::~DatabasePool() = default;
-
-DatabasePool::Lease DatabasePool::Acquire(TxKind kind) {
-  if (kind == TxKind::Write) {
-    std::unique_lock lock(m_writerMutex);
-    m_writerFreed.wait(lock, [&] { return !m_writerLent; });
-    if (!m_writer) {
-      m_writer = std::make_unique<Database>(m_path);
-      m_writer->LeaveCheckpointsToCaller();
-    }
-    m_writerLent = true;
-    return Lease(*this, m_writer.get());
+DatabasePool::~DatabasePool() {
+  {
+    std::lock_guard lock(m_writeMutex);
+    m_stopping = true;
   }
+  m_writeWanted.notify_one();
+  if (m_writerThread.joinable()) m_writerThread.join();
+}
+
+void DatabasePool::Write(const std::function<void(Database&)>& job) {
+  WriteJob w{job};
+  {
+    std::lock_guard lock(m_writeMutex);
+    if (!m_writerThread.joinable()) m_writerThread = std::thread([this] { RunWriter(); });
+    m_writeJobs.push_back(&w);
+  }
+  m_writeWanted.notify_one();
+  w.done.acquire();
+  // A checkpoint that fails (no reader could be opened, the disk) leaves the log longer until the
+  // next one; nothing is lost.
+  if (w.checkpoint) try {
+      Acquire()->Checkpoint();
+    } catch (const std::exception&) {
+    }
+  if (w.error) std::rethrow_exception(w.error);
+}
+
+void DatabasePool::RunWriter() {
+  std::unique_lock lock(m_writeMutex);
+  for (;;) {
+    m_writeWanted.wait(lock, [&] { return m_stopping || !m_writeJobs.empty(); });
+    if (m_writeJobs.empty()) return;
+    std::deque<WriteJob*> jobs;
+    jobs.swap(m_writeJobs);
+    lock.unlock();
+    for (WriteJob* job : jobs) {
+      try {
+        if (!m_writer) {
+          auto writer = std::make_unique<Database>(m_path);
+          writer->LeaveCheckpointsToCaller();
+          m_writer = std::move(writer);
+        }
+        job->run(*m_writer);
+        job->checkpoint = m_writer->TakeCheckpointDue();
+      } catch (...) {
+        job->error = std::current_exception();
+        if (m_writer) job->checkpoint = m_writer->TakeCheckpointDue();
+      }
+      job->done.release();
+    }
+    lock.lock();
+  }
+}
+
+DatabasePool::Lease DatabasePool::Acquire() {
   std::unique_lock lock(m_mutex);
   for (;;) {
     if (!m_free.empty()) {
@@ -235,21 +286,6 @@ DatabasePool::Lease DatabasePool::Acquire(TxKind kind) {
 }
 
 void DatabasePool::Return(Database* db) noexcept {
-  if (db == m_writer.get()) {
-    const bool checkpoint = db->TakeCheckpointDue();
-    {
-      std::lock_guard lock(m_writerMutex);
-      m_writerLent = false;
-    }
-    m_writerFreed.notify_one();
-    // A checkpoint that fails (no reader could be opened, the disk) leaves the log longer until
-    // the next one; nothing is lost.
-    if (checkpoint) try {
-        Acquire(TxKind::Read)->Checkpoint();
-      } catch (const std::exception&) {
-      }
-    return;
-  }
   {
     std::lock_guard lock(m_mutex);
     m_free.push_back(db);

@@ -9,11 +9,14 @@
 // for nor block the writer. A write transaction (BEGIN IMMEDIATE) takes the write lock up front.
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -149,12 +152,12 @@ class Database {
 };
 
 // The connections the requests share: one writer and `size - 1` readers (at least one), opened
-// when first needed. Write transactions take the writer in turn, so writers queue here, holding
-// no connection a read could use, instead of in SQLite's busy handler, which sleeps in steps of up
-// to 100 ms; and as nothing else writes, the writer's page cache stays valid from one transaction
-// to the next. Readers take no writes: a read that has to write after all fails and is run again
-// on the writer. The log is checkpointed on a reader after the writer is given back, so writers
-// never wait for the disk.
+// when first needed. Write transactions run on a thread of the pool's own, one after another in the
+// order they came: the writer goes from one to the next without waking another thread in between,
+// no waiting writer holds a connection a read could use, and as nothing else writes, the writer's
+// page cache stays valid from one transaction to the next. Readers take no writes: a read that has
+// to write after all fails and is run again on the writer. The log is checkpointed on a reader,
+// off the writer's thread, so writers never wait for the disk.
 class DatabasePool {
  public:
   DatabasePool(std::string path, int size);
@@ -177,11 +180,15 @@ class DatabasePool {
     Database* m_db;
   };
 
-  // The writer for TxKind::Write, a reader otherwise; waits while it (or every reader) is lent.
-  Lease Acquire(TxKind kind);
+  // A free reader; waits while all of them are lent.
+  Lease Acquire();
+  // Runs `job` with the writer and waits for it; what it throws is thrown here.
+  void Write(const std::function<void(Database&)>& job);
 
  private:
+  struct WriteJob;
   void Return(Database* db) noexcept;
+  void RunWriter();
 
   std::string m_path;
   std::size_t m_readers;
@@ -191,10 +198,12 @@ class DatabasePool {
   std::vector<std::unique_ptr<Database>> m_all;
   std::vector<Database*> m_free;
 
-  std::mutex m_writerMutex;
-  std::condition_variable m_writerFreed;
-  bool m_writerLent = false;
-  std::unique_ptr<Database> m_writer;
+  std::mutex m_writeMutex;
+  std::condition_variable m_writeWanted;
+  std::deque<WriteJob*> m_writeJobs;
+  bool m_stopping = false;
+  std::unique_ptr<Database> m_writer;  // on the writer thread only
+  std::thread m_writerThread;
 };
 
 }  // namespace server

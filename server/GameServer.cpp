@@ -370,7 +370,7 @@ bool GameServer::BeforeBody(const ApiRequest& request, Pending& p, ApiAnswer& ou
   std::string bearer = BearerOf(request.authorization);
   if (!bearer.empty()) {
     try {
-      auto db = m_pool.Acquire(TxKind::Read);
+      auto db = m_pool.Acquire();
       p.accountId = db->Transaction(TxKind::Read, false, [&] {
         return AccountOfToken(*db, TokenHash(bearer), p.now, &p.deviceHash);
       });
@@ -431,9 +431,8 @@ void GameServer::WithBody(Pending& p, std::string_view body, ApiAnswer& out) {
   int code = 0;
   try {
     TxKind kind = route.tx;
-    for (;;) {
-      auto db = m_pool.Acquire(kind);
-      Call call{.db = *db, .settings = m_settings, .switches = switches, .server = *this};
+    auto attempt = [&](Database& db) {
+      Call call{.db = db, .settings = m_settings, .switches = switches, .server = *this};
       call.now = p.now;
       call.accountId = p.accountId;
       call.deviceHash = p.deviceHash;
@@ -444,16 +443,19 @@ void GameServer::WithBody(Pending& p, std::string_view body, ApiAnswer& out) {
       call.remoteAddress = p.request.remoteAddress;
       call.prepared = prepared;
       response = route.newResponse();
+      db.Transaction(kind, route.durable, [&] { route.handle(call, *request, *response); });
+      issuedToken = std::move(call.issuedToken);
+    };
+    if (kind == TxKind::Read) {
       try {
-        db->Transaction(kind, route.durable, [&] { route.handle(call, *request, *response); });
-        issuedToken = std::move(call.issuedToken);
-        break;
+        attempt(*m_pool.Acquire());
       } catch (const DatabaseError& e) {
         // A read that had to write: once more on the writer.
-        if ((!e.IsReadOnly() && !e.IsBusy()) || kind == TxKind::Write) throw;
+        if (!e.IsReadOnly() && !e.IsBusy()) throw;
         kind = TxKind::Write;
       }
     }
+    if (kind == TxKind::Write) m_pool.Write(attempt);
   } catch (const AppError& e) {
     code = e.Code();
     api::DefaultResponse d;

@@ -375,14 +375,62 @@ TEST(DatabaseTest, ThePoolsWritersStillCheckpointTheLog) {
   std::filesystem::create_directories(dir);
   {
     DatabasePool pool((dir / "t.db").string(), 2);
-    pool.Acquire(TxKind::Write)->Exec("CREATE TABLE t(x TEXT)");
+    pool.Write([](Database& db) { db.Exec("CREATE TABLE t(x TEXT)"); });
     const std::string row(2000, 'r');
     // Some 3000 pages pass through the log; checkpoints let it be reused at about 1000.
-    for (int i = 0; i < 3000; ++i) {
-      auto db = pool.Acquire(TxKind::Write);
-      db->Transaction([&] { Statement(*db, "INSERT INTO t VALUES(?)").Bind(1, row).Run(); });
-    }
+    for (int i = 0; i < 3000; ++i)
+      pool.Write([&](Database& db) { db.Transaction([&] { Statement(db, "INSERT INTO t VALUES(?)").Bind(1, row).Run(); }); });
     EXPECT_LT(std::filesystem::file_size(dir / "t.db-wal"), 1500u * 4096);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(DatabaseTest, ThePoolsWritesRunInTurnAndReadersTakeNone) {
+  auto dir = std::filesystem::temp_directory_path() / ("mt-db-test-" + ToHex(RandomBytes(6)));
+  std::filesystem::create_directories(dir);
+  {
+    DatabasePool pool((dir / "t.db").string(), 4);
+    pool.Write([](Database& db) { db.Exec("CREATE TABLE n(v INTEGER); INSERT INTO n VALUES(0)"); });
+    auto count = [&] {
+      auto db = pool.Acquire();
+      Statement s(*db, "SELECT v FROM n");
+      return s.Step() ? s.Int(0) : -1;
+    };
+    // Read, then write what was read: lost updates show when two such writes overlap.
+    constexpr int kThreads = 8, kEach = 100;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&] {
+        for (int i = 0; i < kEach; ++i)
+          pool.Write([](Database& db) {
+            db.Transaction([&] {
+              Statement read(db, "SELECT v FROM n");
+              read.Step();
+              Statement(db, "UPDATE n SET v = ?").Bind(1, read.Int(0) + 1).Run();
+            });
+          });
+      });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(count(), kThreads * kEach);
+
+    // What a write throws reaches its caller, and its transaction leaves nothing.
+    EXPECT_THROW(pool.Write([](Database& db) {
+      db.Transaction([&] {
+        db.Exec("UPDATE n SET v = 0");
+        throw std::runtime_error("refused");
+      });
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(count(), kThreads * kEach);
+
+    // A reader refuses to write, in a way the server tells from other faults.
+    try {
+      pool.Acquire()->Exec("UPDATE n SET v = 0");
+      ADD_FAILURE() << "a reader wrote";
+    } catch (const DatabaseError& e) {
+      EXPECT_TRUE(e.IsReadOnly());
+    }
+    EXPECT_EQ(count(), kThreads * kEach);
   }
   std::filesystem::remove_all(dir);
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ServerFixture.h"
+#include "server/Receipt.h"
+#include "server/Store.h"
 
 namespace server::test {
 namespace {
@@ -73,6 +75,68 @@ TEST_F(LoadTest, EveryWellFormedRequestIsAnsweredWhileSlowIdleAndOversizedClient
 
   EXPECT_EQ(failed.load(), 0);
   EXPECT_EQ(answered.load(), kClients * kRequestsEach);
+}
+
+// Many clients of one account upload saves and buy at once: every upload is stored and counted,
+// and a receipt sent by all of them is credited once.
+TEST_F(LoadTest, ConcurrentUploadsAndPurchasesAreEachStoredOnce) {
+  StartServer();
+  api::AccountLoginResponse login;
+  const std::string token = Login("device-A", &login);
+  const std::string product = "matchtale.coin.100";
+  const std::string shared = MakeReceipt(product, "txn-shared", login.public_id(), m_settings.receiptKey);
+  constexpr int kClients = 16, kUploads = 10;
+  std::atomic<int> failed{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c)
+    clients.emplace_back([&, c] {
+      httplib::SSLClient client("127.0.0.1", m_server->Port());
+      client.set_ca_cert_path(m_server->CaFile().string());
+      client.enable_server_certificate_verification(true);
+      client.set_keep_alive(true);
+      client.set_read_timeout(15);
+      httplib::Headers headers{{"Authorization", "Bearer " + token}};
+      auto post = [&](const char* path, auto request, auto response) {
+        FillHead(request.mutable_head());
+        auto res = client.Post(path, headers, api::Encode(request), "application/x-protobuf");
+        if (!res || res->status != 200 || api::Parse<decltype(response)>(res->body).head().code() != 0) ++failed;
+      };
+      while (!go) std::this_thread::yield();
+      for (int u = 0; u < kUploads; ++u) {
+        api::UserUpdateRequest update;
+        auto* p = update.add_property_list();
+        p->set_key("Client" + std::to_string(c));
+        p->set_value(std::to_string(u));
+        post("/api/user/update", update, api::UserInfoResponse());
+      }
+      for (const std::string& receipt :
+           {shared, MakeReceipt(product, "txn-" + std::to_string(c), login.public_id(), m_settings.receiptKey)}) {
+        api::PurchaseBuyRequest buy;
+        buy.set_product_id(product);
+        buy.set_receipt(receipt);
+        buy.set_price(120);
+        post("/api/purchase/buy", buy, api::PurchaseBuyResponse());
+      }
+    });
+  go = true;
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(failed.load(), 0);
+
+  Database& db = m_server->Db();
+  const std::int64_t account = AccountByPublicId(db, login.public_id());
+  for (int c = 0; c < kClients; ++c)
+    EXPECT_EQ(Property(db, account, "Client" + std::to_string(c)), std::to_string(kUploads - 1)) << c;
+  Statement rev(db, "SELECT save_rev FROM accounts WHERE id = ?");
+  rev.Bind(1, account);
+  ASSERT_TRUE(rev.Step());
+  EXPECT_EQ(rev.Int(0), kClients * kUploads);
+  Statement receipts(db, "SELECT COUNT(*), COUNT(DISTINCT transaction_id) FROM receipts WHERE account_id = ?");
+  receipts.Bind(1, account);
+  ASSERT_TRUE(receipts.Step());
+  EXPECT_EQ(receipts.Int(0), kClients + 1);
+  EXPECT_EQ(receipts.Int(1), kClients + 1);
+  EXPECT_EQ(CoinCount(db, account, m_now, m_settings.coinItemId), (kClients + 1) * 100);
 }
 
 }  // namespace
