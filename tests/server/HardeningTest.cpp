@@ -346,93 +346,92 @@ int PreparedCount(Database& db) {
   return n;
 }
 
-TEST(DatabaseTest, StatementsArePreparedOncePerConnectionAndMayNest) {
-  auto dir = std::filesystem::temp_directory_path() / ("mt-db-test-" + ToHex(RandomBytes(6)));
-  std::filesystem::create_directories(dir);
-  {
-    Database db((dir / "t.db").string());
-    db.Exec("CREATE TABLE t(x INTEGER)");
-    const char* insert = "INSERT INTO t VALUES(?)";
-    for (int i = 0; i < 3; ++i) Statement(db, insert).Bind(1, i).Run();
-    const int afterFirstUse = PreparedCount(db);
-    for (int i = 0; i < 10; ++i) Statement(db, insert).Bind(1, i).Run();
-    EXPECT_EQ(PreparedCount(db), afterFirstUse);
-    // The same text inside itself gets a statement of its own.
-    Statement outer(db, "SELECT x FROM t WHERE x = ?");
-    outer.Bind(1, 2);
-    ASSERT_TRUE(outer.Step());
-    Statement inner(db, "SELECT x FROM t WHERE x = ?");
-    inner.Bind(1, 1);
-    ASSERT_TRUE(inner.Step());
-    EXPECT_EQ(outer.Int(0), 2);
-    EXPECT_EQ(inner.Int(0), 1);
+// A fresh folder for the database files of one test.
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directories(m_dir); }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
   }
-  std::filesystem::remove_all(dir);
+  const std::filesystem::path m_dir =
+      std::filesystem::temp_directory_path() / ("mt-db-test-" + ToHex(RandomBytes(6)));
+};
+
+TEST_F(DatabaseTest, StatementsArePreparedOncePerConnectionAndMayNest) {
+  Database db((m_dir / "t.db").string());
+  db.Exec("CREATE TABLE t(x INTEGER)");
+  const char* insert = "INSERT INTO t VALUES(?)";
+  for (int i = 0; i < 3; ++i) Statement(db, insert).Bind(1, i).Run();
+  const int afterFirstUse = PreparedCount(db);
+  for (int i = 0; i < 10; ++i) Statement(db, insert).Bind(1, i).Run();
+  EXPECT_EQ(PreparedCount(db), afterFirstUse);
+  // The same text inside itself gets a statement of its own.
+  Statement outer(db, "SELECT x FROM t WHERE x = ?");
+  outer.Bind(1, 2);
+  ASSERT_TRUE(outer.Step());
+  Statement inner(db, "SELECT x FROM t WHERE x = ?");
+  inner.Bind(1, 1);
+  ASSERT_TRUE(inner.Step());
+  EXPECT_EQ(outer.Int(0), 2);
+  EXPECT_EQ(inner.Int(0), 1);
 }
 
-TEST(DatabaseTest, ThePoolsWritersStillCheckpointTheLog) {
-  auto dir = std::filesystem::temp_directory_path() / ("mt-db-test-" + ToHex(RandomBytes(6)));
-  std::filesystem::create_directories(dir);
-  {
-    DatabasePool pool((dir / "t.db").string(), 2);
-    pool.Write([](Database& db) { db.Exec("CREATE TABLE t(x TEXT)"); });
-    const std::string row(2000, 'r');
-    // Some 3000 pages pass through the log; checkpoints let it be reused at about 1000.
-    for (int i = 0; i < 3000; ++i)
-      pool.Write([&](Database& db) { db.Transaction([&] { Statement(db, "INSERT INTO t VALUES(?)").Bind(1, row).Run(); }); });
-    EXPECT_LT(std::filesystem::file_size(dir / "t.db-wal"), 1500u * 4096);
-  }
-  std::filesystem::remove_all(dir);
+TEST_F(DatabaseTest, ThePoolsWritersStillCheckpointTheLog) {
+  DatabasePool pool((m_dir / "t.db").string(), 2);
+  pool.Write([](Database& db) { db.Exec("CREATE TABLE t(x TEXT)"); });
+  const std::string row(2000, 'r');
+  // Some 3000 pages pass through the log; checkpoints let it be reused at about 1000.
+  for (int i = 0; i < 3000; ++i)
+    pool.Write([&](Database& db) {
+      db.Transaction([&] { Statement(db, "INSERT INTO t VALUES(?)").Bind(1, row).Run(); });
+    });
+  EXPECT_LT(std::filesystem::file_size(m_dir / "t.db-wal"), 1500u * 4096);
 }
 
-TEST(DatabaseTest, ThePoolsWritesRunInTurnAndReadersTakeNone) {
-  auto dir = std::filesystem::temp_directory_path() / ("mt-db-test-" + ToHex(RandomBytes(6)));
-  std::filesystem::create_directories(dir);
-  {
-    DatabasePool pool((dir / "t.db").string(), 4);
-    pool.Write([](Database& db) { db.Exec("CREATE TABLE n(v INTEGER); INSERT INTO n VALUES(0)"); });
-    auto count = [&] {
-      auto db = pool.Acquire();
-      Statement s(*db, "SELECT v FROM n");
-      return s.Step() ? s.Int(0) : -1;
-    };
-    // Read, then write what was read: lost updates show when two such writes overlap.
-    constexpr int kThreads = 8, kEach = 100;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-      threads.emplace_back([&] {
-        for (int i = 0; i < kEach; ++i)
-          pool.Write([](Database& db) {
-            db.Transaction([&] {
-              Statement read(db, "SELECT v FROM n");
-              read.Step();
-              Statement(db, "UPDATE n SET v = ?").Bind(1, read.Int(0) + 1).Run();
-            });
+TEST_F(DatabaseTest, ThePoolsWritesRunInTurnAndReadersTakeNone) {
+  DatabasePool pool((m_dir / "t.db").string(), 4);
+  pool.Write([](Database& db) { db.Exec("CREATE TABLE n(v INTEGER); INSERT INTO n VALUES(0)"); });
+  auto count = [&] {
+    auto db = pool.Acquire();
+    Statement s(*db, "SELECT v FROM n");
+    return s.Step() ? s.Int(0) : -1;
+  };
+  // Read, then write what was read: lost updates show when two such writes overlap.
+  constexpr int kThreads = 8, kEach = 100;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i)
+        pool.Write([](Database& db) {
+          db.Transaction([&] {
+            Statement read(db, "SELECT v FROM n");
+            read.Step();
+            Statement(db, "UPDATE n SET v = ?").Bind(1, read.Int(0) + 1).Run();
           });
-      });
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(count(), kThreads * kEach);
+        });
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(count(), kThreads * kEach);
 
-    // What a write throws reaches its caller, and its transaction leaves nothing.
-    EXPECT_THROW(pool.Write([](Database& db) {
-      db.Transaction([&] {
-        db.Exec("UPDATE n SET v = 0");
-        throw std::runtime_error("refused");
-      });
-    }),
-                 std::runtime_error);
-    EXPECT_EQ(count(), kThreads * kEach);
+  // What a write throws reaches its caller, and its transaction leaves nothing.
+  auto refused = [](Database& db) {
+    db.Transaction([&] {
+      db.Exec("UPDATE n SET v = 0");
+      throw std::runtime_error("refused");
+    });
+  };
+  EXPECT_THROW(pool.Write(refused), std::runtime_error);
+  EXPECT_EQ(count(), kThreads * kEach);
 
-    // A reader refuses to write, in a way the server tells from other faults.
-    try {
-      pool.Acquire()->Exec("UPDATE n SET v = 0");
-      ADD_FAILURE() << "a reader wrote";
-    } catch (const DatabaseError& e) {
-      EXPECT_TRUE(e.IsReadOnly());
-    }
-    EXPECT_EQ(count(), kThreads * kEach);
+  // A reader refuses to write, in a way the server tells from other faults.
+  try {
+    pool.Acquire()->Exec("UPDATE n SET v = 0");
+    ADD_FAILURE() << "a reader wrote";
+  } catch (const DatabaseError& e) {
+    EXPECT_TRUE(e.IsReadOnly());
   }
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(count(), kThreads * kEach);
 }
 
 TEST_F(HardeningTest, ReadsAreAnsweredWhileAnotherConnectionHoldsTheWriteLock) {
