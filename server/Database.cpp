@@ -212,12 +212,25 @@ DatabasePool::~DatabasePool() {
 void DatabasePool::Write(const std::function<void(Database&)>& job) {
   WriteJob w{job};
   {
-    std::lock_guard lock(m_writeMutex);
-    if (!m_writerThread.joinable()) m_writerThread = std::thread([this] { RunWriter(); });
-    m_writeJobs.push_back(&w);
+    std::unique_lock lock(m_writeMutex);
+    if (m_writing || !m_writeJobs.empty()) {
+      if (!m_writerThread.joinable()) m_writerThread = std::thread([this] { RunWriter(); });
+      m_writeJobs.push_back(&w);
+      lock.unlock();
+      m_writeWanted.notify_one();
+      w.done.acquire();
+    } else {
+      // Nothing waits and nothing runs: a lone client's write is not handed to another thread.
+      m_writing = true;
+      lock.unlock();
+      RunWriteJob(w);
+      lock.lock();
+      m_writing = false;
+      const bool wake = !m_writeJobs.empty() || m_stopping;
+      lock.unlock();
+      if (wake) m_writeWanted.notify_one();
+    }
   }
-  m_writeWanted.notify_one();
-  w.done.acquire();
   // A checkpoint that fails (no reader could be opened, the disk) leaves the log longer until the
   // next one; nothing is lost.
   if (w.checkpoint) try {
@@ -227,30 +240,35 @@ void DatabasePool::Write(const std::function<void(Database&)>& job) {
   if (w.error) std::rethrow_exception(w.error);
 }
 
+void DatabasePool::RunWriteJob(WriteJob& job) noexcept {
+  try {
+    if (!m_writer) {
+      auto writer = std::make_unique<Database>(m_path);
+      writer->LeaveCheckpointsToCaller();
+      m_writer = std::move(writer);
+    }
+    job.run(*m_writer);
+  } catch (...) {
+    job.error = std::current_exception();
+  }
+  if (m_writer) job.checkpoint = m_writer->TakeCheckpointDue();
+}
+
 void DatabasePool::RunWriter() {
   std::unique_lock lock(m_writeMutex);
   for (;;) {
-    m_writeWanted.wait(lock, [&] { return m_stopping || !m_writeJobs.empty(); });
+    m_writeWanted.wait(lock, [&] { return (m_stopping || !m_writeJobs.empty()) && !m_writing; });
     if (m_writeJobs.empty()) return;
     std::deque<WriteJob*> jobs;
     jobs.swap(m_writeJobs);
+    m_writing = true;
     lock.unlock();
     for (WriteJob* job : jobs) {
-      try {
-        if (!m_writer) {
-          auto writer = std::make_unique<Database>(m_path);
-          writer->LeaveCheckpointsToCaller();
-          m_writer = std::move(writer);
-        }
-        job->run(*m_writer);
-        job->checkpoint = m_writer->TakeCheckpointDue();
-      } catch (...) {
-        job->error = std::current_exception();
-        if (m_writer) job->checkpoint = m_writer->TakeCheckpointDue();
-      }
+      RunWriteJob(*job);
       job->done.release();
     }
     lock.lock();
+    m_writing = false;
   }
 }
 

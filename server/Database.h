@@ -152,10 +152,11 @@ class Database {
 };
 
 // The connections the requests share: one writer and `size - 1` readers (at least one), opened
-// when first needed. Write transactions run on a thread of the pool's own, one after another in the
-// order they came: the writer goes from one to the next without waking another thread in between,
-// no waiting writer holds a connection a read could use, and as nothing else writes, the writer's
-// page cache stays valid from one transaction to the next. Readers take no writes: a read that has
+// when first needed. Write transactions run one at a time: a write that finds the writer free runs
+// on its own thread; those that find it taken queue, and a thread of the pool's own runs them one
+// after another in the order they came, without waking another thread in between. No waiting
+// writer holds a connection a read could use, and as nothing else writes, the writer's page cache
+// stays valid from one transaction to the next. Readers take no writes: a read that has
 // to write after all fails and is run again on the writer. The log is checkpointed on a reader,
 // off the writer's thread, so writers never wait for the disk.
 class DatabasePool {
@@ -189,6 +190,7 @@ class DatabasePool {
   struct WriteJob;
   void Return(Database* db) noexcept;
   void RunWriter();
+  void RunWriteJob(WriteJob& job) noexcept;
 
   std::string m_path;
   std::size_t m_readers;
@@ -201,8 +203,9 @@ class DatabasePool {
   std::mutex m_writeMutex;
   std::condition_variable m_writeWanted;
   std::deque<WriteJob*> m_writeJobs;
+  bool m_writing = false;  // a job runs, on the writer's thread or on its caller's
   bool m_stopping = false;
-  std::unique_ptr<Database> m_writer;  // on the writer thread only
+  std::unique_ptr<Database> m_writer;  // used by whoever set m_writing
   std::thread m_writerThread;
 };
 
