@@ -1,5 +1,6 @@
 #include "puppet/PuppetFigure.h"
 
+#include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/render/Sprite.h"
@@ -24,6 +25,17 @@ constexpr float kFacePixels = 80;
 constexpr float kPixelsPerUnit = 150;
 // Over the shapes the body had (their orders go up to 2).
 constexpr int kFigureOrder = 3;
+
+// Keeps its node turned to the camera however the body turns: only the parent's roll (the sway of a
+// motion) is kept.
+class FacingCamera : public engine::Component {
+ protected:
+  void LateUpdate() override {
+    auto* parent = transform()->parent();
+    const float roll = parent ? parent->eulerAngles().z : 0.0f;
+    transform()->SetRotation(engine::Quaternion::Euler(0, 0, roll));
+  }
+};
 
 // The costumes the art draws; any other wears the everyday figure.
 bool HasCostumePicture(const std::string& body) { return body == "Pajama"; }
@@ -59,12 +71,6 @@ void DressFigure(Kind kind, const std::string& body, HabitatType habitat, engine
   face->SetMainTextureScale({0.25f, 0.25f});
   face->SetMainTextureOffset(foundation::AnimatedMaterialID::CellOffset(0));
   face->SetSortingOrder(kFigureOrder + 1);
-}
-
-void FacingCamera::LateUpdate() {
-  auto* parent = transform()->parent();
-  const float roll = parent ? parent->eulerAngles().z : 0.0f;
-  transform()->SetRotation(engine::Quaternion::Euler(0, 0, roll));
 }
 
 }  // namespace puppet

@@ -7,7 +7,6 @@
 // turns. The body's simple shapes stay under it as they are, undrawn.
 #include <string>
 
-#include "engine/Component.h"
 #include "puppet/PuppetKind.h"
 
 namespace engine {
@@ -19,18 +18,12 @@ namespace puppet {
 inline constexpr const char* FaceRendererName = "face";
 
 // The picture addresses of a kind in a costume: "Puppet/<Kind>" ("Puppet/<Kind>_<Body>" for a costume
-// other than "Normal") and "Puppet/<Kind>_face".
+// the art draws, the pyjamas) and "Puppet/<Kind>_face".
 std::string FigureSprite(Kind kind, const std::string& body);
 std::string FaceSprite(Kind kind);
 
 // Adds the figure and its face under `bob` (the node the motions move) and stops drawing the shapes
 // already there. Called while the body is being built, before its face animation wakes.
 void DressFigure(Kind kind, const std::string& body, HabitatType habitat, engine::Transform* bob);
-
-// Keeps its node turned to the camera: only the parent's roll (the sway of a motion) is kept.
-class FacingCamera : public engine::Component {
- protected:
-  void LateUpdate() override;
-};
 
 }  // namespace puppet
