@@ -8,11 +8,6 @@ async function castSpeaker(name, kind) {
   await Game.call("PuppetLoader", "Load", { kind: kind, puppetName: name });
 }
 
-// The speaker's face for the lines that follow: an expression played on and on ("tati" is the plain one).
-function face(name, expression) {
-  return Game.call(name, "PlayAnim", { plays: [{ file: expression }, { file: expression }] }).catch(() => {});
-}
-
 Chapters.set(1, {
   title: "庭の門",
   actors: ["Nuvo", "Tavi"],
@@ -45,3 +40,8 @@ Chapters.set(1, {
     Story.log.push("chapter1:done");
   },
 });
+
+// The speaker's face for the lines that follow: an expression played on and on ("tati" is the plain one).
+function face(name, expression) {
+  return Game.call(name, "PlayAnim", { plays: [{ file: expression }, { file: expression }] }).catch(() => {});
+}
