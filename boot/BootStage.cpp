@@ -35,8 +35,8 @@ engine::Task<void> BootDownloadStage::LoadSettings() {
   }
 }
 
-engine::Task<void> BootDownloadStage::ShowMessage(std::string messageId) {
-  engine::Task<int> dialog = ScreensOrHeadless().OpenTask(messageId, {});
+engine::Task<void> BootDownloadStage::ShowMessage(std::string messageId, std::vector<std::string> values) {
+  engine::Task<int> dialog = ScreensOrHeadless().OpenTask(messageId, std::move(values));
   co_await dialog;
 }
 

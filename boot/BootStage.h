@@ -17,7 +17,7 @@ class BootDownloadStage : public net::IDownloadStage {
   engine::Task<void> WaitForFadeIn() override;
   void UnloadSettings() override;
   engine::Task<void> LoadSettings() override;
-  engine::Task<void> ShowMessage(std::string messageId) override;
+  engine::Task<void> ShowMessage(std::string messageId, std::vector<std::string> values) override;
   engine::Task<void> ShowNotice(std::string text, std::string button) override;
   std::unique_ptr<net::IProgressBar> MakeProgressBar(engine::Image* image, engine::Text* text,
                                                      std::vector<float> weights) override;

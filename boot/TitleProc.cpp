@@ -26,6 +26,7 @@
 #include "foundation/persistence/CryptPlayerPrefs.h"
 #include "foundation/persistence/SaveData.h"
 #include "foundation/presentation/AnimatorHelpers.h"
+#include "net/FailureReason.h"
 #include "net/NetUtil.h"
 #include "net/SaveDataMapping.h"
 #include "net/download/DownloadProc.h"
@@ -346,6 +347,7 @@ engine::Task<bool> TitleProc::ScreenTouchTask() {
   }
   std::int64_t bytes = 0;
   bool checked = false;
+  std::string reason;
   try {
     engine::Task<std::int64_t> size = net::DownloadProc::GetDownloadSize();
     bytes = co_await size;
@@ -356,9 +358,10 @@ engine::Task<bool> TitleProc::ScreenTouchTask() {
     // A catalogue that does not read, or lists a changed file without its size: the player is told, and
     // the next tap on the title checks again.
     engine::Log::Error("TitleProc: the download check failed: {}", e.what());
+    reason = net::FailureReason(e);
   }
   if (!checked) {
-    engine::Task<int> told = ScreensOrHeadless().OpenTask("download_err", {});
+    engine::Task<int> told = ScreensOrHeadless().OpenTask("download_err", {reason});
     co_await told;
     co_return false;
   }

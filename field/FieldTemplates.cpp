@@ -21,6 +21,12 @@ namespace {
 // One cell on screen, in world units; the ground's sprites are drawn to fit it.
 constexpr engine::Vector2 kTileSize{2, 1};
 constexpr float kPixelsPerUnit = 100;
+// The ground's path tile and the earth sides under its near edges, drawn below everything of the field.
+constexpr const char* kPathSprite = "Field/Tile/Path";
+constexpr const char* kEdgeLeftSprite = "Field/Tile/EdgeLeft";
+constexpr const char* kEdgeRightSprite = "Field/Tile/EdgeRight";
+constexpr float kEdgePixelsHigh = 140;
+constexpr int kEdgeOrder = -1;
 // Seconds of a section spent growing into the stage; the rest of the section shows it settled.
 constexpr double kGrowSeconds = 2;
 
@@ -76,18 +82,40 @@ engine::GameObject* BuildStructure(const StructurePlan& plan, engine::Transform*
   return go;
 }
 
+std::shared_ptr<engine::Sprite> TileSprite(const std::string& name) {
+  return engine::Sprite::Create(name, {kTileSize.x * kPixelsPerUnit, kTileSize.y * kPixelsPerUnit}, {}, kPixelsPerUnit);
+}
+
+// The earth side hanging under an outer tile's near edge: the picture is the tile's diamond with the
+// side below it, so its pivot sits on the diamond's centre. Not an iso object: it is drawn before the
+// whole ground, under which it lies.
+void AddEdge(engine::Transform* ground, const std::string& sprite, engine::Vector3 cell) {
+  auto picture = engine::Sprite::Create(sprite, {kTileSize.x * kPixelsPerUnit, kEdgePixelsHigh}, {}, kPixelsPerUnit);
+  picture->pivot = {0.5f, 1 - kTileSize.y * kPixelsPerUnit / 2 / kEdgePixelsHigh};
+  auto* go = engine::GameObject::Create("Edge", ground);
+  go->transform()->SetLocalPosition(foundation::IsoObject::Project(cell, kTileSize));
+  auto* r = go->AddComponent<engine::SpriteRenderer>();
+  r->SetSprite(picture);
+  r->SetSortingOrder(kEdgeOrder);
+}
+
 engine::GameObject* BuildGround(const FieldPlan& plan, engine::Transform* parent) {
   auto* ground = engine::GameObject::Create("Ground", parent);
-  auto tile = engine::Sprite::Create(plan.groundSprite, {kTileSize.x * kPixelsPerUnit, kTileSize.y * kPixelsPerUnit},
-                                     {}, kPixelsPerUnit);
+  auto tile = TileSprite(plan.groundSprite);
+  auto path = TileSprite(kPathSprite);
   const float half = (plan.groundSize - 1) / 2.0f;
   for (int y = 0; y < plan.groundSize; ++y)
     for (int x = 0; x < plan.groundSize; ++x) {
       auto* go = engine::GameObject::Create(fmt::format("Tile_{}_{}", x, y), ground->transform());
       auto* iso = go->AddComponent<foundation::IsoObject>();
       iso->tileSize = kTileSize;
-      iso->SetPosition({x - half, y - half, 0});
-      go->AddComponent<engine::SpriteRenderer>()->SetSprite(tile);
+      const engine::Vector3 cell{x - half, y - half, 0};
+      iso->SetPosition(cell);
+      const bool onPath = std::find(plan.pathTiles.begin(), plan.pathTiles.end(), std::pair{x, y}) != plan.pathTiles.end();
+      go->AddComponent<engine::SpriteRenderer>()->SetSprite(onPath ? path : tile);
+      // The near edges (lowest column and row) show the ground's earth sides.
+      if (x == 0) AddEdge(ground->transform(), kEdgeLeftSprite, cell);
+      if (y == 0) AddEdge(ground->transform(), kEdgeRightSprite, cell);
     }
   return ground;
 }
@@ -97,9 +125,13 @@ engine::GameObject* BuildGround(const FieldPlan& plan, engine::Transform* parent
 const std::vector<FieldPlan>& FieldPlans() {
   static const std::vector<FieldPlan> plans = {
       {"Field/Field", "Field/Tile/Grass", 12,
-       {{"House", {-2, -2, 0}, 4}, {"Tree", {2, -3, 0}, 3}, {"Fountain", {0, 1, 0}, 3}, {"Bridge", {3, 3, 0}, 2}}},
-      {"Field/Room", "Field/Tile/Floor", 6, {{"Sofa", {-1, 0, 0}, 3}, {"Shelf", {1, -1.5f, 0}, 3}, {"Lamp", {1.5f, 1.5f, 0}, 2}}},
-      {"Field/Minimal", "Field/Tile/Grass", 4, {{"Tent", {0, 0, 0}, 2}}},
+       {{"House", {-2, -2, 0}, 4}, {"Tree", {2, -3, 0}, 3}, {"Fountain", {0, 1, 0}, 3}, {"Bridge", {3, 3, 0}, 2},
+        {"FlowerBedRed", {-3, 1.5f, 0}, 2}, {"FlowerBedBlue", {3.5f, -2, 0}, 2}},
+       // From the near edge up to the fountain, across in front of it, and on to the bridge.
+       {{5, 0}, {5, 1}, {5, 2}, {5, 3}, {5, 4}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5},
+        {9, 5}, {10, 5}, {8, 6}, {8, 7}}},
+      {"Field/Room", "Field/Tile/Floor", 6, {{"Sofa", {-1, 0, 0}, 3}, {"Shelf", {1, -1.5f, 0}, 3}, {"Lamp", {1.5f, 1.5f, 0}, 2}}, {}},
+      {"Field/Minimal", "Field/Tile/Grass", 4, {{"Tent", {0, 0, 0}, 2}}, {}},
   };
   return plans;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The three fields as object templates ("Field/Field", "Field/Room", "Field/Minimal"): a ground of iso
-// tiles and a few structures, each an iso object with a sprite and a timeline director whose sections
+// tiles with its paths, the ground's earth sides along the two near edges, and a few structures, each an iso object with a sprite and a timeline director whose sections
 // show the structure's stages ("Field/Structure/<name>_<stage>"), halted at each section's end by a pause
 // clip. The field settings name them as the fields' templates.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -27,6 +28,8 @@ struct FieldPlan {
   std::string groundSprite;
   int groundSize = 1;  // tiles per side
   std::vector<StructurePlan> structures;
+  // Ground tiles (column, row from the near corner) that show the path instead of the ground.
+  std::vector<std::pair<int, int>> pathTiles;
 };
 
 // The plans of the three templates.

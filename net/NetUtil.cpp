@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "net/FailureReason.h"
 #include "net/NetException.h"
 #include "net/NetManager.h"
 
@@ -158,7 +159,8 @@ std::string NetUtil::netErrorMessage(const NetException& nex) {
     case -2:
     case 1201:
     case 1202: return nex.what();
-    default: return fmt::format("{}({})", nex.what(), nex.Code());
+    // The server's own text is for the log; the player reads the code.
+    default: return FailureReason(nex);
   }
 }
 
@@ -191,10 +193,12 @@ engine::Task<void> NetUtil::NetErrorDialog(std::exception_ptr ex, bool toOffline
   } catch (const NetException& e) {
     code = e.Code();
     text = netErrorMessage(e);
+    engine::Log::Warn("NetUtil: the server answered {}: {}", code, e.what());
   } catch (const std::exception& e) {
-    text = e.what();
+    text = FailureReason(e);
+    engine::Log::Warn("NetUtil: the connection failed: {}", e.what());
   } catch (...) {
-    text = "unknown failure";
+    text = FailureReason(std::current_exception());
   }
   const std::string key = toOffline ? offlineDialogKey(code) : errorDialogKey(code);
   std::vector<std::string> arguments{text};

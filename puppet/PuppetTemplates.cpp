@@ -10,6 +10,7 @@
 #include "puppet/AddressableAnimator.h"
 #include "puppet/PuppetCore.h"
 #include "puppet/PuppetFace.h"
+#include "puppet/PuppetFigure.h"
 #include "puppet/PuppetSettings.h"
 #include "services/touch/TouchManager.h"
 
@@ -73,6 +74,7 @@ GameObject* MakeBody(Kind kind, const std::string& body, HabitatType habitat, en
                       Color(0.55f, 0.12f, 0.15f), 2);
   if (body != "Normal")
     Shape("Cap", figureNode, MeshRenderer::Shape::Cube, {0, 0.55f, 0}, {0.7f, 0.18f, 0.7f}, Color(0.35f, 0.45f, 0.85f), 1);
+  DressFigure(kind, body, habitat, bob->transform());
 
   root->AddComponent<engine::Animator>();
   auto* anim = root->AddComponent<AddressableAnimator>();

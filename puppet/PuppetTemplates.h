@@ -1,8 +1,9 @@
 #pragma once
 // The object templates of the puppets: the two core shells the loader makes (a PuppetCore with the axis
-// its bodies go under and a collider that takes taps), and a placeholder body per kind and costume for
-// each habitat, drawn from simple shapes: a figure of the kind's own shape and colour with a face whose
-// mouth opens and closes while the character talks, and the idle, walk, run and talk motions.
+// its bodies go under and a collider that takes taps), and a body per kind and costume for each habitat:
+// simple shapes of the kind's own build and colour, worn under the drawn figure and face of
+// PuppetFigure.h, whose mouth opens and closes while the character talks, and the idle, walk, run, talk
+// and expression motions.
 #include <string>
 
 #include "engine/Component.h"

@@ -106,6 +106,7 @@ std::vector<ProductSetting> ServerSettings::DefaultProducts() {
       {"coin02", "matchtale.coin.500", 0, 480, "500 coins", 500, "A bag of coins.", "coin_m"},
       {"coin03", "matchtale.coin.1200", 0, 980, "1200 coins", 1200, "A chest of coins.", "coin_l"},
       {"starter", "matchtale.starter", 1, 120, "Starter pack", 300, "Once per player.", "coin_star"},
+      {"itemset01", "matchtale.itemset", 0, 360, "Item set", 100, "Boosters for hard levels.", "item_set"},
   };
 }
 

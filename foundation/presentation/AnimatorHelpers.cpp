@@ -52,7 +52,9 @@ engine::Vector2 AnimatedMaterialID::CellOffset(int id) {
 }
 
 void AnimatedMaterialID::Awake() {
-  for (auto* r : gameObject()->GetComponentsInChildren<engine::Renderer>()) {
+  // Inactive ones too: a character wakes before its children count as active, and a hidden part still
+  // switches its cell for when it shows.
+  for (auto* r : gameObject()->GetComponentsInChildren<engine::Renderer>(true)) {
     const std::string key = Lower(r->gameObject()->name());
     if (!m_renderers.emplace(key, r).second) {
       engine::Log::Error("AnimatedMaterialID: two renderers are named '{}'", key);

@@ -10,6 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "foundation/appstate/AppData.h"
 #include "foundation/persistence/CryptPlayerPrefs.h"
+#include "net/FailureReason.h"
 #include "net/download/AddressablesDownloader.h"
 #include "net/download/FilesDownloader.h"
 #include "net/download/ScriptDownloader.h"
@@ -76,6 +77,7 @@ engine::Task<void> DownloadProc::RunTask() {
   bool toHome = false;
   bool cancelled = false;
   bool failed = false;
+  std::string reason;  // what the failure dialog tells the player; the log has the details
   if (foundation::CryptPlayerPrefs::HasKey(kCacheClearedKey)) {
     try {
       engine::Task<void> clear = ClearCache();
@@ -87,6 +89,7 @@ engine::Task<void> DownloadProc::RunTask() {
     } catch (const std::exception& e) {
       engine::Log::Error("DownloadProc: the cache clear failed: {}", e.what());
       failed = true;
+      reason = FailureReason(e);
     }
   } else {
     try {
@@ -101,10 +104,12 @@ engine::Task<void> DownloadProc::RunTask() {
     } catch (const std::exception& e) {
       engine::Log::Error("DownloadProc: the download failed: {}", e.what());
       failed = true;
+      reason = FailureReason(e);
     }
     ThrowIfDead(life);
     if (!toHome) {
-      engine::Task<void> dialog = stage.ShowMessage(cancelled ? "download_cancel" : "download_err");
+      engine::Task<void> dialog = cancelled ? stage.ShowMessage("download_cancel", {})
+                                               : stage.ShowMessage("download_err", {reason});
       co_await dialog;
       ThrowIfDead(life);
       bool reloadFailed = false;
@@ -116,6 +121,7 @@ engine::Task<void> DownloadProc::RunTask() {
       } catch (const std::exception& e) {
         engine::Log::Error("DownloadProc: reloading what is on the device failed: {}", e.what());
         reloadFailed = true;
+        reason = FailureReason(e);
       }
       ThrowIfDead(life);
       // The failure dialog was the cancel notice: the broken reload still needs telling.
@@ -123,7 +129,7 @@ engine::Task<void> DownloadProc::RunTask() {
     }
   }
   if (failed) {
-    engine::Task<void> dialog = stage.ShowMessage("download_err");
+    engine::Task<void> dialog = stage.ShowMessage("download_err", {reason});
     co_await dialog;
     ThrowIfDead(life);
   }

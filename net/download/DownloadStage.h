@@ -31,9 +31,11 @@ class IDownloadStage {
   // Drops and reloads the settings assets.
   virtual void UnloadSettings() {}
   virtual engine::Task<void> LoadSettings() { return engine::CompletedTask(); }
-  // The standard message dialog of a master-data message id ("download_err", "download_cancel").
-  virtual engine::Task<void> ShowMessage(std::string messageId) {
+  // The standard message dialog of a master-data message id ("download_err", "download_cancel") with its
+  // format values.
+  virtual engine::Task<void> ShowMessage(std::string messageId, std::vector<std::string> values) {
     (void)messageId;
+    (void)values;
     return engine::CompletedTask();
   }
   // The generic dialog with one text and one button.

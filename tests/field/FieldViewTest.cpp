@@ -81,11 +81,17 @@ TEST_F(FieldViewTest, TheGroundIsDrawnFirstAndTheStructuresFarToNear) {
   Step();
   engine::DrawList list;
   engine::BuildDrawList(list);
-  int lastTile = -1, firstStructure = -1;
+  int lastTile = -1, firstTile = -1, lastEdge = -1, firstStructure = -1, edges = 0, paths = 0;
   std::vector<float> structureDepths;
   for (int i = 0; i < static_cast<int>(list.commands.size()); ++i) {
-    const engine::GameObject* source = list.commands[static_cast<std::size_t>(i)].source;
-    if (source->name().rfind("Tile_", 0) == 0) lastTile = i;
+    const auto& command = list.commands[static_cast<std::size_t>(i)];
+    const engine::GameObject* source = command.source;
+    if (source->name().rfind("Tile_", 0) == 0) {
+      lastTile = i;
+      if (firstTile < 0) firstTile = i;
+      paths += command.sprite && command.sprite->name == "Field/Tile/Path";
+    }
+    if (source->name() == "Edge") lastEdge = i, ++edges;
     if (auto* s = source->GetComponent<field::GrowStructure>()) {
       if (firstStructure < 0) firstStructure = i;
       const Vector3 cell = s->GetComponent<foundation::IsoObject>()->position();
@@ -96,6 +102,10 @@ TEST_F(FieldViewTest, TheGroundIsDrawnFirstAndTheStructuresFarToNear) {
   ASSERT_FALSE(structureDepths.empty());
   EXPECT_LT(lastTile, firstStructure);
   EXPECT_TRUE(std::is_sorted(structureDepths.rbegin(), structureDepths.rend()));
+  // The earth sides under the two near edges of the 12 x 12 ground lie beneath it; the paths are ground.
+  EXPECT_EQ(edges, 24);
+  EXPECT_LT(lastEdge, firstTile);
+  EXPECT_GT(paths, 0);
 }
 
 TEST_F(FieldViewTest, TheMouseDragsTheFieldAndTheWheelZoomsIt) {

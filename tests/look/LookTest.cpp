@@ -204,12 +204,12 @@ const Look kLooks[] = {
     // A level to its end by the automatic player, who answers the dialogs in the window: out of moves the
     // game-over caption and the continue offer, then the retry; a cleared level's result.
     {"level", "--level 4 --seed 3 --frames 400"},
-    {"continue", "--level 20 --autoplay --seed 3 --frames 4350"},
+    {"continue", "--level 20 --autoplay --seed 3 --frames 4340"},  // shown and waiting: its automatic answer comes half a second after it opens
     {"retry", "--level 20 --autoplay --seed 3 --frames 4450"},
     {"game_over", "--level 20 --autoplay --seed 3 --frames 4550"},
     {"clear", "--level 19 --autoplay --seed 3 --frames 3500"},
     {"level_800x600", "--level 7 --seed 3 --frames 400 --size 800x600"},
-    {"continue_800x600", "--level 20 --autoplay --seed 3 --frames 4350 --size 800x600"},
+    {"continue_800x600", "--level 20 --autoplay --seed 3 --frames 4340 --size 800x600"},
     // The game from a fresh install, each screen where the player meets it.
     {"terms", "--stop-at confirm_terms", true},
     {"title", "--stop-at Title", true},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "NetTestSupport.h"
+#include "net/FailureReason.h"
+#include "net/NetException.h"
 #include "net/NetUtil.h"
 
 namespace test {
@@ -79,7 +81,8 @@ TEST_F(NetUtilTest, ServerCodesPickDialogAndText) {
   const std::vector<Case> cases = {
       {1201, "maintenance", "net_err_UnderMaintenance", "net_OfflineMode_UnderMaintenance", "maintenance"},
       {1202, "update", "net_err_DifferentVersion", "net_OfflineMode_DifferentVersion", "update"},
-      {500, "broken", "net_err_xxxx", "net_OfflineMode_NetworkError", "broken(500)"},
+      // The server's own text goes to the log; the player reads the code.
+      {500, "broken", "net_err_xxxx", "net_OfflineMode_NetworkError", "エラーコード500"},
   };
   for (const auto& c : cases) {
     LoginAnswers(c.code, "", c.message);
@@ -95,6 +98,35 @@ TEST_F(NetUtilTest, ServerCodesPickDialogAndText) {
     EXPECT_EQ(host->dialogs[0].second, std::vector<std::string>{c.text});
     util().IsOfflineMode = false;
   }
+}
+
+TEST_F(NetUtilTest, ATransferFailureShowsAJapaneseReasonNotTheLibrarysText) {
+  server->Answer("/api/account/login", "", 503);
+  auto must = util().MustOnline();
+  EXPECT_FALSE(Await(must));
+  ASSERT_EQ(host->dialogs.size(), 1u);
+  EXPECT_EQ(host->dialogs[0].first, "net_err_xxxx");
+  EXPECT_EQ(host->dialogs[0].second, std::vector<std::string>{"サーバーエラー503"});
+}
+
+TEST(FailureReasonTest, EachKindOfFailureHasItsOwnWords) {
+  using K = engine::HttpErrorKind;
+  struct Case {
+    std::exception_ptr failure;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {std::make_exception_ptr(net::NetException(1008, "too many new accounts")), "エラーコード1008"},
+      {std::make_exception_ptr(net::NetTransportError("Connection refused", 0, K::Network)), "サーバーに接続できません"},
+      {std::make_exception_ptr(net::NetTransportError("Timeout was reached", 0, K::Timeout)), "応答がありません"},
+      {std::make_exception_ptr(net::NetTransportError("SSL peer certificate", 0, K::Tls)), "安全な接続ができません"},
+      {std::make_exception_ptr(net::NetTransportError("", 200)), "サーバーの応答を読めません"},
+      {std::make_exception_ptr(net::OfflineException("offline")), "オフラインです"},
+      {std::make_exception_ptr(std::runtime_error("zip: bad entry")), "データを読み込めません"},
+      {std::make_exception_ptr(42), "データを読み込めません"},
+      {nullptr, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(net::FailureReason(c.failure), c.reason);
 }
 
 TEST_F(NetUtilTest, DifferentVersionOpensTheStoreOnlyForButtonOne) {

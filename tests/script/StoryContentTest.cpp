@@ -19,7 +19,16 @@ class Actor : public engine::Component, public foundation::IScriptTarget {
   }
   const foundation::ScriptBinding& GetBinding() const override {
     static const foundation::ScriptBinding binding =
-        foundation::ScriptBinding("PuppetMaster").Op("Text", &Actor::Text, {"msg", {"noWait", false}});
+        foundation::ScriptBinding("PuppetMaster")
+            .Op("Text", &Actor::Text, {"msg", {"noWait", false}})
+            .Custom<Actor>("PlayAnim", {"plays"}, [](Actor& self, const foundation::ScriptArguments& args) {
+              // A face change is written among the lines: the speaker and the first clip it plays.
+              for (const foundation::JsonNode entry : args.Node(0)) {
+                lines.push_back(self.gameObject()->name() + " looks " + entry["file"].GetNoException<std::string>(""));
+                break;
+              }
+              return foundation::ScriptResult();
+            });
     return binding;
   }
   static inline std::vector<std::string> lines;
@@ -115,10 +124,17 @@ TEST_F(StoryContentTest, TheFirstChapterRunsFromTheTitleToTheFirstLevelStart) {
     for (auto& l : engine::Log::RecentLines()) all += l.text + "\n";
     return all;
   }();
-  EXPECT_EQ(Actor::lines, (std::vector<std::string>{"Nuvo: ここはどこ？ 門がつるでおおわれている…",
+  // Each line is said with the face it needs, and the speakers end with their plain faces.
+  EXPECT_EQ(Actor::lines, (std::vector<std::string>{"Nuvo looks odoroki",
+                                                     "Nuvo: ここはどこ？ 門がつるでおおわれている…",
+                                                     "Nuvo looks komari",
                                                      "Nuvo: だれかいるのかな…",
+                                                     "Tavi looks egao",
                                                      "Tavi: 目がさめたのね！ この庭にはあなたの力が必要なの。",
-                                                     "Tavi: 同じ色を三つそろえて、つるを消してね。さあ、最初のパズルへ！"}));
+                                                     "Nuvo looks tati",
+                                                     "Tavi looks niko",
+                                                     "Tavi: 同じ色を三つそろえて、つるを消してね。さあ、最初のパズルへ！",
+                                                     "Tavi looks tati"}));
   EXPECT_EQ(balloons->closes, 1);
   EXPECT_EQ(talks, (std::vector<std::string>{"Talk:actors,menu hidden", "End:"}));
 

@@ -290,7 +290,7 @@ TEST_F(CoinShopTest, AFailedListIsShownAndTheShopCloses) {
   ASSERT_TRUE(Finish(open));
   ASSERT_EQ(screens->shown.size(), 1u);
   EXPECT_EQ(screens->shown[0].key, "net_err_xxxx");
-  EXPECT_EQ(screens->shown[0].values, std::vector<std::string>{"server down"});
+  EXPECT_EQ(screens->shown[0].values, std::vector<std::string>{"エラーコード500"});  // "server down" is logged
   EXPECT_EQ(Shop(), nullptr);
 }
 

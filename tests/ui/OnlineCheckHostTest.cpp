@@ -42,7 +42,8 @@ TEST(OnlineCheckHost, AFailedConfirmationShowsTheOfflineMessageOnceAndSwitchesTo
   std::string shown = dialog->m_texts[0]->gameObject()->GetComponent<Text>()->text();
   std::erase(shown, '\n');  // laid out in lines by the slot's text processor
   EXPECT_NE(shown.find("Playing offline. ("), std::string::npos) << shown;
-  EXPECT_NE(shown.find("network manager is not running"), std::string::npos) << shown;
+  // The failure's own English ("network manager is not running") goes to the log; the player reads why.
+  EXPECT_NE(shown.find("(オフラインです)"), std::string::npos) << shown;
   EXPECT_FALSE(first.IsCompleted());
   dialog->m_buttons[0]->gameObject()->GetComponent<Button>()->Press();
   ASSERT_TRUE(s.Finish(first));

@@ -131,7 +131,7 @@ TEST_F(SettingsTest, TheNotificationSwitchFollowsThePushServiceOrGoesBack) {
   Switch(SettingMainDialog::NotificationButton)->SetIsOn(false);
   Frames(5);
   ASSERT_EQ(screens->keys(), std::vector<std::string>{"net_err_xxxx"});
-  EXPECT_EQ(screens->shown[0].values, std::vector<std::string>{"push service unreachable"});
+  EXPECT_EQ(screens->shown[0].values, std::vector<std::string>{"データを読み込めません"});  // the English is logged
   EXPECT_TRUE(Switch(SettingMainDialog::NotificationButton)->isOn());
   EXPECT_TRUE(Switch(SettingMainDialog::NotificationButton)->interactable());
   EXPECT_FALSE(app->IsNotificationsEnable());

@@ -15,6 +15,7 @@
 #include "foundation/appstate/Services.h"
 #include "foundation/core/JsonNode.h"
 #include "foundation/presentation/IMainMenu.h"
+#include "net/FailureReason.h"
 #include "net/NetUtil.h"
 #include "net/masterdata/MstManager.h"
 #include "net/masterdata/MstRecords.h"
@@ -104,7 +105,8 @@ Task<void> PresentBox::OpenTask() {
       } catch (const OperationCanceledException&) {
         throw;
       } catch (const std::exception& e) {
-        failure = e.what();
+        Log::Warn("PresentBox: the list did not load: {}", e.what());
+        failure = net::FailureReason(e);
       }
       if (!failure.empty()) {
         auto message = boot::ScreensOrHeadless().OpenTask("net_err_xxxx", {failure});

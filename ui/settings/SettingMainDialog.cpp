@@ -17,6 +17,7 @@
 #include "foundation/appstate/AppData.h"
 #include "foundation/appstate/GameParameter.h"
 #include "foundation/appstate/Services.h"
+#include "net/FailureReason.h"
 #include "net/masterdata/MstSettings.h"
 #include "ui/dialogs/ChoiceWait.h"
 #include "ui/dialogs/DialogSound.h"
@@ -234,7 +235,8 @@ Task<void> SettingMainDialog::NotificationTask() {
   } catch (const OperationCanceledException&) {
     throw;
   } catch (const std::exception& e) {
-    failure = e.what();
+    Log::Warn("SettingMainDialog: the notification switch failed: {}", e.what());
+    failure = net::FailureReason(e);
   }
   if (!failure.empty()) {
     auto shown = Message("net_err_xxxx", {failure});

@@ -14,6 +14,7 @@
 #include "foundation/appstate/Inventory.h"
 #include "foundation/appstate/Services.h"
 #include "foundation/core/Debug.h"
+#include "net/FailureReason.h"
 #include "net/NetException.h"
 #include "net/masterdata/MstManager.h"
 #include "net/masterdata/MstSettings.h"
@@ -172,12 +173,11 @@ Task<bool> CoinShop::OperationTask() {
       throw;
     } catch (const net::NetException& e) {
       if (e.Code() == 6003) ageExpired = true;
-      else failure = e.what();
+      else failure = net::FailureReason(e);
       if (!ageExpired) Debug::LogException(e);
     } catch (const std::exception& e) {
       Debug::LogException(e);
-      failure = e.what();
-      if (failure.empty()) failure = "error";
+      failure = net::FailureReason(e);
     }
     if (!self) co_return false;
     if (ageExpired) {
@@ -269,8 +269,9 @@ Task<bool> CoinShop::PurchaseTask(Entry entry, std::vector<Entry> listed) {
     else if (e.Code() == 6007) key = "coin_charge_consentwait";
     else key = "coin_charge_err", values = {CodeValue(e.Code())};
   } catch (const std::exception& e) {
+    Log::Warn("CoinShop: the purchase failed: {}", e.what());
     key = "coin_charge_err";
-    values = {std::string("(") + e.what() + ")"};
+    values = {"(" + net::FailureReason(e) + ")"};
   }
   if (!key.empty()) {
     auto shown = Message(key, values);
@@ -399,7 +400,8 @@ Task<void> CoinShop::RestorePurchase() {
   } catch (const net::NetException& e) {
     failure = CodeValue(e.Code());
   } catch (const std::exception& e) {
-    failure = std::string("(") + e.what() + ")";
+    Log::Warn("CoinShop: the restore failed: {}", e.what());
+    failure = "(" + net::FailureReason(e) + ")";
   }
   if (!failure.empty()) {
     auto shown = Message("coin_charge_err", {failure});

@@ -73,6 +73,7 @@ inline void WriteZip(const fs::path& path, const std::vector<std::pair<std::stri
 class RecordingStage : public net::IDownloadStage {
  public:
   std::vector<std::string> triggers, messages, notices;
+  std::vector<std::vector<std::string>> messageValues;  // the format values of each message
   std::vector<double> barValues;  // the bar's value after every move
   bool failLoadSettings = false;
   int loadSettingsCount = 0;
@@ -82,8 +83,9 @@ class RecordingStage : public net::IDownloadStage {
     if (failLoadSettings) throw std::runtime_error("the settings assets cannot be loaded");
     co_return;
   }
-  engine::Task<void> ShowMessage(std::string messageId) override {
+  engine::Task<void> ShowMessage(std::string messageId, std::vector<std::string> values) override {
     messages.push_back(messageId);
+    messageValues.push_back(std::move(values));
     co_return;
   }
   engine::Task<void> ShowNotice(std::string text, std::string button) override {

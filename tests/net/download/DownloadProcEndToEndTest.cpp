@@ -129,6 +129,8 @@ TEST_F(DownloadProcTest, CatalogueCheckCountsTheBundleAndAForgedBundleIsRefused)
   dltest::WriteZip(env.out / "assets/bundles/Linux/icons.zip", {{"icons/a.txt", "forged"}});
   ASSERT_TRUE(env.Run());
   EXPECT_EQ(env.stage->messages, std::vector<std::string>{"download_err"});
+  // The dialog's "({0})" is filled with the player's words, not the check's English.
+  EXPECT_EQ(env.stage->messageValues, std::vector<std::vector<std::string>>{{"データを読み込めません"}});
   EXPECT_EQ(env.stage->triggers, std::vector<std::string>{"ToTitle"});
   EXPECT_FALSE(fs::exists(CachedBundle()));
   EXPECT_NE(net::AddressablesDownloader::NewCatalog(), nullptr);  // kept for the next attempt
