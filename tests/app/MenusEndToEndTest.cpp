@@ -5,10 +5,8 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -19,16 +17,19 @@
 #include "boot/SceneTransitionManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/RealTimePacer.h"
 #include "engine/assets/Assets.h"
 #include "engine/net/HttpClient.h"
 #include "engine/services/AnalyticsBackend.h"
 #include "engine/services/WebView.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "field/MainMenu.h"
 #include "foundation/appstate/AppData.h"
 #include "foundation/appstate/Services.h"
 #include "net/NetManager.h"
 #include "services/GameServices.h"
+#include "services/dev/UITest.h"
 #include "script/JavaScriptEngine.h"
 #include "ui/dialogs/InOutHelper.h"
 #include "ui/friends/FriendListDialog.h"
@@ -98,33 +99,36 @@ class MenusEndToEndTest : public ::testing::Test {
              menu->IsWaiting() && StoryLog().find("field:ready") != std::string::npos;
     }, 60)) << "home was not reached: " << StoryLog();
   }
+  // Ends the run as a quit does: the save data goes to the server at once.
   void StopSession() {
     if (!game) return;
     boot::BeginQuitFlush();
-    StepUntil([] { return boot::IsQuitFlushDone(); }, 5);
+    EXPECT_TRUE(StepUntil([] { return boot::IsQuitFlushDone(); }, 15)) << "the quit's upload did not end";
     game->DestroyAll();
     game.reset();
   }
-  // Frames of 1/60 s while the server answers in real time, until `done` or about `seconds` of game time.
+  // Frames of 1/60 s until `done`, at most `seconds` of game time; the frames keep real time while the game
+  // waits on the server, as the program's do, so the bound means the same on a loaded machine.
   bool StepUntil(const std::function<bool()>& done, double seconds = 30) {
+    RealTimePacer pacer(1.0 / 60.0);
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
       if (done()) return true;
       game->Step(1.0 / 60.0);
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      pacer.AfterFrame();
     }
     return done();
   }
-  void Seconds(double s) { StepUntil([] { return false; }, s); }
   std::string StoryLog() {
     auto* js = script::JavaScriptEngine::TryInstance();
     return js ? js->Runtime().EvaluateToString("Story.log.join()").value_or("") : "";
   }
   field::MainMenu* Menu() { return game->FindObjectOfType<field::MainMenu>(); }
-  // Presses as a player does, once the screen takes touches (the shield ignores the first half second).
+  // Presses as a player does, once the button is shown and a screen waits for its click (a dialog's
+  // close wait starts half a second after it came in).
   void Press(Button* button) {
-    Seconds(0.6);
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->gameObject()->activeInHierarchy()) << button->gameObject()->name();
+    services::UITest::ButtonAccessible accessible(button->gameObject());
+    ASSERT_TRUE(StepUntil([&] { return accessible.Satisfied(); })) << accessible.ToString();
     button->Press();
   }
   void PressMenu(field::MenuButtons which) {
@@ -262,9 +266,8 @@ TEST_F(MenusEndToEndTest, TheNameChosenInTheProfileReachesTheServersCards) {
   ui::InputDialog* input = nullptr;
   ASSERT_TRUE(StepUntil([&] {
     input = game->FindObjectOfType<ui::InputDialog>();
-    return input != nullptr;
+    return input && input->gameObject()->activeInHierarchy() && input->inputField() && input->inputField()->isFocused();
   })) << "the scripts asked for no name";
-  Seconds(0.5);
   input->InputTextAndSubmit("ハナ");
   ASSERT_TRUE(StepUntil([&] { return held && basic->TextAt(ui::ProfileBasicTab::UserName) == "ハナ"; }));
   EXPECT_FALSE(basic->IsNameChangeRunning());
@@ -274,19 +277,14 @@ TEST_F(MenusEndToEndTest, TheNameChosenInTheProfileReachesTheServersCards) {
   Press(heldSettings->m_closeButton.Get());
   ASSERT_TRUE(WaitGone(heldSettings));
 
-  // The save upload follows some seconds of wall time after the last change (each request's own record
-  // of the network time is a change too, so the search waits between its tries); the server's card of
-  // this player then carries the name.
+  // A quit sends the save data; another player's search then finds the card with the name.
   const std::string publicId = net::NetManager::PublicId();
-  std::string name;
-  for (int attempt = 0; attempt < 3 && name != "ハナ"; ++attempt) {
-    const auto quiet = std::chrono::steady_clock::now() + std::chrono::seconds(7);
-    while (std::chrono::steady_clock::now() < quiet) Seconds(0.5);
-    auto search = net::NetManager::Instance()->SearchFriend(publicId);
-    auto found = Await(search);
-    name = found.empty() ? "" : found[0].player_name();
-  }
-  EXPECT_EQ(name, "ハナ");
+  StopSession();
+  StartSession("b");
+  auto search = net::NetManager::Instance()->SearchFriend(publicId);
+  const auto found = Await(search);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].player_name(), "ハナ");
 }
 
 // The main menu's badges follow the present box and the friends screen: lit by the home's information
@@ -404,7 +402,6 @@ TEST_F(MenusEndToEndTest, TheLevelSelectOffersTheMetCharactersAndTheVideoBooster
   EXPECT_TRUE(Contains(events, R"("event":"ad_complete")"));
   EXPECT_TRUE(Contains(events, R"("ad_id":"puzzleStart")"));
 
-  Seconds(1);
   ASSERT_TRUE(held);
   Press(held->m_playButton.Get());
   ASSERT_TRUE(StepUntil([&] {
