@@ -21,7 +21,9 @@
 #include "engine/assets/Assets.h"
 #include "engine/net/HttpClient.h"
 #include "engine/services/AnalyticsBackend.h"
+#include "engine/services/SocialLogin.h"
 #include "engine/services/WebView.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "field/MainMenu.h"
@@ -29,9 +31,13 @@
 #include "foundation/appstate/Services.h"
 #include "net/NetManager.h"
 #include "services/GameServices.h"
+#include "services/dev/DebugButton.h"
 #include "services/dev/UITest.h"
 #include "script/JavaScriptEngine.h"
+#include "foundation/presentation/DateTimePicker.h"
+#include "ui/dialogs/GenericDialog.h"
 #include "ui/dialogs/InOutHelper.h"
+#include "ui/operator/UIOperator.h"
 #include "ui/friends/FriendListDialog.h"
 #include "ui/friends/FriendListTab.h"
 #include "ui/friends/MyProfileDialog.h"
@@ -85,6 +91,7 @@ class MenusEndToEndTest : public ::testing::Test {
     game->SetService<engine::IWebView>(recording);
     app::GameRunOptions options;
     options.contentDir = (fs::path(MT_SOURCE_DIR) / "content").string();
+    options.devTools = devTools;
     screens = app::SetUpGame(*game, false, options);
     boot::BootOptions boot;
     boot.contentFolder = options.contentDir;
@@ -218,11 +225,30 @@ class MenusEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(StepUntil([&] { return !held || !held->gameObject()->activeInHierarchy(); }));
   }
 
+  // The message dialog of `key` once it waits for a choice; none until then.
+  ui::GenericDialog* Selecting(const std::string& key) {
+    for (auto* d : game->FindObjectsOfType<ui::GenericDialog>())
+      if (d->gameObject()->name() == key && d->IsSelecting()) return d;
+    return nullptr;
+  }
+  // The `index`-th button the dialog of `key` shows, pressed once it waits for a choice.
+  void Answer(const std::string& key, std::size_t index) {
+    ui::GenericDialog* dialog = nullptr;
+    ASSERT_TRUE(StepUntil([&] { return (dialog = Selecting(key)) != nullptr; }))
+        << fmt::format("{} not shown; dialogs: {}", key, fmt::join(screens->opened, ", "));
+    std::vector<Button*> shown;
+    for (auto& slot : dialog->m_buttons)
+      if (slot && slot->gameObject()->activeSelf()) shown.push_back(slot->gameObject()->GetComponent<Button>());
+    ASSERT_LT(index, shown.size()) << key;
+    Press(shown[index]);
+  }
+
   fs::path dir;
   std::unique_ptr<test::ServerProcess> server;
   std::unique_ptr<Engine> game;
   ui::MessageDialogs* screens = nullptr;
   engine::RecordingWebView* pages = nullptr;
+  bool devTools = false;  // the developer canvas over the game, as --dev-tools makes it
 };
 
 // Each run of the store stand-in used to number its transactions from 1, and the server takes a known
@@ -409,6 +435,112 @@ TEST_F(MenusEndToEndTest, TheLevelSelectOffersTheMetCharactersAndTheVideoBooster
     return m && m->CurrentStageName() == "Puzzle";
   }));
   EXPECT_TRUE(!Menu() || !Menu()->GetActive()) << "the menu bar went with the field";
+}
+
+// The settings' account link opens the server's link page in the device's browser tab through the game's
+// in-app browser bridge, and reports the link the player made there.
+TEST_F(MenusEndToEndTest, TheAccountLinkOpensTheServersPageThroughTheBrowserBridge) {
+  StartSession("a");
+  screens->autoPilot = false;
+  auto browser = std::make_shared<LocalSocialLogin>();
+  game->SetService<ISocialLogin>(browser);
+  PressMenu(field::MenuButtons::SettingButton);
+  auto* settings = WaitShown<ui::SettingMainDialog>();
+  ASSERT_NE(settings, nullptr);
+  Handle<ui::SettingMainDialog> heldSettings = settings;
+  Press(settings->m_buttons[ui::SettingMainDialog::BackUpButton]->gameObject()->GetComponent<Button>());
+  ui::GenericDialog* select = nullptr;
+  ASSERT_TRUE(StepUntil([&] { return (select = Selecting("backup_select")) != nullptr; }))
+      << fmt::format("dialogs: {}", fmt::join(screens->opened, ", "));
+  Handle<ui::GenericDialog> heldSelect = select;
+
+  // At the provider's page the player links this account to "line" 42; the settings then ask the server.
+  auto* nm = net::NetManager::Instance();
+  api::AccountPropsRequest link;
+  *link.mutable_head() = nm->CreateCommonHeader();
+  link.set_prop_type(api::PROPTYPE_PROVIDER);
+  link.set_prop_value(R"({"provider": "line", "id": 42})");
+  auto linked = nm->AccountPropsUpdate(link);
+  Await(linked);
+  heldSelect->m_buttons[0]->gameObject()->GetComponent<Toggle>()->SetIsOn(true);  // LINE
+  Answer("backup_comp", 0);
+  ASSERT_EQ(browser->opened.size(), 1u);
+  EXPECT_NE(browser->opened[0].url.find("/auth/?token="), std::string::npos);
+  EXPECT_NE(browser->opened[0].url.find("127.0.0.1"), std::string::npos);
+  EXPECT_EQ(browser->opened[0].browserName, "_iWebBrowser");
+  EXPECT_TRUE(pages->requests.empty()) << "not in the game's web view";
+
+  ASSERT_TRUE(StepUntil([&] { return heldSelect && heldSelect->IsSelecting(); }));
+  Press(heldSelect->m_closeButton.Get());
+  ASSERT_TRUE(WaitGone(heldSelect));
+  Press(heldSettings->m_closeButton.Get());
+  ASSERT_TRUE(WaitGone(heldSettings));
+}
+
+// Two messages of one category open at once: each has its own dialog with its own text, and a press in
+// one answers only that one.
+TEST_F(MenusEndToEndTest, TwoMessagesOpenAtOnceAreEachAnsweredOnlyByTheirOwnButtons) {
+  StartSession("a");
+  screens->autoPilot = false;
+  auto first = screens->OpenTask("download_check", {"1 MB"});
+  auto second = screens->OpenTask("new_savedata_found", {});
+  ASSERT_TRUE(StepUntil([&] { return Selecting("download_check") && Selecting("new_savedata_found"); }));
+  EXPECT_NE(Selecting("download_check"), Selecting("new_savedata_found"));
+  Answer("new_savedata_found", 1);
+  ASSERT_TRUE(StepUntil([&] { return second.IsCompleted(); }));
+  EXPECT_EQ(second.GetResult(), 1);
+  EXPECT_FALSE(first.IsCompleted()) << "the other message is still waiting";
+  ASSERT_NE(Selecting("download_check"), nullptr);
+  Answer("download_check", 0);
+  ASSERT_TRUE(StepUntil([&] { return first.IsCompleted(); }));
+  EXPECT_EQ(first.GetResult(), 0);
+  EXPECT_TRUE(StepUntil([&] { return game->FindObjectsOfType<ui::GenericDialog>().empty(); }))
+      << "each dialog goes when its message is answered";
+}
+
+// A run tells the analytics of its start once, with the player's id; the developer canvas's date-time
+// picker lists the notifications due by the chosen time, and hiding the DEBUG button leaves the rest of
+// the developer canvas shown.
+TEST_F(MenusEndToEndTest, OneGameStartAndTheDeveloperCanvasesPickerAndDebugButton) {
+  devTools = true;
+  StartSession("a");
+  int starts = 0;
+  for (const auto& line : AnalyticsLines())
+    if (line.find(R"("event":"game_start")") != std::string::npos) {
+      ++starts;
+      EXPECT_NE(line.find(net::NetManager::PublicId()), std::string::npos) << line;
+    }
+  EXPECT_EQ(starts, 1);
+
+  auto* debug = game->Find("DEBUG");
+  ASSERT_NE(debug, nullptr);
+  Press(debug->GetComponent<Button>());
+  ASSERT_TRUE(StepUntil([] { return services::DebugButton::TryInstance() && services::DebugButton::TryInstance()->isOpen; }));
+  foundation::DateTimePicker* picker = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    picker = game->FindObjectOfType<foundation::DateTimePicker>();
+    return picker && picker->gameObject()->activeInHierarchy();
+  }));
+  picker->Entry(foundation::DateTimePicker::ItemKind::Year)->SetValue(2099);
+  Press(picker->m_submitButton.Get());
+  ASSERT_TRUE(StepUntil([] {
+    for (const auto& l : Log::RecentLines())
+      if (l.text.find("notifications due by 2099-") != std::string::npos) return true;
+    return false;
+  })) << "the picked time listed no notifications";
+
+  // The operator panel's "hide the DEBUG button" takes the button's canvas away, not the developer canvas.
+  Button* hide = nullptr;
+  for (auto* entry : game->FindObjectsOfType<ui::UIOperatorEntry>())
+    if (entry->Title() == "DEBUG ボタンを非表示") hide = entry->gameObject()->GetComponentInChildren<Button>();
+  ASSERT_NE(hide, nullptr);
+  Press(hide);
+  auto* buttonCanvas = game->Find("DebugButtonCanvas");
+  auto* devCanvas = game->Find("DevCanvas");
+  ASSERT_TRUE(buttonCanvas && devCanvas);
+  EXPECT_FALSE(buttonCanvas->GetComponent<Canvas>()->enabled());
+  EXPECT_TRUE(devCanvas->GetComponent<Canvas>()->enabled()) << "the frame rate and the memory stay";
+  EXPECT_TRUE(devCanvas->activeInHierarchy());
 }
 
 }  // namespace
