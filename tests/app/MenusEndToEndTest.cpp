@@ -543,4 +543,28 @@ TEST_F(MenusEndToEndTest, OneGameStartAndTheDeveloperCanvasesPickerAndDebugButto
   EXPECT_TRUE(devCanvas->activeInHierarchy());
 }
 
+// The auto-skip dialog's fourth box is a time of its own (it meant "never" while the game parameters had
+// three times for four boxes).
+TEST_F(MenusEndToEndTest, TheFourthAutoSkipBoxChoosesATimeOfItsOwn) {
+  StartSession("a");
+  screens->autoPilot = false;
+  PressMenu(field::MenuButtons::SettingButton);
+  auto* settings = WaitShown<ui::SettingMainDialog>();
+  ASSERT_NE(settings, nullptr);
+  Handle<ui::SettingMainDialog> heldSettings = settings;
+  Press(settings->m_buttons[ui::SettingMainDialog::AutoSkipButton]->gameObject()->GetComponent<Button>());
+  ui::GenericDialog* dialog = nullptr;
+  ASSERT_TRUE(StepUntil([&] { return (dialog = Selecting("autoskip_dialog")) != nullptr; }))
+      << fmt::format("dialogs: {}", fmt::join(screens->opened, ", "));
+  Handle<ui::GenericDialog> held = dialog;
+  held->m_buttons[3]->gameObject()->GetComponent<Toggle>()->SetIsOn(true);
+  ASSERT_TRUE(StepUntil([&] { return foundation::AppData::Instance()->AutoSkip() == 3; }));
+  EXPECT_FLOAT_EQ(foundation::AppData::Instance()->AutoSkipTime(), 5.0f);
+  ASSERT_TRUE(StepUntil([&] { return held && held->IsSelecting(); }));
+  Press(held->m_closeButton.Get());
+  ASSERT_TRUE(WaitGone(held));
+  Press(heldSettings->m_closeButton.Get());
+  ASSERT_TRUE(WaitGone(heldSettings));
+}
+
 }  // namespace
