@@ -238,9 +238,7 @@ bool WriteDrawnTexts(const engine::DrawList& list, const std::string& path, std:
   return true;
 }
 
-int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::HeadlessBackend& headless,
-            const GameRunOptions& options) {
-  const bool windowed = window != nullptr;
+ui::MessageDialogs* SetUpGame(engine::Engine& engine, bool windowed, const GameRunOptions& options) {
   if (!engine.GetService<net::MasterDataSettings>()) {
     // The application's shipped data lies beside the program.
     net::MasterDataSettings md;
@@ -261,15 +259,6 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   const bool answerDialogs = scenario ? scenarioEntry && scenarioEntry->startUp != services::ScenarioEntry::StartUp::Own
                                       : !windowed || options.autoplay;
   ui::MessageDialogs* screens = ui::InstallBootScreens(engine, answerDialogs);
-  auto stopDialogOpened = std::make_shared<bool>(false);
-  screens->onOpened = [screens, stopDialogOpened, stopAt = options.stopAt](const std::string& key) {
-    std::printf("dialog: %s\n", key.c_str());
-    std::fflush(stdout);
-    if (key != stopAt) return;
-    // The run ends on this dialog: it stays unanswered, so what lies under it finishes its fades too.
-    *stopDialogOpened = true;
-    screens->autoPilot = false;
-  };
   const std::string contentDir = options.contentDir;
   const bool autoplay = options.autoplay || scenario;
   engine.SetService(std::make_shared<ui::PuzzleSelectSettings>(ui::PuzzleSelectSettings{fs::path(contentDir) / "levels"}));
@@ -285,14 +274,30 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   sound.openDevice = windowed;
   services::CreateSoundManager(sound);
   puppet::RegisterPuppetContent(engine);
+  services::InstallPlatformStandIns(engine::Files::DataFolder());
+  if (options.devTools || (scenarioEntry && scenarioEntry->devTools)) services::CreateDeveloperCanvas();
+  return screens;
+}
 
+int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::HeadlessBackend& headless,
+            const GameRunOptions& options) {
+  const bool windowed = window != nullptr;
+  const bool scenario = !options.scenario.empty();
+  ui::MessageDialogs* screens = SetUpGame(engine, windowed, options);
+  auto stopDialogOpened = std::make_shared<bool>(false);
+  screens->onOpened = [screens, stopDialogOpened, stopAt = options.stopAt](const std::string& key) {
+    std::printf("dialog: %s\n", key.c_str());
+    std::fflush(stdout);
+    if (key != stopAt) return;
+    // The run ends on this dialog: it stays unanswered, so what lies under it finishes its fades too.
+    *stopDialogOpened = true;
+    screens->autoPilot = false;
+  };
   boot::BootOptions boot;
   boot.contentFolder = options.contentDir;
   boot.printSceneChanges = true;
   boot.processStart = options.processStart;
   std::string error;
-  services::InstallPlatformStandIns(engine::Files::DataFolder());
-  if (options.devTools || (scenarioEntry && scenarioEntry->devTools)) services::CreateDeveloperCanvas();
   if (scenario) return RunScenario(engine, window, headless, boot, options, *screens);
   if (!boot::StartGame(boot, &error)) {
     std::fprintf(stderr, "matchtale: %s\n", error.c_str());

@@ -15,6 +15,9 @@ struct DrawList;
 class HeadlessBackend;
 class WindowBackend;
 }  // namespace engine
+namespace ui {
+class MessageDialogs;
+}
 
 namespace app {
 
@@ -35,6 +38,12 @@ struct GameRunOptions {
 
 // Writes the texts `list` draws to `path`, one a line in drawing order; false (with `error`) when it cannot.
 bool WriteDrawnTexts(const engine::DrawList& list, const std::string& path, std::string& error);
+
+// What the game registers before its start-up (RunGame's first step): the message dialogs and the level's,
+// the puzzle, field and home stages, the puppets, the sound manager, the platform's stand-ins and, when
+// asked for, the developer canvas. The auto-pilot answers the start-up's message dialogs headless, with
+// autoplay, and for the scenarios that begin at the title's prompt. The message dialogs, owned by the engine.
+ui::MessageDialogs* SetUpGame(engine::Engine& engine, bool windowed, const GameRunOptions& options);
 
 // The exit code; `window` is null for a headless run.
 int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::HeadlessBackend& headless,

@@ -15,7 +15,6 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/anim/Animator.h"
-#include "engine/services/SocialLogin.h"
 #include "engine/ui/Selectable.h"
 #include "foundation/appstate/AppData.h"
 #include "foundation/appstate/GameParameter.h"
@@ -529,8 +528,7 @@ engine::Task<bool> TitleProc::snsTask(IToggleDialog& dialog, int buttonIndex, in
 engine::Task<bool> TitleProc::BrowserOpenTask(net::NetManager::SNSProvider provider) {
   net::NetManager* nm = net::NetManager::Instance();
   const std::string url = nm ? nm->GetLoginUrl(provider) : std::string();
-  if (url.empty()) co_return false;
-  if (!engine::SocialLogin().Open(url, "_iWebBrowser")) co_return false;
+  if (url.empty() || !foundation::OpenInAppBrowser(url, "TitleProc")) co_return false;
   co_await engine::Delay(0.5);
   co_return true;
 }

@@ -10,6 +10,7 @@
 #include "engine/services/Store.h"
 #include "services/analytics/Analytics.h"
 #include "services/dev/DebugService.h"
+#include "services/dev/WebBrowser.h"
 #include "services/notifications/LocalNotification.h"
 #include "services/notifications/NotificationSwitch.h"
 
@@ -40,6 +41,7 @@ engine::GameObject* CreateServiceObjects() {
   auto& e = engine::Engine::Current();
   if (!e.GetService<ui::INotificationSwitch>()) e.SetService<ui::INotificationSwitch>(std::make_shared<NotificationSwitch>());
   if (!DebugService::TryInstance()) go->AddComponent<DebugService>();
+  InstallWebBrowserBridge();
   return go;
 }
 

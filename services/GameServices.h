@@ -15,7 +15,8 @@ namespace services {
 // and "notifications.json" (the notification schedule) in `dataFolder`; each kept when already registered.
 void InstallPlatformStandIns(const std::filesystem::path& dataFolder);
 // The scene object "Services" with the analytics report, the local notifications and the debug service;
-// the settings' notification switch then reaches the local notifications.
+// the settings' notification switch then reaches the local notifications, and the title's and the
+// settings' browser pages the in-app browser bridge.
 engine::GameObject* CreateServiceObjects();
 
 }  // namespace services

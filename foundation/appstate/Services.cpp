@@ -1,5 +1,9 @@
 #include "foundation/appstate/Services.h"
 
+#include <exception>
+
+#include "engine/Log.h"
+
 namespace foundation {
 
 engine::Task<void> WaitForStartup(engine::CancellationToken token) {
@@ -8,6 +12,21 @@ engine::Task<void> WaitForStartup(engine::CancellationToken token) {
     return !status || status->IsInitialized();
   };
   co_await engine::WaitUntil(initialized, token);
+}
+
+bool OpenInAppBrowser(const std::string& url, const std::string& caller) {
+  auto* browser = FindService<IWebBrowser>();
+  if (!browser) {
+    engine::Log::Error("{}: there is no in-app browser for the page", caller);
+    return false;
+  }
+  try {
+    browser->Open("_iWebBrowser", url, nullptr);
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::Error("{}: {}", caller, e.what());
+    return false;
+  }
 }
 
 }  // namespace foundation

@@ -153,6 +153,21 @@ class ISoundPlayer {
   virtual bool IsInitialized() const { return true; }
 };
 
+// The in-app browser bridge of the developer services (iWebBrowser): the title's provider log-in and the
+// settings' account link open their pages in the device's browser tab over the game. Missing: no page
+// opens.
+class IWebBrowser {
+ public:
+  virtual ~IWebBrowser() = default;
+  // Opens `url` without waiting for the browser; `callback` is kept for the browser's closing report.
+  // Throws when the page cannot be opened.
+  virtual void Open(const std::string& name, const std::string& url, std::function<void()> callback) = 0;
+};
+
+// Opens `url` through the bridge under the callers' browser name "_iWebBrowser", with no closing callback;
+// false (logged for `caller`) when there is no bridge or the page does not open.
+bool OpenInAppBrowser(const std::string& url, const std::string& caller);
+
 // The base address of the static information server. Missing: relative web pages stay relative.
 class IInformationHost {
  public:

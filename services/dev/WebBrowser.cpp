@@ -6,7 +6,8 @@
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/services/WebView.h"
+#include "engine/services/SocialLogin.h"
+#include "foundation/appstate/Services.h"
 
 namespace services {
 
@@ -15,11 +16,25 @@ std::function<void()>& iWebBrowser::Callback() {
   return m_callback;
 }
 
-void iWebBrowser::Open(const std::string&, const std::string& url, std::function<void()> callback) {
+void iWebBrowser::Open(const std::string& name, const std::string& url, std::function<void()> callback) {
   Callback() = std::move(callback);
-  auto* view = engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<engine::IWebView>() : nullptr;
-  if (!view) throw std::runtime_error("iWebBrowser: there is no browser to open " + url);
-  if (!view->Show(url, "")) throw std::runtime_error("iWebBrowser: the browser refused " + url);
+  if (!engine::Engine::HasCurrent()) throw std::runtime_error("iWebBrowser: there is no browser to open a page");
+  // The address may carry the player's token: it is named in no message.
+  if (!engine::SocialLogin().Open(url, name)) throw std::runtime_error("iWebBrowser: the browser refused the page");
+}
+
+namespace {
+class WebBrowserBridge : public foundation::IWebBrowser {
+ public:
+  void Open(const std::string& name, const std::string& url, std::function<void()> callback) override {
+    iWebBrowser::Open(name, url, std::move(callback));
+  }
+};
+}  // namespace
+
+void InstallWebBrowserBridge() {
+  auto& e = engine::Engine::Current();
+  if (!e.GetService<foundation::IWebBrowser>()) e.SetService<foundation::IWebBrowser>(std::make_shared<WebBrowserBridge>());
 }
 
 void iWebBrowserListener::OnWebBrowserClosed() {

@@ -1,7 +1,7 @@
 #pragma once
 // Opening an address in the device's in-app browser tab instead of the game's own web view (the title's
-// provider login, the settings' account link): here the engine's web view stand-in, which opens it in the
-// desktop browser. The listener is the scene-side receiver of the browser's closing report. WVDebug logs
+// provider login, the settings' account link, which reach it through foundation::IWebBrowser): here the
+// engine's stand-in for that tab (engine::ISocialLogin). The listener is the scene-side receiver of the browser's closing report. WVDebug logs
 // for the web-view bridge. UserReportingEnabler lets a developer file a report through a reporting form
 // (locally, one that writes the recent log to a file).
 #include <filesystem>
@@ -29,6 +29,9 @@ class iWebBrowser {
   // Called by the closing report; not cleared after use.
   static std::function<void()>& Callback();
 };
+
+// Serves foundation::IWebBrowser through iWebBrowser for the current engine, unless one is there already.
+void InstallWebBrowserBridge();
 
 class iWebBrowserListener : public engine::Component {
  public:

@@ -35,6 +35,7 @@
 #include "net/NetSettings.h"
 #include "net/NetUtil.h"
 #include "net/masterdata/MasterDataSettings.h"
+#include "services/dev/WebBrowser.h"
 #include "ui/dialogs/GenericDialog.h"
 #include "ui/stages/BootScreens.h"
 
@@ -199,6 +200,7 @@ TEST_F(BootEndToEndTest, ARestoreThroughTheLocalProviderLinksTheDeviceToAnAccoun
     signedIn = true;
   };
   engine->SetService<engine::ISocialLogin>(login);
+  services::InstallWebBrowserBridge();
   engine::Task<bool> restore = title->oauthConnectTask();
   // The player ticks LINE in the restore dialog, comes back from the provider, confirms the success notice.
   bool ticked = false;

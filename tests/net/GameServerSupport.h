@@ -21,7 +21,8 @@
 namespace test {
 
 inline std::unique_ptr<ServerProcess> BuildContentAndStartServer(const std::filesystem::path& dir, const char* sourceDir,
-                                                                 const char* mstPack, int threads, std::string& error) {
+                                                                 const char* mstPack, int threads, std::string& error,
+                                                                 bool debugCommands = false) {
   namespace fs = std::filesystem;
   const std::string command = fmt::format("'{}/scripts/content-build' '{}' --mst-pack '{}' > '{}' 2>&1", sourceDir,
                                           (dir / "out").string(), mstPack, (dir / "build.log").string());
@@ -32,10 +33,12 @@ inline std::unique_ptr<ServerProcess> BuildContentAndStartServer(const std::file
   fs::create_directories(dir / "shipped" / "js");
   fs::copy(dir / "out" / "files" / "master01", dir / "shipped" / "master01", fs::copy_options::recursive);
   fs::copy_file(dir / "out" / "files" / "archive.zip", dir / "shipped" / "js" / "archive.zip");
-  auto server = std::make_unique<ServerProcess>(std::vector<std::string>{
+  std::vector<std::string> arguments{
       "--listen", "127.0.0.1", "--port", "0", "--data", (dir / "server").string(), "--settings",
       (dir / "out" / "server-settings.json").string(), "--files", (dir / "out" / "files").string(), "--threads",
-      std::to_string(threads)});
+      std::to_string(threads)};
+  if (debugCommands) arguments.push_back("--debug-commands");
+  auto server = std::make_unique<ServerProcess>(arguments);
   if (server->port() <= 0) {
     error = "the server did not start";
     return nullptr;
@@ -43,16 +46,17 @@ inline std::unique_ptr<ServerProcess> BuildContentAndStartServer(const std::file
   return server;
 }
 
-// A fresh device's game engine pointed at `server`: its preferences and data under dir/device, its shipped
-// data in dir/shipped, a 1280 x 720 screen.
+// A device's game engine pointed at `server`: its preferences and data under dir/`deviceFolder` (kept
+// from an earlier run there), its shipped data in dir/shipped, a 1280 x 720 screen.
 inline std::unique_ptr<engine::Engine> MakeDeviceGame(const std::filesystem::path& dir, const ServerProcess& server,
-                                                      const std::string& deviceId) {
+                                                      const std::string& deviceId,
+                                                      const std::string& deviceFolder = "device") {
   auto game = std::make_unique<engine::Engine>();
   engine::Screen::SetSize(1280, 720);
-  auto prefs = std::make_shared<engine::Prefs>(dir / "device" / "prefs");
+  auto prefs = std::make_shared<engine::Prefs>(dir / deviceFolder / "prefs");
   prefs->Load();
   game->SetService(prefs);
-  engine::Files::SetDataFolder(dir / "device");
+  engine::Files::SetDataFolder(dir / deviceFolder);
   net::NetSettings s;
   s.apiServer = s.staticServer = fmt::format("https://127.0.0.1:{}", server.port());
   s.caFile = server.caFile();

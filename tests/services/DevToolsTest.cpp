@@ -12,7 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/services/WebView.h"
+#include "engine/services/SocialLogin.h"
 #include "engine/Files.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
@@ -279,13 +279,14 @@ TEST_F(DevToolsTest, TheUsedMemoryShowsKilobytesAndMegabytes) {
 }
 
 TEST_F(DevToolsTest, TheBrowserClosingReportCallsOnlyTheLatestCallback) {
-  auto view = std::make_shared<engine::RecordingWebView>();
-  e.SetService<engine::IWebView>(view);
+  auto tab = std::make_shared<engine::LocalSocialLogin>();
+  e.SetService<engine::ISocialLogin>(tab);
   int first = 0, second = 0;
   services::iWebBrowser::Open("_iWebBrowser", "https://127.0.0.1/login", [&] { ++first; });
   services::iWebBrowser::Open("_iWebBrowser", "https://127.0.0.1/link", [&] { ++second; });
-  ASSERT_EQ(view->requests.size(), 2u);
-  EXPECT_EQ(view->requests[1].url, "https://127.0.0.1/link");
+  ASSERT_EQ(tab->opened.size(), 2u);
+  EXPECT_EQ(tab->opened[1].url, "https://127.0.0.1/link");
+  EXPECT_EQ(tab->opened[1].browserName, "_iWebBrowser");
   auto* listener = engine::GameObject::Create("_iWebBrowser")->AddComponent<services::iWebBrowserListener>();
   listener->OnWebBrowserClosed();
   e.Step(1.0 / 60);

@@ -7,6 +7,7 @@
 
 #include "ShopTestSupport.h"
 #include "engine/services/SocialLogin.h"
+#include "services/dev/WebBrowser.h"
 #include "engine/services/WebView.h"
 #include "engine/services/WebViewObject.h"
 #include "engine/ui/Selectable.h"
@@ -57,6 +58,7 @@ class SettingsTest : public ::testing::Test, public uitest::ShopScene {
     ui::RegisterSettingTemplates();
     engine.SetService<ui::IShopNet>(net);
     engine.SetService<IWebView>(web);
+    services::InstallWebBrowserBridge();
     Table<net::MstSettingsPackage>({{"BackUpEnable", Setting("BackUpEnable", "true", "backup_closed")}});
     params.WebViewURLs = {{"Contact", "Contact", "mailto:help@example.org", false},
                           {"Credit", "Credits", "https://127.0.0.1/credit", false},

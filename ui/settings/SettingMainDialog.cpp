@@ -11,7 +11,6 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/services/SocialLogin.h"
 #include "engine/services/WebView.h"
 #include "engine/ui/Selectable.h"
 #include "foundation/appstate/AppData.h"
@@ -354,8 +353,7 @@ Task<bool> SettingMainDialog::snsTask(boot::IToggleDialog& dialog, int buttonInd
 
 Task<bool> SettingMainDialog::BrowserOpenTask(Provider provider) {
   const std::string address = ShopNet().GetAddAuthUrl(provider);
-  if (address.empty()) co_return false;
-  SocialLogin().Open(address, "_iWebBrowser");
+  if (address.empty() || !foundation::OpenInAppBrowser(address, "SettingMainDialog")) co_return false;
   auto awaited = DelayUnscaled(0.5);
   co_await awaited;
   co_return true;
