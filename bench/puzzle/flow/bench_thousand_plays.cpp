@@ -35,6 +35,7 @@ void BM_ThousandPlays(benchmark::State& state) {
   for (auto _ : state) {
     for (std::uint64_t seed = 1; seed <= plays; ++seed) {
       engine::Engine e;
+      e.framesDrawn = false;
       e.random.InitState(seed);
       LevelSession session(rules, settings);
       session.Start(level);
