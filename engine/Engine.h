@@ -37,6 +37,9 @@ class Engine {
 
   Time time;
   Random random;
+  // False when no frame of this engine is ever drawn (a level designer's batch of automatic plays): work
+  // that components mark as only making the picture is then left out. Set before the objects are made.
+  bool framesDrawn = true;
 
   // Runs one frame that lasted `seconds` of real time: Start, fixed steps, Update, task resumption, LateUpdate,
   // end-of-frame tasks, then deferred destruction.

@@ -618,6 +618,10 @@ bool Animator::DispatchPending(std::size_t layer) {
   return true;
 }
 
+inline bool Animator::PosesApplied() const {
+  return cache_->anyCurves && !(curvesOnlyLook && Engine::HasCurrent() && !Engine::Current().framesDrawn);
+}
+
 // The cache is fresh.
 inline bool Animator::QuietStep(std::size_t l, float dt, bool& restful) {
   Layer& L = layers_[l];
@@ -647,7 +651,7 @@ inline bool Animator::Tick(float deltaSeconds) {
   bool restful = true;
   for (std::size_t l = 0; l < layers_.size(); ++l)
     if (!QuietStep(l, dt, restful)) return TickFrom(l, dt);
-  if (cache_->anyCurves) return TickFrom(layers_.size(), dt);
+  if (PosesApplied()) return TickFrom(layers_.size(), dt);
   return restful && updateMode != AnimatorUpdateMode::Manual;
 }
 
@@ -674,7 +678,7 @@ bool Animator::TickFrom(std::size_t first, float dt) {
         if (TryTransitions(static_cast<int>(l), sc)) RefreshCache();
     }
   }
-  if (cache_->anyCurves) {
+  if (PosesApplied()) {
     ApplyCurves();
     RefreshCache();
   }

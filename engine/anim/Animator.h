@@ -117,6 +117,9 @@ class Animator : public Component {
 
   float speed = 1;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+  // The clips' curves only change how the object looks, nothing the game reads: in an engine whose frames
+  // are never drawn they are not applied, and the animator's time, events and transitions run as before.
+  bool curvesOnlyLook = false;
 
  protected:
   void Awake() override;
@@ -279,6 +282,8 @@ class Animator : public Component {
   friend class AnimatorSystem;
   friend class AnimatorOverrides;
   bool CanSleep() const;
+  // Whether a frame writes the curves' poses (the cache is fresh).
+  bool PosesApplied() const;
   // Evaluate's work; true when the animator may sleep after it. False too when a handler destroyed it.
   bool Tick(float deltaSeconds);
   // Moves the time of layer `l` when that is all its frame does (no event due, no exit reached, no fade);

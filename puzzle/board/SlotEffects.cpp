@@ -45,6 +45,7 @@ std::shared_ptr<const engine::AnimatorController> SlotShine::ShineController() {
 void SlotShine::Awake() {
   if (m_animator) return;
   m_animator = gameObject()->AddComponent<engine::Animator>();
+  m_animator->curvesOnlyLook = true;  // the shine's opacity and size are never read
   m_animator->SetController(ShineController());
 }
 

@@ -1,6 +1,7 @@
 #include "puzzle/gimmicks/ExplosionImpact.h"
 
 #include "engine/Cast.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "puzzle/board/BoardGrid.h"
@@ -110,15 +111,18 @@ void AddImpact(board::Piece* piece, Vector2 center, float powerLevel, const Impa
     if (durable->GetDurability() > 1 || GimmickServices::Level().IsMainTargetPiece(piece)) return;
   piece->gameObject()->GetOrAddComponent<PieceImpactGaps>()->AddGap(BombExplosionImpactGap(away, rest));
 }
+
+// A push moves only the picture holder, which nothing reads: where no frame is drawn there is none.
+bool PushesShown() { return !engine::Engine::HasCurrent() || engine::Engine::Current().framesDrawn; }
 }  // namespace
 
 void AddExplosionImpact(board::Piece* piece, Vector2 center, float powerLevel) {
-  if (piece) AddImpact(piece, center, powerLevel, Reach());
+  if (piece && PushesShown()) AddImpact(piece, center, powerLevel, Reach());
 }
 
 void AddImpactToPieces(board::BombExplosionType type, Vector3 position) {
   auto* board = board::BoardManager::Instance();
-  if (!board) return;
+  if (!board || !PushesShown()) return;
   const float power = GimmickSettings::Instance().ImpactPower(type);
   const ImpactReach reach = Reach();
   for (board::Slot* slot : board->CurrentWaveSlots())

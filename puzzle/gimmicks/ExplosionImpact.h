@@ -2,7 +2,8 @@
 // The outward push of pieces around a blast. A push is a displacement with a velocity that a constant pull
 // draws back home: the piece flies out, slows, returns and stops as it passes its home. A piece keeps its
 // pushes in a small component on its object, which moves a child transform (the piece's picture holder)
-// every physics step, so the push never disturbs the piece's own position in its slot.
+// every physics step, so the push never disturbs the piece's own position in its slot. Being only the
+// picture's, pushes are not made in an engine that draws no frame.
 #include <vector>
 
 #include "engine/Component.h"

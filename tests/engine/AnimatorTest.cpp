@@ -267,6 +267,39 @@ TEST_F(AnimatorTest, AHandlerThatReplacesThePlayingClipStillGetsTheFramesOtherEv
 }
 
 // Frames short of a state's first event and exit time only move its time; the frame reaching either does it.
+// Curves marked as only the look are left out in an engine that draws no frame; the time, the events and the
+// way back out fall on the same frames either way, and unmarked curves are always written.
+TEST(AnimatorLooksTest, LookOnlyCurvesAreSkippedOnlyWhenNothingDraws) {
+  Log::SetConsoleOutput(false);
+  std::string error;
+  auto controller = AnimatorController::FromJsonText(kPieceController, &error);
+  ASSERT_TRUE(controller) << error;
+  struct Case {
+    bool drawn, lookOnly, posed;
+  };
+  for (const Case c : {Case{true, false, true}, Case{true, true, true}, Case{false, false, true}, Case{false, true, false}}) {
+    SCOPED_TRACE(testing::Message() << "drawn " << c.drawn << ", look only " << c.lookOnly);
+    Engine engine;
+    engine.framesDrawn = c.drawn;
+    auto* go = GameObject::Create("piece");
+    auto* animator = go->AddComponent<Animator>();
+    animator->curvesOnlyLook = c.lookOnly;
+    animator->SetController(controller);
+    auto* log = go->AddComponent<EventLog>();
+    animator->CrossFadeInFixedTime("Destroy", 0.1f);
+    for (int frame = 0; frame < 3; ++frame) engine.Step(kFrame);
+    EXPECT_TRUE(log->names.empty());
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.75f, 1e-5);
+    EXPECT_NEAR(go->transform()->localScale().x, c.posed ? 0.25f : 1.0f, 1e-4);
+    engine.Step(kFrame);  // 0.5 s into the clip
+    EXPECT_EQ(log->names, std::vector<std::string>{"OnExitDestroyAnimation"});
+    animator->Play("Idle");
+    animator->SetTrigger("Hit");
+    engine.Step(kFrame);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "hit");
+  }
+}
+
 TEST(AnimatorTimingTest, EventsAndExitTimesFallOnTheFramesThatReachThem) {
   Log::SetConsoleOutput(false);
   Engine engine;

@@ -1,6 +1,7 @@
 // A level designer's run: one level played a thousand times by the automatic player in one process, each
 // play on its own fixed seed. The figure is the wall time of the thousand plays. MT_PLAYS=N plays seeds 1 to
-// N instead (a short run under a profiler).
+// N instead (a short run under a profiler). Its engines draw no frame, so what only makes the picture (blast
+// pushes, slot shines) is left out; the seed replay test proves a play the same either way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@ void BM_ThousandPlays(benchmark::State& state) {
   for (auto _ : state) {
     for (std::uint64_t seed = 1; seed <= plays; ++seed) {
       engine::Engine e;
+      e.framesDrawn = false;
       e.random.InitState(seed);
       LevelSession session(rules, settings);
       session.Start(level);

@@ -1,6 +1,8 @@
 // A fixed seed gives the same game: levels played by the automatic player exactly as the level designer's
 // thousand-plays run plays them, each outcome compared with the one recorded when the run was written. A
-// change that makes the board faster must not change a single play.
+// change that makes the board faster must not change a single play. Each play is made twice, in an engine
+// that draws its frames and in one that does not (as the designer's run): work left out for the picture
+// alone must not change a play either.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,7 +29,7 @@ std::string Describe(const LevelOutcome& o) {
   return s.str();
 }
 
-std::string Play(int number, std::uint64_t seed) {
+std::string Play(int number, std::uint64_t seed, bool drawn) {
   FolderLevelFileSource source(std::filesystem::path(MT_CONTENT_DIR) / "levels");
   FlowSettings limits;
   limits.m_maxLevel = 1000;
@@ -35,6 +37,7 @@ std::string Play(int number, std::uint64_t seed) {
   const auto level = *LevelDataManager::CurrentLevelData();
   const auto board = std::filesystem::path(MT_CONTENT_DIR) / "board";
   engine::Engine e;
+  e.framesDrawn = drawn;
   e.random.InitState(seed);
   LevelSession session((board / "bomb_rules.json").string(), (board / "bomb_settings.json").string());
   session.Start(level);
@@ -45,7 +48,8 @@ class SeedReplay : public ::testing::TestWithParam<Replay> {};
 
 TEST_P(SeedReplay, PlaysAsRecorded) {
   engine::Log::SetConsoleOutput(false);
-  EXPECT_EQ(Play(GetParam().level, GetParam().seed), GetParam().outcome);
+  EXPECT_EQ(Play(GetParam().level, GetParam().seed, true), GetParam().outcome) << "drawn";
+  EXPECT_EQ(Play(GetParam().level, GetParam().seed, false), GetParam().outcome) << "not drawn";
 }
 
 const Replay kReplays[] = {
