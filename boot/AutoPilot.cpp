@@ -16,6 +16,27 @@ engine::Button* ShownButton(const char* name) {
   return button && button->IsInteractable() ? button : nullptr;
 }
 
+// The answer to a story screen that waits for the player, when one is shown: the first choice of a list of
+// choices, the way out of the others (a name left unchanged, a page read, a reward taken).
+engine::Button* StoryAnswer() {
+  auto& e = engine::Engine::Current();
+  auto pick = [](engine::GameObject* screen, auto&& wanted) -> engine::Button* {
+    for (auto* b : screen->GetComponentsInChildren<engine::Button>())
+      if (b->IsInteractable() && wanted(b->gameObject()->name())) return b;
+    return nullptr;
+  };
+  for (const char* name : AutoPilot::kChoiceScreens)
+    if (auto* screen = e.Find(name))
+      if (auto* b = pick(screen, [](const std::string& n) { return n == "0"; })) return b;
+  for (const char* name : AutoPilot::kClosingScreens)
+    if (auto* screen = e.Find(name))
+      if (auto* b = pick(screen, [](const std::string& n) {
+            return n.find("lose") != std::string::npos || n.find("LOSE") != std::string::npos;
+          }))
+        return b;
+  return nullptr;
+}
+
 }  // namespace
 
 void AutoPilot::Update() {
@@ -25,6 +46,8 @@ void AutoPilot::Update() {
     target = title->m_fullScreenButton.Get();
   else if (engine::Button* tap = ShownButton(kStoryTap))
     target = tap;  // the story reads on before anything else
+  else if (engine::Button* answer = StoryAnswer())
+    target = answer;
   else if (playLevel && !m_playedLevel)
     target = m_askedForLevel ? ShownButton(kPlayButton) : ShownButton(kLevelButton);
   if (!target || !target->gameObject()->activeInHierarchy()) {

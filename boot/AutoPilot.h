@@ -1,7 +1,8 @@
 #pragma once
 // Plays the start-up headless where nobody touches the screen: taps the title once it waits for the player,
-// taps the story on while a line waits, and, when asked, presses the home field's level button and then the
-// level select's play button, each found by its object name. Dialogs are answered by the screens themselves.
+// taps the story on while a line waits, answers the story's choices with the first and leaves its other
+// screens through their close button, and, when asked, presses the home field's level button and then the
+// level select's play button, each found by its object name. Message dialogs answer by themselves.
 #include "engine/Component.h"
 
 namespace boot {
@@ -12,6 +13,10 @@ class AutoPilot : public engine::Component {
   static constexpr const char* kPlayButton = "PlayButton";
   // The story's tap area while a line waits for the player.
   static constexpr const char* kStoryTap = "WaitForInput";
+  // Story screens answered with their first choice, and those left through their close button.
+  static constexpr const char* kChoiceScreens[] = {"SelectDialog2", "FloatButton"};
+  static constexpr const char* kClosingScreens[] = {"InputDialog", "RewardDialog", "LoginBonusDialog",
+                                                    "DiarySelect", "DiaryDetail", "FieldMap"};
   // Press the home field's level button and the level select's play button (the puzzle stage follows).
   bool playLevel = false;
   // Seconds a screen is looked at before the press.

@@ -13,13 +13,17 @@
 #include "field/FieldView.h"
 #include "field/GrowManager.h"
 #include "field/MainMenu.h"
+#include "field/PunchHoleMask.h"
 #include "field/StoryDialog.h"
+#include "field/StoryProps.h"
+#include "puppet/IconMarkerPool.h"
 #include "puppet/PuppetCore.h"
 #include "puppet/PuppetLoader.h"
 #include "puppet/PuppetTemplates.h"
 #include "script/Balloon.h"
 #include "script/ScriptStage.h"
 #include "script/Talk.h"
+#include "services/sound/PositionalSound.h"
 #include "ui/dialogs/DialogBuilder.h"
 #include "ui/dialogs/InOutHelper.h"
 #include "ui/script/StoryDialogs.h"
@@ -122,12 +126,18 @@ struct ButtonPlan {
   int badge = -1;
 };
 
-// Where the field's story is played: the puppets' rooms and the loader that brings the speakers on stage,
-// the balloons they speak in and the story's own dialogs (the tap wait among them), over the menu.
-void AddStoryStage(Transform* root) {
-  GameObject::Create(puppet::PuppetCore::FieldRoomName, root);
+// Where the field's story is played: the puppets' rooms (the field's isometric ground and the theatre)
+// and the loader that brings the speakers on stage, the script-created props and their loader, the
+// characters' edge markers, the tutorial's pointer, the balloons and the story's own dialogs (the tap
+// wait among them), over the menu. Both listeners of positional sound sit on their cameras.
+void AddStoryStage(Transform* root, script::Talk* talk, GameObject* fieldCamera) {
+  auto* isoPath = GameObject::Create(puppet::PuppetCore::FieldRoomName, root);
   auto* fieldPuppets = GameObject::Create("FieldPuppets", root);
-  auto* theaterRoom = GameObject::Create(puppet::PuppetCore::TheaterRoomName, root);
+  auto* theaterRoom = StoryProps::BuildTheaterRoom(root);
+  talk->m_theaterRoom = theaterRoom;
+  auto* listeners = root->gameObject()->AddComponent<services::Field3DListenerManager>();
+  if (fieldCamera) listeners->m_fieldListener = fieldCamera->AddComponent<services::SoundListener3D>();
+  listeners->m_theaterListener = theaterRoom->GetComponentInChildren<services::SoundListener3D>(true);
   auto* loaderGo = GameObject::Create("PuppetLoader", root);
   loaderGo->SetActive(false);  // its parents and templates are set before it starts
   auto* loader = loaderGo->AddComponent<puppet::PuppetLoader>();
@@ -136,6 +146,16 @@ void AddStoryStage(Transform* root) {
   loader->m_field = puppet::FieldCoreTemplate;
   loader->m_theater = puppet::TheaterCoreTemplate;
   loaderGo->SetActive(true);
+  auto* propCanvas = DB::NewCanvas("PropCanvas", root, 15);
+  StoryProps::AddLoader(root, DB::NewRect("Props", propCanvas, {0, 0}, {1, 1}), isoPath->transform(),
+                        theaterRoom->transform());
+  auto* markerCanvas = DB::NewCanvas("MarkerCanvas", root, 18);
+  auto* markers = markerCanvas->gameObject()->AddComponent<puppet::IconMarkerPool>();
+  markers->icons = puppet::IconMarkerPool::PlaceholderIcons();
+  markers->m_parentRect = DB::NewRect("Markers", markerCanvas, {0, 0}, {1, 1});
+  auto* hole = DB::NewRect(PunchHoleMask::TargetName, markerCanvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {180, 180});
+  DB::AddPanel(hole, Color(1, 0.85f, 0.2f, 0.45f), "UI/dialog_frame")->SetRaycastTarget(false);
+  hole->gameObject()->AddComponent<PunchHoleMask>();
   script::BalloonManager::RegisterDefaultTemplate();
   auto* balloonCanvas = DB::NewCanvas("BalloonCanvas", root, 20);
   auto* layer = DB::NewRect("Balloons", balloonCanvas, {0, 0}, {1, 1});
@@ -157,7 +177,7 @@ GameObject* BuildHome(Transform* parent) {
   root->AddComponent<FieldManager>();
   auto* canvas = DB::NewCanvas("HomeCanvas", root->transform(), 10);
   BuildMainMenu(canvas);
-  AddStoryStage(root->transform());
+  AddStoryStage(root->transform(), talk, view.touchCamera ? view.touchCamera->gameObject() : nullptr);
   return root;
 }
 
@@ -229,6 +249,8 @@ MainMenu* BuildMainMenu(Transform* canvas) {
 void RegisterTemplates() {
   RegisterStoryDialogTemplates();
   ui::StoryDialogBuilder::RegisterFieldMapTemplate();
+  StoryProps::RegisterTemplates();
+  puppet::IconMarkerPool::RegisterPlaceholderIcons(Engine::Current());
   Engine::Current().RegisterTemplate(StageTemplate, BuildHome);
   script::ScriptStage::Register();
 }

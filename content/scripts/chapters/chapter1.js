@@ -1,13 +1,6 @@
 // Chapter 1: Nuvo wakes in the garden and meets Tavi, who points to the first puzzle.
 globalThis.Chapters = globalThis.Chapters || new Map();
 
-// Brings a speaker on stage through the scene's puppet loader, unless the scene has it already.
-async function castSpeaker(name, kind) {
-  if (await Game.call(name, "Exists", {})) return;
-  if (!(await Game.call("PuppetLoader", "Exists", {}))) return;
-  await Game.call("PuppetLoader", "Load", { kind: kind, puppetName: name });
-}
-
 Chapters.set(1, {
   title: "庭の門",
   actors: ["Nuvo", "Tavi"],

@@ -1,5 +1,6 @@
 // The field between levels: plays the next chapter the player has not seen (when its actors stand on the
-// field), shows the main menu, and answers the menu's triggers by opening the screen each one names.
+// field), shows the main menu (pointing at the level button while the first level waits), and answers the
+// menu's triggers by opening the screen each one names.
 (function () {
   const fail = (where) => (e) => console.error(where + ": " + (e && e.message ? e.message : e));
   const open = (target, cmd) => Game.call(target, cmd || "Show", {}).catch(fail(target));
@@ -39,10 +40,20 @@
       return true;
     }
     async run() {
-      const seen = Number(await Game.load("storyChapter")) || 0;
-      if (this.tellsStory && seen < 1 && Chapters.has(1) && (await this.play(1))) await Game.save("storyChapter", 1);
+      // One chapter a visit: the next the player has not seen.
+      const next = (Number(await Game.load("storyChapter")) || 0) + 1;
+      if (this.tellsStory && Chapters.has(next) && (await this.play(next))) await Game.save("storyChapter", next);
       await Game.call("MainMenu", "SetActive", { value: true }).catch(() => {});
+      await this.pointAtFirstLevel().catch(fail("pointer"));
       Story.log.push("field:ready");
+    }
+    // Before the first level is played the tutorial's pointer rings the level button.
+    async pointAtFirstLevel() {
+      const level = Number(await Game.call("AppData", "GetValue", { target: "PuzzleLevel" })) || 1;
+      if (!this.tellsStory || level > 1 || !(await exists("PunchHole"))) return;
+      await Game.call("PunchHole", "SetOffset", { targetName: "Button_Puzzle", pos: [0, 0, 0] });
+      await Game.call("PunchHole", "Show", {});
+      Story.log.push("field:pointer");
     }
     async showStories(page) {
       const p = storyPage(page);
@@ -55,7 +66,10 @@
     onTrigger(name, arg) {
       if (name === "puzzle") {
         Story.log.push("field:puzzle");
+        Game.call("PunchHole", "Hide", {}).catch(() => {});
         open("PuzzleDialog");
+      } else if (name === "diary") {
+        Diary.openSoon();
       } else if (name === "story") {
         if (arg && arg.id) this.play(arg.id).catch(fail("story " + arg.id));
         else this.showStories(arg && arg.listId).catch(fail("story"));
