@@ -1,5 +1,12 @@
 // Chapter 2: on a moonlit night Tavi takes Nuvo to the little theatre behind the garden, asks what to
 // call the newcomer, and gives a keepsake; the evening goes into the diary.
+Diary.define(1, {
+  pictureId: "Diary_Pic001",
+  icon: 0,
+  date: "2026-04-12T20:00:00+09:00",
+  text: "タビに庭のうらの劇場へつれていってもらった。月がまあるくて、舞台の上はどきどきした。おみやげにコインをもらった。",
+});
+
 Chapters.set(2, {
   title: "夜の劇場",
   actors: ["Nuvo", "Tavi"],

@@ -1,5 +1,12 @@
 // Chapter 3: a white bird brings a letter from the forest; Tavi sets out a chair for the reader, the day's
 // bonus is handed out, the letter goes into the diary, and Tavi walks off towards the forest.
+Diary.define(2, {
+  pictureId: "Diary_Pic002",
+  icon: 1,
+  date: "2026-04-13T10:00:00+09:00",
+  text: "白い鳥が森から手紙をはこんできた。ハナという子が、門がひらいたらあそびにきてねって。タビが先に森への道をさがしにいった。",
+});
+
 Chapters.set(3, {
   title: "森からの手紙",
   actors: ["Nuvo", "Tavi"],
