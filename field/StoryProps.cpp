@@ -73,7 +73,7 @@ GameObject* BuildCaption(Transform* parent, const std::string& name, const std::
   DB::AddPanel(rt, Paper, "UI/dialog_frame");
   // Laid out as one line across the card's length, then turned into a column.
   auto* line = DB::NewRect("Text", rt, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 100});
-  DB::AddText(line, text, 44, TextAnchor::MiddleCenter, Ink)->gameObject()->AddComponent<foundation::VerticalTextMeshModifier>();
+  DB::AddText(line, text, 36, TextAnchor::MiddleCenter, Ink)->gameObject()->AddComponent<foundation::VerticalTextMeshModifier>();
   rt->gameObject()->AddComponent<script::CanvasPrefabControl>();
   return rt->gameObject();
 }

@@ -257,7 +257,7 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
 
   // Chapter 3: props on the field and the screens of the story.
   ASSERT_TRUE(VisitTheFieldAgain(menu));
-  ASSERT_TRUE(until([&] { return storyLog().find("chapter3:tavi left") != std::string::npos; })) << storyLog();
+  ASSERT_TRUE(until([&] { return storyLog().find("chapter3:done") != std::string::npos; })) << storyLog();
   EXPECT_GT(seen.birdWalked, 5) << "the bird walked in along its path";
   EXPECT_TRUE(seen.floatButton && seen.letter && seen.fieldMap && seen.loginBonus);
   EXPECT_TRUE(seen.diaryList && seen.diaryPage) << storyLog();

@@ -49,18 +49,15 @@ Chapters.set(3, {
     await Diary.open(2);
 
     await Game.call("PrefabLoader", "KillGroup", { groupName: "Canvas" });
+    // The field is back (with its markers), the menu waits: Tavi heads for the forest, off the edge of the
+    // screen, where the marker keeps showing where she is; the bird flies home.
     await Game.call("End", "End", { MainMenu: true });
+    await Game.call("MainMenu", "SetActive", { value: false });
+    await Game.call("Bird", "DOPath", { waypoints: [[3, 2, 0], [9, 6, 0]], duration: 2 });
+    await Game.call("Tavi", "DOMove", { pos: [14, -14, 0], duration: 2.5, easing: "InOutSine" });
+    await Game.call("Tavi", "WaitForMove", {});
+    await Game.wait(1.5);
+    await Game.call("PrefabLoader", "Kill", { aliasName: "Bird" });
     Story.log.push("chapter3:done");
-    // With the menu back, Tavi heads for the forest, off the edge of the screen, and the bird flies home;
-    // the chapter is over meanwhile, so leaving the field cuts nothing short.
-    leaveForTheForest().catch((e) => console.warn("chapter3: " + (e && e.message ? e.message : e)));
   },
 });
-
-async function leaveForTheForest() {
-  await Game.call("Bird", "DOPath", { waypoints: [[3, 2, 0], [9, 6, 0]], duration: 2 });
-  await Game.call("Tavi", "DOMove", { pos: [14, -14, 0], duration: 3, easing: "InOutSine" });
-  await Game.call("Tavi", "WaitForMove", {});
-  await Game.call("PrefabLoader", "Kill", { aliasName: "Bird" });
-  Story.log.push("chapter3:tavi left");
-}
