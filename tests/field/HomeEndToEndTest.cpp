@@ -267,8 +267,9 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
   // The diary button opens the list of the pages the chapters unlocked.
   seen.diaryList = false;
   ASSERT_TRUE(StepUntil([&] { return menu->IsWaiting(); }));
+  game->StepFrames(30);
   menu->ButtonAt(field::MenuButtons::DiaryButton)->Press();
-  ASSERT_TRUE(until([&] { return seen.diaryList; })) << storyLog();
+  ASSERT_TRUE(until([&] { return seen.diaryList; })) << storyLog() << " menu passes " << menu->Passes();
   EXPECT_NE(storyLog().find("diary:list 2"), std::string::npos) << storyLog();
   // Entering the room clears the field's furniture.
   ASSERT_TRUE(StepUntil([&] { return menu->IsWaiting(); }));
