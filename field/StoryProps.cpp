@@ -6,10 +6,12 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Light.h"
 #include "engine/scene/Renderers.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "field/LightMixer.h"
 #include "field/TheaterCamera.h"
 #include "foundation/presentation/IsoElements.h"
 #include "foundation/presentation/VerticalTextMesh.h"
@@ -162,6 +164,18 @@ GameObject* BuildTheaterRoom(Transform* parent) {
   room->transform()->SetLocalPosition({0, TheaterHeight, 0});
   Shape("Backdrop", room->transform(), MeshRenderer::Shape::Quad, {0, 3, 6}, {40, 16, 1}, Color(0.32f, 0.08f, 0.12f), -2);
   Shape("Floor", room->transform(), MeshRenderer::Shape::Cube, {0, -0.5f, 2}, {24, 1, 10}, Color(0.45f, 0.3f, 0.2f), -1);
+  // The stage is lit for the night: the mixer blends the day into moonlight.
+  auto* lights = GameObject::Create("Lights", room->transform());
+  auto light = [lights](const char* name, Color color) {
+    auto* l = GameObject::Create(name, lights->transform())->AddComponent<Light>();
+    l->color = color;
+    return l;
+  };
+  auto* mixer = lights->AddComponent<LightMixer>();
+  mixer->m_light1 = light("DayLight", Color(1, 0.97f, 0.9f, 1));
+  mixer->m_light2 = light("MoonLight", Color(0.55f, 0.6f, 0.9f, 1));
+  mixer->m_cachedLight = light("StageLight", Color::white());
+  mixer->m_blend = 1;
   auto* camGo = GameObject::Create("TheaterCamera", room->transform());
   camGo->transform()->SetLocalPosition({0, 1.6f, -10});
   auto* lens = camGo->AddComponent<Camera>();

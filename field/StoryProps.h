@@ -24,8 +24,8 @@ inline constexpr float TheaterHeight = 200;
 
 void RegisterTemplates();
 
-// The theatre room under `parent`: its floor and backdrop, its camera (disabled until a theatre scene)
-// with the theatre listener.
+// The theatre room under `parent`: its floor and backdrop, its night lights, its camera (disabled until a
+// theatre scene) with the theatre listener.
 engine::GameObject* BuildTheaterRoom(engine::Transform* parent);
 
 // The loader and its groups: "Canvas" on `canvasLayer`, "Field" and "Furniture" on the isometric

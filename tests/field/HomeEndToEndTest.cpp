@@ -34,6 +34,7 @@
 #include "net/masterdata/MasterDataSettings.h"
 #include "script/JavaScriptEngine.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Light.h"
 #include "puppet/IconMarker.h"
 #include "puppet/IconMarkerPool.h"
 #include "script/CanvasPrefabControl.h"
@@ -252,6 +253,8 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
   EXPECT_TRUE(seen.titleCard && seen.choice && seen.console && seen.reward);
   EXPECT_TRUE(seen.lampHeard) << "the stage lamp is heard through the theatre's listener";
   EXPECT_EQ(game->Find("StageLamp"), nullptr) << "the theatre's props go with the scene";
+  const engine::Color stageLight = game->Find("StageLight")->GetComponent<engine::Light>()->color;
+  EXPECT_NEAR(stageLight.b, 0.9f, 1e-4f) << "the theatre is lit by the moon the light mixer blends in";
   ASSERT_TRUE(until([&] { return script::Talk::Instance()->Mode() == script::TalkMode::Tweet; }));
   EXPECT_TRUE(game->Find("FieldCamera")->GetComponent<engine::Camera>()->isActiveAndEnabled());
 
