@@ -35,8 +35,6 @@ namespace DB = ui::DialogBuilder;
 
 namespace {
 
-constexpr Color Ink{0.16f, 0.14f, 0.12f, 1};
-constexpr Color Paper{0.96f, 0.94f, 0.89f, 1};
 constexpr Color BadgeRed{0.86f, 0.2f, 0.18f, 1};
 
 RectTransform* AsRect(Component* c) { return static_cast<RectTransform*>(c->transform()); }

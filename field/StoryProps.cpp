@@ -11,11 +11,13 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "field/HomeStage.h"
 #include "field/LightMixer.h"
 #include "field/TheaterCamera.h"
 #include "foundation/presentation/IsoElements.h"
 #include "foundation/presentation/VerticalTextMesh.h"
 #include "puppet/PuppetCore.h"
+#include "puppet/PuppetTemplates.h"
 #include "script/CanvasPrefabControl.h"
 #include "script/IsoPrefabControl.h"
 #include "script/JsPrefabLoader.h"
@@ -28,22 +30,11 @@ namespace field::StoryProps {
 using namespace engine;
 namespace DB = ui::DialogBuilder;
 
+using HomeStage::Ink;
+using HomeStage::Paper;
+using puppet::Shape;
+
 namespace {
-
-constexpr Color Ink{0.16f, 0.14f, 0.12f, 1};
-constexpr Color Paper{0.96f, 0.94f, 0.89f, 1};
-
-MeshRenderer* Shape(const char* name, Transform* parent, MeshRenderer::Shape shape, Vector3 pos, Vector3 scale,
-                    Color color, int order = 0) {
-  auto* go = GameObject::Create(name, parent);
-  go->transform()->SetLocalPosition(pos);
-  go->transform()->SetLocalScale(scale);
-  auto* r = go->AddComponent<MeshRenderer>();
-  r->shape = shape;
-  r->SetColor(color);
-  r->SetSortingOrder(order);
-  return r;
-}
 
 // --- lower bodies: the controls alone, for props that are only a look ---
 

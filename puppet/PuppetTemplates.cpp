@@ -45,17 +45,6 @@ Look LookOf(Kind kind) {
   return {S::Sphere, Vector3::one(), Color::white()};
 }
 
-MeshRenderer* Shape(const char* name, engine::Transform* parent, MeshRenderer::Shape shape, Vector3 pos, Vector3 scale,
-                    Color color, int order) {
-  auto* go = GameObject::Create(name, parent);
-  go->transform()->SetLocalPosition(pos);
-  go->transform()->SetLocalScale(scale);
-  auto* r = go->AddComponent<MeshRenderer>();
-  r->shape = shape;
-  r->SetColor(color);
-  r->SetSortingOrder(order);
-  return r;
-}
 
 GameObject* MakeBody(Kind kind, const std::string& body, HabitatType habitat, engine::Transform* parent) {
   const Look look = LookOf(kind);
@@ -117,6 +106,18 @@ GameObject* MakeCore(HabitatType habitat, engine::Transform* parent) {
 }
 
 }  // namespace
+
+MeshRenderer* Shape(const char* name, engine::Transform* parent, MeshRenderer::Shape shape, Vector3 pos, Vector3 scale,
+                    Color color, int order) {
+  auto* go = GameObject::Create(name, parent);
+  go->transform()->SetLocalPosition(pos);
+  go->transform()->SetLocalScale(scale);
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->shape = shape;
+  r->SetColor(color);
+  r->SetSortingOrder(order);
+  return r;
+}
 
 const char* KindName(Kind kind) {
   static const char* const names[] = {"Nuvo", "Fennik", "Irno", "Belgo", "Waddix", "Dace", "Hemi"};

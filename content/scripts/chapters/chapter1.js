@@ -5,13 +5,9 @@ Chapters.set(1, {
   title: "庭の門",
   actors: ["Nuvo", "Tavi"],
   async play() {
-    await castSpeaker("Nuvo", "Nuvo");
-    await castSpeaker("Tavi", "Irno");
-    await Game.wipeOut();
-    await Game.call("Talk", "TalkStart", {
+    await openScene("Talk", {
       actor: { Nuvo: { pos: [-1.5, 0, 0] }, Tavi: { pos: [1.5, 0, 0] } },
       camera: { size: 3, pos: [0, 1.6, -10] },
-      MainMenu: false,
     });
     await Game.wipeIn();
     await Game.say("Nuvo", "ここはどこ？ 門がつるでおおわれている…");

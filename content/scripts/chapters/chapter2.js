@@ -11,13 +11,9 @@ Chapters.set(2, {
   title: "夜の劇場",
   actors: ["Nuvo", "Tavi"],
   async play() {
-    await castSpeaker("Nuvo", "Nuvo");
-    await castSpeaker("Tavi", "Irno");
-    await Game.wipeOut();
-    await Game.call("Theater", "TheaterStart", {
+    await openScene("Theater", {
       actor: { Nuvo: { pos: [-2, 0, 0] }, Tavi: { pos: [2.5, 0, 0] } },
       camera: { size: 3, pos: [0, 1.6, -10] },
-      MainMenu: false,
     });
     await loadProp("Prop/Theater/StageLamp", "Theater", "StageLamp", [-3, 0, 1]);
     await loadProp("Prop/Theater/Moon", "Theater", "Moon", [3.5, 2.5, 4]);

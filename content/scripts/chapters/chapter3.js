@@ -11,13 +11,9 @@ Chapters.set(3, {
   title: "森からの手紙",
   actors: ["Nuvo", "Tavi"],
   async play() {
-    await castSpeaker("Nuvo", "Nuvo");
-    await castSpeaker("Tavi", "Irno");
-    await Game.wipeOut();
-    await Game.call("Talk", "TalkStart", {
+    await openScene("Talk", {
       actor: { Nuvo: { pos: [-1.5, 0, 0] }, Tavi: { pos: [1.5, 0, 0] } },
       camera: { size: 3.5, pos: [0, 1.2, -10] },
-      MainMenu: false,
     });
     await loadProp("Prop/Iso/Lantern", "Field", "Lantern", [-2.5, 1.5, 0]);
     await loadProp("Prop/Iso/Bird", "Field", "Bird", [7, -7, 0]);

@@ -7,6 +7,16 @@
     await Game.call("PuppetLoader", "Load", { kind: kind, puppetName: name });
   };
 
+  // The garden's two speakers brought on behind a wipe, placed and seen as `scene` says, in a talk
+  // ("Talk") or in the theatre ("Theater"); the menu is hidden. The caller wipes in when its stage stands.
+  globalThis.openScene = async function (mode, scene) {
+    await castSpeaker("Nuvo", "Nuvo");
+    await castSpeaker("Tavi", "Irno");
+    await Game.wipeOut();
+    await Game.call(mode, mode === "Theater" ? "TheaterStart" : "TalkStart",
+      { actor: scene.actor, camera: scene.camera, MainMenu: false });
+  };
+
   // A prop from its template, in one of the loader's groups, standing at `pos` (in the group's space).
   globalThis.loadProp = async function (address, group, alias, pos) {
     await Game.call("PrefabLoader", "Load", { address: address, groupName: group, aliasName: alias });
