@@ -28,8 +28,12 @@ std::string UsageText() {
          "  --menu NAME        the game: once home is shown, open a menu (level, shop, hearts, settings,\n"
          "                     friends, presents, story, map)\n"
          "  --scenario NAME    the game played by a scenario runner, headless; exit code 0 when it passes.\n"
-         "                     FirstPlayTest.FromFreshInstall: a fresh install from the title through the\n"
-         "                     terms, the download and home to the first level's result\n"
+         "                     CLASS.ROUTINE runs the class's routines up to that one in one process, CLASS\n"
+         "                     all of them. FirstPlayTest.FromFreshInstall: a fresh install from the title\n"
+         "                     through the terms, the download and home to the first level's result;\n"
+         "                     UITest1.TestDialogs: every menu of home opened and closed; StoryTest: the new\n"
+         "                     stories played; OpeningStoryTest: the opening story from a fresh install;\n"
+         "                     DevToolsTest.OpenTheConsole: the in-game console\n"
          "  --level N          play level N (1 to " + std::to_string(kMaxLevelNumber) + "): start screen, HUD, help items, menu\n"
          "  --level N --autoplay   the program plays the level to its result (headless: prints the result)\n"
          "  --board [FILE]     play a board: a board text file or a level file (JSON); without FILE a sample.\n"
@@ -46,7 +50,8 @@ std::string UsageText() {
          "  --demo presents    the present box with sample presents\n"
          "options:\n"
          "  --headless         run without a window (software rendering); also chosen when there is no display\n"
-         "  --frames N         run N frames, then exit (headless default: 120)\n"
+         "  --frames N         run N frames of 1/60 s, then exit (headless demos: 120); a game run that has\n"
+         "                     not reached its end (home, --stop-at, the level with --autoplay) exits with 1\n"
          "  --screenshot FILE  write the last frame as a PNG\n"
          "  --size WxH         the window or picture size (default 1280x720)\n"
          "  --seed S           seed the random source (0 or more), so a run can be repeated;\n"
@@ -158,9 +163,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       auto v = text();
       if (!v) return r;
       if (!services::FindScenario(*v)) {
-        std::string known;
-        for (const auto& entry : services::Scenarios()) known += (known.empty() ? "" : ", ") + entry.name;
-        return fail(fmt::format("unknown scenario '{}' (known: {})", *v, known));
+        return fail(fmt::format("unknown scenario '{}' (known: {})", *v, fmt::join(services::ScenarioNames(), ", ")));
       }
       o.scenario = *v;
     } else if (a == "--art-dir") {

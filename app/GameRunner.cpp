@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "app/JourneyLog.h"
 #include "app/LevelDialogsWindow.h"
 #include "app/LevelPlayerSideView.h"
 #include "app/LevelRunner.h"
@@ -23,6 +24,8 @@
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/OutsideWork.h"
+#include "engine/RealTimePacer.h"
 #include "engine/render/Backends.h"
 #include "engine/render/DrawList.h"
 #include "foundation/appstate/AppData.h"
@@ -82,27 +85,48 @@ fs::path ExecutableFolder() {
   return ec ? fs::current_path() : self.parent_path();
 }
 
+constexpr double kStep = 1.0 / 60.0;
+
 // Ends the run as a quit does: the player's records are written and sent (at most a few seconds).
 void FlushRecords(engine::Engine& engine) {
   boot::BeginQuitFlush();
   const auto flushStart = std::chrono::steady_clock::now();
+  engine::RealTimePacer pacer(kStep);
   while (!boot::IsQuitFlushDone() && std::chrono::steady_clock::now() - flushStart < std::chrono::seconds(5)) {
-    engine.Step(1.0 / 60.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    engine.Step(kStep);
+    pacer.AfterFrame();
+    if (!pacer.IsWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (!boot::IsQuitFlushDone()) std::fprintf(stderr, "matchtale: the save data upload did not end in time\n");
+}
+
+// Where the run stands, for a run stopped before its end: the stage shown, a change running, and the
+// outside work (transfers, files) it waits on.
+std::string WhereTheRunStands() {
+  auto* manager = boot::SceneTransitionManager::TryInstance();
+  std::string where = manager && !manager->CurrentStageName().empty() ? "the stage " + manager->CurrentStageName() + " is shown"
+                                                                      : "no stage is shown yet";
+  if (manager && manager->IsLoadRunning()) where += ", a stage change is running";
+  if (const std::size_t pending = engine::OutsideWork::Get().Pending())
+    where += ", " + std::to_string(pending) + " transfer(s) or file task(s) in flight";
+  return where;
 }
 
 // The start scene "!System" is the game's start-up, loaded by the scenario; the loop steps fixed frames
 // of 1/60 s until the scenario passes or fails (or `frames` frames, when given, have run).
 int RunScenario(engine::Engine& engine, engine::WindowBackend* window, engine::HeadlessBackend& headless,
-                const boot::BootOptions& boot, const GameRunOptions& options) {
+                const boot::BootOptions& boot, const GameRunOptions& options, ui::MessageDialogs& screens) {
   auto startError = std::make_shared<std::string>();
   engine.RegisterScene("!System", [boot, startError] {
     if (!boot::StartGame(boot, startError.get())) engine::Log::Error("the start scene: {}", *startError);
     services::CreateServiceObjects();
+    CreateJourneyLog();
   });
   services::ScenarioHarness harness;
+  harness.onRoutinePassed = [](const std::string& routine, long frames, double seconds) {
+    std::printf("scenario: %s passed in %ld frames (%.1f s)\n", routine.c_str(), frames, seconds);
+    std::fflush(stdout);
+  };
   if (!harness.Start(options.scenario)) {
     std::fprintf(stderr, "matchtale: scenario %s: %s\n", options.scenario.c_str(), harness.Error().c_str());
     return 1;
@@ -112,14 +136,28 @@ int RunScenario(engine::Engine& engine, engine::WindowBackend* window, engine::H
   const auto wallLimit = std::chrono::minutes(10);
   int f = 0;
   engine::DrawList list;
-  for (; (options.frames < 0 || f < options.frames) && !harness.Poll(); ++f) {
-    if (std::chrono::steady_clock::now() - wallStart > wallLimit) break;
-    if (IsQuitRequested()) break;
-    if (window && !window->PumpEvents()) break;
-    engine.Step(1.0 / 60.0);
+  engine::RealTimePacer pacer(kStep);
+  std::string stopped;
+  for (; !harness.Poll(); ++f) {
+    if (options.frames >= 0 && f >= options.frames) {
+      stopped = "after " + std::to_string(f) + " frames (--frames)";
+      break;
+    }
+    if (std::chrono::steady_clock::now() - wallStart > wallLimit) {
+      stopped = "after ten minutes of wall time";
+      break;
+    }
+    if (IsQuitRequested() || (window && !window->PumpEvents())) {
+      stopped = "by a quit";
+      break;
+    }
+    engine.Step(kStep);
+    // The start-up's dialogs are answered for the scenario; from home on, its own presses answer.
+    if (screens.autoPilot && services::UITest::StageSettled("Home")) screens.autoPilot = false;
     // The frame is built as the player's is (the canvases take the screen's size there), drawn in a window.
     engine::BuildDrawList(list);
     if (window) window->Render(list);
+    else pacer.AfterFrame();
     if (!startError->empty()) break;
   }
   if (!options.screenshot.empty()) {
@@ -136,14 +174,17 @@ int RunScenario(engine::Engine& engine, engine::WindowBackend* window, engine::H
     return 1;
   }
   if (!harness.Poll()) {
-    std::fprintf(stderr, "matchtale: scenario %s: did not end within %d frames\n", options.scenario.c_str(), f);
+    const std::string& waiting = services::UITest::CurrentWait();
+    std::fprintf(stderr, "matchtale: scenario %s: stopped %s in %s, waiting for %s; %s\n", options.scenario.c_str(),
+                 stopped.c_str(), harness.RoutineName().c_str(), waiting.empty() ? "its next step" : waiting.c_str(),
+                 WhereTheRunStands().c_str());
     return 1;
   }
   if (!harness.Passed()) {
     std::fprintf(stderr, "matchtale: scenario %s failed: %s\n", options.scenario.c_str(), harness.Error().c_str());
     return 1;
   }
-  std::printf("scenario %s: passed in %d frames\n", options.scenario.c_str(), f);
+  std::printf("scenario %s: passed in %d frames (%.1f s)\n", options.scenario.c_str(), f, f * kStep);
   return 0;
 }
 
@@ -167,7 +208,11 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     engine.SetService<puzzle::flow::ILevelDialogPresenter>(presenter);
     if (!std::getenv("MT_LOG")) engine::Log::SetConsoleOutput(false);
   }
-  ui::MessageDialogs* screens = ui::InstallBootScreens(engine, !scenario && (!windowed || options.autoplay));
+  // The scenarios that begin at the title's touch prompt have the start-up's dialogs answered for them.
+  const services::ScenarioEntry* scenarioEntry = scenario ? services::FindScenario(options.scenario) : nullptr;
+  const bool answerDialogs = scenario ? scenarioEntry && scenarioEntry->startUp != services::ScenarioEntry::StartUp::Own
+                                      : !windowed || options.autoplay;
+  ui::MessageDialogs* screens = ui::InstallBootScreens(engine, answerDialogs);
   screens->onOpened = [](const std::string& key) {
     std::printf("dialog: %s\n", key.c_str());
     std::fflush(stdout);
@@ -194,13 +239,14 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   boot.processStart = options.processStart;
   std::string error;
   services::InstallPlatformStandIns(engine::Files::DataFolder());
-  if (options.devTools) services::CreateDeveloperCanvas();
-  if (scenario) return RunScenario(engine, window, headless, boot, options);
+  if (options.devTools || (scenarioEntry && scenarioEntry->devTools)) services::CreateDeveloperCanvas();
+  if (scenario) return RunScenario(engine, window, headless, boot, options, *screens);
   if (!boot::StartGame(boot, &error)) {
     std::fprintf(stderr, "matchtale: %s\n", error.c_str());
     return 1;
   }
   services::CreateServiceObjects();
+  CreateJourneyLog();
   if (!windowed || options.autoplay) {
     auto* pilot = engine::GameObject::Create("AutoPilot")->AddComponent<boot::AutoPilot>();
     pilot->playLevel = options.autoplay;
@@ -213,15 +259,25 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   bool menuOpened = false;
   bool loggedIn = false;
   engine::DrawList list;
+  // Headless, ten minutes of the game clock at most; the frames keep real time while the game waits on the
+  // server or on files, so the bound means the same on a loaded machine.
   const int maxFrames = options.frames >= 0 ? options.frames : (windowed ? -1 : 60 * 600);
+  engine::RealTimePacer pacer(kStep);
+  bool ended = false;  // by its stop point, a quit or a closed window
   int f = 0;
   for (; maxFrames < 0 || f < maxFrames; ++f) {
-    if (IsQuitRequested()) break;  // SIGTERM or SIGINT: end as a quit does, records written and sent
-    if (windowed && !window->PumpEvents()) break;
-    engine.Step(1.0 / 60.0);
+    if (IsQuitRequested() || (windowed && !window->PumpEvents())) {  // SIGTERM or SIGINT: end as a quit does
+      ended = true;
+      break;
+    }
+    engine.Step(kStep);
     engine::BuildDrawList(list);
     if (windowed) window->Render(list);
-    if (screens->quitRequested) break;
+    else pacer.AfterFrame();
+    if (screens->quitRequested) {
+      ended = true;
+      break;
+    }
     auto* manager = boot::SceneTransitionManager::TryInstance();
     const std::string current = manager ? manager->CurrentStageName() : "";
     if (current == "Puzzle") sawPuzzle = true;
@@ -239,14 +295,27 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     }
     // With autoplay, home counts as the end only once the level has been played.
     const bool arrived = current == endStage && !(manager && manager->IsLoadRunning()) &&
-                         (!options.autoplay || endStage != "Home" || sawPuzzle) && DownloadShown(engine, endStage);
+                         (!options.autoplay || endStage != "Home" || sawPuzzle) && DownloadShown(engine, endStage) &&
+                         (options.menu.empty() || menuOpened);
+    if (arrived) ended = true;
     if (options.frames < 0 && !endStage.empty() && arrived && endCountdown < 0)
       // the fade-in ends and the stage is seen (with a menu asked for, that too)
       endCountdown = options.menu.empty() ? (options.stopAt.empty() ? 45 : 2) : 180;
-    if (endCountdown > 0 && --endCountdown == 0) {
+    // A menu is seen once what it asked the server for has come.
+    const bool menuAwaitsAnswer = !options.menu.empty() && pacer.IsWaiting();
+    if (endCountdown > 0 && !(endCountdown == 1 && menuAwaitsAnswer) && --endCountdown == 0) {
       ++f;
       break;
     }
+  }
+  // A run cut off by its frame bound before it came where it was going has not done what was asked.
+  const bool cutOff = !ended && !endStage.empty();
+  if (cutOff) {
+    std::string goal = "the stage " + endStage;
+    if (options.autoplay && endStage == "Home") goal = sawPuzzle ? "home after the level" : "the level played from home";
+    if (!options.menu.empty()) goal = "the menu " + options.menu + " opened at home";
+    std::fprintf(stderr, "matchtale: stopped after %d frames (%.1f s of game time) before reaching %s: %s\n", f,
+                 f * kStep, goal.c_str(), WhereTheRunStands().c_str());
   }
   if (!windowed) headless.Render(list);
   if (!options.screenshot.empty()) {
@@ -259,7 +328,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   }
   FlushRecords(engine);
   std::printf("frames %d, objects %zu\n", f, engine.ObjectCount());
-  return 0;
+  return cutOff ? 1 : 0;
 }
 
 }  // namespace app

@@ -1,9 +1,11 @@
 #pragma once
 // The game as a player starts it (matchtale without a mode): the start-up with the logo and the title,
 // then the title, terms, login, download and home stages, and the puzzle stage from home. Headless, an
-// auto-pilot answers the dialogs and taps the title; each finished scene change and the start-up timing
-// are printed. The run ends at the home stage (or after the level, with autoplay), at `stopAt`, after
-// `frames` frames, when the window closes or when the player quits.
+// auto-pilot answers the dialogs and taps the title; each finished scene change, story chapter and level
+// result and the start-up timing are printed. The run ends at the home stage (or after the level, with
+// autoplay), at `stopAt`, after `frames` frames, when the window closes or when the player quits; one that
+// its frame bound ends before its stop point says what it waited for and exits with 1. Headless frames are
+// fixed steps of 1/60 s that keep real time while the game waits on the server or on files.
 #include <chrono>
 #include <string>
 

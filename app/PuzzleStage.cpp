@@ -83,6 +83,7 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
       finished = true;
       if (auto* record = engine::Engine::Current().GetService<PuzzleStageRecord>())
         record->finishedLevel = flow->ctx.app.PuzzleLevel;
+      PrintResult(flow->ctx.app.PuzzleLevel);
       std::printf("level %d: back home, coins %d\n", flow->ctx.app.PuzzleLevel, flow->coins.CoinCount);
       if (auto* c = boot::SceneTransitionContainer::Instance()) c->SendTrigger("ToHome");
     };
@@ -91,6 +92,8 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
     services::InstallVolumeSwitches(side->settings);
     const bool scripted = UseStoryScripts(*flow);
     session->Start(level);
+    std::printf("level %d: started, %d moves\n", number, level.m_moves);
+    std::fflush(stdout);
     if (windowed) {
       AddLevelView(*flow, session->scene, session->play);
       AddLevelPlayerSideView(*side);
@@ -113,6 +116,18 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
   }
 
  private:
+  // "level N: cleared in M moves, stars T, coins +C" or "level N: failed after M moves, targets X/Y, coins +C".
+  void PrintResult(int number) {
+    const puzzle::flow::LevelOutcome o = session->Outcome();
+    if (o.result == puzzle::board::ResultType::Clear)
+      std::printf("level %d: cleared in %d moves, stars %zu, coins +%d\n", number, o.movesUsed,
+                  side ? side->gainResource.Stars.size() : std::size_t{0}, o.coins);
+    else
+      std::printf("level %d: failed after %d moves, targets %d/%d, coins +%d\n", number, o.movesUsed, o.targetsMet,
+                  o.targetsTotal, o.coins);
+    std::fflush(stdout);
+  }
+
   bool Load(int number) {
     puzzle::flow::FolderLevelFileSource source(fs::path(contentDir) / "levels");
     const puzzle::flow::FlowSettings settings = LevelFlowSettings();

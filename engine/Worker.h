@@ -7,13 +7,18 @@
 #include <functional>
 #include <future>
 
+#include "engine/OutsideWork.h"
 #include "engine/Task.h"
 
 namespace engine {
 
 template <class R>
 Task<R> RunOnWorker(std::function<R()> work) {
-  auto future = std::async(std::launch::async, std::move(work));
+  // Counted as outside work until it returns, so a loop pacing itself in real time waits for it.
+  auto future = std::async(std::launch::async, [work = std::move(work), scope = OutsideWork::Get().Begin()]() mutable {
+    OutsideWork::Scope running = std::move(scope);
+    return work();
+  });
   std::function<bool()> ready = [&future] {
     return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   };

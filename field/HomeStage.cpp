@@ -21,6 +21,7 @@
 #include "puppet/PuppetLoader.h"
 #include "puppet/PuppetTemplates.h"
 #include "script/Balloon.h"
+#include "script/CanvasPrefabControl.h"
 #include "script/ScriptStage.h"
 #include "script/Talk.h"
 #include "services/sound/PositionalSound.h"
@@ -67,7 +68,7 @@ GameObject* BuildRow(Transform* parent, bool terminator) {
     auto* count = DB::NewRect("Count", entry->m_required->transform(), {0.5f, 0}, {1, 1});
     entry->m_requiredCount = DB::AddText(count, "0", 18, TextAnchor::MiddleCenter, Color::white());
     entry->m_memories = Marker(root, "Memories", "思い出", {-60, 0}, Color(0.45f, 0.6f, 0.85f, 1));
-    entry->m_newArrival = Marker(root, "NewArrival", "NEW", {-170, 18}, BadgeRed);
+    entry->m_newArrival = Marker(root, "Newbase", "NEW", {-170, 18}, BadgeRed);
     entry->m_completed = Marker(root, "Completed", "済", {-170, -18}, Color(0.4f, 0.65f, 0.4f, 1));
     entry->m_newArrival->SetActive(false);
     entry->m_completed->SetActive(false);
@@ -111,7 +112,7 @@ GameObject* BuildStoryDialog(Transform* parent) {
   Place(dialog->m_prevButton.Get(), {0.5f, 0}, {-120, 48});
   dialog->m_nextButton = DB::AddButton(root, "Button_Next", "▶", {64, 64}, Color(0.5f, 0.55f, 0.7f, 1));
   Place(dialog->m_nextButton.Get(), {0.5f, 0}, {120, 48});
-  dialog->m_closeButton = DB::AddButton(root, "Button_close", "×", {48, 48}, Color(0.7f, 0.3f, 0.25f, 1));
+  dialog->m_closeButton = DB::AddButton(root, "Button_Back", "×", {48, 48}, Color(0.7f, 0.3f, 0.25f, 1));
   Place(dialog->m_closeButton.Get(), {1, 1}, {-32, -32});
   return root->gameObject();
 }
@@ -144,6 +145,8 @@ void AddStoryStage(Transform* root, script::Talk* talk, GameObject* fieldCamera)
   loader->m_field = puppet::FieldCoreTemplate;
   loader->m_theater = puppet::TheaterCoreTemplate;
   loaderGo->SetActive(true);
+  // The props on the screen (the opening's backdrop among them) stand under the balloons and over the
+  // hidden menu.
   auto* propCanvas = DB::NewCanvas("PropCanvas", root, 15);
   StoryProps::AddLoader(root, DB::NewRect("Props", propCanvas, {0, 0}, {1, 1}), isoPath->transform(),
                         theaterRoom->transform());
@@ -159,6 +162,24 @@ void AddStoryStage(Transform* root, script::Talk* talk, GameObject* fieldCamera)
   auto* layer = DB::NewRect("Balloons", balloonCanvas, {0, 0}, {1, 1});
   balloonCanvas->gameObject()->AddComponent<script::BalloonManager>()->m_parent = layer;
   ui::StoryDialogBuilder::Build(DB::NewCanvas("StoryCanvas", root, 30));
+}
+
+// The opening story's backdrop: the sky over the garden gate, a band across the top of the screen so the
+// speakers below stay in view.
+GameObject* BuildOpeningBackdrop(Transform* parent) {
+  auto* rt = DB::NewRect("Bg01", parent, {0, 1}, {1, 1}, {0, -110}, {0, 220});
+  DB::AddPanel(rt, Color(0.72f, 0.86f, 0.95f, 0.85f));
+  // The gate overgrown with vines: two posts and a lintel, the vines over them.
+  auto* gate = DB::NewRect("Gate", rt, {0.5f, 0}, {0.5f, 0}, {0, 90}, {240, 170});
+  const Color wood(0.55f, 0.4f, 0.25f, 1), vine(0.3f, 0.55f, 0.25f, 1);
+  DB::AddPanel(DB::NewRect("PostL", gate, {0, 0}, {0, 1}, {18, 0}, {28, 0}), wood);
+  DB::AddPanel(DB::NewRect("PostR", gate, {1, 0}, {1, 1}, {-18, 0}, {28, 0}), wood);
+  DB::AddPanel(DB::NewRect("Lintel", gate, {0, 1}, {1, 1}, {0, -14}, {0, 28}), wood);
+  DB::AddPanel(DB::NewRect("VineTop", gate, {0, 1}, {1, 1}, {0, -26}, {-20, 14}), vine);
+  DB::AddPanel(DB::NewRect("VineL", gate, {0, 0}, {0, 1}, {22, -20}, {12, -40}), vine);
+  DB::AddPanel(DB::NewRect("VineR", gate, {1, 0}, {1, 1}, {-14, -30}, {12, -60}), vine);
+  rt->gameObject()->AddComponent<script::CanvasPrefabControl>();
+  return rt->gameObject();
 }
 
 GameObject* BuildHome(Transform* parent) {
@@ -200,7 +221,7 @@ MainMenu* BuildMainMenu(Transform* canvas) {
   menu->m_safeArea = safe;
   const ButtonPlan plans[] = {
       {MenuButtons::PuzzleButton, "Button_Puzzle", "パズル", 2},
-      {MenuButtons::StoryButton, "Button_Story", "ストーリー", 2, static_cast<int>(MenuBadges::StroyBadge)},
+      {MenuButtons::StoryButton, "Button_Menu", "ストーリー", 2, static_cast<int>(MenuBadges::StroyBadge)},
       {MenuButtons::DiaryButton, "Button_Diary", "日記", 1, static_cast<int>(MenuBadges::DiaryBadge)},
       {MenuButtons::MapButton, "Button_Map", "マップ", 2},
       {MenuButtons::SettingButton, "Button_Setting", "設定", 0},
@@ -250,6 +271,7 @@ void RegisterTemplates() {
   StoryProps::RegisterTemplates();
   puppet::IconMarkerPool::RegisterPlaceholderIcons(Engine::Current());
   Engine::Current().RegisterTemplate(StageTemplate, BuildHome);
+  Engine::Current().RegisterTemplate(OpeningBackdropTemplate, BuildOpeningBackdrop);
   script::ScriptStage::Register();
 }
 

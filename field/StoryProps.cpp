@@ -183,7 +183,7 @@ GameObject* BuildTheaterRoom(Transform* parent) {
 script::JsPrefabLoader* AddLoader(Transform* parent, Transform* canvasLayer, Transform* isoPath, Transform* theaterRoom) {
   auto* loader = GameObject::Create("PrefabLoader", parent)->AddComponent<script::JsPrefabLoader>();
   loader->m_groupSettings = {
-      {"Canvas", canvasLayer, "", CanvasLowerBody},
+      {HomeStage::PropGroup, canvasLayer, "", CanvasLowerBody},
       {"Field", isoPath, "", IsoLowerBody},
       {"Furniture", isoPath, "", IsoLowerBody},
       {"Theater", theaterRoom, "", TheaterLowerBody},

@@ -28,7 +28,7 @@ void RegisterTemplates();
 // theatre scene) with the theatre listener.
 engine::GameObject* BuildTheaterRoom(engine::Transform* parent);
 
-// The loader and its groups: "Canvas" on `canvasLayer`, "Field" and "Furniture" on the isometric
+// The loader and its groups: "Prop" on `canvasLayer`, "Field" and "Furniture" on the isometric
 // ground `isoPath`, "Theater" in `theaterRoom`.
 script::JsPrefabLoader* AddLoader(engine::Transform* parent, engine::Transform* canvasLayer, engine::Transform* isoPath,
                                   engine::Transform* theaterRoom);

@@ -116,6 +116,7 @@ struct HttpClient::Impl {
   CURLM* multi = nullptr;
   HttpClientOptions options;
   std::vector<std::shared_ptr<Transfer>> active;
+  std::vector<std::pair<Transfer*, CURLcode>> ended;  // collected by Perform, finished by Poll
 
   ~Impl() {
     for (auto& t : active) Finish(*t, CURLE_ABORTED_BY_CALLBACK, "the HTTP client was closed");
@@ -236,6 +237,7 @@ struct HttpClient::Impl {
   void Remove(const std::shared_ptr<Transfer>& t, CURLcode rc, const char* text) {
     Finish(*t, rc, text);
     std::erase(active, t);
+    std::erase_if(ended, [&t](const auto& e) { return e.first == t.get(); });
   }
 
   std::shared_ptr<Transfer> Start(HttpRequest request) {
@@ -296,8 +298,8 @@ struct HttpClient::Impl {
     return t;
   }
 
-  void Poll() {
-    if (active.empty()) return;
+  // Moves the transfers forward and collects those that ended; they are finished by the next Poll.
+  void Perform() {
     int running = 0;
     curl_multi_perform(multi, &running);
     int left = 0;
@@ -305,8 +307,25 @@ struct HttpClient::Impl {
       if (msg->msg != CURLMSG_DONE) continue;
       char* priv = nullptr;
       curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
-      auto* raw = reinterpret_cast<Transfer*>(priv);
-      CURLcode rc = msg->data.result;
+      ended.emplace_back(reinterpret_cast<Transfer*>(priv), msg->data.result);
+    }
+  }
+
+  bool WaitForAnswer(double seconds) {
+    if (active.empty()) return false;
+    if (ended.empty()) {
+      curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::max(0.0, seconds) * 1000.0 + 0.5), nullptr);
+      Perform();
+    }
+    return !ended.empty();
+  }
+
+  void Poll() {
+    if (active.empty()) return;
+    Perform();
+    auto done = std::move(ended);
+    ended.clear();
+    for (auto [raw, rc] : done) {
       auto it = std::find_if(active.begin(), active.end(), [raw](auto& p) { return p.get() == raw; });
       if (it == active.end()) continue;
       auto keep = *it;
@@ -354,6 +373,7 @@ void HttpClient::SetCaFile(std::string caFile) { impl_->options.caFile = std::mo
 const std::string& HttpClient::caFile() const { return impl_->options.caFile; }
 std::size_t HttpClient::ActiveCount() const { return impl_->active.size(); }
 void HttpClient::Poll() { impl_->Poll(); }
+bool HttpClient::WaitForAnswer(double seconds) { return impl_->WaitForAnswer(seconds); }
 
 Task<HttpResponse> HttpClient::Send(HttpRequest request) {
   request.cancellation.ThrowIfCancellationRequested();

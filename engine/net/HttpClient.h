@@ -134,6 +134,9 @@ class HttpClient {
 
   // Drives the transfers; the frame hook calls it, tests may call it directly.
   void Poll();
+  // Blocks up to `seconds` of real time until a transfer has ended (its task completes at the next Poll);
+  // false at once when none runs. For loops that wait in real time between frames.
+  bool WaitForAnswer(double seconds);
 
   struct Impl;
 

@@ -246,7 +246,8 @@ engine::Task<bool> ZipFileEx::ExtractToDirectoryWithProgress(fs::path source, fs
     std::atomic<bool> finished{false};
   };
   auto shared = std::make_shared<Shared>();
-  auto worker = std::async(std::launch::async, [archive, destination, shared] {
+  auto worker = std::async(std::launch::async, [archive, destination, shared, scope = engine::OutsideWork::Get().Begin()]() mutable {
+    engine::OutsideWork::Scope running = std::move(scope);
     std::set<std::string> targets;
     std::vector<const Entry*> written;
     for (const auto& e : archive->entries) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 
+#include <fmt/format.h>
+
 #include "boot/SceneTransitionManager.h"
 #include "engine/Log.h"
 #include "services/dev/DebugButton.h"
@@ -19,11 +21,24 @@
 namespace services {
 namespace {
 
+// The class of a member function's pointer type.
+template <class M>
+struct MemberClass;
+template <class T, class R>
+struct MemberClass<R (T::*)()> {
+  using type = T;
+};
+
 using ConditionPtr = UITest::ConditionPtr;
+
+// The answers the title reads from its questions: the terms agreed to, the download consented to.
+constexpr int kAgree = 0;
+constexpr int kConsent = 1;
 
 ConditionPtr Appeared(std::string path) { return std::make_shared<UITest::ObjectAppeared>(std::move(path)); }
 ConditionPtr Disappeared(std::string path) { return std::make_shared<UITest::ObjectDisappeared>(std::move(path)); }
 
+// The shield of the dialogs has gone, on the stage shown (it is made with the first dialog).
 engine::Task<void> WaitShieldGone() { MT_STEP(UITest::WaitFor(Disappeared("ShieldScreen(Clone)"))); }
 
 // The text of the first text component among an object's children (itself included), or none.
@@ -45,26 +60,62 @@ std::string RandomInputText() {
   return text;
 }
 
-// A shown button captioned `caption` of a dialog that waits for a choice; null when there is none.
-engine::GameObject* ShownChoice(const std::string& caption) {
+// The first shown button of a dialog waiting for a choice that `wanted` takes (the dialog, the button's
+// position among the shown ones, its caption); null when there is none.
+using ChoiceTest = std::function<bool(const ui::GenericDialog&, int, const std::string&)>;
+engine::GameObject* ShownChoice(const ChoiceTest& wanted) {
   for (auto* dialog : engine::Engine::Current().FindObjectsOfType<ui::GenericDialog>()) {
     if (!dialog->IsSelecting()) continue;
+    int position = 0;
     for (auto& slot : dialog->m_buttons) {
       auto* c = slot.Get();
       if (!c || !c->gameObject()->activeInHierarchy()) continue;
-      if (auto* text = TextIn(c->gameObject()); text && text->text() == caption) return c->gameObject();
+      const engine::Text* text = TextIn(c->gameObject());
+      if (wanted(*dialog, position++, text ? text->text() : "")) return c->gameObject();
     }
   }
   return nullptr;
 }
 
+engine::Task<void> PressChoice(ChoiceTest wanted, std::string description) {
+  UITest::ConditionPtr offered =
+      std::make_shared<UITest::BoolCondition>([wanted] { return ShownChoice(wanted) != nullptr; }, description);
+  MT_STEP(UITest::WaitFor(offered));
+  MT_STEP(UITest::Press(ShownChoice(wanted)));
+}
+
 }  // namespace
 
 engine::Task<void> AnswerDialog(std::string caption) {
-  UITest::ConditionPtr offered = std::make_shared<UITest::BoolCondition>(
-      [caption] { return ShownChoice(caption) != nullptr; }, "a dialog offers '" + caption + "'");
-  MT_STEP(UITest::WaitFor(offered));
-  MT_STEP(UITest::Press(ShownChoice(caption)));
+  MT_STEP(PressChoice([caption](const ui::GenericDialog&, int, const std::string& text) { return text == caption; },
+                      "a dialog offers '" + caption + "'"));
+}
+
+engine::Task<void> AnswerMessage(std::string key, int position) {
+  // The message dialogs bear their message's key as their object's name.
+  MT_STEP(PressChoice(
+      [key, position](const ui::GenericDialog& dialog, int at, const std::string&) {
+        return at == position && dialog.gameObject()->name() == key;
+      },
+      "the message " + key + " offers its button " + std::to_string(position)));
+}
+
+engine::Task<int> ReadOpeningStory() {
+  const auto shown = [](const char* path) {
+    auto* go = FindObjectByPath(path);
+    return go && go->activeInHierarchy();
+  };
+  MT_STEP(UITest::WaitFor(std::make_shared<UITest::BoolCondition>(
+      [] { return UITest::StageSettled("Home"); }, "the stage Home is shown")));
+  int lines = 0;
+  for (; lines < 200; ++lines) {
+    MT_STEP(UITest::WaitFor(std::make_shared<UITest::BoolCondition>(
+        [shown] { return shown("WaitForInput") || shown("Button_Puzzle"); }, "a story line or the menu")));
+    if (!shown("WaitForInput")) break;
+    MT_STEP(UITest::Wait(0.3));
+    if (shown("WaitForInput")) MT_STEP(UITest::Press("WaitForInput"));
+  }
+  co_return lines;
 }
 
 engine::Task<void> UITest1::TestDialogs() {
@@ -141,7 +192,14 @@ void OpeningStoryTest::Init() { foundation::SaveData::Instance().SaveDataClear()
 
 engine::Task<void> OpeningStoryTest::_初回の読み込み() { MT_STEP(FirstLoad()); }
 
-engine::Task<void> OpeningStoryTest::PropBg01がなくなるまで() { MT_STEP(AutomaticLoop(Disappeared("PropBg01"))); }
+engine::Task<void> OpeningStoryTest::PropBg01がなくなるまで() {
+  auto gone = std::make_shared<ObjectDisappeared>("PropBg01", "Home");
+  MT_STEP(AutomaticLoop(gone));
+  // The opening is told in front of its backdrop: a story that never showed it has not been played here.
+  if (!gone->WasSeen()) throw std::runtime_error("PropBg01 never appeared: the opening story did not play");
+  std::printf("scenario: the opening's backdrop PropBg01 came and went\n");
+  std::fflush(stdout);
+}
 
 engine::Task<void> OpeningStoryTest::AutomaticLoop(ConditionPtr condition) {
   MT_STEP(services::AutomaticLoop(std::move(condition), [] { return std::string("nyan"); }));
@@ -163,29 +221,19 @@ engine::Task<void> FirstPlayTest::FromFreshInstall() {
         [this, stage] { return !stagesSeen.empty() && stagesSeen.back() == stage; }, "the stage " + stage + " is shown");
   };
   // A fresh install asks for the terms before the title waits for the player.
-  MT_STEP(AnswerDialog("Agree"));
+  MT_STEP(AnswerMessage("confirm_terms", kAgree));
   MT_STEP(WaitFor(saw("Title")));
   MT_STEP(WaitFor(Appeared("Touch_Root")));
   MT_STEP(Press("TapArea"));
-  MT_STEP(AnswerDialog("Download"));
+  MT_STEP(AnswerMessage("download_check", kConsent));
   MT_STEP(WaitFor(saw("Download")));
   // The download ends with its completion notice.
   MT_STEP(AssertLabel("Message0", net::DownloadProc::kCompleteText));
   MT_STEP(AnswerDialog(net::DownloadProc::kCompleteButton));
   MT_STEP(WaitFor(saw("Home")));
   // The first story scene plays on the field: each line is tapped on until the menu comes back.
-  const auto shown = [](const char* path) {
-    auto* go = FindObjectByPath(path);
-    return go && go->activeInHierarchy();
-  };
-  int lines = 0;
-  for (; lines < 40; ++lines) {
-    MT_STEP(WaitFor(std::make_shared<BoolCondition>(
-        [shown] { return shown("WaitForInput") || shown("Button_Puzzle"); }, "a story line or the menu")));
-    if (!shown("WaitForInput")) break;
-    MT_STEP(Wait(0.3));
-    if (shown("WaitForInput")) MT_STEP(Press("WaitForInput"));
-  }
+  engine::Task<int> reading = ReadOpeningStory();
+  const int lines = co_await reading;
   std::printf("scenario: story lines read %d\n", lines);
   std::fflush(stdout);
   if (lines == 0) throw std::runtime_error("the first story scene did not play on the field");
@@ -208,7 +256,7 @@ engine::Task<void> FirstPlayTest::FromFreshInstall() {
 
 engine::Task<void> DevToolsTest::OpenTheConsole() {
   MT_STEP(LoadScene("!System"));
-  MT_STEP(AnswerDialog("Agree"));
+  MT_STEP(AnswerMessage("confirm_terms", kAgree));
   MT_STEP(WaitFor(Appeared("Touch_Root")));
   MT_STEP(Press("DEBUG"));
   MT_STEP(WaitFor(std::make_shared<BoolCondition>(
@@ -228,44 +276,86 @@ const std::vector<ScenarioEntry>& Scenarios() {
       using T = std::remove_pointer_t<decltype(tag)>;
       return [] { return std::unique_ptr<UITest>(std::make_unique<T>()); };
     };
+    auto routine = [](std::string name, auto member, double limitSeconds = 0) {
+      using T = typename MemberClass<decltype(member)>::type;
+      return ScenarioRoutine{std::move(name), [member](UITest& s) { return (static_cast<T&>(s).*member)(); },
+                             limitSeconds};
+    };
     std::vector<ScenarioEntry> t;
-    t.push_back({"FirstPlayTest.FromFreshInstall", make(static_cast<FirstPlayTest*>(nullptr)),
-                 [](UITest& s) { return static_cast<FirstPlayTest&>(s).FromFreshInstall(); }, 0});
-    t.push_back({"DevToolsTest.OpenTheConsole", make(static_cast<DevToolsTest*>(nullptr)),
-                 [](UITest& s) { return static_cast<DevToolsTest&>(s).OpenTheConsole(); }, 0});
-    t.push_back({"UITest1.TestDialogs", make(static_cast<UITest1*>(nullptr)),
-                 [](UITest& s) { return static_cast<UITest1&>(s).TestDialogs(); }, 0});
-    t.push_back({"StoryTest._初回の読み込み", make(static_cast<StoryTest*>(nullptr)),
-                 [](UITest& s) { return static_cast<StoryTest&>(s)._初回の読み込み(); }, 0});
-    t.push_back({"StoryTest.新規ストーリーが無くなるまで実行", make(static_cast<StoryTest*>(nullptr)),
-                 [](UITest& s) { return static_cast<StoryTest&>(s).新規ストーリーが無くなるまで実行(); }, 999999999});
-    t.push_back({"OpeningStoryTest._初回の読み込み", make(static_cast<OpeningStoryTest*>(nullptr)),
-                 [](UITest& s) { return static_cast<OpeningStoryTest&>(s)._初回の読み込み(); }, 0});
-    t.push_back({"OpeningStoryTest.PropBg01がなくなるまで", make(static_cast<OpeningStoryTest*>(nullptr)),
-                 [](UITest& s) { return static_cast<OpeningStoryTest&>(s).PropBg01がなくなるまで(); }, 100000000});
+    using S = ScenarioEntry::StartUp;
+    t.push_back({"FirstPlayTest", make(static_cast<FirstPlayTest*>(nullptr)),
+                 {routine("FromFreshInstall", &FirstPlayTest::FromFreshInstall)}, S::Own});
+    t.push_back({"DevToolsTest", make(static_cast<DevToolsTest*>(nullptr)),
+                 {routine("OpenTheConsole", &DevToolsTest::OpenTheConsole)}, S::Own, true});
+    t.push_back({"UITest1", make(static_cast<UITest1*>(nullptr)), {routine("TestDialogs", &UITest1::TestDialogs)},
+                 S::OpeningRead});
+    t.push_back({"StoryTest", make(static_cast<StoryTest*>(nullptr)),
+                 {routine("_初回の読み込み", &StoryTest::_初回の読み込み),
+                  routine("新規ストーリーが無くなるまで実行", &StoryTest::新規ストーリーが無くなるまで実行, 999999.999)},
+                 S::OpeningRead});
+    // The opening story is what this one plays: after the first load it taps it through itself.
+    t.push_back({"OpeningStoryTest", make(static_cast<OpeningStoryTest*>(nullptr)),
+                 {routine("_初回の読み込み", &OpeningStoryTest::_初回の読み込み),
+                  routine("PropBg01がなくなるまで", &OpeningStoryTest::PropBg01がなくなるまで, 100000)},
+                 S::DialogsAnswered});
+    for (auto& entry : t)
+      for (auto& r : entry.routines) r.name = entry.className + "." + r.name;
     return t;
   }();
   return table;
 }
 
-const ScenarioEntry* FindScenario(const std::string& name) {
+std::vector<std::string> ScenarioNames() {
+  std::vector<std::string> names;
   for (const auto& entry : Scenarios())
-    if (entry.name == name) return &entry;
+    for (const auto& r : entry.routines) names.push_back(r.name);
+  return names;
+}
+
+const ScenarioEntry* FindScenario(const std::string& name) {
+  for (const auto& entry : Scenarios()) {
+    if (entry.className == name) return &entry;
+    for (const auto& r : entry.routines)
+      if (r.name == name) return &entry;
+  }
   return nullptr;
 }
 
 bool ScenarioHarness::Start(const std::string& name) {
-  m_entry = FindScenario(name);
-  if (!m_entry) {
-    m_done = true;
-    m_error = "there is no scenario " + name;
-    return false;
-  }
+  if (const ScenarioEntry* entry = FindScenario(name)) return Start(*entry, name);
+  m_done = true;
+  m_error = "there is no scenario " + name;
+  return false;
+}
+
+bool ScenarioHarness::Start(const ScenarioEntry& entry, const std::string& name) {
+  m_entry = &entry;
+  m_last = m_entry->routines.size() - 1;
+  for (std::size_t i = 0; i < m_entry->routines.size(); ++i)
+    if (m_entry->routines[i].name == name) m_last = i;
   m_scenario = m_entry->make();
   try {
     m_scenario->Init();
+  } catch (const std::exception& e) {
+    m_done = true;
+    m_error = e.what();
+    return false;
+  }
+  m_routine = 0;
+  if (m_entry->startUp == ScenarioEntry::StartUp::OpeningRead) {
+    // Runs on the host beside the routines and ends with it.
     (void)UITest::mb();
-    m_routine = m_entry->routine(*m_scenario);
+    ReadOpeningStory().Forget();
+  }
+  return StartRoutine();
+}
+
+bool ScenarioHarness::StartRoutine() {
+  m_elapsedSeconds = 0;
+  m_startFrame = engine::Engine::Current().time.frameCount;
+  try {
+    (void)UITest::mb();
+    m_task = m_entry->routines[m_routine].run(*m_scenario);
   } catch (const std::exception& e) {
     m_done = true;
     m_error = e.what();
@@ -274,25 +364,40 @@ bool ScenarioHarness::Start(const std::string& name) {
   return true;
 }
 
+std::string ScenarioHarness::RoutineName() const {
+  return m_entry ? m_entry->routines[m_routine].name : std::string();
+}
+
 bool ScenarioHarness::Poll() {
   if (m_done) return true;
-  if (m_routine.IsCompleted()) {
-    m_done = true;
+  const ScenarioRoutine& routine = m_entry->routines[m_routine];
+  if (m_task.IsCompleted()) {
     try {
-      m_routine.GetResult();
-      m_passed = true;
+      m_task.GetResult();
     } catch (const std::exception& e) {
       m_error = e.what();
     } catch (...) {
       m_error = "the scenario ended with an unknown failure";
     }
-    return true;
+    if (!m_error.empty()) {
+      m_done = true;
+      return true;
+    }
+    if (onRoutinePassed)
+      onRoutinePassed(routine.name, static_cast<long>(engine::Engine::Current().time.frameCount - m_startFrame),
+                      m_elapsedSeconds);
+    if (m_routine == m_last) {
+      m_done = m_passed = true;
+      return true;
+    }
+    ++m_routine;
+    return !StartRoutine();
   }
-  m_elapsedMs += engine::Engine::Current().time.unscaledDeltaTime * 1000.0;
-  if (m_entry->timeLimitMilliseconds > 0 && m_elapsedMs > m_entry->timeLimitMilliseconds) {
+  m_elapsedSeconds += engine::Engine::Current().time.unscaledDeltaTime;
+  if (routine.timeLimitSeconds > 0 && m_elapsedSeconds > routine.timeLimitSeconds) {
     m_done = true;
-    m_error = "the scenario ran past its time limit of " + std::to_string(m_entry->timeLimitMilliseconds) + " ms";
-    m_routine = {};
+    m_error = fmt::format("{} ran past its time limit of {} s", routine.name, routine.timeLimitSeconds);
+    m_task = {};
   }
   return m_done;
 }

@@ -1,12 +1,13 @@
 #include "services/dev/UITest.h"
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
+#include "boot/SceneTransitionManager.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
 namespace services {
@@ -99,6 +100,12 @@ std::string UITest::ButtonAccessible::Message() const {
   if (!go) return "Button " + m_name + " not found";
   if (go->GetComponents<engine::IPointerClickHandler>().empty())
     return "Button " + m_name + " cannot handle a pointer click (nothing on it takes one)";
+  // A button's click that no screen awaits yet (a dialog still coming in) would be lost.
+  if (auto* button = go->GetComponent<engine::Button>()) {
+    if (!button->IsInteractable()) return "Button " + m_name + " cannot handle a pointer click (it is not interactable)";
+    if (!button->onClick().HasObservers())
+      return "Button " + m_name + " cannot handle a pointer click (no screen waits for it yet)";
+  }
   return "";
 }
 
@@ -116,27 +123,46 @@ UITestHost& UITest::mb() {
   return *go->AddComponent<UITestHost>();
 }
 
-std::function<double()>& UITest::WallSeconds() {
-  static std::function<double()> clock = [] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  };
-  return clock;
+namespace {
+std::string& CurrentWaitText() {
+  static std::string text;
+  return text;
+}
+}  // namespace
+
+const std::string& UITest::CurrentWait() { return CurrentWaitText(); }
+
+bool UITest::StageSettled(const std::string& stage) {
+  auto* manager = boot::SceneTransitionManager::TryInstance();
+  if (!manager) return stage.empty() && !engine::Engine::Current().activeSceneName().empty();
+  const std::string& shown = manager->CurrentStageName();
+  return !manager->IsLoadRunning() && !shown.empty() && (stage.empty() || shown == stage);
+}
+
+bool UITest::ObjectDisappeared::Satisfied() {
+  if (ObjectAppeared::Satisfied()) {
+    m_seen = true;
+    return false;
+  }
+  return m_seen || StageSettled(m_stage);
 }
 
 engine::Task<void> UITest::WaitFor(ConditionPtr condition, std::source_location where) {
   const std::string asked = std::string(where.file_name()) + ":" + std::to_string(where.line());
   auto token = mb().GetCancellationTokenOnDestroy();
-  double elapsed = 0;
-  const double wallStart = WallSeconds()();
+  // The frames' real durations summed, read off the loop's clock (a float sum of 1/60 drifts).
+  const double start = engine::Engine::Current().time.unscaledTime;
   for (;;) {
-    if (condition->Satisfied()) co_return;
-    const double wall = WallSeconds()() - wallStart;
-    if (elapsed > WaitTimeout && wall > WaitTimeout)
-      throw ScenarioTimeout("Operation timed out: " + condition->ToString() + "\n  at " + asked);
-    for (int i = 0; i < static_cast<int>(WaitIntervalFrames); ++i) {
-      co_await engine::NextFrame(token);
-      elapsed += engine::Engine::Current().time.unscaledDeltaTime;
+    if (condition->Satisfied()) {
+      CurrentWaitText().clear();
+      co_return;
     }
+    CurrentWaitText() = condition->ToString();
+    if (engine::Engine::Current().time.unscaledTime - start > WaitTimeout) {
+      CurrentWaitText().clear();
+      throw ScenarioTimeout("Operation timed out: " + condition->ToString() + "\n  at " + asked);
+    }
+    for (int i = 0; i < static_cast<int>(WaitIntervalFrames); ++i) co_await engine::NextFrame(token);
   }
 }
 

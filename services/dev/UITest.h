@@ -5,9 +5,9 @@
 // survives scene loads, so a scenario goes on across scene changes and ends with the host.
 //
 // A wait checks its condition every tenth frame and fails at the first check after 30 seconds of the
-// frames' real time (unaffected by the time scale). Headless runs step the clock faster than the wall, so
-// a wait also lasts at least 30 seconds of wall time before it fails: an answer of the server that
-// takes longer than the frames is still waited for, and a stuck run still ends by itself.
+// frames' real time (unaffected by the time scale). Headless, the runner keeps those frames in step with
+// the wall clock while the game waits on the server or on files, so an answer that takes long is waited for
+// in real time, and a run stuck on nothing outside fails after its frames without waiting on the wall.
 #include <functional>
 #include <memory>
 #include <source_location>
@@ -99,14 +99,26 @@ class UITest {
     std::string m_path;
   };
 
+  // The object is not shown, and either it was seen by this condition before or the scene it belongs to
+  // has loaded: `stage` when given, else whichever stage is shown, once its change has ended. An object
+  // that no scene has made yet is not "gone".
   class ObjectDisappeared : public ObjectAppeared {
    public:
-    using ObjectAppeared::ObjectAppeared;
-    bool Satisfied() override { return !ObjectAppeared::Satisfied(); }
-    std::string ToString() const override { return "ObjectDisappeared(" + m_path + ")"; }
+    explicit ObjectDisappeared(std::string path, std::string stage = "")
+        : ObjectAppeared(std::move(path)), m_stage(std::move(stage)) {}
+    bool Satisfied() override;
+    std::string ToString() const override {
+      return "ObjectDisappeared(" + m_path + ")" + (m_stage.empty() ? "" : " in the stage " + m_stage);
+    }
+    // Whether the object was shown at one of the checks.
+    bool WasSeen() const { return m_seen; }
 
    protected:
     std::string TypeName() const override { return "ObjectDisappeared"; }
+
+   private:
+    std::string m_stage;
+    bool m_seen = false;
   };
 
   // The first component of type T exists and its object is active (or, `appeared` false, the opposite).
@@ -164,8 +176,12 @@ class UITest {
   // The set-up step the harness calls before a routine.
   virtual void Init() {}
 
-  // Seconds of wall time, for the waits' second bound; tests put the engine's clock here.
-  static std::function<double()>& WallSeconds();
+  // What the running step waits for (the condition's text), empty between waits; a run that is stopped
+  // from outside says it.
+  static const std::string& CurrentWait();
+  // Whether `stage` (or, empty, the stage now shown) has loaded and no stage change runs; without the
+  // stage system, whether a scene has loaded.
+  static bool StageSettled(const std::string& stage = "");
 
   // The host, made on first use: hidden, kept across scene loads.
   static UITestHost& mb();

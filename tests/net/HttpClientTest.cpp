@@ -2,9 +2,12 @@
 // (each its own kind), cancellation, and streaming a download into a file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "NetTestSupport.h"
+#include "engine/OutsideWork.h"
 #include "engine/net/HttpClient.h"
 
 namespace test {
@@ -62,6 +65,27 @@ TEST_F(HttpClientTest, PostsBodyAndHeadersAndReadsTheAnswer) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].Header("Content-Type"), "application/x-protobuf");
   EXPECT_FALSE(seen[0].HasHeader("Expect"));
+}
+
+// A loop that waits between frames sleeps until the answer has come; the task completes at the next frame.
+TEST_F(HttpClientTest, WaitingForAnAnswerBlocksUntilItArrivesAndTheFrameDeliversIt) {
+  server->Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    res.set_content("late", "text/plain");
+  });
+  EXPECT_FALSE(client->WaitForAnswer(1)) << "nothing runs";
+  HttpRequest q;
+  q.url = server->BaseUrl() + "/slow";
+  engine::Task<HttpResponse> t = client->Send(std::move(q));
+  EXPECT_EQ(engine::OutsideWork::Get().Pending(), 1u);
+  bool answered = false;
+  for (int i = 0; i < 200 && !answered; ++i) answered = client->WaitForAnswer(0.1);
+  ASSERT_TRUE(answered);
+  EXPECT_FALSE(t.IsCompleted()) << "delivered on the loop, not from the wait";
+  eng->Step(1.0 / 60.0);
+  ASSERT_TRUE(StepUntilDone(*eng, t));
+  EXPECT_EQ(t.GetResult().body, "late");
+  EXPECT_EQ(engine::OutsideWork::Get().Pending(), 0u);
 }
 
 TEST_F(HttpClientTest, AnHttpErrorStatusIsAnAnswerNotATransportFailure) {

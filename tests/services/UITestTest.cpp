@@ -1,5 +1,4 @@
-// The scenario runners' conditions and steps on a small scene, with the engine's clock stepped by hand
-// (the waits' wall-time bound reads the same clock).
+// The scenario runners' conditions and steps on a small scene, with the engine's clock stepped by hand.
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
@@ -18,13 +17,10 @@ using services::UITest;
 class UITestTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_saved = UITest::WallSeconds();
-    UITest::WallSeconds() = [this] { return e.time.unscaledTime; };
+    e.RegisterScene("Plain", [] {});
+    e.LoadScene("Plain");
   }
-  void TearDown() override {
-    e.DestroyAll();
-    UITest::WallSeconds() = m_saved;
-  }
+  void TearDown() override { e.DestroyAll(); }
   // Steps frames of 1/60 s until the task ends or `seconds` have passed.
   void StepFor(engine::Task<void>& task, double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60) && !task.IsCompleted(); ++i) e.Step(1.0 / 60.0);
@@ -39,7 +35,6 @@ class UITestTest : public ::testing::Test {
   }
 
   engine::Engine e;
-  std::function<double()> m_saved;
 };
 
 TEST_F(UITestTest, AConditionAlreadyTrueEndsTheWaitAtOnce) {
@@ -170,7 +165,67 @@ TEST_F(UITestTest, TheHarnessKnowsItsScenariosAndRefusesOthers) {
                            "StoryTest.新規ストーリーが無くなるまで実行", "OpeningStoryTest._初回の読み込み",
                            "OpeningStoryTest.PropBg01がなくなるまで"})
     EXPECT_NE(services::FindScenario(name), nullptr) << name;
-  EXPECT_EQ(services::FindScenario("StoryTest.新規ストーリーが無くなるまで実行")->timeLimitMilliseconds, 999999999);
+  const auto* story = services::FindScenario("StoryTest.新規ストーリーが無くなるまで実行");
+  ASSERT_NE(story, nullptr);
+  EXPECT_EQ(story, services::FindScenario("StoryTest"));
+  ASSERT_EQ(story->routines.size(), 2u);
+  EXPECT_EQ(story->routines[0].name, "StoryTest._初回の読み込み") << "the first load comes first";
+  EXPECT_DOUBLE_EQ(story->routines[1].timeLimitSeconds, 999999.999);
+  EXPECT_EQ(services::ScenarioNames().size(), 7u);
+}
+
+// "Class.Routine" runs the routines up to that one in order on one scenario object; a routine's time limit
+// counts seconds of the game clock.
+TEST_F(UITestTest, TheHarnessRunsTheRoutinesInOrderAndEndsOneThatPassesItsTimeLimit) {
+  struct Counting : UITest {
+    std::vector<std::string> ran;
+  };
+  auto step = [](const char* name, double frames) {
+    return [name, frames](UITest& s) -> engine::Task<void> {
+      static_cast<Counting&>(s).ran.push_back(name);
+      return UITest::Wait(frames / 60.0);
+    };
+  };
+  services::ScenarioEntry entry{"Counting", [] { return std::unique_ptr<UITest>(std::make_unique<Counting>()); },
+                                {{"Counting.First", step("First", 3), 0},
+                                 {"Counting.Second", step("Second", 3), 0},
+                                 {"Counting.Endless", step("Endless", 1e9), 2}}};
+  services::ScenarioHarness upToSecond;
+  ASSERT_TRUE(upToSecond.Start(entry, "Counting.Second"));
+  for (int i = 0; i < 60 && !upToSecond.Poll(); ++i) e.Step(1.0 / 60.0);
+  EXPECT_TRUE(upToSecond.Passed()) << upToSecond.Error();
+  EXPECT_EQ(static_cast<Counting*>(upToSecond.Scenario())->ran, (std::vector<std::string>{"First", "Second"}));
+
+  services::ScenarioHarness all;
+  ASSERT_TRUE(all.Start(entry, "Counting"));
+  int frames = 0;
+  for (; frames < 1000 && !all.Poll(); ++frames) e.Step(1.0 / 60.0);
+  EXPECT_FALSE(all.Passed());
+  EXPECT_EQ(all.Error(), "Counting.Endless ran past its time limit of 2 s");
+  EXPECT_EQ(all.RoutineName(), "Counting.Endless");
+  EXPECT_NEAR(frames, 6 + 120, 4) << "two seconds of 1/60 s frames after the first two routines";
+}
+
+// An object that was never made has not disappeared: the wait holds until the scene has loaded, or until
+// the object has been seen and has gone.
+TEST_F(UITestTest, AnObjectDisappearsOnlyOnceItsSceneHasLoadedOrItWasSeenGoing) {
+  engine::Engine fresh;  // no scene loaded
+  UITest::ObjectDisappeared never("PropBg01");
+  EXPECT_FALSE(never.Satisfied()) << "no scene has loaded: no vacuous pass";
+  fresh.RegisterScene("Story", [] {});
+  fresh.LoadScene("Story");
+  fresh.Step(1.0 / 60.0);
+  EXPECT_TRUE(never.Satisfied());
+
+  UITest::ObjectDisappeared named("PropBg01", "Home");
+  EXPECT_FALSE(named.Satisfied()) << "the stage Home has not loaded";
+  auto* prop = engine::GameObject::Create("PropBg01");
+  EXPECT_FALSE(named.Satisfied());
+  engine::Destroy(prop);
+  fresh.Step(1.0 / 60.0);
+  EXPECT_TRUE(named.Satisfied()) << "seen, then gone";
+  EXPECT_EQ(named.ToString(), "ObjectDisappeared(PropBg01) in the stage Home");
+  fresh.DestroyAll();
 }
 
 }  // namespace

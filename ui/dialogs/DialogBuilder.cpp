@@ -94,7 +94,7 @@ GenericDialog* BuildGenericDialog(Transform* parent, const std::string& name, co
     AddText(bar, layout.title, 24, TextAnchor::MiddleCenter, Color::white());
     top = 60;
   }
-  auto* close = AddButton(root, "CloseButton", "×", {44, 44}, Color(0.7f, 0.3f, 0.25f, 1));
+  auto* close = AddButton(root, "Button_close", "×", {44, 44}, Color(0.7f, 0.3f, 0.25f, 1));
   auto* closeRt = static_cast<RectTransform*>(close->transform());
   closeRt->SetAnchors({1, 1}, {1, 1});
   closeRt->SetAnchoredPosition({-10, -10});
@@ -151,7 +151,7 @@ void RegisterGenericDialogTemplate(const std::string& name, DialogLayout layout)
 
 void RegisterShieldTemplate(Color color, float fadeSeconds) {
   Engine::Current().RegisterTemplate(ShieldScreen::TemplateAddress, [color, fadeSeconds](Transform* parent) {
-    auto* rt = NewRect("ShieldScreen", parent, {0.5f, 0.5f}, {0.5f, 0.5f});
+    auto* rt = NewRect("ShieldScreen(Clone)", parent, {0.5f, 0.5f}, {0.5f, 0.5f});
     rt->gameObject()->SetActive(false);
     auto* img = AddPanel(rt, color);
     auto* b = rt->gameObject()->AddComponent<Button>();

@@ -57,7 +57,7 @@ Button* ButtonAt(Transform* parent, const std::string& name, const std::string& 
 }
 
 Button* CloseButton(Transform* root) {
-  return ButtonAt(root, "CloseButton", "×", {1, 1}, {-10, -10}, {44, 44}, Color(0.7f, 0.3f, 0.25f, 1));
+  return ButtonAt(root, "Button_close", "×", {1, 1}, {-10, -10}, {44, 44}, Color(0.7f, 0.3f, 0.25f, 1));
 }
 
 RectTransform* DialogFrame(Transform* parent, const std::string& name, Vector2 size, const std::string& title,

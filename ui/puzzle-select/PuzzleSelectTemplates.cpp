@@ -48,7 +48,9 @@ GameObject* BuildGoal(Transform* parent) {
 
 GameObject* BuildPuzzleDialog(Transform* parent) {
   Button* close = nullptr;
-  auto* root = DialogFrame(parent, "PuzzleDialog", {900, 600}, "Next level", &close);
+  // Named as the scenario runners look for the level select and its way back.
+  auto* root = DialogFrame(parent, "PuzzleSelectDialog(Clone)", {900, 600}, "Next level", &close);
+  close->gameObject()->SetName("Button_Back");
   auto* dialog = root->gameObject()->AddComponent<PuzzleSelectDialog>();
   dialog->m_closeButton = close;
   dialog->m_levelText = Label(root, "Level", "Lv.0", 40, {0.5f, 1}, {0, -100}, {400, 56});

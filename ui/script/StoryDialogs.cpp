@@ -103,7 +103,7 @@ SelectDialog2* BuildSelect(Transform* canvas) {
   column->childForceExpandWidth = false;
   column->childForceExpandHeight = false;
   auto* group = DB::NewRect("Group", root, {0, 0}, {1, 1});
-  auto* close = DB::AddButton(root, "CloseButton", "×", {44, 44}, Color(0.7f, 0.3f, 0.25f, 1));
+  auto* close = DB::AddButton(root, "Button_close", "×", {44, 44}, Color(0.7f, 0.3f, 0.25f, 1));
   auto* closeRt = static_cast<RectTransform*>(close->transform());
   closeRt->SetAnchors({1, 1}, {1, 1});
   closeRt->SetAnchoredPosition({-30, -30});
@@ -125,7 +125,7 @@ InputDialog* BuildInput(Transform* canvas) {
   DB::AddPanel(line, Color::white(), "UI/toggle_back");
   auto* field = line->gameObject()->AddComponent<InputField>();
   field->SetTextComponent(DB::AddText(line, "", 24, TextAnchor::MiddleLeft, Ink, 12));
-  auto* close = DB::AddButton(root, "CloseButton", "×", {44, 44}, Color(0.7f, 0.3f, 0.25f, 1));
+  auto* close = DB::AddButton(root, "Button_close", "×", {44, 44}, Color(0.7f, 0.3f, 0.25f, 1));
   auto* closeRt = static_cast<RectTransform*>(close->transform());
   closeRt->SetAnchors({1, 1}, {1, 1});
   closeRt->SetAnchoredPosition({-30, -30});
@@ -212,7 +212,7 @@ void RegisterFieldMapTemplate(int areas) {
       static_cast<RectTransform*>(b->transform())->SetAnchoredPosition({-200.0f + 200.0f * static_cast<float>(i), -60});
       map->m_areaButtons.emplace_back(b);
     }
-    auto* close = DB::AddButton(root, "CloseButton", "×", {44, 44}, Color(0.7f, 0.3f, 0.25f, 1));
+    auto* close = DB::AddButton(root, "Button_close", "×", {44, 44}, Color(0.7f, 0.3f, 0.25f, 1));
     auto* closeRt = static_cast<RectTransform*>(close->transform());
     closeRt->SetAnchors({1, 1}, {1, 1});
     closeRt->SetAnchoredPosition({-30, -30});

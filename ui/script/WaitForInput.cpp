@@ -4,6 +4,7 @@
 #include "engine/ui/Selectable.h"
 #include "foundation/appstate/AppData.h"
 #include "foundation/appstate/ScriptRegistry.h"
+#include "foundation/presentation/TouchUtil.h"
 #include "ui/dialogs/DialogSound.h"
 #include "ui/dialogs/InOutHelper.h"
 
@@ -69,10 +70,20 @@ Task<void> WaitForInput::buttonTask(float timeout) {
     std::vector<Task<void>> waits;
     waits.push_back([](double s, CancellationToken ct) -> Task<void> { co_await Delay(s, ct); }(seconds, token));
     if (tap) waits.push_back(tap->OnClickAsync(token));
+    // A simulated complete tap (both press flags set, as the scenario runners tap while no touch is down)
+    // counts as a tap on the area for as long as the flags stay set.
+    auto over = std::make_shared<bool>(false);
+    waits.push_back([](std::shared_ptr<bool> done, CancellationToken ct) -> Task<void> {
+      std::function<bool()> tapped = [done] {
+        return *done || (foundation::TouchUtil::PressBegin() && foundation::TouchUtil::PressEnded());
+      };
+      co_await WaitUntil(tapped, ct);
+    }(over, token));
     const int first = co_await WhenAny(std::move(waits));
+    *over = true;
     if (!self) co_return;
     token.ThrowIfCancellationRequested();
-    if (first == 1)
+    if (first >= 1)
       if (auto* sound = DialogSound::Get()) sound->PlaySE_Maru();
     co_await InOut()->onOutTask(false);
     if (!self) co_return;

@@ -9,12 +9,16 @@ Chapters.set(1, {
       actor: { Nuvo: { pos: [-1.5, 0, 0] }, Tavi: { pos: [1.5, 0, 0] } },
       camera: { size: 3, pos: [0, 1.6, -10] },
     });
+    // The backdrop stands while the opening is told.
+    await Game.call("PrefabLoader", "Load", { address: "Prop/Bg01", groupName: "Prop", aliasName: "PropBg01" })
+      .catch(() => {});
     await Game.wipeIn();
     await Game.say("Nuvo", "ここはどこ？ 門がつるでおおわれている…");
     await Game.mutter("Nuvo", "だれかいるのかな…");
     await Game.say("Tavi", "目がさめたのね！ この庭にはあなたの力が必要なの。");
     await Game.closeBalloons();
     await Game.say("Tavi", "同じ色を三つそろえて、つるを消してね。さあ、最初のパズルへ！");
+    await Game.call("PrefabLoader", "Kill", { aliasName: "PropBg01" }).catch(() => {});
     await Game.call("End", "End", { MainMenu: true });
     Story.log.push("chapter1:done");
   },

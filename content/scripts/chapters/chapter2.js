@@ -17,7 +17,7 @@ Chapters.set(2, {
     });
     await loadProp("Prop/Theater/StageLamp", "Theater", "StageLamp", [-3, 0, 1]);
     await loadProp("Prop/Theater/Moon", "Theater", "Moon", [3.5, 2.5, 4]);
-    await loadProp("Prop/Canvas/Caption/Theater", "Canvas", "TitleCard", [-900, 0, 0]);
+    await loadProp("Prop/Canvas/Caption/Theater", "Prop", "TitleCard", [-900, 0, 0]);
     await Game.wipeIn();
     // The title card slides in, the moon rises behind it.
     await Game.call("TitleCard", "DOMove", { pos: [-520, 0, 0], duration: 0.8, easing: "OutBack" });
@@ -46,7 +46,7 @@ Chapters.set(2, {
     await Game.call("RewardDialog", "OpenItems", { title: "劇場のおみやげ", items: [{ id: "Coin", count: 100 }] });
     await Diary.unlock(1);
     await Game.wipeOut();
-    await Game.call("PrefabLoader", "KillGroup", { groupName: "Canvas" });
+    await Game.call("PrefabLoader", "KillGroup", { groupName: "Prop" });
     await Game.call("PrefabLoader", "KillGroup", { groupName: "Theater" });
     await Game.call("End", "End", { MainMenu: true });
     await Game.wipeIn();

@@ -17,14 +17,14 @@ Chapters.set(3, {
     });
     await loadProp("Prop/Iso/Lantern", "Field", "Lantern", [-2.5, 1.5, 0]);
     await loadProp("Prop/Iso/Bird", "Field", "Bird", [7, -7, 0]);
-    await loadProp("Prop/Canvas/Caption/Letter", "Canvas", "TitleCard", [520, 0, 0]);
+    await loadProp("Prop/Canvas/Caption/Letter", "Prop", "TitleCard", [520, 0, 0]);
     await Game.wipeIn();
     // The bird walks in along the path and calls out.
     await Game.call("Bird", "DOPath", { waypoints: [[5, -4, 0], [3, -2, 0], [1.5, -0.5, 0], [0.5, 0, 0]], duration: 3 });
     await Game.call("Bird", "WaitForMove", {});
     await Game.call("Bird", "Text", { msg: "ピピッ！", noWait: true });
     await Game.say("Nuvo", "白い鳥さん？ くちばしに何かくわえているよ。");
-    await loadProp("Prop/Canvas/Letter", "Canvas", "Letter", [0, -500, 0]);
+    await loadProp("Prop/Canvas/Letter", "Prop", "Letter", [0, -500, 0]);
     await Game.call("Letter", "DOMove", { pos: [0, 40, 0], duration: 0.8, easing: "OutQuad" });
     await Game.call("Letter", "WaitForMove", {});
     await Game.closeBalloons();
@@ -44,7 +44,7 @@ Chapters.set(3, {
     await Game.say("Nuvo", "手紙のこと、日記に書いておこう。");
     await Diary.open(2);
 
-    await Game.call("PrefabLoader", "KillGroup", { groupName: "Canvas" });
+    await Game.call("PrefabLoader", "KillGroup", { groupName: "Prop" });
     // The field is back (with its markers), the menu waits: Tavi heads for the forest, off the edge of the
     // screen, where the marker keeps showing where she is; the bird flies home.
     await Game.call("End", "End", { MainMenu: true });

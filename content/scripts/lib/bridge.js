@@ -22,6 +22,7 @@
   };
 
   const wait = (seconds) => call("Script", "WaitForSeconds", { seconds: seconds });
+  let linesSaid = 0;  // the lines the characters spoke, for the journey's log
 
   globalThis.Game = Object.freeze({
     call: call,
@@ -31,9 +32,10 @@
     save: (key, value) => call("SaveData", "Save", { key: key, value: value }),
     wipeOut: () => call("Wipe", "Out", {}),
     wipeIn: () => call("Wipe", "In", {}),
-    say: (actor, msg) => call(actor, "Text", { msg: msg, noWait: false }),
+    say: (actor, msg) => (++linesSaid, call(actor, "Text", { msg: msg, noWait: false })),
     // A line left floating on screen while the story goes on, until the balloons are closed.
-    mutter: (actor, msg) => call(actor, "Text", { msg: msg, noWait: true }),
+    mutter: (actor, msg) => (++linesSaid, call(actor, "Text", { msg: msg, noWait: true })),
+    linesSaid: () => linesSaid,
     closeBalloons: () => call("@Balloon", "Close", {}),
     trigger: (message) => call("Application", "SendTrigger", { message: message }),
   });

@@ -36,7 +36,9 @@
     async play(id) {
       const chapter = Chapters.get(id);
       if (!chapter || !(await this.canTalk(chapter))) return false;
+      const before = Game.linesSaid();
       await chapter.play();
+      Game.call("Journey", "Chapter", { chapter: id, lines: Game.linesSaid() - before }).catch(() => {});
       return true;
     }
     async run() {
