@@ -16,9 +16,9 @@ engine::Button* ShownButton(const char* name) {
   return button && button->IsInteractable() ? button : nullptr;
 }
 
-// The answer to a story screen that waits for the player, when one is shown: the first choice of a list of
-// choices, the way out of the others (a name left unchanged, a page read, a reward taken).
-engine::Button* StoryAnswer() {
+}  // namespace
+
+engine::Button* AutoPilot::StoryAnswer() {
   auto& e = engine::Engine::Current();
   auto pick = [](engine::GameObject* screen, auto&& wanted) -> engine::Button* {
     for (auto* b : screen->GetComponentsInChildren<engine::Button>())
@@ -36,8 +36,6 @@ engine::Button* StoryAnswer() {
         return b;
   return nullptr;
 }
-
-}  // namespace
 
 void AutoPilot::Update() {
   auto& e = engine::Engine::Current();

@@ -5,6 +5,10 @@
 // level select's play button, each found by its object name. Message dialogs answer by themselves.
 #include "engine/Component.h"
 
+namespace engine {
+class Button;
+}
+
 namespace boot {
 
 class AutoPilot : public engine::Component {
@@ -17,6 +21,9 @@ class AutoPilot : public engine::Component {
   static constexpr const char* kChoiceScreens[] = {"SelectDialog2", "FloatButton"};
   static constexpr const char* kClosingScreens[] = {"InputDialog", "RewardDialog", "LoginBonusDialog",
                                                     "DiarySelect", "DiaryDetail", "FieldMap"};
+  // The answer to a story screen that waits for the player, when one is shown: the first choice of a list
+  // of choices, the way out of the others (a name left unchanged, a page read, a reward taken).
+  static engine::Button* StoryAnswer();
   // Press the home field's level button and the level select's play button (the puzzle stage follows).
   bool playLevel = false;
   // Seconds a screen is looked at before the press.

@@ -109,9 +109,10 @@ class HomeEndToEndTest : public ::testing::Test {
     menu->ButtonAt(field::MenuButtons::ExitButton)->Press();
     return StepUntil([&] { return grow->FieldName() == "Field" && !fieldManager->IsChangingField(); });
   }
-  bool Logged(const std::string& part) {
+  // A logged line holding `part`, other than those that start with `except` (when given).
+  bool Logged(const std::string& part, const std::string& except = "") {
     for (const auto& l : engine::Log::RecentLines())
-      if (l.text.find(part) != std::string::npos) return true;
+      if (l.text.find(part) != std::string::npos && (except.empty() || !l.text.starts_with(except))) return true;
     return false;
   }
   std::string Eval(const std::string& code) {
@@ -280,7 +281,8 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
   ASSERT_TRUE(StepUntil([&] { return field::GrowManager::TryInstance()->FieldName() == "Room"; }));
   ASSERT_TRUE(StepUntil([&] { return !field::FieldManager::TryInstance()->IsChangingField(); }));
   EXPECT_EQ(game->Find("Chair"), nullptr);
-  EXPECT_FALSE(Logged("is not found.")) << storyLog();
+  // The journey's print is the program's own, not this stage's.
+  EXPECT_FALSE(Logged("is not found.", "Journey ")) << storyLog();
 }
 
 }  // namespace
