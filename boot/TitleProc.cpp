@@ -27,6 +27,7 @@
 #include "foundation/persistence/SaveData.h"
 #include "foundation/presentation/AnimatorHelpers.h"
 #include "net/NetUtil.h"
+#include "net/SaveDataMapping.h"
 #include "net/download/DownloadProc.h"
 #include "net/download/ScriptDownloader.h"
 #include "net/download/SoundLoader.h"
@@ -343,8 +344,24 @@ engine::Task<bool> TitleProc::ScreenTouchTask() {
     SendTrigger("ToHome");
     co_return true;
   }
-  engine::Task<std::int64_t> size = net::DownloadProc::GetDownloadSize();
-  const std::int64_t bytes = co_await size;
+  std::int64_t bytes = 0;
+  bool checked = false;
+  try {
+    engine::Task<std::int64_t> size = net::DownloadProc::GetDownloadSize();
+    bytes = co_await size;
+    checked = true;
+  } catch (const engine::OperationCanceledException&) {
+    throw;
+  } catch (const std::exception& e) {
+    // A catalogue that does not read, or lists a changed file without its size: the player is told, and
+    // the next tap on the title checks again.
+    engine::Log::Error("TitleProc: the download check failed: {}", e.what());
+  }
+  if (!checked) {
+    engine::Task<int> told = ScreensOrHeadless().OpenTask("download_err", {});
+    co_await told;
+    co_return false;
+  }
   if (bytes > 0) {
     engine::Task<bool> confirm = ConfirmDownload(bytes);
     if (!co_await confirm) co_return false;
@@ -386,10 +403,12 @@ engine::Task<bool> TitleProc::loginTask() {
   }
   net::NetManager* nm = net::NetManager::Instance();
   if (!nm) co_return false;
+  auto& saveData = foundation::SaveData::Instance();
   if (app && (nm->IsSaveDataExpired() || app->IsSaveDataExpired())) {
     app->SetIsSaveDataExpired(true);
     bool takeServer = true;
-    if (!m_restoreMode && !app->IsFirstplay()) {
+    // A device whose own copy is lost has nothing to weigh against the server's.
+    if (!m_restoreMode && !app->IsFirstplay() && !saveData.HasLostRecords()) {
       auto format = [](int coins, int level) {
         std::string text = kSaveDataFormat;
         const auto c = text.find("{0}");
@@ -402,13 +421,15 @@ engine::Task<bool> TitleProc::loginTask() {
           "savedata_select", {format(nm->OrgCoinCount(), nm->OrgPuzzleLevel()), format(app->CoinCount(), app->PuzzleLevel())});
       takeServer = co_await choice == 0;
     }
-    if (takeServer) {
-      engine::Task<std::map<std::string, std::string>> receive = nm->RecvSaveData();
-      std::map<std::string, std::string> texts = co_await receive;
-      if (!texts.empty()) {
-        foundation::SaveData::Instance().Restore(texts);
-        if (app->IsUpdatable()) app->SetMustUpdate(true);
-      }
+    // The download is made either way: the server takes uploads only from a device that has seen its newest
+    // copy, also when the player keeps the device's data over it.
+    engine::Task<std::map<std::string, std::string>> receive = nm->RecvSaveData();
+    std::map<std::string, std::string> texts = co_await receive;
+    if (takeServer && HoldsSaveData(texts)) {
+      saveData.Restore(texts);
+      if (app->IsUpdatable()) app->SetMustUpdate(true);
+    } else {
+      saveData.KeepDeviceData();
     }
     app->SetIsSaveDataExpired(false);
   }
@@ -419,6 +440,13 @@ engine::Task<bool> TitleProc::loginTask() {
   foundation::SaveData::Instance().UploadRequest(true);
   util.WasLogin = true;
   co_return true;
+}
+
+bool TitleProc::HoldsSaveData(const std::map<std::string, std::string>& texts) {
+  // Every download rebuilds "Inventory" and "userdic2", also that of an account that never uploaded.
+  static const std::map<std::string, std::string> nothing =
+      net::MakeDownloadTexts(google::protobuf::RepeatedPtrField<api::UserProperty>());
+  return texts != nothing;
 }
 
 std::string TitleProc::DownloadSizeText(std::int64_t downloadSize) {

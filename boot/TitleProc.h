@@ -9,6 +9,7 @@
 // A terms dialog that fails does not count as agreement: the agreed version stays, and the dialog comes
 // again at the next start.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ class TitleProc : public engine::Component {
 
   // The pending download's size as the dialog states it ("約3メガバイト", "102バイト").
   static std::string DownloadSizeText(std::int64_t downloadSize);
+  // Whether a save-data download brought anything the account's uploads stored.
+  static bool HoldsSaveData(const std::map<std::string, std::string>& texts);
   static engine::Task<bool> ConfirmDownload(std::int64_t downloadSize);
   // Whether the terms must be shown: the agreed version (empty: "0.0.0") older than the current one.
   // Throws std::invalid_argument for a version part that is no decimal number.

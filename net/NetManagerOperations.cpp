@@ -7,9 +7,11 @@
 #include "api/MessageCodec.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "foundation/appstate/AppData.h"
 #include "foundation/core/JsonNode.h"
 #include "foundation/persistence/Crypt.h"
 #include "foundation/persistence/CryptPlayerPrefs.h"
+#include "foundation/persistence/SaveData.h"
 #include "net/NetManager.h"
 #include "net/NetSettings.h"
 
@@ -116,6 +118,11 @@ engine::Task<void> NetManager::DoLogin(bool isFirstPlay) {
     if (!answer.has_player_summary()) throw NetTransportError("the login answer carries no player summary");
     m_orgCoinCount = answer.player_summary().coin_count();
     m_orgPuzzleLevel = answer.player_summary().puzzle_level();
+    // The server's copy counts as newer too when the device's own is lost, or stands at a lower level than
+    // the server's: the server cannot know of either, and an upload would put the older data over its copy.
+    if (foundation::SaveData::Instance().HasLostRecords()) m_IsSaveDataExpired = true;
+    if (auto* app = foundation::AppData::TryInstance(); app && m_orgPuzzleLevel > app->PuzzleLevel())
+      m_IsSaveDataExpired = true;
     if (answer.status() == api::AccountLoginResponse::ADMIN) {
       m_isSuperUser = true;
       m_isDeveloper = true;

@@ -3,7 +3,8 @@
 // Login: the bearer token, when it is live, names the account; otherwise the device's link does;
 // otherwise a new account is made and linked to the device. The public id the client sends is
 // only a hint and never grants access: public ids are shown to other players. Every successful
-// login issues a fresh token.
+// login issues a fresh token. The answer's expiry flag says the account holds save data the device
+// has not seen (its sync mark is behind the account's revision); such a device may not upload.
 #include <nlohmann/json.hpp>
 
 #include "server/Crypto.h"
@@ -54,8 +55,10 @@ void Login(Call& call, const api::AccountLoginRequest& req, api::AccountLoginRes
   std::int64_t linkedAccount = linked.Step() ? linked.Int(0) : 0;
   if (account == 0) account = linkedAccount;
   if (account == 0) account = CreateAccount(call.db, call.now, call.settings);
-  if (linkedAccount != account) {
-    // A device follows the account of its live token; its sync mark starts over.
+  // A device follows the account of its live token; its sync mark starts over. So does that of a linked
+  // device that comes without its stored token: it has lost what it held, so the account's save data is
+  // newer than the device's and must be restored before the device may upload again.
+  if (linkedAccount != account || call.bearer.empty()) {
     Statement link(call.db,
                    "INSERT INTO devices(device_hash, account_id, synced_rev) VALUES(?,?,0) "
                    "ON CONFLICT(device_hash) DO UPDATE SET account_id = excluded.account_id, synced_rev = 0");

@@ -1,6 +1,7 @@
 // The save data as named properties, and the home exchange of the field.
 //
-// Most properties are stored as sent. Two prefixes are instructions instead: "ServerData.Purchase.N"
+// An upload is taken only from a device that holds the account's newest copy. Most properties are
+// stored as sent. Two prefixes are instructions instead: "ServerData.Purchase.N"
 // is the wallet reporting the coins left in purchase batch N, and "ServerData.Present.N" marks
 // present N as opened. On a download the client rebuilds "Inventory" and "userdic2" from the
 // "ServerData.Item." and "ServerData.Dictionary." properties, so those two names ask for the
@@ -48,7 +49,19 @@ void ApplyWalletCount(Call& call, std::string_view idText, std::string_view coun
   up.Run();
 }
 
+// An upload replaces the account's save data, so only a device that has seen the newest copy (uploaded
+// or downloaded it) may send one; any other would put older or fresh data over newer.
+void RequireSyncedDevice(Call& call) {
+  Statement s(call.db,
+              "SELECT a.save_rev, d.synced_rev FROM accounts a LEFT JOIN devices d "
+              "ON d.account_id = a.id AND d.device_hash = ? WHERE a.id = ?");
+  s.Bind(1, call.deviceHash).Bind(2, call.accountId);
+  if (s.Step() && !s.IsNull(1) && s.Int(1) >= s.Int(0)) return;
+  throw AppError(kSaveDataOutdated, "the server holds newer save data; download it first");
+}
+
 void Update(Call& call, const api::UserUpdateRequest& req, api::UserInfoResponse& resp) {
+  RequireSyncedDevice(call);
   for (const auto& p : req.property_list()) {
     const std::string& key = p.key();
     if (key.empty() || key.size() > kMaxKeyLength || p.value().size() > kMaxValueLength)

@@ -1,6 +1,8 @@
 // Peak memory of the game program playing a level with the automatic player: headless, and in a window
-// on a virtual display with the software renderer. Each run starts the real program as a child and takes
-// the child's peak resident size from the kernel's accounting of it when it exits.
+// on a virtual display with the software renderer; and of the full game in a window, a fresh install played
+// by the scenario runner from the title through the download and home to the first level's result, against
+// the local game server. Each run starts the real program as a child and takes the child's peak resident
+// size from the kernel's accounting of it when it exits.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -11,9 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ServerProcess.h"
 
 extern char** environ;
 
@@ -123,6 +130,52 @@ void BM_LevelInWindow(benchmark::State& state) {
   Report(state, exit);
 }
 BENCHMARK(BM_LevelInWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The title to a level and back home, as a newcomer plays it: the served content built into a folder of
+// its own, the real server on loopback, a device folder that starts empty.
+void BM_FullGameInWindow(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  VirtualDisplay screen;
+  if (!screen.display()) {
+    state.SkipWithError("no virtual display (Xvfb)");
+    return;
+  }
+  const fs::path dir = fs::temp_directory_path() / ("mt-memory-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "shipped" / "js");
+  const std::string build = "'" MT_SOURCE_DIR "/scripts/content-build' '" + (dir / "out").string() +
+                            "' --mst-pack '" MT_MST_PACK "' > '" + (dir / "build.log").string() + "' 2>&1";
+  if (std::system(build.c_str()) != 0) {
+    state.SkipWithError("the content build failed");
+    return;
+  }
+  fs::copy(dir / "out" / "files" / "master01", dir / "shipped" / "master01", fs::copy_options::recursive);
+  fs::copy_file(dir / "out" / "files" / "archive.zip", dir / "shipped" / "js" / "archive.zip");
+  Exit exit;
+  for (auto _ : state) {
+    fs::remove_all(dir / "device");
+    fs::remove_all(dir / "server");
+    auto server = std::make_unique<test::ServerProcess>(std::vector<std::string>{
+        "--listen", "127.0.0.1", "--port", "0", "--data", (dir / "server").string(), "--settings",
+        (dir / "out" / "server-settings.json").string(), "--files", (dir / "out" / "files").string()});
+    if (server->port() <= 0) {
+      state.SkipWithError("the game server did not start");
+      break;
+    }
+    const std::string base = "https://127.0.0.1:" + std::to_string(server->port());
+    // The program runs from the source folder, as the scenario tests start it.
+    const fs::path here = fs::current_path();
+    fs::current_path(MT_SOURCE_DIR);
+    exit = RunGame({"--seed", "3", "--data-dir", (dir / "device").string(), "--shipped-dir", (dir / "shipped").string(),
+                    "--api-server", base, "--static-server", base, "--ca-file", server->caFile(), "--scenario",
+                    "FirstPlayTest.FromFreshInstall"},
+                   {"DISPLAY=" + *screen.display(), "SDL_AUDIODRIVER=dummy"});
+    fs::current_path(here);
+  }
+  fs::remove_all(dir);
+  Report(state, exit);
+}
+BENCHMARK(BM_FullGameInWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

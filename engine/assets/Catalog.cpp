@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <unordered_set>
 
 #include "engine/Files.h"
@@ -27,6 +30,25 @@ std::vector<float> Floats(const nlohmann::json& j, const char* name, std::size_t
   if (!a.is_array() || a.size() != count) throw std::runtime_error(std::string("'") + name + "' needs " + std::to_string(count) + " numbers");
   for (auto& v : a) out.push_back(v.get<float>());
   return out;
+}
+
+// A bundle's byte count: a whole number from 0 up. A number written with a fraction or an exponent is
+// taken only when it is whole and within range, checked before the conversion (1e46 would overflow it).
+std::int64_t BundleSize(const nlohmann::json& bundle) {
+  if (!bundle.contains("size")) return 0;
+  const auto& size = bundle.at("size");
+  const std::string name = bundle.value("name", std::string());
+  if (size.is_number_integer()) {
+    if (size.is_number_unsigned() && size.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      throw std::runtime_error("size of bundle '" + name + "' is out of range");
+    return size.get<std::int64_t>();
+  }
+  if (!size.is_number_float()) throw std::runtime_error("size of bundle '" + name + "' is not a number");
+  const double d = size.get<double>();
+  // 2^63 is the first double above the range; every double below it converts.
+  if (!(d >= 0 && d < 9223372036854775808.0) || d != std::floor(d))
+    throw std::runtime_error("size of bundle '" + name + "' is not a whole number of bytes in range");
+  return static_cast<std::int64_t>(d);
 }
 
 }  // namespace
@@ -58,7 +80,7 @@ std::shared_ptr<Catalog> Catalog::Parse(const std::string& text, std::string& er
     for (auto& b : j.value("bundles", nlohmann::json::array())) {
       CatalogBundle bundle;
       bundle.name = b.at("name").get<std::string>();
-      bundle.size = b.value("size", std::int64_t{0});
+      bundle.size = BundleSize(b);
       bundle.hash = b.value("hash", std::string());
       if (!IsSafeRelativePath(bundle.name) || bundle.name.find('/') != std::string::npos)
         throw std::runtime_error("unsafe bundle name '" + bundle.name + "'");

@@ -1,5 +1,7 @@
 // The window's audio: SDL_mixer channels. Tones are generated once per key as 16-bit stereo samples;
-// files are decoded from their bytes (any format the mixer reads). Decoded sounds stay until shutdown.
+// files are decoded from their bytes (any format the mixer reads). Decoded sounds stay until shutdown,
+// except long ones (music, some megabytes each once decoded): one of those goes when a sound is decoded
+// while no channel plays it, so a screen's music does not stay after its screen.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -68,6 +70,7 @@ class SdlMixerBackend : public IAudioBackend {
   }
   Mix_Chunk* Decode(const SoundRequest& sound) {
     if (auto it = m_sounds.find(sound.key); it != m_sounds.end()) return it->second.chunk;
+    ReleaseSilentLongSounds();
     Decoded d;
     if (!sound.bytes.empty()) {
       SDL_RWops* rw = SDL_RWFromConstMem(sound.bytes.data(), static_cast<int>(sound.bytes.size()));
@@ -94,6 +97,22 @@ class SdlMixerBackend : public IAudioBackend {
     Mix_Chunk* chunk = d.chunk;
     m_sounds.emplace(sound.key, std::move(d));
     return chunk;
+  }
+
+  // Long sounds that no channel plays any more are freed (before the next decode takes their place).
+  void ReleaseSilentLongSounds() {
+    constexpr Uint32 kLongBytes = 1u << 20;  // about six seconds of decoded stereo
+    for (auto it = m_sounds.begin(); it != m_sounds.end();) {
+      Mix_Chunk* chunk = it->second.chunk;
+      bool playing = false;
+      for (int c = 0; c < kChannels && !playing; ++c) playing = Mix_Playing(c) != 0 && Mix_GetChunk(c) == chunk;
+      if (chunk->alen >= kLongBytes && !playing) {
+        Mix_FreeChunk(chunk);
+        it = m_sounds.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 
   std::map<std::string, Decoded> m_sounds;

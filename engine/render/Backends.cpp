@@ -115,6 +115,7 @@ class DrawListRasterizer {
     }
     DrawRange(list, first, list.commands.size());
     SDL_RenderSetClipRect(renderer_, nullptr);
+    Sweep();
   }
 
   SDL_Renderer* renderer() const { return renderer_; }
@@ -143,16 +144,36 @@ class DrawListRasterizer {
         case DrawCommand::Kind::Glyphs: GlyphsCmd(c); break;
       }
     }
-    // Text and masked textures not used for a while go.
+  }
+
+  // After each frame: what it did not draw goes, each kind after its own while.
+  void Sweep() {
+    // A masked picture is kept while its range holds; a wipe that moves makes one per step of its range
+    // (a quarter megabyte each), so those not drawn this frame go at once.
+    std::erase_if(maskedCache_, [&](auto& m) {
+      if (m.second.lastUsed == frame_) return false;
+      if (m.second.texture) SDL_DestroyTexture(m.second.texture);
+      return true;
+    });
+    // Text textures not used for a while go, and pictures (atlases most) a while after their screen: a
+    // screen's atlases are not held through the next screens.
     if (frame_ % 120 == 0) {
-      for (auto* cache : {&textCache_, &maskedCache_}) {
-        for (auto it = cache->begin(); it != cache->end();) {
-          if (frame_ - it->second.lastUsed > 120) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = cache->erase(it);
-          } else {
-            ++it;
-          }
+      for (auto it = textures_.begin(); it != textures_.end();) {
+        // A file that cannot load stays listed, so it is not tried again.
+        if (it->second.texture && frame_ - it->second.lastUsed > kPictureKeepFrames) {
+          std::erase_if(sprites_, [&](const auto& s) { return s.second.owner == &it->second; });
+          SDL_DestroyTexture(it->second.texture);
+          it = textures_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      for (auto it = textCache_.begin(); it != textCache_.end();) {
+        if (frame_ - it->second.lastUsed > 120) {
+          if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+          it = textCache_.erase(it);
+        } else {
+          ++it;
         }
       }
     }
@@ -276,6 +297,8 @@ class DrawListRasterizer {
     int w = 0, h = 0;
     std::uint64_t lastUsed = 0;
   };
+  // Drawn frames a picture stays unused before it goes (some seconds in a window).
+  static constexpr std::uint64_t kPictureKeepFrames = 240;
 
   void Clear() {
     for (auto* cache : {&textures_, &textCache_, &maskedCache_})
@@ -354,6 +377,7 @@ class DrawListRasterizer {
   struct SpritePicture {
     SDL_Texture* texture = nullptr;  // borrowed from textures_
     SDL_Rect cell{};
+    Cached* owner = nullptr;  // the entry of textures_ that holds it
   };
   const SpritePicture* SpriteTexture(const Sprite& s) {
     auto it = sprites_.find(s.name);
@@ -373,13 +397,16 @@ class DrawListRasterizer {
           }
           t = textures_.emplace(source->file.string(), c).first;
         }
-        if (t->second.texture) p = {t->second.texture, source->cell.value_or(SDL_Rect{0, 0, t->second.w, t->second.h})};
+        if (t->second.texture)
+          p = {t->second.texture, source->cell.value_or(SDL_Rect{0, 0, t->second.w, t->second.h}), &t->second};
       }
       if (!p.texture && !contentFolder_.empty() && missingLogged_.insert(s.name).second)
         Log::Warn("sprite '{}' is not in the content; drawing a placeholder", s.name);
       it = sprites_.emplace(s.name, p).first;
     }
-    return it->second.texture ? &it->second : nullptr;
+    if (!it->second.texture) return nullptr;
+    it->second.owner->lastUsed = frame_;
+    return &it->second;
   }
 
   void SpriteCmd(const DrawCommand& c) {
@@ -462,9 +489,10 @@ class DrawListRasterizer {
     }
   }
 
-  // The white picture of a run in one font face, cached; null when it cannot be rendered.
-  Cached* PieceTexture(void* face, const std::string& text) {
-    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(face)) + "\x1f" + text;
+  // The white picture of a run in one font face at `size` (the size Split left the face at), cached; null
+  // when it cannot be rendered.
+  Cached* PieceTexture(void* face, int size, const std::string& text) {
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(face)) + "\x1f" + std::to_string(size) + "\x1f" + text;
     auto it = textCache_.find(key);
     if (it == textCache_.end()) {
       Cached c;
@@ -489,7 +517,7 @@ class DrawListRasterizer {
       if (v + 6 > m.positions.size() || v + 6 > m.uvs.size() || v + 6 > m.colors.size()) break;
       auto pieces = Fonts::Get().Split(m.font, m.fontSize, m.glyphs[g], m.bold);
       if (pieces.empty() || !pieces.front().face) continue;
-      Cached* t = PieceTexture(pieces.front().face, pieces.front().text);
+      Cached* t = PieceTexture(pieces.front().face, m.fontSize, pieces.front().text);
       if (!t) continue;
       SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
       SDL_Vertex quad[6];
@@ -514,7 +542,7 @@ class DrawListRasterizer {
         textures.push_back(nullptr);
         continue;
       }
-      Cached* t = PieceTexture(piece.face, piece.text);
+      Cached* t = PieceTexture(piece.face, size, piece.text);
       textures.push_back(t);
       if (t) total += static_cast<float>(t->w), height = std::max(height, t->h);
     }

@@ -65,8 +65,8 @@ Fonts& Fonts::Get() {
 
 Fonts::~Fonts() {
   if (!ttfReady_) return;
-  for (auto& [key, face] : faces_)
-    if (face) TTF_CloseFont(static_cast<TTF_Font*>(face));
+  for (auto& [path, face] : faces_)
+    if (face.font) TTF_CloseFont(static_cast<TTF_Font*>(face.font));
   TTF_Quit();  // reference counted by the library
 }
 
@@ -78,8 +78,25 @@ std::string Fonts::PathFor(const std::string& font, bool bold) {
   return std::string(kDejaVuFolder) + name + ".ttf";
 }
 
+void* Fonts::FileFace(const std::string& path, int size) {
+  auto it = faces_.find(path);
+  if (it == faces_.end()) {
+    OpenFace face{TTF_OpenFont(path.c_str(), size), size};
+    it = faces_.emplace(path, face).first;
+  }
+  OpenFace& face = it->second;
+  if (face.font && face.size != size) {
+    if (TTF_SetFontSize(static_cast<TTF_Font*>(face.font), size) != 0) {
+      Log::Warn("text: font '{}' cannot be set to size {} ({})", path, size, TTF_GetError());
+      return nullptr;
+    }
+    face.size = size;
+  }
+  return face.font;
+}
+
 void* Fonts::Face(const std::string& font, int size, bool bold) {
-  if (ttfFailed_) return nullptr;
+  if (ttfFailed_ || size <= 0) return nullptr;
   if (!ttfReady_) {
     if (TTF_Init() != 0) {
       Log::Error("text: the font library did not start ({}); text is measured by estimate", TTF_GetError());
@@ -88,27 +105,16 @@ void* Fonts::Face(const std::string& font, int size, bool bold) {
     }
     ttfReady_ = true;
   }
-  std::string path = PathFor(font, bold);
-  auto key = std::make_pair(path, size);
-  if (auto it = faces_.find(key); it != faces_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), size);
-  if (!f) {
-    if (!missingLogged_[path]) {
-      missingLogged_[path] = true;
-      Log::Warn("text: font '{}' not found ({}); using the default font", path, TTF_GetError());
-    }
-    std::string fallback = PathFor(DefaultFont, false);
-    if (path != fallback) {
-      void* d = Face(DefaultFont, size, false);
-      faces_[key] = d;
-      return d;
-    }
-    if (path != kFallbackFont) {
-      f = TTF_OpenFont(kFallbackFont, size);
-    }
+  const std::string path = PathFor(font, bold);
+  if (void* f = FileFace(path, size)) return f;
+  if (faces_[path].font) return nullptr;  // opened, but not at this size
+  if (!missingLogged_[path]) {
+    missingLogged_[path] = true;
+    Log::Warn("text: font '{}' not found ({}); using the default font", path, TTF_GetError());
   }
-  faces_[key] = f;
-  return f;
+  const std::string fallback = PathFor(DefaultFont, false);
+  if (path != fallback) return Face(DefaultFont, size, false);
+  return path != kFallbackFont ? FileFace(kFallbackFont, size) : nullptr;
 }
 
 void* Fonts::Fallback(int size) { return Face(kFallbackFont, size, false); }
@@ -155,13 +161,20 @@ float Fonts::MeasureWidth(const std::string& font, int size, std::string_view te
 }
 
 float Fonts::LineHeight(const std::string& font, int size) {
-  if (auto* f = static_cast<TTF_Font*>(Face(font, size, false))) return static_cast<float>(TTF_FontLineSkip(f));
-  return size * 1.2f;
+  auto key = std::make_pair(font, size);
+  auto it = metrics_.find(key);
+  if (it == metrics_.end()) {
+    Metrics m{size * 1.2f, size * 0.9f};
+    if (auto* f = static_cast<TTF_Font*>(Face(font, size, false)))
+      m = {static_cast<float>(TTF_FontLineSkip(f)), static_cast<float>(TTF_FontAscent(f))};
+    it = metrics_.emplace(std::move(key), m).first;
+  }
+  return it->second.lineHeight;
 }
 
 float Fonts::Ascent(const std::string& font, int size) {
-  if (auto* f = static_cast<TTF_Font*>(Face(font, size, false))) return static_cast<float>(TTF_FontAscent(f));
-  return size * 0.9f;
+  LineHeight(font, size);
+  return metrics_.at({font, size}).ascent;
 }
 
 }  // namespace engine

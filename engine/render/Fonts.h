@@ -31,7 +31,9 @@ class Fonts {
   float LineHeight(const std::string& font, int size);
   float Ascent(const std::string& font, int size);
 
-  // A piece of a run drawn with one face (the backend renders each piece on its own).
+  // A piece of a run drawn with one face (the backend renders each piece on its own). A face is open once
+  // per font file and serves every size: Split leaves it at `size`, so a piece is drawn before the next
+  // call into Fonts.
   struct Piece {
     void* face = nullptr;  // TTF_Font*, null when no font could be opened
     std::string text;
@@ -42,12 +44,24 @@ class Fonts {
   std::size_t cachedMeasurements() const { return widthCache_.size(); }
 
  private:
+  // The face of `font` set to `size`.
   void* Face(const std::string& font, int size, bool bold);
   void* Fallback(int size);
   std::string PathFor(const std::string& font, bool bold);
+  // The face of a file, opened on first use (null when neither it nor the fallback opens).
+  void* FileFace(const std::string& path, int size);
+  struct OpenFace {
+    void* font = nullptr;  // TTF_Font*
+    int size = 0;          // the size it is set to now
+  };
+  struct Metrics {
+    float lineHeight, ascent;
+  };
   bool ttfReady_ = false;
   bool ttfFailed_ = false;
-  std::map<std::pair<std::string, int>, void*> faces_;
+  // By file. A font file's faces take a megabyte or more each (the Japanese one most), so sizes share one.
+  std::map<std::string, OpenFace> faces_;
+  std::map<std::pair<std::string, int>, Metrics> metrics_;  // by font name and size
   std::map<std::string, bool> missingLogged_;
   std::unordered_map<std::string, float> widthCache_;
 };

@@ -85,7 +85,7 @@ engine::Prefs& CryptPlayerPrefs::Store() {
   auto& e = engine::Engine::Current();
   if (auto* p = e.GetService<engine::Prefs>()) return *p;
   auto prefs = std::make_shared<engine::Prefs>(engine::Files::DataFolder() / "prefs");
-  prefs->Load();
+  prefs->Load(IsIntactRecord);
   return *e.SetService(std::move(prefs));
 }
 
@@ -106,6 +106,22 @@ std::optional<std::string> CryptPlayerPrefs::TryDecrypt(std::string_view stored)
 }
 
 std::string CryptPlayerPrefs::Decrypt(std::string_view stored) { return TryDecrypt(stored).value_or(""); }
+
+bool CryptPlayerPrefs::IsIntactRecord(const std::string& storedKey, const std::string& stored) {
+  return !storedKey.starts_with(DataVersion) || stored.empty() || TryDecrypt(stored).has_value();
+}
+
+std::optional<std::string> CryptPlayerPrefs::GetBackupString(const std::string& key) {
+  const std::optional<std::string> stored = Store().GetBackupString(StoredKey(key));
+  if (!stored || stored->empty()) return std::nullopt;
+  return TryDecrypt(*stored);
+}
+
+void CryptPlayerPrefs::TakeBackup(const std::string& key) {
+  engine::Prefs& store = Store();
+  const std::string storedKey = StoredKey(key);
+  if (const std::optional<std::string> stored = store.GetBackupString(storedKey)) store.SetString(storedKey, *stored);
+}
 
 bool CryptPlayerPrefs::IsUnreadable(const std::string& key) {
   std::string stored = Store().GetString(StoredKey(key), "");

@@ -2,7 +2,8 @@
 // An encryption layer over the engine's stored preferences. Every key is stored with the data-version
 // prefix "1.0.0:", every value as Base64 of AES-256-CBC (PKCS#7) over the marker followed by the
 // value. A value that does not decrypt, or lacks the marker, reads as missing. The store is the
-// engine's Prefs service; without one, a store in the user data folder is made and loaded.
+// engine's Prefs service; without one, a store in the user data folder is made and loaded, each record
+// that does not decrypt being read from the store's backup where that one does.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,12 @@ class CryptPlayerPrefs {
   static std::optional<std::string> TryDecrypt(std::string_view stored);
   // True when the key holds a value that does not decrypt (corrupt, foreign or written with other keys).
   static bool IsUnreadable(const std::string& key);
+  // The check the store's records are loaded with: a value under the data-version prefix must decrypt.
+  static bool IsIntactRecord(const std::string& storedKey, const std::string& stored);
+  // The value of key in the store's backup file, when it differs from the current one and decrypts.
+  static std::optional<std::string> GetBackupString(const std::string& key);
+  // Puts the backup's stored value of key back in the store (written with the next save).
+  static void TakeBackup(const std::string& key);
 
   static engine::Prefs& Store();
 };

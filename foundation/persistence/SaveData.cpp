@@ -9,11 +9,39 @@
 
 namespace foundation {
 
-std::string CryptPlayerPrefsGetString(const std::string& key) {
+std::string SaveData::StoredText(const std::string& key) {
   std::string text = CryptPlayerPrefs::GetString(key);
-  if (text.empty() && CryptPlayerPrefs::IsUnreadable(key))
-    engine::Log::Error("SaveData: the stored value under \"{}\" cannot be decrypted; it starts anew", key);
+  if (!text.empty() || !CryptPlayerPrefs::IsUnreadable(key)) return text;
+  if (std::optional<std::string> backup = BackupText(key); backup && !backup->empty()) {
+    engine::Log::Warn("SaveData: the stored value under \"{}\" cannot be decrypted; it is read from the backup", key);
+    TakeBackup(key);
+    return *backup;
+  }
+  engine::Log::Error("SaveData: the stored value under \"{}\" cannot be decrypted; it starts anew", key);
+  NoteLoss(key);
   return text;
+}
+
+std::optional<std::string> SaveData::BackupText(const std::string& key) { return CryptPlayerPrefs::GetBackupString(key); }
+
+void SaveData::TakeBackup(const std::string& key) { CryptPlayerPrefs::TakeBackup(key); }
+
+void SaveData::NoteLoss(const std::string& key) {
+  if (!m_lostRecords)
+    engine::Log::Warn("SaveData: stored save data is lost (first \"{}\"); nothing is uploaded until it is settled", key);
+  m_lostRecords = true;
+  if (CryptPlayerPrefs::GetInt(kLostMarkKey) == 1) return;
+  CryptPlayerPrefs::SetInt(kLostMarkKey, 1);
+  if (!CryptPlayerPrefs::Save()) engine::Log::Error("SaveData: the loss of stored save data could not be noted");
+}
+
+void SaveData::KeepDeviceData() {
+  if (!m_lostRecords) return;
+  engine::Log::Info("SaveData: the device's save data is kept as it is");
+  m_lostRecords = false;
+  m_heldLogged = false;
+  CryptPlayerPrefs::DeleteKey(kLostMarkKey);
+  if (!CryptPlayerPrefs::Save()) engine::Log::Error("SaveData: the settled loss could not be stored");
 }
 
 // Wraps a value that is not an uploader itself. An upload marks it uploaded only when the value has not
@@ -96,7 +124,7 @@ std::string SaveData::LoadText(const std::string& key) {
     if (e.type == typeid(std::string)) return *std::static_pointer_cast<std::string>(e.value);
     return e.storedText ? e.storedText() : std::string();
   }
-  auto text = std::make_shared<std::string>(CryptPlayerPrefsGetString(key));
+  auto text = std::make_shared<std::string>(StoredText(key));
   AddBasic(
       key, text, typeid(std::string), "String", [text] { return *text; },
       [text]() -> SaveUploadValue { return *text; });
@@ -151,6 +179,14 @@ bool SaveData::SaveText(const std::string& key, const std::string& text, bool lo
 }
 
 void SaveData::LoadSaveData() {
+  // A loss found by an earlier start, or by the store's own load (records damaged in both files, or both
+  // files unreadable), is not settled by loading fresh records over it.
+  if (CryptPlayerPrefs::GetInt(kLostMarkKey) == 1) m_lostRecords = true;
+  if (!m_storeLossTaken) {
+    m_storeLossTaken = true;
+    const engine::Prefs& store = CryptPlayerPrefs::Store();
+    if (store.HasLostData()) NoteLoss(store.LostKeys().empty() ? std::string("every record") : store.LostKeys().front());
+  }
   // A copy: a loader may register further keys.
   auto order = m_typeOrder;
   for (const auto& key : order) {
@@ -172,6 +208,8 @@ engine::Task<void> SaveData::WaitForLoaded(engine::CancellationToken token) {
 
 void SaveData::SaveDataClear() {
   CryptPlayerPrefs::DeleteAll();
+  m_lostRecords = false;
+  m_heldLogged = false;
   m_datas.clear();
   m_failedSaves.clear();
   OnSaveDataCleared.OnNext(engine::Unit{});
@@ -203,6 +241,11 @@ void SaveData::RegisterUploadTask() {
 void SaveData::UploadStep() {
   RetryFailedSaves();
   if (!m_uploadRequest || m_uploadRunning || m_lazyWriteBack) return;
+  if (m_lostRecords) {
+    if (!m_heldLogged) engine::Log::Warn("SaveData: the upload waits until the lost save data is settled");
+    m_heldLogged = true;
+    return;
+  }
   if (!m_uploadReservationTime || *m_uploadReservationTime > UtcClock::Now()) return;
   m_uploadRequest = false;
   UploadSaveData().Forget();

@@ -5,8 +5,11 @@
 // owner asks, and uploaded by a per-frame step that waits for 5 quiet seconds and keeps uploads at
 // least 30 seconds apart. A restore from the server replaces every stored text.
 //
-// Loading never lets one bad record stop the others: a stored text that does not read is logged and
-// the record comes back as constructed, like an undecryptable one. An upload always ends by clearing
+// Loading never lets one bad record stop the others: a stored text that does not read is read from the
+// preferences' backup, and failing that logged and the record comes back as constructed, like an
+// undecryptable one. Such a loss is remembered (also across starts, until it is settled) and holds every
+// upload back: a fresh record must not replace the server's copy before the game has restored from it
+// (Restore) or decided to keep what the device holds (KeepDeviceData). An upload always ends by clearing
 // its running flag, whatever failed, and an entry changed while an upload is in flight stays due.
 //
 // A save whose preferences file cannot be written is not taken as done: the stored value goes back to
@@ -35,9 +38,6 @@
 
 namespace foundation {
 
-// The stored text of key (CryptPlayerPrefs::GetString); declared here so the templates need not include
-// the preferences header.
-std::string CryptPlayerPrefsGetString(const std::string& key);
 
 // The simple type name a record is stored under by default; records define static TypeName().
 template <class T>
@@ -88,6 +88,12 @@ class SaveData : public Singleton<SaveData> {
   // (logged) when the restored texts could not be written; they are loaded all the same.
   bool Restore(const std::map<std::string, std::string>& texts);
 
+  // Whether stored save data was found damaged beyond its backup and is not settled yet: uploads wait.
+  bool HasLostRecords() const { return m_lostRecords; }
+  // Settles a loss by keeping what the device holds (the server has no copy, or the player chose so).
+  void KeepDeviceData();
+  static constexpr const char* kLostMarkKey = "SaveDataLost";
+
   void UploadRequest(bool quickly);
   bool LazyWriteBack() const { return m_lazyWriteBack; }
   void SetLazyWriteBack(bool value);
@@ -126,6 +132,17 @@ class SaveData : public Singleton<SaveData> {
   static std::string StoredTextOf(T& data);
   template <class T>
   std::shared_ptr<T> Construct(const std::string& key, const std::string& text);
+  // Fills value from its stored text; the reason when the text does not read.
+  template <class T>
+  static std::optional<std::string> ReadStored(T& value, const std::string& text);
+  // The stored text of key; one that does not decrypt is taken from the preferences' backup, or else
+  // counts as lost and reads as empty.
+  std::string StoredText(const std::string& key);
+  // The backup's text of key when it differs from the stored one, and taking it as the stored one.
+  static std::optional<std::string> BackupText(const std::string& key);
+  static void TakeBackup(const std::string& key);
+  // Remembers a loss of stored data, in the preferences too, so a later start still knows of it.
+  void NoteLoss(const std::string& key);
   template <class T>
   void AddSaveData(const std::string& key, std::shared_ptr<T> data);
   void AddBasic(const std::string& key, std::shared_ptr<void> value, std::type_index type, std::string typeName,
@@ -146,6 +163,9 @@ class SaveData : public Singleton<SaveData> {
   bool m_uploadRequest = false;
   bool m_lazyWriteBack = false;
   bool m_uploadRunning = false;
+  bool m_lostRecords = false;
+  bool m_storeLossTaken = false;  // what the store's own load lost is noted once
+  bool m_heldLogged = false;
   std::optional<DateTime> m_uploadReservationTime;
   std::map<std::string, std::function<bool()>> m_failedSaves;
   std::optional<DateTime> m_nextSaveRetry;
@@ -171,18 +191,35 @@ std::string SaveData::StoredTextOf(T& data) {
 }
 
 template <class T>
+std::optional<std::string> SaveData::ReadStored(T& value, const std::string& text) {
+  try {
+    if constexpr (std::is_base_of_v<ISaveDataSerializer, T>) value.Deserialize(text);
+    else FromJsonOverwrite(text, value);
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+}
+
+template <class T>
 std::shared_ptr<T> SaveData::Construct(const std::string& key, const std::string& text) {
   auto value = std::make_shared<T>();
   if (text.empty()) return value;
-  try {
-    if constexpr (std::is_base_of_v<ISaveDataSerializer, T>) value->Deserialize(text);
-    else FromJsonOverwrite(text, *value);
-  } catch (const std::exception& e) {
-    engine::Log::Error("SaveData: the stored {} under \"{}\" does not read ({}); it starts anew", SaveTypeName<T>(),
-                       key, e.what());
+  const std::optional<std::string> failure = ReadStored(*value, text);
+  if (!failure) return value;
+  if (const std::optional<std::string> backup = BackupText(key)) {
     value = std::make_shared<T>();
+    if (!ReadStored(*value, *backup)) {
+      engine::Log::Warn("SaveData: the stored {} under \"{}\" does not read ({}); it is read from the backup",
+                        SaveTypeName<T>(), key, *failure);
+      TakeBackup(key);
+      return value;
+    }
   }
-  return value;
+  engine::Log::Error("SaveData: the stored {} under \"{}\" does not read ({}); it starts anew", SaveTypeName<T>(), key,
+                     *failure);
+  NoteLoss(key);
+  return std::make_shared<T>();
 }
 
 template <class T>
@@ -194,7 +231,7 @@ std::shared_ptr<T> SaveData::Load(std::string key) {
     throw InvalidOperationException(
         fmt::format("SaveData.Load({}, {}) => result({}) type missmutch.", key, SaveTypeName<T>(), e.typeName));
   }
-  auto value = Construct<T>(key, CryptPlayerPrefsGetString(key));
+  auto value = Construct<T>(key, StoredText(key));
   AddSaveData(key, value);
   return value;
 }

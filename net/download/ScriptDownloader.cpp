@@ -49,6 +49,26 @@ engine::Task<void> CopyShippedArchive(IProgressBar* bar) {
   bar->Report(1);
 }
 
+// Puts `fresh` where `folder` is: the old one is moved aside first and put back when the move fails.
+void ReplaceFolder(const fs::path& fresh, const fs::path& folder) {
+  fs::path old = folder;
+  old += ".old";
+  std::error_code ec;
+  fs::remove_all(old, ec);
+  if (fs::exists(folder, ec)) {
+    fs::rename(folder, old, ec);
+    if (ec) throw std::runtime_error("cannot move the scripts in " + folder.string() + " aside: " + ec.message());
+  }
+  fs::rename(fresh, folder, ec);
+  if (ec) {
+    std::error_code back;
+    fs::rename(old, folder, back);
+    fs::remove_all(fresh, back);
+    throw std::runtime_error("cannot put the extracted scripts in place at " + folder.string() + ": " + ec.message());
+  }
+  fs::remove_all(old, ec);
+}
+
 }  // namespace
 
 fs::path ScriptDownloader::WorkingArchive() { return FilesDownloader::FilesFolder() / kArchiveName; }
@@ -57,6 +77,7 @@ fs::path ScriptDownloader::ShippedArchive() {
 }
 fs::path ScriptDownloader::ScriptFolder() { return engine::Files::DataFolder() / kScriptFolderName; }
 fs::path ScriptDownloader::ScriptPage() { return ScriptFolder() / kScriptPageName; }
+fs::path ScriptDownloader::StagingFolder() { return engine::Files::DataFolder() / kStagingFolderName; }
 const fs::path& ScriptDownloader::ScriptFile() { return State().scriptFile; }
 void ScriptDownloader::SetScriptFile(fs::path page) { State().scriptFile = std::move(page); }
 
@@ -99,9 +120,20 @@ engine::Task<std::int64_t> ScriptDownloader::ExtractScriptTask(IProgressBar* loa
     if (!unsafe.empty())
       throw std::runtime_error("the script archive is refused: its entry \"" + unsafe.front() +
                                "\" would be written outside the script folder");
-    foundation::ZipFileEx::Progress progress = [loadingBar](float f) { loadingBar->Report(f); };
-    engine::Task<bool> extract = foundation::ZipFileEx::ExtractToDirectoryWithProgress(archive, folder, progress);
-    co_await extract;
+    engine::Task<bool> already = foundation::ZipFileEx::AlreadyExtractToDirectory(archive, folder);
+    if (!co_await already) {
+      // Extracted beside the script folder and put in its place only when every entry was written, so the
+      // script engine never meets half of a new archive over the rest of an old one.
+      const fs::path staging = StagingFolder();
+      fs::remove_all(staging, ec);
+      foundation::ZipFileEx::Progress progress = [loadingBar](float f) { loadingBar->Report(f); };
+      engine::Task<bool> extract = foundation::ZipFileEx::ExtractToDirectoryWithProgress(archive, staging, progress);
+      if (!co_await extract) {
+        fs::remove_all(staging, ec);
+        throw std::runtime_error("the script archive could not be extracted completely; the scripts in place stay");
+      }
+      ReplaceFolder(staging, folder);
+    }
     loadingBar->Next(2);
   } catch (const engine::OperationCanceledException&) {
     throw;

@@ -6,6 +6,8 @@
 //
 // The archive comes from outside, so its entry names are checked before anything is written: one entry
 // that would land outside the "js" folder refuses the whole archive, and the scripts already there stay.
+// A changed archive is extracted into a staging folder and replaces the "js" folder only when every entry
+// was written; an extraction that fails part-way answers -1 and leaves the scripts in place as they were.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,11 +23,13 @@ class ScriptDownloader {
   static constexpr const char* kArchiveName = "archive.zip";
   static constexpr const char* kScriptFolderName = "js";
   static constexpr const char* kScriptPageName = "main.html";
+  static constexpr const char* kStagingFolderName = "js.incoming";
 
   static std::filesystem::path WorkingArchive();  // "files/archive.zip" in the persistent data folder
   static std::filesystem::path ShippedArchive();  // "js/archive.zip" in the shipped read-only data
   static std::filesystem::path ScriptFolder();    // "js" in the persistent data folder
   static std::filesystem::path ScriptPage();      // "js/main.html"
+  static std::filesystem::path StagingFolder();   // "js.incoming": an extraction before it is put in place
 
   // 0 when the scripts are in place, -1 when the archive could not be copied, read or extracted (logged).
   // `loadingBar` must be given; its current section is split in two halves. With

@@ -13,6 +13,7 @@
 #include "puzzle/board/ObjectPool.h"
 #include "puzzle/board/PieceColorRateManager.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/board/StalemateManager.h"
 
 namespace puzzle::board {
 
@@ -30,8 +31,13 @@ BoardScene BoardScene::Create() {
 }
 
 bool BoardScene::StartLevel(const LevelData& level) {
-  if (auto* flow = dynamic_cast<NullLevelFlow*>(&Services::LevelFlow())) flow->RaiseLevelInitialize(level);
-  return board->CreateBoard(level);
+  auto* bare = dynamic_cast<NullLevelFlow*>(&Services::LevelFlow());
+  if (bare) bare->RaiseLevelInitialize(level);
+  if (!board->CreateBoard(level)) return false;
+  // A board built at rest gets no stable report, yet may offer no move: it is checked as every later rest.
+  // A level flow checks once its start has opened play.
+  if (auto* stalemate = StalemateManager::Instance(); bare && stalemate) stalemate->RelocatePiecesIfStalemateAtStart();
+  return true;
 }
 
 char ColorLetter(ColorLabel c) {

@@ -77,6 +77,13 @@ bool StalemateManager::RelocatePiecesIfStalemate(bool isForcibly) {
   return true;
 }
 
+bool StalemateManager::RelocatePiecesIfStalemateAtStart() {
+  const engine::Random before = BoardRandom();
+  if (RelocatePiecesIfStalemate(false)) return true;
+  BoardRandom() = before;
+  return false;
+}
+
 void StalemateManager::SendShuffleTrigger() {
   // The configured name is data: written as a string literal (an ordinary name reads as before).
   std::string js = "onTrigger(";

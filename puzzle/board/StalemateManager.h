@@ -37,6 +37,9 @@ class StalemateManager : public foundation::SingletonBehaviour<StalemateManager>
   long long ShuffleCount = 0;
 
   bool RelocatePiecesIfStalemate(bool isForcibly);
+  // The same check for a board that was built at rest (no stable report brings it). A board with a move is
+  // left exactly as it was, its random draws too, so a seeded start plays as it did.
+  bool RelocatePiecesIfStalemateAtStart();
   void ExecuteRelocate();
   void OnFinishShuffle();
   void SendShuffleTrigger();

@@ -15,6 +15,7 @@
 #include "puzzle/board/FallDirectionIndicator.h"
 #include "puzzle/board/Piece.h"
 #include "puzzle/board/Slot.h"
+#include "puzzle/board/StalemateManager.h"
 #include "puzzle/board/Suggester.h"
 #include "puzzle/flow/SoundName.h"
 #include "puzzle/gimmicks/BombComboManager.h"
@@ -330,6 +331,9 @@ void StartScreen::Activate() {
 void StartScreen::Exit() {
   if (!IsShown) return;
   FlowContext::UnlockControl();
+  // The board built at rest gets no stable report, yet may offer no move: play opens with the check every
+  // later rest makes.
+  if (auto* stalemate = board::StalemateManager::Instance()) stalemate->RelocatePiecesIfStalemateAtStart();
   if (auto* s = board::Suggester::Instance()) {
     s->SetIsSuggestable(true);
     s->StartSuggestCountdown();

@@ -6,12 +6,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/net/GameServerSupport.h"
 #include "api/Messages.h"
@@ -145,6 +147,31 @@ TEST_F(BootEndToEndTest, AFreshStartGoesFromTheTitleThroughTermsLoginAndDownload
   const auto stored = fetch.GetResult();
   ASSERT_TRUE(stored.count("Inventory")) << "the server holds the uploaded inventory";
   EXPECT_NE(stored.at("Inventory").find("\"count\":25"), std::string::npos) << stored.at("Inventory");
+}
+
+// A file catalogue that does not read, or lists a changed file without its size, is told at the title with
+// the download failure dialog; the next tap checks again, and once the catalogue reads the game goes on.
+TEST_F(BootEndToEndTest, ABrokenCatalogueAtTheTitleIsToldAndCheckedAgainAtTheNextTap) {
+  ASSERT_TRUE(StepUntil([&] { return AtStage("Home"); })) << fmt::format("{}", fmt::join(flow, ", "));
+  StopClient();
+  const fs::path catalog = dir / "out" / "files" / "catalog.json";
+  const std::string intact = engine::Files::ReadFile(catalog).value_or("");
+  auto changed = nlohmann::json::parse(intact);
+  auto& entry = changed.begin().value();
+  entry["hash"] = std::string(128, '0');
+  entry.erase("size");
+  for (const std::string& broken : {std::string(R"({"archive.zip": {"hash": )"), changed.dump()}) {
+    SCOPED_TRACE(broken.substr(0, 40));
+    ASSERT_TRUE(engine::Files::WriteFileAtomic(catalog, broken));
+    flow.clear();
+    StartClient();
+    const auto told = [&] { return std::count(flow.begin(), flow.end(), "dialog download_err"); };
+    ASSERT_TRUE(StepUntil([&] { return told() >= 2; })) << fmt::format("{}", fmt::join(flow, ", "));
+    EXPECT_TRUE(AtStage("Title"));
+    ASSERT_TRUE(engine::Files::WriteFileAtomic(catalog, intact));
+    ASSERT_TRUE(StepUntil([&] { return AtStage("Home"); })) << fmt::format("{}", fmt::join(flow, ", "));
+    StopClient();
+  }
 }
 
 TEST_F(BootEndToEndTest, ARestoreThroughTheLocalProviderLinksTheDeviceToAnAccount) {

@@ -101,6 +101,13 @@ TEST(CatalogTest, RefusesBrokenAndEscapingCatalogues) {
            Case{R"({"bundles": [{"name": "../b.zip"}]})", "unsafe bundle name"},
            Case{R"({"bundles": [{"name": "b.zip", "hash": "../../x"}]})", "unsafe hash"},
            Case{R"({"bundles": [{"name": "b.zip", "size": -1}]})", "negative size"},
+           // Sizes from outside are bounded before they are converted.
+           Case{R"({"bundles": [{"name": "b.zip", "size": 2.4e46}]})", "size of bundle 'b.zip'"},
+           Case{R"({"bundles": [{"name": "b.zip", "size": -2.4e46}]})", "size of bundle 'b.zip'"},
+           Case{R"({"bundles": [{"name": "b.zip", "size": 9223372036854775808.0}]})", "size of bundle 'b.zip'"},
+           Case{R"({"bundles": [{"name": "b.zip", "size": 18446744073709551615}]})", "out of range"},
+           Case{R"({"bundles": [{"name": "b.zip", "size": 1.5}]})", "whole number"},
+           Case{R"({"bundles": [{"name": "b.zip", "size": "2048"}]})", "not a number"},
            Case{R"({"entries": [{"key": "a"}, {"key": "a"}]})", "listed twice"},
            Case{R"({"entries": [{"key": "a", "border": [1, 2]}]})", "border"},
            Case{R"({"entries": [{"key": "a", "pixelsPerUnit": 0}]})", "pixelsPerUnit"},
@@ -109,6 +116,10 @@ TEST(CatalogTest, RefusesBrokenAndEscapingCatalogues) {
     EXPECT_EQ(Catalog::Parse(c.json, error), nullptr) << c.json;
     EXPECT_NE(error.find(c.mention), std::string::npos) << c.json << " -> " << error;
   }
+  std::string error;
+  auto whole = Catalog::Parse(R"({"bundles": [{"name": "b.zip", "size": 2048.0}]})", error);
+  ASSERT_NE(whole, nullptr) << error;
+  EXPECT_EQ(whole->FindBundle("b.zip")->size, 2048);
 }
 
 TEST_F(AssetsTest, SharedLoadsAreCountedAndReleased) {

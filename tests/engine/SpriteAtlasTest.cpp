@@ -203,6 +203,39 @@ TEST_F(SpriteAtlasTest, ManySpritesOfOneAtlasLoadOneTexture) {
   EXPECT_TRUE(Near(At(50, 60), kWhite)) << Show(At(50, 60));
 }
 
+// A picture goes some seconds after the last frame that drew it (a screen's atlases do not outlive the
+// screen) and loads again when it is drawn again; a picture drawn on every frame stays loaded.
+TEST_F(SpriteAtlasTest, APictureUnusedForAWhileGoesAndLoadsAgainWhenDrawn) {
+  WritePicture(dir / "Solo" / "blue.png", 16, 16, kBlue, {});
+  Render({SpriteAt("Fam/red.png", 0, 0, 20, 20), SpriteAt("Solo/blue.png", 30, 0, 50, 20)});
+  ASSERT_EQ(backend.PictureLoadCount(), 2u);
+  DrawList list;
+  list.width = 200;
+  list.height = 100;
+  list.commands = {SpriteAt("Solo/blue.png", 30, 0, 50, 20)};
+  for (int i = 0; i < 60; ++i) backend.Render(list);
+  list.commands.push_back(SpriteAt("Fam/red.png", 0, 0, 20, 20));
+  backend.Render(list);
+  EXPECT_EQ(backend.PictureLoadCount(), 2u) << "a second later the atlas is still there";
+  list.commands.pop_back();
+  for (int i = 0; i < 600; ++i) backend.Render(list);
+  EXPECT_EQ(backend.PictureLoadCount(), 2u) << "the picture drawn on every frame loads once";
+  list.commands.push_back(SpriteAt("Fam/red.png", 0, 0, 20, 20));
+  list.commands.push_back(SpriteAt("Fam/green.png", 60, 0, 80, 20));
+  backend.Render(list);
+  EXPECT_EQ(backend.PictureLoadCount(), 3u) << "the atlas went and loads once more, for both its sprites";
+  std::string error;
+  ASSERT_TRUE(backend.SavePng(dir / "again.png", error)) << error;
+  SDL_Surface* read = IMG_Load((dir / "again.png").string().c_str());
+  ASSERT_NE(read, nullptr);
+  SDL_FreeSurface(frame);
+  frame = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(read);
+  EXPECT_TRUE(Near(At(10, 10), kRed)) << Show(At(10, 10));
+  EXPECT_TRUE(Near(At(70, 10), kGreen)) << Show(At(70, 10));
+  EXPECT_TRUE(Near(At(40, 10), kBlue)) << Show(At(40, 10));
+}
+
 // The uv, the nine-slice and the mask all count within the cell, never into its neighbours.
 TEST_F(SpriteAtlasTest, PartsFlipsSlicesAndMasksStayInTheirCell) {
   std::vector<DrawCommand> commands;

@@ -186,6 +186,30 @@ TEST(TextTest, WrapsToTheRectangleWidthWithTheRealFont) {
   EXPECT_EQ(layout->lines[0].runs[1].color, Color::red());
 }
 
+// One face serves every size of a font file: texts measured with sizes taken in turn measure as in an
+// engine that only ever asked for their own size, and the line metrics follow the size asked for.
+TEST(TextTest, SizesSharingAFontMeasureAsEachAlone) {
+  struct Case {
+    const char* text;
+    int size;
+  };
+  const Case cases[] = {{"Hello 日本", 12}, {"Hello 日本 again", 30}, {"WWii", 12}, {"名前の長さ", 18}, {"WWii x", 30}};
+  std::vector<float> alone;
+  for (const Case& c : cases) {
+    Engine e;
+    alone.push_back(Fonts::Get().MeasureWidth("", c.size, c.text));
+  }
+  Engine e;
+  Fonts& fonts = Fonts::Get();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    EXPECT_EQ(fonts.MeasureWidth("", cases[i].size, cases[i].text), alone[i]);
+    EXPECT_GT(fonts.LineHeight("", 30), fonts.LineHeight("", 12));
+    EXPECT_GT(fonts.Ascent("", 12), 0.0f);
+  }
+  EXPECT_GT(alone[1], alone[0] * 2);  // the larger size does measure larger
+}
+
 TEST(TextTest, UnchangedTextIsNotLaidOutAgain) {
   UiScene ui;
   auto* rt = UiScene::Rect("Text", ui.root(), {0, 0}, {0, 0}, {}, {200, 40});

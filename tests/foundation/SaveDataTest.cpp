@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/Files.h"
+#include "engine/Prefs.h"
+
 #include "foundation/persistence/CryptPlayerPrefs.h"
 #include "foundation/persistence/SaveData.h"
 #include "FakeNetwork.h"
@@ -252,4 +257,79 @@ TEST_F(SaveDataTest, ALaterSaveOfTheKeyTakesThePlaceOfAFailedOne) {
   EXPECT_FALSE(sd().IsSavePending("note"));
   StepSeconds(SaveData::SAVE_RETRY + 1);  // the failed "first" is not written over it
   EXPECT_EQ(CryptPlayerPrefs::GetString("note"), "second");
+}
+
+namespace {
+// Changes the stored value of key in the preferences file itself (not its backup).
+void DamageStored(const std::filesystem::path& file, const std::string& key, const std::function<void(std::string&)>& edit) {
+  auto j = nlohmann::json::parse(engine::Files::ReadFile(file).value_or("{}"));
+  std::string value = j.at(CryptPlayerPrefs::StoredKey(key)).get<std::string>();
+  edit(value);
+  j[CryptPlayerPrefs::StoredKey(key)] = value;
+  ASSERT_TRUE(engine::Files::WriteFileAtomic(file, j.dump()));
+}
+// The first changes the marker's block (the value does not decrypt); the second a middle block (it decrypts
+// to text that does not read).
+void Undecryptable(std::string& v) { v.replace(0, 4, v[0] == 'A' ? "BBBB" : "AAAA"); }
+void Garbled(std::string& v) { v[v.size() / 2] = v[v.size() / 2] == 'A' ? 'B' : 'A'; }
+}  // namespace
+
+TEST_F(SaveDataTest, ARecordThatNoLongerReadsIsTakenFromTheBackup) {
+  SaveRec(8);
+  const auto file = prefs().file();
+  for (auto* damage : {&Undecryptable, &Garbled}) {
+    ASSERT_TRUE(prefs().Save());
+    DamageStored(file, "Rec", damage);
+    prefs().Load(CryptPlayerPrefs::IsIntactRecord);
+    SaveData fresh;
+    fresh.SetObjectType<Rec>("Rec");
+    fresh.LoadSaveData();
+    EXPECT_EQ(fresh.Load<Rec>()->a, 8);
+    EXPECT_FALSE(fresh.HasLostRecords());
+    EXPECT_EQ(CryptPlayerPrefs::GetString("Rec"), R"({"a":8,"b":"init"})") << "the stored value is mended";
+  }
+}
+
+TEST_F(SaveDataTest, ALostRecordHoldsUploadsAcrossStartsUntilItIsSettled) {
+  SaveRec(8);
+  const auto file = prefs().file();
+  const auto backup = std::filesystem::path(file.string() + ".bak");
+  DamageStored(file, "Rec", &Undecryptable);
+  DamageStored(backup, "Rec", &Garbled);
+  prefs().Load(CryptPlayerPrefs::IsIntactRecord);
+  {
+    SaveData first;
+    first.SetObjectType<Rec>("Rec");
+    first.LoadSaveData();
+    EXPECT_TRUE(first.HasLostRecords());
+    EXPECT_EQ(first.Load<Rec>()->a, 0);
+  }
+  // The next start reads a fresh record where the lost one was, and still holds its uploads back.
+  CryptPlayerPrefs::SetString("Rec", R"({"a":1})");
+  ASSERT_TRUE(CryptPlayerPrefs::Save());
+  prefs().Load(CryptPlayerPrefs::IsIntactRecord);
+  SaveData second;
+  second.SetObjectType<Rec>("Rec");
+  second.LoadSaveData();
+  EXPECT_TRUE(second.HasLostRecords());
+  auto r = second.Load<Rec>();
+  r->a = 2;
+  second.Save("Rec", r, false);
+  StepSeconds(60);
+  EXPECT_TRUE(net->sends.empty()) << "a fresh record must not go over the server's copy";
+  second.KeepDeviceData();
+  StepSeconds(2);
+  ASSERT_EQ(net->sends.size(), 1u);
+  EXPECT_FALSE(CryptPlayerPrefs::HasKey(SaveData::kLostMarkKey));
+
+  // A restore from the server settles a loss as well.
+  prefs().SetString(CryptPlayerPrefs::StoredKey("Other"), "garbage");
+  SaveData third;
+  third.SetObjectType<Other>("Other");
+  third.LoadSaveData();
+  EXPECT_TRUE(third.HasLostRecords());
+  third.Restore({{"Other", R"({"x":42})"}});
+  EXPECT_FALSE(third.HasLostRecords());
+  EXPECT_EQ(third.Load<Other>()->x, 42);
+  EXPECT_FALSE(CryptPlayerPrefs::HasKey(SaveData::kLostMarkKey));
 }

@@ -175,9 +175,12 @@ TEST_F(AccountTest, ASecondDeviceLearnsThatTheServerCopyIsNewer) {
   p->set_value("{}");
   EXPECT_EQ(Post<api::UserInfoResponse>("/user/update", up, tokenA).head().code(), 0);
 
-  api::AccountLoginResponse again;
-  Login("device-A", &again);
+  // The uploading device, logging in with its stored token, holds the newest copy.
+  api::AccountLoginRequest loginA;
+  loginA.set_device_id(Device("device-A"));
+  auto again = Post<api::AccountLoginResponse>("/account/login", loginA, tokenA);
   EXPECT_EQ(again.is_savedata_expired(), 0);
+  tokenA = again.head().access_token();
 
   // Device B continues with A's account by A's token.
   api::AccountLoginRequest req;
@@ -189,6 +192,39 @@ TEST_F(AccountTest, ASecondDeviceLearnsThatTheServerCopyIsNewer) {
   Post<api::UserInfoResponse>("/user/info", all, b.head().access_token());
   b = Post<api::AccountLoginResponse>("/account/login", req, b.head().access_token());
   EXPECT_EQ(b.is_savedata_expired(), 0);
+}
+
+// A device that lost what it stored (it comes without its token) must not put fresh data over the
+// account's: it learns the server's copy is newer, and its uploads are refused until it has downloaded.
+TEST_F(AccountTest, ADeviceThatLostItsDataMustRestoreBeforeItUploads) {
+  std::string token = Login("device-A");
+  api::UserUpdateRequest up;
+  auto* p = up.add_property_list();
+  p->set_key("ServerData.PuzzleLevel");
+  p->set_value("4");
+  ASSERT_EQ(Post<api::UserInfoResponse>("/user/update", up, token).head().code(), 0);
+
+  api::AccountLoginResponse fresh;
+  token = Login("device-A", &fresh);
+  EXPECT_EQ(fresh.is_savedata_expired(), 1);
+  EXPECT_EQ(fresh.player_summary().puzzle_level(), 4);
+  p->set_value("2");
+  EXPECT_EQ(Post<api::UserInfoResponse>("/user/update", up, token).head().code(), kSaveDataOutdated);
+
+  api::UserInfoRequest all;
+  auto copy = Post<api::UserInfoResponse>("/user/info", all, token);
+  ASSERT_EQ(copy.property_list_size(), 1);
+  EXPECT_EQ(copy.property_list(0).value(), "4") << "the refused upload changed nothing";
+  EXPECT_EQ(Post<api::UserInfoResponse>("/user/update", up, token).head().code(), 0);
+  // A partial download is no restore: a device behind the account again stays refused until a full one.
+  api::AccountLoginRequest toA;
+  toA.set_device_id(Device("device-B"));
+  const auto b = Post<api::AccountLoginResponse>("/account/login", toA, token);
+  ASSERT_EQ(Post<api::UserInfoResponse>("/user/update", up, b.head().access_token()).head().code(), kSaveDataOutdated);
+  api::UserInfoRequest some;
+  some.add_key_list("ServerData.PuzzleLevel");
+  Post<api::UserInfoResponse>("/user/info", some, b.head().access_token());
+  EXPECT_EQ(Post<api::UserInfoResponse>("/user/update", up, b.head().access_token()).head().code(), kSaveDataOutdated);
 }
 
 }  // namespace

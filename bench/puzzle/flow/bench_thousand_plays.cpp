@@ -1,7 +1,10 @@
 // A level designer's run: one level played a thousand times by the automatic player in one process, each
-// play on its own fixed seed. The figure is the wall time of the thousand plays.
+// play on its own fixed seed. The figure is the wall time of the thousand plays. MT_PLAYS=N plays seeds 1 to
+// N instead (a short run under a profiler).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/Engine.h"
@@ -26,9 +29,11 @@ void BM_ThousandPlays(benchmark::State& state) {
   const auto level = *LevelDataManager::CurrentLevelData();
   const auto board = std::filesystem::path(MT_CONTENT_DIR) / "board";
   const std::string rules = (board / "bomb_rules.json").string(), settings = (board / "bomb_settings.json").string();
+  const char* playsText = std::getenv("MT_PLAYS");
+  const std::uint64_t plays = playsText ? std::clamp<std::uint64_t>(std::strtoull(playsText, nullptr, 10), 1, 1000000) : 1000;
   long long frames = 0, cleared = 0;
   for (auto _ : state) {
-    for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
+    for (std::uint64_t seed = 1; seed <= plays; ++seed) {
       engine::Engine e;
       e.random.InitState(seed);
       LevelSession session(rules, settings);
@@ -38,8 +43,8 @@ void BM_ThousandPlays(benchmark::State& state) {
       cleared += o.result == puzzle::board::ResultType::Clear ? 1 : 0;
     }
   }
-  state.counters["frames_per_play"] = static_cast<double>(frames) / (1000.0 * static_cast<double>(state.iterations()));
-  state.counters["clear_rate"] = static_cast<double>(cleared) / (1000.0 * static_cast<double>(state.iterations()));
+  state.counters["frames_per_play"] = static_cast<double>(frames) / (static_cast<double>(plays) * static_cast<double>(state.iterations()));
+  state.counters["clear_rate"] = static_cast<double>(cleared) / (static_cast<double>(plays) * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ThousandPlays)->Arg(1)->Arg(12)->Arg(18)->Arg(19)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -1,6 +1,10 @@
 // The download procedure against the real local server serving a real content build.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/Files.h"
+
 #include "engine/Log.h"
 #include "engine/assets/Assets.h"
 #include "foundation/persistence/CryptPlayerPrefs.h"
@@ -162,6 +166,46 @@ TEST_F(DownloadProcTest, ABundleWithoutAUsableDigestOrOfAnotherSizeIsRefused) {
     EXPECT_FALSE(fs::exists(engine::Assets::Get().CachedBundlePath({"icons.zip", c.size, c.hash}))) << c.what;
     EXPECT_FALSE(fs::exists(CachedBundle())) << c.what;
   }
+}
+
+// Serves a new script archive of `entries`, listed in the file catalogue with its size and digest.
+void ServeArchive(const dltest::DownloadEnvironment& env, const std::vector<std::pair<std::string, std::string>>& entries) {
+  const fs::path archive = env.out / "files" / "archive.zip";
+  dltest::WriteZip(archive, entries);
+  const fs::path catalog = env.out / "files" / "catalog.json";
+  auto j = nlohmann::json::parse(engine::Files::ReadFile(catalog).value_or("{}"));
+  j["archive.zip"]["hash"] = net::Sha512HexOfFile(archive);
+  j["archive.zip"]["size"] = fs::file_size(archive);
+  dltest::Write(catalog, j.dump());
+}
+
+// An archive whose extraction fails part-way (a file where a later entry needs a folder) ends the run with
+// the failure dialog; the scripts in place stay those of the last complete extraction, nothing of the
+// broken one among them.
+TEST_F(DownloadProcTest, AnArchiveThatFailsPartWayShowsTheFailureAndLeavesTheScriptsAsTheyWere) {
+  ASSERT_TRUE(env.Run());
+  const fs::path js = env.device / "js";
+  const std::string page = engine::Files::ReadFile(js / "main.html").value_or("");
+  ASSERT_FALSE(page.empty());
+  ServeArchive(env, {{"main.html", "<html>broken</html>"}, {"new.js", "x()"}, {"lib", "a file"}, {"lib/b.js", "y()"}});
+  env.stage->messages.clear();
+  env.stage->triggers.clear();
+  ASSERT_TRUE(env.Run());
+  EXPECT_EQ(env.stage->messages, std::vector<std::string>{"download_err"});
+  EXPECT_EQ(env.stage->triggers, std::vector<std::string>{"ToTitle"});
+  EXPECT_EQ(engine::Files::ReadFile(js / "main.html").value_or(""), page);
+  EXPECT_TRUE(fs::exists(js / "lib" / "story.js"));
+  EXPECT_FALSE(fs::exists(js / "new.js"));
+  EXPECT_FALSE(fs::exists(net::ScriptDownloader::StagingFolder()));
+
+  // The next complete archive is put in place whole.
+  ServeArchive(env, {{"main.html", "<html>v3</html>"}, {"lib/c.js", "c()"}});
+  env.stage->messages.clear();
+  env.stage->triggers.clear();
+  ASSERT_TRUE(env.Run());
+  EXPECT_EQ(env.stage->triggers, std::vector<std::string>{"ToHome"});
+  EXPECT_EQ(engine::Files::ReadFile(js / "main.html").value_or(""), "<html>v3</html>");
+  EXPECT_TRUE(fs::exists(js / "lib" / "c.js"));
 }
 
 }  // namespace

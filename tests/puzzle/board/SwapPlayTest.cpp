@@ -157,6 +157,21 @@ TEST_F(PlayFixture, StalemateReshufflesIntoAReach) {
   EXPECT_TRUE(play.reach->IsExistReach()) << Text();
 }
 
+// A board built without a possible move gets no stable report of its own; its start is checked all the same.
+TEST_F(PlayFixture, ABoardBuiltWithoutAMoveIsReshuffledWithoutWaitingForOne) {
+  ASSERT_TRUE(Build("R G B R\n"
+                    "B R G B\n"
+                    "G B R G\n"
+                    "R G B R\n"));
+  EXPECT_TRUE(play.stalemate->IsTelopActive());
+  ASSERT_TRUE(StepUntilStable());
+  EXPECT_GE(play.stalemate->ShuffleCount, 1);
+  EXPECT_TRUE(play.reach->IsExistReach()) << Text();
+  // A board that starts with a move is left as it is.
+  ASSERT_TRUE(Build("R R B R\nB G G B\n"));
+  EXPECT_FALSE(play.stalemate->IsTelopActive());
+}
+
 // A reshuffle that cannot plant (no colour has three pieces) stays armed for a bounded number of retries;
 // the stalemate after them is reported to the level flow, which ends the level, instead of a dead end.
 TEST_F(PlayFixture, UnplantedReshuffleStaysArmedWithinABound) {

@@ -8,6 +8,7 @@
 #include "FlowFixture.h"
 #include "foundation/core/DateTime.h"
 #include "puzzle/board/DifficultyModulator.h"
+#include "puzzle/board/ReachManager.h"
 #include "puzzle/board/StalemateManager.h"
 #include "puzzle/board/SwapManager.h"
 #include "puzzle/board/AnimationState.h"
@@ -104,6 +105,23 @@ TEST_F(LevelWiring, AnUnmendableStalemateEndsTheLevel) {
       << DescribeHold(*session) << " shuffles " << session->play.stalemate->ShuffleCount;
   EXPECT_EQ(CountSent("onTrigger(\"gameover\")"), 1);
   EXPECT_EQ(Flow().moves.RemainMove(), 5);
+}
+
+// A level whose board starts without a possible move is reshuffled before the first move, as any later
+// board at rest is, and is then playable.
+TEST_F(LevelWiring, ALevelThatStartsWithoutAMoveIsReshuffledBeforeTheFirstMove) {
+  ASSERT_TRUE(Make("R G B R\nB R G B\nG B R G\nR G B R\n", 5));
+  level.m_goalDatas.push_back({0, TargetType::DestroyColoredPiece, 30, ColorLabel::Red});
+  Start();
+  ASSERT_TRUE(Playable());
+  // (A reshuffle may leave a match that clears at once; the board is then checked again when it rests.)
+  auto& stalemate = *session->play.stalemate;
+  ASSERT_TRUE(StepUntil([&] {
+    return stalemate.ShuffleCount >= 1 && stalemate.ShufflingSlots.empty() && !stalemate.IsTelopActive() &&
+           Board().IsBoardStable() && session->play.reach->IsExistReach();
+  })) << DescribeHold(*session) << ", shuffles " << stalemate.ShuffleCount;
+  EXPECT_EQ(Flow().moves.RemainMove(), 5);
+  EXPECT_EQ(Flow().result.ResultType, board::ResultType::Undecided);
 }
 
 // Deterministic tables: two levels split at 10, a fixed clear and booster gain, one absence unit.
