@@ -24,9 +24,12 @@ std::string UsageText() {
          "modes:\n"
          "  (no mode)          the game: logo, title, download, home and the puzzle from it\n"
          "  --autoplay         ... with the auto-pilot answering, and one level played from home\n"
-         "  --stop-at STAGE    the game: end once that stage (Title, Download, Home, Puzzle) is shown\n"
+         "  --stop-at STAGE    the game: end once that stage (Title, Download, Home, Puzzle) is shown;\n"
+         "                     Menu: once home's main menu waits; Talk: once a story line waits for a\n"
+         "                     tap; a message key (confirm_terms,\n"
+         "                     download_check, ...): once that dialog is up\n"
          "  --menu NAME        the game: once home is shown, open a menu (level, shop, hearts, settings,\n"
-         "                     friends, presents, story, map)\n"
+         "                     friends, presents, story, map, room)\n"
          "  --scenario NAME    the game played by a scenario runner, headless; exit code 0 when it passes.\n"
          "                     CLASS.ROUTINE runs the class's routines up to that one in one process, CLASS\n"
          "                     all of them. FirstPlayTest.FromFreshInstall: a fresh install from the title\n"
@@ -53,6 +56,7 @@ std::string UsageText() {
          "  --frames N         run N frames of 1/60 s, then exit (headless demos: 120); a game run that has\n"
          "                     not reached its end (home, --stop-at, the level with --autoplay) exits with 1\n"
          "  --screenshot FILE  write the last frame as a PNG\n"
+         "  --texts FILE       write the texts the last frame draws, one a line (to check what a screen says)\n"
          "  --size WxH         the window or picture size (default 1280x720)\n"
          "  --seed S           seed the random source (0 or more), so a run can be repeated;\n"
          "                     without it the seed comes from the clock\n"
@@ -141,6 +145,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       auto v = text();
       if (!v) return r;
       o.screenshot = *v;
+    } else if (a == "--texts") {
+      auto v = text();
+      if (!v) return r;
+      o.texts = *v;
     } else if (a == "--demo") {
       auto v = text();
       if (!v) return r;
@@ -155,7 +163,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--menu") {
       auto v = text();
       if (!v) return r;
-      static const char* const kMenus[] = {"level", "shop", "hearts", "settings", "friends", "presents", "story", "map"};
+      static const char* const kMenus[] = {"level", "shop", "hearts", "settings", "friends", "presents", "story", "map", "room"};
       if (std::find(std::begin(kMenus), std::end(kMenus), *v) == std::end(kMenus))
         return fail(fmt::format("unknown menu '{}' (known: {})", *v, fmt::join(kMenus, ", ")));
       o.menu = *v;

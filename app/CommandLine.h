@@ -14,6 +14,7 @@ struct Options {
   bool headless = false;
   int frames = -1;  // -1: until the window closes (headless: 120)
   std::string screenshot;
+  std::string texts;  // the texts the last frame draws, one a line
   std::string demo;
   std::string dataDir;
   int width = 1280, height = 720;

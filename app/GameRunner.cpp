@@ -18,6 +18,7 @@
 #include "app/QuitSignal.h"
 #include "boot/AutoPilot.h"
 #include "boot/GameBoot.h"
+#include "boot/TitleProc.h"
 #include "puppet/PuppetTemplates.h"
 #include "boot/SceneTransitionContainer.h"
 #include "boot/SceneTransitionManager.h"
@@ -50,6 +51,7 @@
 #include "services/dev/DeveloperCanvas.h"
 #include "services/dev/Scenarios.h"
 #include "services/sound/SoundStartup.h"
+#include "ui/dialogs/ShieldScreen.h"
 #include "ui/puzzle-select/PuzzleSelectDialog.h"
 #include "ui/stages/BootScreens.h"
 
@@ -67,6 +69,33 @@ bool DownloadShown(engine::Engine& engine, const std::string& stage) {
   return proc->IsFinished() || !bar || bar->fillAmount() >= 0.33f;
 }
 
+// The title counts as shown once it waits for the player's touch.
+bool TitleShown(engine::Engine& engine, const std::string& stage) {
+  if (stage != "Title") return true;
+  auto* title = engine.FindObjectOfType<boot::TitleProc>();
+  // The prompt may wait while the shield of the dialog before it (the terms) still fades away.
+  engine::GameObject* shield = ui::ShieldScreen::shieldObject();
+  return title && title->IsWaitingForPlayer() && !(shield && shield->activeInHierarchy());
+}
+
+// "--stop-at Menu": home, once its main menu waits for the player (after the first story scene).
+constexpr const char* kStopAtMenu = "Menu";
+// Frames from a message dialog's opening to its picture: faded in, with the screen under it settled.
+constexpr int kDialogSeenFrames = 60;
+
+// "--stop-at Talk": a story line has been read out and waits for the player's tap.
+constexpr const char* kStopAtTalk = "Talk";
+
+bool StoryLineWaiting(engine::Engine& engine) {
+  auto* tap = engine.Find(boot::AutoPilot::kStoryTap);
+  return tap && tap->activeInHierarchy();
+}
+
+bool MenuWaiting(engine::Engine& engine) {
+  auto* menu = engine.FindObjectOfType<field::MainMenu>();
+  return menu && menu->GetActive() && menu->IsWaiting();
+}
+
 // The main-menu button of a menu named on the command line.
 field::MenuButtons MenuButtonOf(const std::string& name) {
   if (name == "shop") return field::MenuButtons::CoinShopButton;
@@ -76,6 +105,7 @@ field::MenuButtons MenuButtonOf(const std::string& name) {
   if (name == "presents") return field::MenuButtons::RewardButton;
   if (name == "story") return field::MenuButtons::StoryButton;
   if (name == "map") return field::MenuButtons::MapButton;
+  if (name == "room") return field::MenuButtons::EntranceButton;
   return field::MenuButtons::PuzzleButton;
 }
 
@@ -87,12 +117,12 @@ fs::path ExecutableFolder() {
 
 constexpr double kStep = 1.0 / 60.0;
 
-// Ends the run as a quit does: the player's records are written and sent (at most a few seconds).
+// Ends the run as a quit does: the player's records are written and sent (at most 15 s, for a machine under load).
 void FlushRecords(engine::Engine& engine) {
   boot::BeginQuitFlush();
   const auto flushStart = std::chrono::steady_clock::now();
   engine::RealTimePacer pacer(kStep);
-  while (!boot::IsQuitFlushDone() && std::chrono::steady_clock::now() - flushStart < std::chrono::seconds(5)) {
+  while (!boot::IsQuitFlushDone() && std::chrono::steady_clock::now() - flushStart < std::chrono::seconds(15)) {
     engine.Step(kStep);
     pacer.AfterFrame();
     if (!pacer.IsWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -190,6 +220,24 @@ int RunScenario(engine::Engine& engine, engine::WindowBackend* window, engine::H
 
 }  // namespace
 
+bool WriteDrawnTexts(const engine::DrawList& list, const std::string& path, std::string& error) {
+  std::string out;
+  for (const auto& cmd : list.commands) {
+    if (cmd.kind == engine::DrawCommand::Kind::Text && cmd.text) {
+      for (const auto& line : cmd.text->lines) out += line.Plain() + "\n";
+    } else if (cmd.kind == engine::DrawCommand::Kind::Glyphs && cmd.glyphs) {
+      std::string line;
+      for (const auto& g : cmd.glyphs->glyphs) line += g;
+      out += line + "\n";
+    }
+  }
+  if (!engine::Files::WriteFileAtomic(path, out)) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
 int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::HeadlessBackend& headless,
             const GameRunOptions& options) {
   const bool windowed = window != nullptr;
@@ -201,7 +249,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   }
   const bool scenario = !options.scenario.empty();
   // A scenario answers the start-up's dialogs itself; the level's dialogs take the automatic player's answers.
-  if (windowed && !scenario) InstallWindowLevelDialogs(engine);
+  if (windowed && !scenario) InstallWindowLevelDialogs(engine, options.autoplay);
   else {
     auto presenter = std::make_shared<puzzle::flow::PolicyDialogPresenter>();
     presenter->policy = puzzle::flow::AutoPlayerDialogPolicy(1, 0);
@@ -213,9 +261,14 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
   const bool answerDialogs = scenario ? scenarioEntry && scenarioEntry->startUp != services::ScenarioEntry::StartUp::Own
                                       : !windowed || options.autoplay;
   ui::MessageDialogs* screens = ui::InstallBootScreens(engine, answerDialogs);
-  screens->onOpened = [](const std::string& key) {
+  auto stopDialogOpened = std::make_shared<bool>(false);
+  screens->onOpened = [screens, stopDialogOpened, stopAt = options.stopAt](const std::string& key) {
     std::printf("dialog: %s\n", key.c_str());
     std::fflush(stdout);
+    if (key != stopAt) return;
+    // The run ends on this dialog: it stays unanswered, so what lies under it finishes its fades too.
+    *stopDialogOpened = true;
+    screens->autoPilot = false;
   };
   const std::string contentDir = options.contentDir;
   const bool autoplay = options.autoplay || scenario;
@@ -294,13 +347,23 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
       std::printf("login: online\n");
     }
     // With autoplay, home counts as the end only once the level has been played.
-    const bool arrived = current == endStage && !(manager && manager->IsLoadRunning()) &&
-                         (!options.autoplay || endStage != "Home" || sawPuzzle) && DownloadShown(engine, endStage) &&
+    const bool loading = manager && manager->IsLoadRunning();
+    const bool atStage = current == endStage && !loading && (!options.autoplay || endStage != "Home" || sawPuzzle) &&
+                         DownloadShown(engine, endStage) && TitleShown(engine, endStage) &&
                          (options.menu.empty() || menuOpened);
+    const bool atMenu = endStage == kStopAtMenu && current == "Home" && !loading && MenuWaiting(engine);
+    const bool atTalk = endStage == kStopAtTalk && !loading && StoryLineWaiting(engine);
+    const bool arrived = atStage || atMenu || atTalk || *stopDialogOpened;
     if (arrived) ended = true;
     if (options.frames < 0 && !endStage.empty() && arrived && endCountdown < 0)
-      // the fade-in ends and the stage is seen (with a menu asked for, that too)
-      endCountdown = options.menu.empty() ? (options.stopAt.empty() ? 45 : 2) : 180;
+      // the fade-in ends and the stage is seen (with a menu asked for, that too); a dialog is seen once it
+      // has faded in
+      endCountdown = *stopDialogOpened ? kDialogSeenFrames
+                     : !options.menu.empty() ? 180
+                     : atMenu               ? 30
+                     : atTalk               ? 20
+                     : options.stopAt.empty() ? 45
+                                              : 2;
     // A menu is seen once what it asked the server for has come.
     const bool menuAwaitsAnswer = !options.menu.empty() && pacer.IsWaiting();
     if (endCountdown > 0 && !(endCountdown == 1 && menuAwaitsAnswer) && --endCountdown == 0) {
@@ -325,6 +388,10 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
       return 1;
     }
     std::printf("screenshot written to %s\n", options.screenshot.c_str());
+  }
+  if (!options.texts.empty() && !WriteDrawnTexts(list, options.texts, error)) {
+    std::fprintf(stderr, "matchtale: %s\n", error.c_str());
+    return 1;
   }
   FlushRecords(engine);
   std::printf("frames %d, objects %zu\n", f, engine.ObjectCount());

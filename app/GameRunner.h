@@ -11,6 +11,7 @@
 
 namespace engine {
 class Engine;
+struct DrawList;
 class HeadlessBackend;
 class WindowBackend;
 }  // namespace engine
@@ -20,6 +21,7 @@ namespace app {
 struct GameRunOptions {
   int frames = -1;           // -1: until the run ends by itself
   std::string screenshot;    // the last frame as a PNG
+  std::string texts;         // the texts the last frame draws
   std::string stopAt;        // a stage name: end (and take the screenshot) once it has been shown a moment
   bool autoplay = false;     // the auto-pilot in the window too, and one level played from home
   std::string contentDir = "content";
@@ -30,6 +32,9 @@ struct GameRunOptions {
   std::string shippedDir;  // empty: "StreamingAssets" beside the program
   bool devTools = false;   // the developer canvas over the game
 };
+
+// Writes the texts `list` draws to `path`, one a line in drawing order; false (with `error`) when it cannot.
+bool WriteDrawnTexts(const engine::DrawList& list, const std::string& path, std::string& error);
 
 // The exit code; `window` is null for a headless run.
 int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::HeadlessBackend& headless,

@@ -12,6 +12,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "net/masterdata/MstManager.h"
+#include "net/masterdata/MstRecords.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/LevelPlayerSide.h"
 #include "ui/dialogs/DialogBuilder.h"
@@ -26,11 +28,10 @@ using puzzle::flow::SoundGroup;
 // Above the level's HUD, below the system canvas of the dialogs.
 constexpr int kSortingOrder = 50;
 
-const char* ItemCaption(const std::string& name) {
-  if (name == "Help_scissors") return "Scissors";
-  if (name == "Help_glove") return "Glove";
-  if (name == "Help_fan") return "Fan";
-  return "Item";
+// The item's name from the item table; the generic word when the table does not know it.
+std::string ItemCaption(const std::string& name) {
+  if (auto item = net::MstManager::Instance().GetOne<net::MstItem>(name); item && !item->name.empty()) return item->name;
+  return "アイテム";
 }
 
 Button* PlaceButton(Transform* parent, const std::string& name, const std::string& caption, Vector2 anchor,
@@ -57,7 +58,7 @@ class LevelPlayerSideView : public Component {
     Transform* root = canvasGo->transform();
 
     // Help items: the window button on the right edge, the item buttons above it while the window is open.
-    m_itemsButton = PlaceButton(root, "HelpItemButton", "Items", {1, 0}, {-90, 50}, {150, 52});
+    m_itemsButton = PlaceButton(root, "HelpItemButton", "アイテム", {1, 0}, {-90, 50}, {150, 52});
     m_itemsButton->onClick().Subscribe([this](const Unit&) { side->helpItems.OnWindowButtonClick(); }).AddTo(this);
     for (std::size_t i = 0; i < side->helpItems.HelpItems.size(); ++i) {
       auto* item = side->helpItems.HelpItems[i].get();
@@ -68,29 +69,30 @@ class LevelPlayerSideView : public Component {
     }
 
     // Settings: a button at the top right and its window in the middle of the screen.
-    m_settingsButton = PlaceButton(root, "SettingsButton", "Menu", {1, 1}, {-80, -40}, {130, 48},
+    m_settingsButton = PlaceButton(root, "SettingsButton", "メニュー", {1, 1}, {-80, -40}, {130, 48},
                                    {0.4f, 0.4f, 0.48f, 1});
     m_settingsButton->onClick().Subscribe([this](const Unit&) { side->settings.ToggleWindow(); }).AddTo(this);
     auto* window = builder::NewRect("SettingsWindow", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {420, 430});
     builder::AddPanel(window, {0.96f, 0.94f, 0.89f, 1}, "UI/dialog_frame");
     auto* title = builder::NewRect("Title", window, {0, 1}, {1, 1}, {0, -34}, {0, 50});
-    builder::AddText(title, "Settings", 28, TextAnchor::MiddleCenter, {0.16f, 0.14f, 0.12f, 1});
+    builder::AddText(title, "設定", 28, TextAnchor::MiddleCenter, {0.16f, 0.14f, 0.12f, 1});
     const std::array<std::pair<SoundGroup, const char*>, 3> switches{
         {{SoundGroup::BGM, "Music"}, {SoundGroup::SE, "Sound"}, {SoundGroup::VOICE, "Voice"}}};
+    const std::array<const char*, 3> switchCaptions{"音楽", "効果音", "ボイス"};
     for (std::size_t i = 0; i < switches.size(); ++i) {
       const SoundGroup group = switches[i].first;
-      auto* b = PlaceButton(window, switches[i].second, switches[i].second, {0.5f, 1},
+      auto* b = PlaceButton(window, switches[i].second, switchCaptions[i], {0.5f, 1},
                             {0, -100 - 58 * static_cast<float>(i)}, {300, 48});
       b->onClick().Subscribe([this, group](const Unit&) { side->settings.PressSoundSwitch(group); }).AddTo(this);
-      m_switches.push_back({b, group, switches[i].second});
+      m_switches.push_back({b, group, switchCaptions[i]});
     }
-    PlaceButton(window, "Help", "Help page", {0.5f, 0}, {0, 150}, {300, 46}, {0.3f, 0.42f, 0.62f, 1})
+    PlaceButton(window, "Help", "ヘルプ", {0.5f, 0}, {0, 150}, {300, 46}, {0.3f, 0.42f, 0.62f, 1})
         ->onClick()
         .Subscribe([this](const Unit&) { side->settings.OpenHelpWindow(); }).AddTo(this);
-    PlaceButton(window, "Giveup", "Give up", {0.5f, 0}, {-78, 70}, {146, 48}, {0.7f, 0.3f, 0.28f, 1})
+    PlaceButton(window, "Giveup", "あきらめる", {0.5f, 0}, {-78, 70}, {146, 48}, {0.7f, 0.3f, 0.28f, 1})
         ->onClick()
         .Subscribe([this](const Unit&) { m_giveup = side->settings.TryGiveup(); }).AddTo(this);
-    PlaceButton(window, "Close", "Close", {0.5f, 0}, {78, 70}, {146, 48}, {0.4f, 0.4f, 0.48f, 1})
+    PlaceButton(window, "Close", "閉じる", {0.5f, 0}, {78, 70}, {146, 48}, {0.4f, 0.4f, 0.48f, 1})
         ->onClick()
         .Subscribe([this](const Unit&) { side->settings.Close(); }).AddTo(this);
     m_settingsWindow = window->gameObject();
@@ -115,7 +117,7 @@ class LevelPlayerSideView : public Component {
       if (!help.IsWindowActive) continue;
       row.button->SetInteractable(row.item->IsButtonInteractable && row.item->IsItemSelectable());
       const bool selected = help.SelectingItem == row.item;
-      CaptionOf(row.button)->SetText(fmt::format("{}{} x{}", selected ? "> " : "", ItemCaption(row.item->ItemName()),
+      CaptionOf(row.button)->SetText(fmt::format("{}{} ×{}", selected ? "▶ " : "", ItemCaption(row.item->ItemName()),
                                                  row.item->ItemCount));
     }
 
@@ -124,7 +126,7 @@ class LevelPlayerSideView : public Component {
     m_settingsWindow->SetActive(settings.IsOpen);
     if (settings.IsOpen)
       for (auto& s : m_switches)
-        CaptionOf(s.button)->SetText(fmt::format("{}: {}", s.caption, settings.IsSwitchOn(s.group) ? "on" : "off"));
+        CaptionOf(s.button)->SetText(fmt::format("{}：{}", s.caption, settings.IsSwitchOn(s.group) ? "オン" : "オフ"));
 
     auto& gain = side->gainResource;
     m_resource->SetActive(gain.IsActive);
@@ -135,10 +137,9 @@ class LevelPlayerSideView : public Component {
       m_stars->SetText(stars);
       // What this level earned; then, as it flies in, what the player holds.
       const int earned = static_cast<int>(gain.Stars.size());
-      m_counters->SetText(fmt::format("Earned {} {} and {} coins", earned, earned == 1 ? "star" : "stars",
-                                      side->flow.coins.CoinCount));
-      m_hint->SetText(gain.Taps == 0 ? std::string("Click anywhere to collect them")
-                                     : fmt::format("Stars {}   Coins {}", gain.StarNumber, gain.CoinNumber));
+      m_counters->SetText(fmt::format("スター{}個とコイン{}枚を獲得", earned, side->flow.coins.CoinCount));
+      m_hint->SetText(gain.Taps == 0 ? std::string("タップして受け取る")
+                                     : fmt::format("スター {}   コイン {}", gain.StarNumber, gain.CoinNumber));
     }
   }
 

@@ -60,7 +60,7 @@ void InstallGameParameters(engine::Engine& e) {
                            {"HelpItem", "", 99, 99, "99+"}, {"BoosterItem", "", 99, 99, "99+"},
                            {"Star", "", 9999, 9999, "-"}};
   auto* net = e.GetService<net::NetSettings>();
-  params.WebViewURLs = {{"Help", "Help", (net ? net->staticServer : std::string()) + "/files/help.html"}};
+  params.WebViewURLs = {{"Help", "ヘルプ", (net ? net->staticServer : std::string()) + "/files/pages/help.html"}};
   params.Setup();
 }
 
@@ -102,21 +102,21 @@ class LevelSceneHolder : public engine::Component {
     const bool cleared = outcome.result == puzzle::board::ResultType::Clear;
     const bool failed = booked || flow.result.ResultType == puzzle::board::ResultType::Failed;
     wayOn.shown = true;
-    wayOn.title = fmt::format("Level {} {}", options.level, cleared ? "cleared" : failed ? "failed" : "left");
-    wayOn.figures = fmt::format("Moves used {}   Targets {}/{}   Coins {}", outcome.movesUsed, outcome.targetsMet,
+    wayOn.title = fmt::format("レベル{} {}", options.level, cleared ? "クリア" : failed ? "失敗" : "中断");
+    wayOn.figures = fmt::format("使った手数 {}   目標 {}/{}   コイン {}", outcome.movesUsed, outcome.targetsMet,
                                 outcome.targetsTotal, outcome.coins);
     if (cleared) {
       const auto stars = side->gainResource.Stars.size();
-      wayOn.figures += fmt::format("   Stars {}", stars == 0 ? 1 : stars);
+      wayOn.figures += fmt::format("   スター {}", stars == 0 ? 1 : stars);
     }
     actions.clear();
     if (LevelExists(options, options.level + 1)) {
       const int next = options.level + 1;
-      actions.push_back({"Next level", [this, next] { Switch(next); }});
+      actions.push_back({"次のレベル", [this, next] { Switch(next); }});
     }
     const int same = options.level;
-    actions.push_back({"Play again", [this, same] { Switch(same); }});
-    actions.push_back({"Quit", [] { RequestQuit(); }});
+    actions.push_back({"もう一度", [this, same] { Switch(same); }});
+    actions.push_back({"終了", [] { RequestQuit(); }});
     wayOn.buttons.clear();
     for (const auto& a : actions) wayOn.buttons.push_back(a.first);
     BuildWayOnView();
@@ -227,13 +227,14 @@ bool BuildLevelScene(engine::Engine& engine, const LevelRunOptions& options, std
   // The level is loaded once here to report a broken one before the window shows anything.
   puzzle::board::LevelData probe;
   if (!LoadLevel(options, probe, error)) return false;
-  InstallWindowLevelDialogs(engine);
+  InstallWindowLevelDialogs(engine, options.autoplay);
   services::SoundStartOptions sound;
   sound.sheetFolder = std::filesystem::path(options.contentDir) / "sound";
   sound.openDevice = true;
   services::StartGameSound(sound, "bgm_puzzle");
   InstallGameParameters(engine);
   LoadBuiltInMessages(options.contentDir);
+  LoadBuiltInItems(options.contentDir);
   g_next = options;
   engine.RegisterScene(kLevelScene, [] {
     std::string why;
@@ -260,6 +261,7 @@ bool BuildLevelScene(engine::Engine& engine, const LevelRunOptions& options, std
 
 int RunLevelHeadless(engine::Engine&, const LevelRunOptions& options, const std::function<bool()>& stop) {
   engine::Log::SetConsoleOutput(false);
+  LoadBuiltInItems(options.contentDir);
   std::string error;
   auto* holder = Build(options, error);
   if (!holder) {

@@ -37,6 +37,7 @@
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/NumberText.h"
 #include "puzzle/flow/TargetAnimators.h"
+#include "ui/dialogs/DialogBuilder.h"
 #include "puzzle/gimmicks/BombComboManager.h"
 #include "puzzle/gimmicks/BeckoningCatBottomLayer.h"
 #include "puzzle/gimmicks/BoxFrontLayer.h"
@@ -55,6 +56,14 @@ using puzzle::board::ResultType;
 
 // The share of the screen's width the HUD takes on the left; the board is centred in the rest.
 constexpr float kHudShare = 0.27f;
+// The screen's right edge where the menu and item buttons stand, kept clear of the board (their canvas scales
+// with the screen, so the share covers 1280 x 720 and 800 x 600 alike).
+constexpr float kButtonColumnShare = 0.16f;
+// Board cells kept free around the board, so its frame stays clear of the window's edges.
+constexpr float kBoardMargin = 0.8f;
+// The start screen's target row: the room of each target and the row's place under the balloon.
+constexpr float kStartTargetSpacing = 240;
+constexpr float kStartTargetY = -150;
 // The clear sequence: how long the bars take to leave (and the coin window to come down), how long the clear
 // telop holds once it is taken out and how long it then fades, and where the coin window rests.
 constexpr float kBarOutSeconds = 0.4f;
@@ -83,6 +92,7 @@ Image* Panel(RectTransform* rt, Color c) {
 Text* Label(RectTransform* rt, int size, TextAnchor align = TextAnchor::MiddleCenter, Color c = Color::white()) {
   auto* t = rt->gameObject()->AddComponent<Text>();
   t->SetFontSize(size);
+  t->SetBestFitMinSize(static_cast<int>(ui::DialogBuilder::kBestFitShare * static_cast<float>(size)));
   t->SetAlignment(align);
   t->SetColor(c);
   t->SetRaycastTarget(false);
@@ -124,7 +134,7 @@ TargetRow MakeTargetRow(Transform* parent, Vector2 pos, bool across = false) {
   row.root = rt->gameObject();
   row.icon = Panel(Rect("Icon", rt, {0, 0.5f}, {0, 0.5f}, {30, 0}, {48, 48}), Color::white());
   row.count = Label(Rect("Count", rt, {0, 0}, {1, 1}, {40, 0}, {-80, 0}), 30, TextAnchor::MiddleLeft);
-  auto* number = NumberOn(row.count, "x ");
+  auto* number = NumberOn(row.count, "× ");
   row.numbered = row.root->AddComponent<puzzle::flow::NumberedIcon>();
   row.numbered->m_iconSprite = row.icon;
   row.numbered->m_numberText = number;
@@ -144,7 +154,7 @@ void ShowTarget(TargetRow& row, const puzzle::flow::MainTargetIcon& icon, std::m
     if (state.IsName(puzzle::flow::TargetAnimators::CheckMarkIn)) pop = 1.6f - 0.6f * std::clamp(state.normalizedTime, 0.0f, 1.0f);
   }
   row.count->transform()->SetLocalScale({pop, pop, 1});
-  if (icon.IsCheckMarkShown()) row.count->SetText("<color=#70e080>OK</color>");
+  if (icon.IsCheckMarkShown()) row.count->SetText("<color=#70e080>✓</color>");
   else if (icon.IsNumberShown()) row.numbered->GetNumberText()->SetNumber(icon.Number());
   else row.count->SetText("");
 }
@@ -168,11 +178,11 @@ class LevelView : public Component {
     Panel(side, Color::FromBytes(28, 32, 48, 235));
     Label(Rect("MovesCaption", side, {0, 1}, {1, 1}, {0, -36}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
-        ->SetText("Moves");
+        ->SetText("残り手数");
     m_moves = NumberOn(Label(Rect("Moves", side, {0, 1}, {1, 1}, {0, -80}, {0, 60}), 52), "");
     Label(Rect("TargetsCaption", side, {0, 1}, {1, 1}, {0, -130}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
-        ->SetText("Targets");
+        ->SetText("目標");
     for (int i = 0; i < 4; ++i)
       m_targets.push_back(MakeTargetRow(side, {0, -175.0f - 60.0f * static_cast<float>(i)}, true));
     // The sub-target window: the target view (what is still needed) and the reward view (what it brings)
@@ -194,15 +204,15 @@ class LevelView : public Component {
       v.number = rt->gameObject()->AddComponent<puzzle::flow::NumberRichText>();
       v.number->m_text = Label(Rect("Number", rt, {0.42f, 0}, {1, 0.8f}), 30, TextAnchor::MiddleLeft);
     };
-    view("TargetView", "Bonus target", m_subTargetView);
-    view("RewardView", "Reward", m_subRewardView);
+    view("TargetView", "ボーナス目標", m_subTargetView);
+    view("RewardView", "ごほうび", m_subRewardView);
 
     // The special-gauge bar lies over the side panel and leaves on its own when a clear begins.
     auto* gaugeBar = Rect("SPGaugeBar", root, {0, 0}, {kHudShare, 1});
     m_gaugeBar = gaugeBar;
     Label(Rect("GaugeCaption", gaugeBar, {0, 0}, {1, 0}, {0, 196}, {0, 30}), 20, TextAnchor::MiddleCenter,
           Color::FromBytes(180, 190, 210))
-        ->SetText("Special gauge");
+        ->SetText("スペシャルゲージ");
     // As wide as the side panel allows, so a narrow (portrait) window does not clip it.
     auto* gaugeBack = Rect("Gauge", gaugeBar, {0.08f, 0}, {0.92f, 0}, {0, 160}, {0, 28});
     m_gauge = FillBar(gaugeBack, 6, Color::FromBytes(250, 170, 60));
@@ -216,7 +226,7 @@ class LevelView : public Component {
     };
     m_coins = NumberOn(Label(Rect("Coins", side, {0, 0}, {1, 0}, {0, 100}, {0, 40}), 28, TextAnchor::MiddleCenter,
                              Color::FromBytes(250, 215, 90)),
-                       "Coins ");
+                       "コイン ");
     // The combo telops' captions lie over the board, under the start screen and the dialogs.
     m_comboLayer = Rect("ComboTelops", root, {0, 0}, {1, 1});
 
@@ -227,9 +237,8 @@ class LevelView : public Component {
     m_startScreen = start->gameObject();
     auto* balloon = Rect("StartBalloon", start, {0.5f, 1}, {0.5f, 1}, {0, -40}, {520, 56});
     Panel(balloon, Color::FromBytes(245, 240, 228));
-    Label(balloon, 28, TextAnchor::MiddleCenter, Color::FromBytes(40, 36, 30))->SetText("Reach the targets!");
-    for (int i = 0; i < 4; ++i)
-      m_startTargets.push_back(MakeTargetRow(start, {-360.0f + 240.0f * static_cast<float>(i), -150}));
+    Label(balloon, 28, TextAnchor::MiddleCenter, Color::FromBytes(40, 36, 30))->SetText("目標を達成しよう！");
+    for (int i = 0; i < 4; ++i) m_startTargets.push_back(MakeTargetRow(start, {0, kStartTargetY}));
 
     // The plain end screen for a clear or a game over.
     auto* end = Rect("EndScreen", root, {0, 0}, {1, 1});
@@ -241,7 +250,7 @@ class LevelView : public Component {
     // The clear telop over the board, from the clear until a moment into bonus time.
     m_clearTelop = Label(Rect("ClearTelop", root, {kHudShare, 0.42f}, {1, 0.66f}), 96, TextAnchor::MiddleCenter,
                          Color::FromBytes(255, 224, 112));
-    m_clearTelop->SetText("Clear!");
+    m_clearTelop->SetText("クリア！");
     m_clearTelop->gameObject()->SetActive(false);
 
     // The coin window of a clear: the coins gained, the gauge towards the next bonus coin and its pop-ups.
@@ -251,12 +260,12 @@ class LevelView : public Component {
     Panel(coinWindow, Color::FromBytes(40, 46, 68, 245));
     Label(Rect("Caption", coinWindow, {0, 1}, {1, 1}, {0, -30}, {0, 30}), 22, TextAnchor::MiddleCenter,
           Color::FromBytes(250, 230, 170))
-        ->SetText("Coins gained");
+        ->SetText("獲得コイン");
     Panel(Rect("CoinIcon", coinWindow, {0.16f, 0.5f}, {0.16f, 0.5f}, {0, 4}, {64, 64}), Color::white())
         ->SetSprite(Sprite::Create("ItemIcon/Coin.png", {100, 100}));
     m_coinWindowCount = NumberOn(Label(Rect("Count", coinWindow, {0.3f, 0.3f}, {1, 0.72f}), 44, TextAnchor::MiddleLeft,
                                        Color::FromBytes(250, 215, 90)),
-                                 "x ");
+                                 "× ");
     auto* fillBack = Rect("CoinGauge", coinWindow, {0.12f, 0}, {0.88f, 0}, {0, 40}, {0, 16});
     m_coinWindowFill = FillBar(fillBack, 4, Color::FromBytes(250, 200, 70));
     m_coinPopUp = Label(Rect("PopUp", coinWindow, {0.7f, 0.5f}, {0.98f, 0.8f}), 30, TextAnchor::MiddleCenter,
@@ -472,18 +481,24 @@ class LevelView : public Component {
       w = wave->width;
       h = wave->height;
     }
-    Vector2 centre = flow->waves.CameraPosition;
+    // The waves aim at the middle of their cells counted from a cell's corner; the grid stands slots on their
+    // centres, so the aim moves by the grid's own offset (half a cell), or an even board sits half a cell off.
+    const float tile = scene->grid->TileSize();
+    const auto origin = scene->grid->GetTilemapPosition({0, 0});
+    Vector2 centre = flow->waves.CameraPosition + Vector2{origin.x - 0.5f * tile, origin.y - 0.5f * tile};
     if (!flow->waves.CurrentWave) {
       const auto lo = scene->grid->GetTilemapPosition({rect.x, rect.y});
       const auto hi = scene->grid->GetTilemapPosition({rect.x + rect.width - 1, rect.y + rect.height - 1});
       centre = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
     }
     const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
-    const float boardAspect = aspect * (1 - kHudShare);
-    camera->orthographicSize = std::max(h / 2.0f + 0.5f, (w / 2.0f + 0.5f) / boardAspect);
-    // Shift the view left so the board's centre lands in the middle of the area right of the HUD.
+    const float areaShare = 1 - kHudShare - kButtonColumnShare;
+    const float boardAspect = aspect * areaShare;
+    camera->orthographicSize = std::max(h / 2.0f + kBoardMargin, (w / 2.0f + kBoardMargin) / boardAspect);
+    // Shift the view so the board's centre lands in the middle of the area between the HUD and the buttons.
     const float halfWidth = camera->orthographicSize * aspect;
-    camera->transform()->SetPosition({centre.x - halfWidth * kHudShare, centre.y, -10});
+    const float areaMiddle = kHudShare + areaShare / 2;
+    camera->transform()->SetPosition({centre.x - (areaMiddle - 0.5f) * 2 * halfWidth, centre.y, -10});
     const auto top = scene->grid->GetTilemapPosition({rect.x, rect.y + rect.height - 1});
     const float edge = std::clamp(camera->WorldToViewportPoint({top.x, top.y + 0.5f, 0}).y, 0.0f, 1.0f);
     static_cast<RectTransform*>(m_topMask->transform())->SetAnchors({kHudShare, edge}, {1, 1});
@@ -559,8 +574,8 @@ class LevelView : public Component {
     c.number = text("Number", {0, 14}, {240, 80}, size);
     c.wordShadow = text("WordShadow", {2, -34}, {240, 34}, 26);
     c.word = text("Word", {0, -32}, {240, 34}, 26);
-    c.wordShadow->SetText("COMBO");
-    c.word->SetText("COMBO");
+    c.wordShadow->SetText("コンボ");
+    c.word->SetText("コンボ");
     return c;
   }
 
@@ -648,7 +663,7 @@ class LevelView : public Component {
         v.number->SetHeadString(head);
         v.number->SetNumber(number);
       };
-      show(m_subTargetView, sub.TargetAlpha, sub.TargetIconReference, "x ", sub.TargetCount);
+      show(m_subTargetView, sub.TargetAlpha, sub.TargetIconReference, "× ", sub.TargetCount);
       show(m_subRewardView, sub.RewardAlpha, sub.RewardIconReference, sub.RewardHead, sub.RewardNumber);
       // While a reward waits to be paid the window beats with its wait loop.
       const float beat = sub.AnimatorState == "SubTargetWindow_loop"
@@ -670,8 +685,12 @@ class LevelView : public Component {
     m_startScreen->SetActive(start);
     if (start) {
       i = 0;
+      // The targets stand in one row centred on the band, however many the level has.
+      const std::size_t shown = std::min(m_startTargets.size(), flow->startScreen.MainTargetIcons.size());
       for (const auto& icon : flow->startScreen.MainTargetIcons) {
         if (i >= m_startTargets.size()) break;
+        const float x = kStartTargetSpacing * (static_cast<float>(i) - (static_cast<float>(shown) - 1) / 2);
+        static_cast<RectTransform*>(m_startTargets[i].root->transform())->SetAnchoredPosition({x, kStartTargetY});
         ShowTarget(m_startTargets[i++], icon, m_iconSprites);
       }
       for (; i < m_startTargets.size(); ++i) m_startTargets[i].root->SetActive(false);
@@ -683,7 +702,7 @@ class LevelView : public Component {
     const bool ended = result == ResultType::Clear ? !flow->bonusTime.IsActive : result == ResultType::Failed;
     m_endScreen->SetActive(ended);
     if (ended)
-      m_endText->SetText(result == ResultType::Clear ? "<color=#ffe070>Level clear!</color>" : "<color=#ff8070>Game over</color>");
+      m_endText->SetText(result == ResultType::Clear ? "<color=#ffe070>レベルクリア！</color>" : "<color=#ff8070>ゲームオーバー</color>");
   }
 
   std::shared_ptr<Sprite> m_tile = Sprite::Create("Board/slot_tile.png", {100, 100});

@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   // content's own messages stand in.
   const std::string content = app::ContentFolder();
   app::LoadBuiltInMessages(content);
+  app::LoadBuiltInItems(content);
 
   engine::HeadlessBackend headless;
   engine::WindowBackend window;
@@ -173,8 +174,8 @@ int main(int argc, char** argv) {
     demos::RegisterSocialDemos(content, opt.artDir);
     engine.LoadScene(opt.demo == "friends" ? demos::FriendsDemoScene : demos::PresentsDemoScene);
   } else if (opt.demo.empty()) {
-    app::GameRunOptions game{opt.frames, opt.screenshot, opt.stopAt, opt.autoplay >= 0, content, processStart,
-                             opt.menu,   opt.scenario, opt.shippedDir, opt.devTools};
+    app::GameRunOptions game{opt.frames, opt.screenshot, opt.texts, opt.stopAt,   opt.autoplay >= 0, content,
+                             processStart, opt.menu,  opt.scenario, opt.shippedDir, opt.devTools};
     return app::RunGame(engine, windowed ? &window : nullptr, headless, game);
   } else {
     app::BuildCoreDemo(engine);
@@ -225,6 +226,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("screenshot written to %s\n", opt.screenshot.c_str());
+  }
+  if (!opt.texts.empty() && !app::WriteDrawnTexts(list, opt.texts, error)) {
+    std::fprintf(stderr, "matchtale: %s\n", error.c_str());
+    return 1;
   }
   if (windowed) PrintFrameTimes(frameMs);
   engine::Log::Info("{} picture files loaded in all", windowed ? window.PictureLoadCount() : headless.PictureLoadCount());

@@ -39,8 +39,7 @@ using namespace engine;
 namespace {
 
 foundation::DateTime FromTimestamp(const google::protobuf::Timestamp& t) {
-  return foundation::UnixEpoch + foundation::TimeSpan{t.seconds() * foundation::TimeSpan::TicksPerSecond +
-                                                      t.nanos() / 100};
+  return foundation::FromUnixTime(t.seconds(), t.nanos());
 }
 
 bool HasTime(const google::protobuf::Timestamp& t) { return t.seconds() != 0 || t.nanos() != 0; }

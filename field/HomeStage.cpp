@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "field/FieldCamera.h"
+#include "foundation/appstate/GlobalParameterText.h"
 #include "field/FieldManager.h"
 #include "field/FieldView.h"
 #include "field/GrowManager.h"
@@ -209,6 +211,24 @@ void RegisterStoryDialogTemplates() {
   e.RegisterTemplate(StoryDialog::PrefabName, BuildStoryDialog);
 }
 
+namespace {
+// A counter button of the top bar: the item's picture and the player's count of it, kept current from the
+// app data and shown within the category's display limit.
+void ShowCounter(Button* button, const char* picture, const char* member, const char* category) {
+  auto* icon = DB::NewRect("Icon", button->transform(), {0, 0.5f}, {0, 0.5f}, {26, 0}, {36, 36});
+  auto* image = icon->gameObject()->AddComponent<Image>();
+  image->SetSprite(Sprite::Create(picture, {100, 100}));
+  image->SetRaycastTarget(false);
+  auto* count = DB::NewRect("Count", button->transform(), {0, 0}, {1, 1});
+  count->SetOffsetMin({48, 0});
+  count->SetOffsetMax({-10, 0});
+  DB::AddText(count, "", 22, TextAnchor::MiddleRight);
+  auto* value = count->Find("Text")->gameObject()->AddComponent<foundation::GlobalParameterText>();
+  value->m_key = member;
+  value->m_category = category;
+}
+}  // namespace
+
 MainMenu* BuildMainMenu(Transform* canvas) {
   auto* menuRt = DB::NewRect("MainMenu", canvas, {0, 0}, {1, 1});
   auto* safe = DB::NewRect("SafeArea", menuRt, {0, 0}, {1, 1});
@@ -227,8 +247,8 @@ MainMenu* BuildMainMenu(Transform* canvas) {
       {MenuButtons::SettingButton, "Button_Setting", "設定", 0},
       {MenuButtons::RewardButton, "Button_Present", "プレゼント", 1, static_cast<int>(MenuBadges::RewardBadge)},
       {MenuButtons::NotificationButton, "Button_Notice", "お知らせ", 1, static_cast<int>(MenuBadges::NewsBadge)},
-      {MenuButtons::HeartShopButton, "Base_Heart", "♥ ハート", 0},
-      {MenuButtons::CoinShopButton, "Base_coin", "● コイン", 0},
+      {MenuButtons::HeartShopButton, "Base_Heart", "", 0},
+      {MenuButtons::CoinShopButton, "Base_coin", "", 0},
       {MenuButtons::SurveyButton, "Button_Survey", "アンケート", 1, static_cast<int>(MenuBadges::ComingSoonBadge)},
       {MenuButtons::EntranceButton, "Button_Entrance", "おうち", 2, static_cast<int>(MenuBadges::EntranceBadge)},
       {MenuButtons::ExitButton, "Button_Exit", "そと", 2},
@@ -254,6 +274,8 @@ MainMenu* BuildMainMenu(Transform* canvas) {
                                                                                                  : 2;
       Place(button, {0, 0.5f}, {110.0f + 170.0f * static_cast<float>(slot), 0});
     }
+    if (plan.id == MenuButtons::HeartShopButton) ShowCounter(button, "ItemIcon/Heart.png", "ViewHeartCount", "Heart");
+    if (plan.id == MenuButtons::CoinShopButton) ShowCounter(button, "ItemIcon/Coin.png", "CoinCount", "Coin");
     menu->m_buttons[static_cast<std::size_t>(plan.id)] = button;
     if (plan.badge >= 0) {
       auto* badge = DB::NewRect("Badge", button->transform(), {1, 1}, {1, 1}, {-8, -8}, {22, 22});

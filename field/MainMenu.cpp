@@ -1,8 +1,11 @@
 #include "field/MainMenu.h"
 
+#include <memory>
+
 #include "boot/BootScreens.h"
 #include "boot/Initializer.h"
 #include "boot/SceneTransitionContainer.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/RectTransform.h"
@@ -38,6 +41,21 @@ Task<void> BackKeyDown(const void* owner, CancellationToken token) {
 
 Task<void> Never(CancellationToken token) { co_await WaitUntil([] { return false; }, token); }
 
+// The badges as the menus below the field set them; a menu that is gone takes nothing.
+class MenuBadgeService : public foundation::IMainMenu {
+ public:
+  explicit MenuBadgeService(MainMenu* menu) : m_menu(menu) {}
+  void SetFriendBadge(bool shown) override {
+    if (m_menu) m_menu->SetFriendBadge(shown);
+  }
+  void SetRewardBadge(bool shown) override {
+    if (m_menu) m_menu->SetRewardBadge(shown);
+  }
+
+ private:
+  Handle<MainMenu> m_menu;
+};
+
 // Obtains the dialog and, when it is there and not shown yet, calls its open trigger.
 template <class T, class Open>
 Task<void> Trigger(std::string name, Open open) {
@@ -69,7 +87,10 @@ const foundation::ScriptBinding& MainMenu::GetBinding() const {
   return binding;
 }
 
-void MainMenu::Awake() { foundation::ScriptRegistry::Get().AddTarget(this, TargetName); }
+void MainMenu::Awake() {
+  foundation::ScriptRegistry::Get().AddTarget(this, TargetName);
+  m_badgeService = Engine::Current().SetService<foundation::IMainMenu>(std::make_shared<MenuBadgeService>(this));
+}
 
 void MainMenu::Start() {
   // The template sets the safe area and the badges after the component is made.
@@ -90,6 +111,8 @@ Task<void> MainMenu::StartTask(CancellationToken token) {
 
 void MainMenu::OnDestroy() {
   if (m_cancelTokenSource) m_cancelTokenSource->Cancel();
+  if (Engine::HasCurrent() && Engine::Current().GetService<foundation::IMainMenu>() == m_badgeService)
+    Engine::Current().RemoveService<foundation::IMainMenu>();
   if (ui::UIUtil::IsBackKeyInitialized()) ui::UIUtil::BackKeyRemoveOwner(this);
 }
 

@@ -3,7 +3,8 @@
 // dispatcher that waits for a button or the back key, acts on it and waits again. Most buttons obtain
 // their screen's dialog and fire its open trigger; the story scripts then decide what to show. The
 // scripts, the talk and the dialogs reach it as "MainMenu": they show or hide it, set its badges and ask
-// it to change the field (the field map through ui::IFieldMapHost).
+// it to change the field (the field map through ui::IFieldMapHost). The menus below it (the present box,
+// the friends) set its badges through foundation::IMainMenu, which it serves while it exists.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/Task.h"
 #include "foundation/core/ScriptBinding.h"
 #include "foundation/presentation/IBeforeDestroyEventHandler.h"
+#include "foundation/presentation/IMainMenu.h"
 #include "script/ScriptInterfaces.h"
 #include "ui/script/FieldMap.h"
 
@@ -121,6 +123,7 @@ class MainMenu : public engine::Component,
   bool m_dispatching = false;
   int m_passes = 0;
   std::unique_ptr<engine::CancellationTokenSource> m_cancelTokenSource;
+  foundation::IMainMenu* m_badgeService = nullptr;  // owned by the engine
 };
 
 }  // namespace field

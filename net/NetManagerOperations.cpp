@@ -56,9 +56,7 @@ const char* ProviderTarget(NetManager::SNSProvider provider) {
 }
 
 foundation::DateTime FromTimestamp(const google::protobuf::Timestamp& t) {
-  return foundation::DateTime(foundation::DateTime::UnixEpochTicks + t.seconds() * foundation::TimeSpan::TicksPerSecond +
-                                  t.nanos() / 100,
-                              foundation::DateTimeKind::Utc);
+  return foundation::FromUnixTime(t.seconds(), t.nanos());
 }
 
 template <class T>

@@ -145,7 +145,8 @@ std::map<std::string, std::string> MakeDownloadTexts(
     } else if (StartsWith(key, kDictionaryPrefix) && key.size() > kDictionaryPrefix.size()) {
       auto record = DeserializeDictionary(p.value());
       if (!record) Fail("save data download: a word record lacks \"word\" or \"inputtime\"");
-      record->uploadDate = record->updateDate + 1;
+      // Uploaded just after its update; the last date there is stays as it is rather than overflow.
+      record->uploadDate = record->updateDate + (record->updateDate < std::numeric_limits<std::int64_t>::max() ? 1 : 0);
       if (!wordKeys.insert(record->word).second)
         Fail(fmt::format("save data download: the word \"{}\" occurs twice", record->word));
       words.push_back(std::move(*record));

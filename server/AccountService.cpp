@@ -54,7 +54,11 @@ void Login(Call& call, const api::AccountLoginRequest& req, api::AccountLoginRes
   linked.Bind(1, deviceHash);
   std::int64_t linkedAccount = linked.Step() ? linked.Int(0) : 0;
   if (account == 0) account = linkedAccount;
-  if (account == 0) account = CreateAccount(call.db, call.now, call.settings);
+  if (account == 0) {
+    if (!call.server.TakeNewAccount(call.remoteAddress, call.now))
+      throw AppError(kTooManyAccounts, "too many new accounts from this address; try again in a minute");
+    account = CreateAccount(call.db, call.now, call.settings);
+  }
   // A device follows the account of its live token; its sync mark starts over. So does that of a linked
   // device that comes without its stored token: it has lost what it held, so the account's save data is
   // newer than the device's and must be restored before the device may upload again.

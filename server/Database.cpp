@@ -47,17 +47,53 @@ void Database::Begin(TxKind kind, bool durable) {
     Exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     m_durable = durable;
   }
-  Exec(kind == TxKind::Read ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
+  if (kind == TxKind::Write && m_writeLock) {
+    m_writeLock->lock();
+    m_holdsWriteLock = true;
+  }
+  try {
+    Exec(kind == TxKind::Read ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
+  } catch (...) {
+    ReleaseWriteLock();
+    throw;
+  }
 }
 
 void Database::Commit() {
   Exec("COMMIT");
   m_lastCommitSync = m_durable ? 2 : 1;
+  const bool wrote = m_holdsWriteLock;
+  ReleaseWriteLock();
+  // What SQLite's own automatic checkpoint would do at the same size, without holding the writers.
+  constexpr int kCheckpointPages = 1000;
+  if (wrote && m_logPages >= kCheckpointPages) {
+    m_logPages = 0;
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+}
+
+void Database::ShareWriteLock(std::mutex* lock) {
+  m_writeLock = lock;
+  // A hook of its own replaces the automatic checkpoint inside the commit.
+  sqlite3_wal_hook(
+      m_db,
+      [](void* self, sqlite3*, const char*, int pages) {
+        static_cast<Database*>(self)->m_logPages = pages;
+        return SQLITE_OK;
+      },
+      this);
 }
 
 void Database::Rollback() noexcept {
   // SQLite may have ended the transaction itself (a full disk, an interrupted statement).
   if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  ReleaseWriteLock();
+}
+
+void Database::ReleaseWriteLock() noexcept {
+  if (!m_holdsWriteLock) return;
+  m_holdsWriteLock = false;
+  m_writeLock->unlock();
 }
 
 std::int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
@@ -164,6 +200,7 @@ DatabasePool::Lease DatabasePool::Acquire() {
       }
       lock.lock();
       Database* raw = db.get();
+      raw->ShareWriteLock(&m_writeLock);
       m_all.push_back(std::move(db));
       return Lease(*this, raw);
     }

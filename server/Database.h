@@ -117,6 +117,11 @@ class Database {
   // The synchronous level the last commit ran with (1 NORMAL, 2 FULL).
   int LastCommitSynchronous() const { return m_lastCommitSync; }
 
+  // Write transactions of the connections that share `lock` take it in turn, so the writers of one
+  // process queue on it instead of in SQLite's busy handler, which sleeps in steps of up to 100 ms.
+  // The log is then checkpointed after the lock is let go: a checkpoint waits for the disk.
+  void ShareWriteLock(std::mutex* lock);
+
  private:
   friend class Statement;
   struct Cached {
@@ -126,11 +131,15 @@ class Database {
   void Begin(TxKind kind, bool durable);
   void Commit();
   void Rollback() noexcept;
+  void ReleaseWriteLock() noexcept;
 
   sqlite3* m_db = nullptr;
   std::unordered_map<std::string, Cached> m_statements;
   bool m_durable = false;
   int m_lastCommitSync = 0;
+  std::mutex* m_writeLock = nullptr;
+  bool m_holdsWriteLock = false;
+  int m_logPages = 0;  // in the write-ahead log after the last commit
 };
 
 // The connections the requests share: at most `size`, opened when first needed.
@@ -167,6 +176,7 @@ class DatabasePool {
   std::size_t m_opened = 0;
   std::mutex m_mutex;
   std::condition_variable m_freed;
+  std::mutex m_writeLock;  // shared by every connection of the pool
   std::vector<std::unique_ptr<Database>> m_all;
   std::vector<Database*> m_free;
 };

@@ -12,6 +12,8 @@ enum ErrorCode : int {
   kInvalidArgument = 1004,  // a value the operation does not accept
   kFriendLimit = 1005,      // one side already has the most friends allowed
   kDebugDisabled = 1006,    // debug commands are switched off in the settings
+  kStorageQuota = 1007,     // the account's save data would pass its storage quota
+  kTooManyAccounts = 1008,  // the client's address made its most accounts of the minute
   kSaveDataOutdated = 1010, // an upload from a device that has not seen the account's newest save data
   kMaintenance = 1201,
   kOtherVersion = 1202,

@@ -26,11 +26,31 @@ class Router : public httplib::Server {
  public:
   // The HTTP layer stops streaming an answer once it believes its own listen socket closed; the
   // sockets are ours, so it is told one is open (the value is never used as a descriptor).
-  Router() { svr_sock_ = std::numeric_limits<int>::max(); }
-  bool Process(httplib::Stream& stream, bool closeAfter, bool& closed) {
-    return process_request(stream, closeAfter, closed, nullptr);
+  Router() {
+    svr_sock_ = std::numeric_limits<int>::max();
+    // An error answered before the head was read whole (junk, a head cut at its deadline) ends
+    // its connection, and says so.
+    set_error_handler(HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+      if (!t_headRead) res.set_header("Connection", "close");
+      return HandlerResponse::Unhandled;
+    }));
   }
+  // Ranges are left to the static files, which bound them; the HTTP layer would apply them to any
+  // answer as asked.
+  bool Process(httplib::Stream& stream, bool closeAfter, bool& closed) {
+    t_headRead = false;
+    return process_request(stream, closeAfter, closed, [](httplib::Request& req) {
+      req.ranges.clear();
+      t_headRead = true;
+      RequestHeadReceived();
+    });
+  }
+
+ private:
+  static thread_local bool t_headRead;
 };
+
+thread_local bool Router::t_headRead = false;
 
 namespace {
 
@@ -102,6 +122,7 @@ ConnectionLimits LimitsOf(const ServerSettings& s) {
   l.maxConnections = s.maxConnections;
   l.maxConnectionsPerAddress = s.maxConnectionsPerAddress;
   l.requestTimeoutMs = s.requestTimeoutMs;
+  l.stallGraceMs = s.stallGraceMs;
   l.keepAliveTimeoutMs = s.keepAliveTimeoutMs;
   l.keepAliveMaxRequests = s.keepAliveMaxRequests;
   // Room for the header and for the framing of a chunked or compressed body.
@@ -213,11 +234,11 @@ GameServer::GameServer(ServerSettings settings)
   }
   m_router->Get("/files/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
     if (!m_files) return void(res.status = 404);
-    m_files->Serve(req.matches[1].str(), res);
+    m_files->Serve(req.matches[1].str(), req.get_header_value("Range"), res);
   });
   m_router->Get("/assets/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
     if (!m_assets) return void(res.status = 404);
-    m_assets->Serve(req.matches[1].str(), res);
+    m_assets->Serve(req.matches[1].str(), req.get_header_value("Range"), res);
   });
 
   m_router->set_payload_max_length(m_settings.maxBodyBytes);
@@ -249,6 +270,19 @@ int GameServer::Start() {
 void GameServer::Stop() {
   if (m_listener) m_listener->Stop();
   if (m_thread.joinable()) m_thread.join();
+}
+
+bool GameServer::TakeNewAccount(const std::string& address, std::int64_t now) {
+  constexpr std::int64_t kWindow = 60;
+  std::lock_guard lock(m_newAccountsMutex);
+  // Addresses quiet for a minute are forgotten, so many addresses cannot grow the table for ever.
+  if (m_newAccounts.size() > 4096)
+    std::erase_if(m_newAccounts, [&](const auto& entry) { return entry.second.back() <= now - kWindow; });
+  auto& times = m_newAccounts[address];
+  while (!times.empty() && times.front() <= now - kWindow) times.pop_front();
+  if (static_cast<int>(times.size()) >= m_settings.newAccountsPerAddressPerMinute) return false;
+  times.push_back(now);
+  return true;
 }
 
 std::filesystem::path GameServer::CaFile() const {

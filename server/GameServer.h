@@ -10,6 +10,7 @@
 // transaction: an error answer leaves nothing changed.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -87,6 +88,10 @@ class GameServer {
   void SetPasswordHasher(PasswordHasher hasher);
   std::string HashPassword(std::string_view password) const;
 
+  // Counts an account made for a client at `address` at `now` (seconds); false, counting nothing,
+  // when that address has made its most accounts in the minute before.
+  bool TakeNewAccount(const std::string& address, std::int64_t now);
+
   // A connection of its own for looking into the database (tests, tools); not used by requests.
   Database& Db() { return m_inspect; }
 
@@ -107,6 +112,8 @@ class GameServer {
   std::shared_ptr<const Switches> m_switches;
   Clock m_clock;
   PasswordHasher m_hasher;
+  std::mutex m_newAccountsMutex;
+  std::map<std::string, std::deque<std::int64_t>, std::less<>> m_newAccounts;  // times, by address
   int m_port = 0;
   std::thread m_thread;
 };

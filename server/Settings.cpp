@@ -129,6 +129,7 @@ ServerSettings SettingsFromJson(const std::string& jsonText, ServerSettings s) {
   Read(j, "maxConnections", s.maxConnections, {}, 1, 900);
   Read(j, "maxConnectionsPerAddress", s.maxConnectionsPerAddress, {}, 1, 900);
   Read(j, "requestTimeoutMs", s.requestTimeoutMs, {}, 100, 600000);
+  Read(j, "stallGraceMs", s.stallGraceMs, {}, 100, 600000);
   Read(j, "keepAliveTimeoutMs", s.keepAliveTimeoutMs, {}, 100, 600000);
   Read(j, "keepAliveMaxRequests", s.keepAliveMaxRequests, {}, 1, 1000000);
   Read(j, "debugCommands", s.debugCommands);
@@ -192,6 +193,8 @@ ServerSettings SettingsFromJson(const std::string& jsonText, ServerSettings s) {
   Read(j, "friendLimit", s.friendLimit, {}, 1, 10000);
   Read(j, "randomSearchCount", s.randomSearchCount, {}, 1, 100);
   Read(j, "tokenLifetimeDays", s.tokenLifetimeDays, {}, 1, 3650);
+  ReadInt(j, "storageQuotaBytes", s.storageQuotaBytes, {}, 64 << 10, std::int64_t{1} << 40);
+  Read(j, "newAccountsPerAddressPerMinute", s.newAccountsPerAddressPerMinute, {}, 1, 100000);
   return s;
 }
 

@@ -77,10 +77,13 @@ struct ServerSettings {
   int threads = 16;                     // requests worked on at once (database connections)
   // Connections: each has a thread of its own while it is open.
   int maxConnections = 512;
+  // Beyond it an address keeps only the connections that make progress (every client of a local
+  // server comes from 127.0.0.1).
   int maxConnectionsPerAddress = 64;
-  int requestTimeoutMs = 10000;    // TLS handshake, and a request's header and body together
+  int requestTimeoutMs = 10000;    // the handshake and first head; each later request's head and body
+  int stallGraceMs = 2000;         // a connection waiting this long for a request head has stalled
   int keepAliveTimeoutMs = 5000;   // idle time between requests on one connection
-  int keepAliveMaxRequests = 100;  // requests on one connection
+  int keepAliveMaxRequests = 1000;  // requests on one connection: a new TLS handshake is rare
   // Debug commands change accounts and the whole server's answers: off unless switched on, and
   // then answered only to clients on loopback.
   bool debugCommands = false;
@@ -104,6 +107,10 @@ struct ServerSettings {
   int friendLimit = 50;
   int randomSearchCount = 10;
   int tokenLifetimeDays = 30;
+  // Save data an account may keep (property keys and values together), and accounts one address
+  // may make in a minute: one client cannot fill the disk.
+  std::int64_t storageQuotaBytes = 4 << 20;
+  int newAccountsPerAddressPerMinute = 10;
 
   static std::vector<ProductSetting> DefaultProducts();
   static std::vector<ItemGrant> DefaultLoginBonus();

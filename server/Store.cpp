@@ -224,6 +224,14 @@ void SetProperty(Database& db, std::int64_t accountId, std::string_view key, std
   s.Run();
 }
 
+std::int64_t StoredBytes(Database& db, std::int64_t accountId) {
+  Statement s(db,
+              "SELECT COALESCE(SUM(length(CAST(key AS BLOB)) + length(CAST(value AS BLOB))), 0) FROM properties "
+              "WHERE account_id = ?");
+  s.Bind(1, accountId);
+  return s.Step() ? s.Int(0) : 0;
+}
+
 std::int64_t GrantPresent(Database& db, std::int64_t accountId, int presentType, const ItemGrant& item,
                           std::int64_t now, int lifetimeDays) {
   Statement s(db,

@@ -40,6 +40,8 @@ bool AccountExists(Database& db, std::int64_t accountId);
 
 std::optional<std::string> Property(Database& db, std::int64_t accountId, std::string_view key);
 void SetProperty(Database& db, std::int64_t accountId, std::string_view key, std::string_view value);
+// The bytes of the account's properties, keys and values together (what its storage quota counts).
+std::int64_t StoredBytes(Database& db, std::int64_t accountId);
 
 // Presents: the type is api::PresentType; opening moves PRESENT to PRESENT_OPENED and LOGINBONUS
 // to LOGINBONUS_OPENED.

@@ -16,15 +16,27 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/Log.h"
 
 namespace server {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = TlsListener::Clock;
 
-thread_local bool* t_closeAfter = nullptr;
+// How often the listener looks for stalled connections while it waits for new ones, and while
+// newcomers wait for a slot.
+constexpr int kSweepMs = 250;
+constexpr int kFullSweepMs = 50;
+
+// What the HTTP layer, on a connection's thread, tells that connection.
+struct ConnectionSignals {
+  bool closeAfter = false;
+  bool headReceived = false;
+  std::atomic<Clock::rep>* waitingSince = nullptr;
+};
+thread_local ConnectionSignals* t_signals = nullptr;
 
 std::string AddressOf(const sockaddr_storage& a, int* port) {
   char text[INET6_ADDRSTRLEN] = {};
@@ -61,8 +73,8 @@ class TlsStream final : public httplib::Stream {
  public:
   TlsStream(SSL* ssl, int fd, const ConnectionLimits& limits) : m_ssl(ssl), m_fd(fd), m_limits(limits) {}
 
-  void StartRequest() {
-    m_deadline = Clock::now() + std::chrono::milliseconds(m_limits.requestTimeoutMs);
+  void StartRequest(Clock::time_point deadline) {
+    m_deadline = deadline;
     m_budget = m_limits.requestByteBudget;
   }
 
@@ -70,13 +82,16 @@ class TlsStream final : public httplib::Stream {
   // a time; each of those would be a call into TLS otherwise).
   bool HasBuffered() const { return m_pos < m_len || SSL_pending(m_ssl) > 0; }
 
-  bool is_readable() const override { return HasBuffered() || WaitFor(m_fd, POLLIN, m_deadline); }
+  // What is read next may depend on what was written (an interim "100 Continue"): written first.
+  bool is_readable() const override {
+    return HasBuffered() || (Flush() && WaitFor(m_fd, POLLIN, m_deadline));
+  }
   bool is_writable() const override {
     return WaitFor(m_fd, POLLOUT, Clock::now() + std::chrono::milliseconds(m_limits.writeTimeoutMs));
   }
 
   ssize_t read(char* ptr, size_t size) override {
-    if (m_budget == 0) return -1;
+    if (m_budget == 0 || !Flush()) return -1;
     size = std::min(size, m_budget);
     if (m_pos == m_len) {
       ssize_t n = ReadTls(m_buffer, sizeof m_buffer);
@@ -91,21 +106,23 @@ class TlsStream final : public httplib::Stream {
     return static_cast<ssize_t>(n);
   }
 
+  // An answer's head and body go out as one TLS record when they fit: half the records and the
+  // system calls of writing each part.
   ssize_t write(const char* ptr, size_t size) override {
-    size_t sent = 0;
-    while (sent < size) {
-      int n = SSL_write(m_ssl, ptr + sent, static_cast<int>(std::min<size_t>(size - sent, INT32_MAX)));
-      if (n > 0) {
-        sent += static_cast<size_t>(n);
-        continue;
-      }
-      int e = SSL_get_error(m_ssl, n);
-      auto deadline = Clock::now() + std::chrono::milliseconds(m_limits.writeTimeoutMs);
-      if (e == SSL_ERROR_WANT_WRITE && WaitFor(m_fd, POLLOUT, deadline)) continue;
-      if (e == SSL_ERROR_WANT_READ && WaitFor(m_fd, POLLIN, deadline)) continue;
-      return -1;
+    if (m_out.size() + size <= kOutBuffer) {
+      m_out.append(ptr, size);
+      return static_cast<ssize_t>(size);
     }
+    if (!Flush() || WriteTls(ptr, size) < 0) return -1;
     return static_cast<ssize_t>(size);
+  }
+
+  // Sends what write() kept; false when the client takes it no more.
+  bool Flush() const {
+    if (m_out.empty()) return true;
+    const bool ok = WriteTls(m_out.data(), m_out.size()) >= 0;
+    m_out.clear();
+    return ok;
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -123,6 +140,23 @@ class TlsStream final : public httplib::Stream {
   socket_t socket() const override { return m_fd; }
 
  private:
+  ssize_t WriteTls(const char* ptr, size_t size) const {
+    size_t sent = 0;
+    while (sent < size) {
+      int n = SSL_write(m_ssl, ptr + sent, static_cast<int>(std::min<size_t>(size - sent, INT32_MAX)));
+      if (n > 0) {
+        sent += static_cast<size_t>(n);
+        continue;
+      }
+      int e = SSL_get_error(m_ssl, n);
+      auto deadline = Clock::now() + std::chrono::milliseconds(m_limits.writeTimeoutMs);
+      if (e == SSL_ERROR_WANT_WRITE && WaitFor(m_fd, POLLOUT, deadline)) continue;
+      if (e == SSL_ERROR_WANT_READ && WaitFor(m_fd, POLLIN, deadline)) continue;
+      return -1;
+    }
+    return static_cast<ssize_t>(size);
+  }
+
   ssize_t ReadTls(char* ptr, size_t size) {
     for (;;) {
       int n = SSL_read(m_ssl, ptr, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
@@ -140,6 +174,8 @@ class TlsStream final : public httplib::Stream {
   const ConnectionLimits& m_limits;
   Clock::time_point m_deadline{};
   size_t m_budget = 0;
+  static constexpr size_t kOutBuffer = 16 * 1024;  // one TLS record's worth
+  mutable std::string m_out;  // written and not yet sent
   char m_buffer[16 * 1024];
   size_t m_pos = 0;
   size_t m_len = 0;
@@ -162,7 +198,13 @@ void Linger(int fd) {
 }  // namespace
 
 void CloseConnectionAfterAnswer() {
-  if (t_closeAfter) *t_closeAfter = true;
+  if (t_signals) t_signals->closeAfter = true;
+}
+
+void RequestHeadReceived() {
+  if (!t_signals) return;
+  t_signals->headReceived = true;
+  t_signals->waitingSince->store(0);
 }
 
 TlsListener::TlsListener(const std::string& certFile, const std::string& keyFile, ConnectionLimits limits,
@@ -225,12 +267,30 @@ int TlsListener::Bind(const std::string& host, int port) {
 
 void TlsListener::Serve() {
   m_serving = true;
+  bool full = false;
   while (!m_stop) {
-    pollfd p[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-    int r = ::poll(p, 2, 1000);
+    // While every slot is taken, newcomers wait in the listen queue, in the order they came, until
+    // a connection ends or one has stalled long enough to give up its slot.
+    pollfd p[2] = {{m_wakeFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}};
+    int r = ::poll(p, full ? 1 : 2, full ? kFullSweepMs : kSweepMs);
+    if (p[0].revents & POLLIN) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] auto n = ::read(m_wakeFd, &count, sizeof count);
+    }
+    if (m_stop) break;
     Reap(false);
-    if (r <= 0 || m_stop) continue;
-    if (!(p[0].revents & POLLIN)) continue;
+    const auto now = Clock::now();
+    {
+      std::lock_guard lock(m_mutex);
+      ShedLocked(now, false);
+      if (full || (r > 0 && (p[1].revents & POLLIN))) {
+        pollfd waiting{m_listenFd, POLLIN, 0};
+        full = ::poll(&waiting, 1, 0) == 1 && !ShedLocked(now, m_live >= m_limits.maxConnections);
+        if (full || waiting.revents == 0) continue;
+      } else {
+        continue;
+      }
+    }
     sockaddr_storage peer{};
     socklen_t len = sizeof peer;
     int fd = ::accept4(m_listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -241,24 +301,25 @@ void TlsListener::Serve() {
     }
     std::string address = AddressOf(peer, nullptr);
     std::lock_guard lock(m_mutex);
-    auto same = m_perAddress.find(address);
-    if (static_cast<int>(m_connections.size()) >= m_limits.maxConnections ||
-        (same != m_perAddress.end() && same->second >= m_limits.maxConnectionsPerAddress)) {
-      ::close(fd);
-      continue;
-    }
-    ++m_perAddress[address];
     auto& c = m_connections.emplace_back();
     c.fd = fd;
     c.address = address;
+    c.accepted = now;
+    c.waitingSince = now.time_since_epoch().count();
+    ++m_live;
+    ++m_perAddress[address];
     try {
       c.thread = std::thread([this, &c] { Run(c); });
     } catch (const std::system_error&) {
-      // No thread to be had: the connection is refused like one over the cap.
+      // No thread to be had: the connection is refused.
+      --m_live;
       if (--m_perAddress[address] == 0) m_perAddress.erase(address);
       ::close(fd);
       m_connections.pop_back();
+      continue;
     }
+    // The newcomer may have put its address over the cap.
+    ShedLocked(now, false);
   }
   // Wake every connection still open, then wait for them.
   {
@@ -268,6 +329,50 @@ void TlsListener::Serve() {
   }
   Reap(true);
   m_serving = false;
+}
+
+bool TlsListener::ShedLocked(Clock::time_point now, bool needRoom) {
+  const int cap = m_limits.maxConnectionsPerAddress;
+  bool anyOver = false;
+  for (const auto& [address, count] : m_perAddress) anyOver = anyOver || count > cap;
+  if (!anyOver && !needRoom) return true;
+
+  const Clock::rep stalledBefore = (now - std::chrono::milliseconds(m_limits.stallGraceMs)).time_since_epoch().count();
+  std::map<std::string_view, std::vector<Connection*>> stalled;
+  for (auto& c : m_connections) {
+    if (c.uncounted || c.done) continue;
+    const Clock::rep since = c.waitingSince.load();
+    if (since != 0 && since <= stalledBefore) stalled[c.address].push_back(&c);
+  }
+  auto shed = [&](Connection& c) {
+    ::shutdown(c.fd, SHUT_RDWR);
+    UncountLocked(c);
+  };
+  auto longestWaitingFirst = [](const Connection* a, const Connection* b) {
+    return a->waitingSince.load() < b->waitingSince.load();
+  };
+  for (auto& [address, list] : stalled) {
+    auto count = m_perAddress.find(address);
+    if (count == m_perAddress.end() || count->second <= cap) continue;
+    std::sort(list.begin(), list.end(), longestWaitingFirst);
+    const std::size_t over = static_cast<std::size_t>(count->second - cap);
+    for (std::size_t i = 0; i < std::min(over, list.size()); ++i) shed(*list[i]);
+  }
+  if (!needRoom || m_live < m_limits.maxConnections) return true;
+  Connection* longest = nullptr;
+  for (auto& [address, list] : stalled)
+    for (Connection* c : list)
+      if (!c->uncounted && (!longest || longestWaitingFirst(c, longest))) longest = c;
+  if (!longest) return false;
+  shed(*longest);
+  return true;
+}
+
+void TlsListener::UncountLocked(Connection& c) {
+  if (c.uncounted) return;
+  c.uncounted = true;
+  --m_live;
+  if (--m_perAddress[c.address] == 0) m_perAddress.erase(c.address);
 }
 
 void TlsListener::Stop() {
@@ -299,10 +404,13 @@ void TlsListener::Run(Connection& c) {
   int one = 1;
   ::setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   SSL* ssl = SSL_new(m_ctx);
-  bool closeAfter = false;
-  t_closeAfter = &closeAfter;
+  ConnectionSignals signals;
+  signals.waitingSince = &c.waitingSince;
+  t_signals = &signals;
+  const auto requestTime = std::chrono::milliseconds(m_limits.requestTimeoutMs);
   if (ssl && SSL_set_fd(ssl, c.fd) == 1) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(m_limits.requestTimeoutMs);
+    // The handshake and the whole first head share one deadline from the connect.
+    const auto firstDeadline = c.accepted + requestTime;
     bool handshaken = false;
     for (;;) {
       int r = SSL_accept(ssl);
@@ -311,41 +419,62 @@ void TlsListener::Run(Connection& c) {
         break;
       }
       int e = SSL_get_error(ssl, r);
-      if (e == SSL_ERROR_WANT_READ && WaitFor(c.fd, POLLIN, deadline)) continue;
-      if (e == SSL_ERROR_WANT_WRITE && WaitFor(c.fd, POLLOUT, deadline)) continue;
+      if (e == SSL_ERROR_WANT_READ && WaitFor(c.fd, POLLIN, firstDeadline)) continue;
+      if (e == SSL_ERROR_WANT_WRITE && WaitFor(c.fd, POLLOUT, firstDeadline)) continue;
       break;
     }
     if (handshaken) {
       TlsStream stream(ssl, c.fd, m_limits);
       for (int served = 0; served < m_limits.keepAliveMaxRequests && !m_stop; ++served) {
-        // The first request may take the handshake's time to start; later ones the idle time.
-        int waitMs = served == 0 ? m_limits.requestTimeoutMs : m_limits.keepAliveTimeoutMs;
-        if (!stream.HasBuffered() && !WaitFor(c.fd, POLLIN, Clock::now() + std::chrono::milliseconds(waitMs)))
+        Clock::time_point deadline = firstDeadline;
+        if (served > 0) {
+          c.waitingSince = Clock::now().time_since_epoch().count();
+          auto idleUntil = Clock::now() + std::chrono::milliseconds(m_limits.keepAliveTimeoutMs);
+          if (!stream.HasBuffered() && !WaitFor(c.fd, POLLIN, idleUntil)) break;
+          deadline = Clock::now() + requestTime;
+        } else if (!stream.HasBuffered() && !WaitFor(c.fd, POLLIN, deadline)) {
           break;
-        stream.StartRequest();
+        }
+        stream.StartRequest(deadline);
         bool last = served + 1 >= m_limits.keepAliveMaxRequests;
         bool closed = false;
-        closeAfter = false;
+        signals.closeAfter = false;
+        signals.headReceived = false;
         bool ok = false;
         try {
           ok = m_process(stream, last, closed);
         } catch (const std::exception& e) {
           engine::Log::Error("connection from {}: {}", c.address, e.what());
         }
-        if (!ok || closed || closeAfter) break;
+        ok = stream.Flush() && ok;
+        // Answered without a head read whole: junk or a head cut at its deadline. What follows it
+        // cannot be trusted to be a request.
+        if (ok && !signals.headReceived) signals.closeAfter = true;
+        if (!ok || closed || signals.closeAfter) break;
+      }
+      // A client that reconnects at once finds its old slot given back (a lingering connection,
+      // one that sent junk, keeps its own for the while).
+      if (!signals.closeAfter) {
+        std::lock_guard lock(m_mutex);
+        UncountLocked(c);
       }
       SSL_shutdown(ssl);
-      if (closeAfter) Linger(c.fd);
+      if (signals.closeAfter) Linger(c.fd);
     }
   }
-  t_closeAfter = nullptr;
+  t_signals = nullptr;
   if (ssl) SSL_free(ssl);
   ERR_clear_error();
-  std::lock_guard lock(m_mutex);
-  ::close(c.fd);
-  if (--m_perAddress[c.address] == 0) m_perAddress.erase(c.address);
-  c.done = true;
-  c.fd = -1;
+  {
+    std::lock_guard lock(m_mutex);
+    ::close(c.fd);
+    UncountLocked(c);
+    c.done = true;
+    c.fd = -1;
+  }
+  // A slot is free for a newcomer, and the thread can be joined.
+  std::uint64_t ended = 1;
+  [[maybe_unused]] auto n = ::write(m_wakeFd, &ended, sizeof ended);
 }
 
 }  // namespace server

@@ -62,6 +62,7 @@ void RequireSyncedDevice(Call& call) {
 
 void Update(Call& call, const api::UserUpdateRequest& req, api::UserInfoResponse& resp) {
   RequireSyncedDevice(call);
+  const std::int64_t storedBefore = StoredBytes(call.db, call.accountId);
   for (const auto& p : req.property_list()) {
     const std::string& key = p.key();
     if (key.empty() || key.size() > kMaxKeyLength || p.value().size() > kMaxValueLength)
@@ -80,6 +81,10 @@ void Update(Call& call, const api::UserUpdateRequest& req, api::UserInfoResponse
     SetProperty(call.db, call.accountId, key, p.value());
     *resp.add_property_list() = p;
   }
+  // Past the quota only what does not grow is taken (a quota lowered below an account's data).
+  const std::int64_t stored = StoredBytes(call.db, call.accountId);
+  if (stored > call.settings.storageQuotaBytes && stored > storedBefore)
+    throw AppError(kStorageQuota, "the save data is over the account's storage quota");
   Statement rev(call.db, "UPDATE accounts SET save_rev = save_rev + 1, updated = ? WHERE id = ?");
   rev.Bind(1, call.now).Bind(2, call.accountId);
   rev.Run();

@@ -4,8 +4,10 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/services/Adverts.h"
 #include "engine/services/AnalyticsBackend.h"
 #include "engine/services/LocalNotifications.h"
+#include "engine/services/Store.h"
 #include "services/analytics/Analytics.h"
 #include "services/dev/DebugService.h"
 #include "services/notifications/LocalNotification.h"
@@ -21,6 +23,9 @@ void InstallPlatformStandIns(const std::filesystem::path& dataFolder) {
     e.SetService<engine::IAnalyticsBackend>(events);
     e.SetService<engine::IAttributionBackend>(events);
   }
+  // The store and the advertising service, as a phone's would be there before the game asks for them.
+  if (!e.GetService<engine::Store>()) e.SetService(std::make_shared<engine::Store>());
+  if (!e.GetService<engine::Adverts>()) e.SetService(std::make_shared<engine::Adverts>());
   if (!e.GetService<engine::ILocalNotifications>()) {
     auto notifications = std::make_shared<engine::FileLocalNotifications>(dataFolder / "notifications.json");
     e.SetService(notifications);

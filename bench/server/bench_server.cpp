@@ -1,7 +1,8 @@
-// Load run of the local server: "/user/home" for one user over loopback TLS with keep-alive, from
-// 1, 8 and 64 client connections at once, each its own thread. Reports requests per second, the
-// 99th percentile latency over all clients and how many requests went unanswered; and the ping's
-// latency while other clients flood the server with password changes. Only
+// Load run of the local server with its shipped settings, over loopback TLS with keep-alive, from 1,
+// 8 and 64 client connections at once, each its own thread: "/user/home" alone, and a mix of what
+// the game calls (home, a save upload, the present, friend and purchase lists). Reports requests
+// per second, the 99th percentile latency over all clients and how many requests went unanswered;
+// and the ping's latency while other clients flood the server with password changes. Only
 // 127.0.0.1, a fixed number of requests per client, and the server is started and stopped here,
 // so the run ends by itself.
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,7 +62,36 @@ struct Run {
 };
 Run g_run;
 
-void BM_UserHome(benchmark::State& state) {
+// One API call of a load run: its path and its encoded request.
+struct Call {
+  std::string path;
+  std::string body;
+};
+
+template <class Req>
+Call CallOf(const char* path, Req request) {
+  request.mutable_head()->set_version(2);
+  return {path, Body(request)};
+}
+
+std::vector<Call> HomeCalls() { return {CallOf("/api/user/home", api::UserHomeRequest())}; }
+
+std::vector<Call> MixedCalls() {
+  api::UserUpdateRequest update;
+  auto* p = update.add_property_list();
+  p->set_key("PlayerData");
+  p->set_value(R"({"you":"bench","puzzleLevel":12,"hearts":5})");
+  api::PresentListRequest presents;
+  presents.set_type(api::PRESENT);
+  api::FriendListRequest friends;
+  friends.set_status(api::FRIEND);
+  return {CallOf("/api/user/home", api::UserHomeRequest()), CallOf("/api/user/update", update),
+          CallOf("/api/present/list", presents), CallOf("/api/friend/list", friends),
+          CallOf("/api/purchase/list", api::PurchaseListRequest())};
+}
+
+// Each thread cycles through `calls` on a connection of its own.
+void RunLoad(benchmark::State& state, const std::vector<Call>& calls) {
   if (state.thread_index() == 0) {
     g_run.latenciesMs.clear();
     g_run.failed = 0;
@@ -68,15 +99,14 @@ void BM_UserHome(benchmark::State& state) {
   }
   auto client = Connect();
   httplib::Headers headers{{"Authorization", "Bearer " + g_target->token}, {"User-Agent", "bench/1 (Linux; bench)"}};
-  api::UserHomeRequest req;
-  req.mutable_head()->set_version(2);
-  std::string body = Body(req);
   std::vector<double> latencies;
   latencies.reserve(static_cast<std::size_t>(state.max_iterations));
   long failed = 0;
+  std::size_t next = static_cast<std::size_t>(state.thread_index());
   for (auto _ : state) {
+    const Call& call = calls[next++ % calls.size()];
     auto start = std::chrono::steady_clock::now();
-    auto res = client->Post("/api/user/home", headers, body, "application/x-protobuf");
+    auto res = client->Post(call.path, headers, call.body, "application/x-protobuf");
     latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (!res || res->status != 200) ++failed;
     else benchmark::DoNotOptimize(res->body.data());
@@ -96,9 +126,16 @@ void BM_UserHome(benchmark::State& state) {
     state.counters["unanswered"] = static_cast<double>(g_run.failed);
   }
 }
+
+void BM_UserHome(benchmark::State& state) { RunLoad(state, HomeCalls()); }
 BENCHMARK(BM_UserHome)->Iterations(3000)->Threads(1)->UseRealTime();
 BENCHMARK(BM_UserHome)->Iterations(1000)->Threads(8)->UseRealTime();
 BENCHMARK(BM_UserHome)->Iterations(300)->Threads(64)->UseRealTime();
+
+void BM_MixedLoad(benchmark::State& state) { RunLoad(state, MixedCalls()); }
+BENCHMARK(BM_MixedLoad)->Iterations(3000)->Threads(1)->UseRealTime();
+BENCHMARK(BM_MixedLoad)->Iterations(1000)->Threads(8)->UseRealTime();
+BENCHMARK(BM_MixedLoad)->Iterations(300)->Threads(64)->UseRealTime();
 
 // Ping latency while four other clients keep setting passwords (each hash is a slow PBKDF2).
 void BM_PingDuringPasswordFlood(benchmark::State& state) {
@@ -147,8 +184,7 @@ int main(int argc, char** argv) {
   settings.port = 0;
   settings.listen = "127.0.0.1";
   settings.dataDir = dir;
-  settings.maxConnectionsPerAddress = 128;  // every client of the run comes from 127.0.0.1
-  settings.keepAliveMaxRequests = 1000;     // a run measures requests, not handshakes
+  // Everything else as shipped: the connection limits and keep-alive a player's server runs with.
   Target target;
   target.server = std::make_unique<server::GameServer>(settings);
   target.port = target.server->Start();

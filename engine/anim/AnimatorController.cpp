@@ -1,7 +1,9 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -69,6 +71,15 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
+// A JSON number read into an int: one outside the int's range is refused, since converting it is undefined.
+int IntNumber(const nlohmann::json& v, const std::string& what) {
+  if (!v.is_number()) Fail(what + " is not a number");
+  const double d = v.get<double>();
+  if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+    Fail(what + " lies outside the whole numbers an int holds");
+  return v.is_number_integer() ? static_cast<int>(v.get<std::int64_t>()) : static_cast<int>(d);
+}
+
 AnimatorParameterType ParseParamType(const std::string& s) {
   if (s == "float") return AnimatorParameterType::Float;
   if (s == "int") return AnimatorParameterType::Int;
@@ -99,7 +110,7 @@ std::shared_ptr<AnimationClip> ParseClip(const nlohmann::json& cj) {
     ev.time = e.value("time", 0.0f);
     ev.functionName = e.at("function").get<std::string>();
     ev.stringParameter = e.value("string", "");
-    ev.intParameter = e.value("int", 0);
+    if (e.contains("int")) ev.intParameter = IntNumber(e["int"], "the int of event '" + ev.functionName + "'");
     ev.floatParameter = e.value("float", 0.0f);
     if (ev.time < 0 || ev.time > clip->length + 1e-5f)
       Fail("event '" + ev.functionName + "' of clip '" + clip->name + "' lies outside the clip");
@@ -132,7 +143,11 @@ std::shared_ptr<AnimatorController> Parse(const nlohmann::json& j) {
     if (p.contains("default")) {
       const auto& d = p.at("default");
       if (d.is_boolean()) param.defaultBool = d.get<bool>();
-      else if (d.is_number()) param.defaultFloat = d.get<float>(), param.defaultInt = d.get<int>();
+      else if (d.is_number()) {
+        param.defaultFloat = d.get<float>();
+        if (param.type == AnimatorParameterType::Int)
+          param.defaultInt = IntNumber(d, "the default of parameter '" + param.name + "'");
+      }
       else Fail("parameter '" + param.name + "' has a default that is not a number or bool");
     }
     c->parameters.push_back(std::move(param));

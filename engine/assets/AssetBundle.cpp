@@ -62,6 +62,11 @@ std::optional<std::string> AssetBundle::Read(const std::string& entry, std::stri
     error = "bundle " + path_.string() + ": cannot read the size of '" + entry + "'";
     return std::nullopt;
   }
+  if (st.size > kMaxEntryBytes) {
+    error = "bundle " + path_.string() + ": '" + entry + "' claims " + std::to_string(st.size) + " bytes, more than " +
+            std::to_string(kMaxEntryBytes);
+    return std::nullopt;
+  }
   zip_file_t* f = zip_fopen(z, entry.c_str(), 0);
   if (!f) {
     error = "bundle " + path_.string() + ": cannot open '" + entry + "': " + zip_strerror(z);

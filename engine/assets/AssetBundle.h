@@ -2,6 +2,7 @@
 // One asset bundle: a zip file whose entries are content files addressed by their path inside it. The
 // whole directory is checked when the bundle opens; a bundle with an entry that would escape its folder
 // (an absolute path, "..", a backslash) is refused as a whole, since it is damaged or forged.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,6 +13,9 @@ namespace engine {
 
 class AssetBundle {
  public:
+  // The largest entry read: a size beyond it in the zip's directory is damage, not an allocation to make.
+  static constexpr std::uint64_t kMaxEntryBytes = std::uint64_t{128} << 20;
+
   // The open bundle, or null with `error` set (unreadable, not a zip, or an escaping entry).
   static std::unique_ptr<AssetBundle> Open(const std::filesystem::path& path, std::string& error);
   ~AssetBundle();

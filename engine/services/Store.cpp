@@ -2,11 +2,13 @@
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/rand.h>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -97,7 +99,15 @@ const StoreProduct* Store::WithID(const std::string& productId) const {
   return it == registered_.end() ? nullptr : &it->second;
 }
 
-std::string Store::NextTransactionId() { return fmt::format("local-{}-{}", nextTransaction_++, initializeCount_); }
+// The server credits a transaction id once, so ids must not repeat in another run or on another device:
+// 128 random bits, as a real store's order ids are unique everywhere.
+std::string Store::NextTransactionId() {
+  unsigned char bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("store: no random source for a transaction id");
+  std::string id = "local-";
+  for (unsigned char b : bytes) id += fmt::format("{:02x}", b);
+  return id;
+}
 
 void Store::InitiatePurchase(const std::string& productId, const std::string& accountId) {
   const StoreOutcome outcome = outcomes_.empty() ? StoreOutcome::Complete() : outcomes_.front();

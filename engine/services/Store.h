@@ -136,7 +136,6 @@ class Store {
   InitializationFailureReason initFailure_ = InitializationFailureReason::PurchasingUnavailable;
   bool initialized_ = false;
   int initializeCount_ = 0;
-  std::uint64_t nextTransaction_ = 1;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

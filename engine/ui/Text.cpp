@@ -267,6 +267,7 @@ void Text::SetHorizontalOverflow(HorizontalWrapMode m) { hOverflow_ = m; Invalid
 void Text::SetVerticalOverflow(VerticalWrapMode m) { vOverflow_ = m; Invalidate(); }
 void Text::SetLineSpacing(float s) { lineSpacing_ = s; Invalidate(); }
 void Text::SetSupportRichText(bool v) { richText_ = v; Invalidate(); }
+void Text::SetBestFitMinSize(int minSize) { bestFitMinSize_ = std::max(0, minSize); Invalidate(); }
 
 float Text::lineHeight() const { return Fonts::Get().LineHeight(font_, fontSize_) * lineSpacing_; }
 
@@ -294,8 +295,21 @@ std::shared_ptr<const TextLayout> Text::layout() const {
   float w = hOverflow_ == HorizontalWrapMode::Wrap ? size.x : -1;
   float h = size.y;
   if (cached_ && cachedWidth_ == w && cachedHeight_ == h && cachedColor_ == color_) return cached_;
-  cached_ = LayoutText(text_, font_, fontSize_, fontStyle_ == FontStyle::Bold, richText_, color_, w, h, alignment_,
-                       lineSpacing_, vOverflow_ == VerticalWrapMode::Truncate);
+  const bool bold = fontStyle_ == FontStyle::Bold;
+  int fitSize = fontSize_;
+  if (bestFitMinSize_ > 0 && bestFitMinSize_ < fontSize_ && size.x > 0 && size.y > 0) {
+    // The largest size at which every line is as wide as the rectangle at most and the lines fit its height
+    // (a single line may stand a little taller than a tight rectangle, as it always did).
+    for (; fitSize > bestFitMinSize_; --fitSize) {
+      auto trial = LayoutText(text_, font_, fitSize, bold, richText_, color_, w, h, alignment_, lineSpacing_, false);
+      float widest = 0;
+      for (const auto& line : trial->lines) widest = std::max(widest, line.width);
+      const float tall = static_cast<float>(trial->lines.size()) * trial->lineHeight;
+      if (widest <= size.x + 0.5f && (trial->lines.size() <= 1 || tall <= size.y + 0.5f)) break;
+    }
+  }
+  cached_ = LayoutText(text_, font_, fitSize, bold, richText_, color_, w, h, alignment_, lineSpacing_,
+                       vOverflow_ == VerticalWrapMode::Truncate);
   if (w < 0) {
     // Unwrapped text aligns inside the rectangle all the same.
     cached_->width = size.x;
@@ -321,7 +335,7 @@ void Text::BuildGlyphStream(VertexHelper& vh) const {
   vh.Clear();
   vh.text.clear();
   vh.cursors.clear();
-  vh.fontSize = fontSize_;
+  vh.fontSize = l->fontSize;
   const float halfW = l->width / 2, halfH = l->height / 2;
   Fonts& fonts = Fonts::Get();
   for (const TextLine& line : l->lines) {
@@ -337,7 +351,7 @@ void Text::BuildGlyphStream(VertexHelper& vh) const {
         else if (lead >= 0xC0) n = 2;
         const std::string glyph = run.text.substr(i, n);
         i += n;
-        const float w = fonts.MeasureWidth(font_, fontSize_, glyph, bold);
+        const float w = fonts.MeasureWidth(font_, l->fontSize, glyph, bold);
         vh.text += glyph;
         vh.cursors.push_back({x, top});
         const Vector3 q[4] = {{x, top, 0}, {x + w, top, 0}, {x + w, bottom, 0}, {x, bottom, 0}};
@@ -387,7 +401,7 @@ void Text::PopulateGlyphs(DrawList& out, const UiGraphicEntry& entry, IMeshModif
   const Vector2 centre = (lower + upper) * 0.5f;
   auto mesh = std::make_shared<GlyphMesh>();
   mesh->font = font_;
-  mesh->fontSize = std::max(1, static_cast<int>(std::lround(fontSize_ * s)));
+  mesh->fontSize = std::max(1, static_cast<int>(std::lround(layout()->fontSize * s)));
   mesh->bold = fontStyle_ == FontStyle::Bold;
   // The stream as the modifier left it, drawn through its triangles; glyph g owns vertices 6g to 6g + 5.
   std::size_t g = 0;

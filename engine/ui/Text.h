@@ -65,6 +65,12 @@ class Text : public Graphic {
   void SetLineSpacing(float s);
   bool supportRichText() const { return richText_; }
   void SetSupportRichText(bool v);
+  // Best fit: a text too large for its rectangle is laid out smaller, down to `minSize`, so a label fits
+  // its control whatever the language and screen; 0 (the default) keeps the set size.
+  int bestFitMinSize() const { return bestFitMinSize_; }
+  void SetBestFitMinSize(int minSize);
+  // The size the current layout uses: the set size, or less under best fit.
+  int shownFontSize() const { return layout()->fontSize; }
 
   // Width of the text on one line (only hard line breaks), and height when wrapped to the current width.
   float preferredWidth() const;
@@ -103,6 +109,7 @@ class Text : public Graphic {
   VerticalWrapMode vOverflow_ = VerticalWrapMode::Overflow;
   float lineSpacing_ = 1;
   bool richText_ = true;
+  int bestFitMinSize_ = 0;
   mutable std::shared_ptr<TextLayout> cached_;
   mutable float cachedWidth_ = -2, cachedHeight_ = -2;
   mutable Color cachedColor_;

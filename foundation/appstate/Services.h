@@ -108,14 +108,28 @@ class IAnalytics {
   // The title on the first play when online ("StartApplication"); the script engine once it has started.
   virtual void FirstInteraction(const std::string& /*actionId*/) {}
   virtual void GameStart() {}
+  // A rewarded advert shown by the advert player: started, closed early, watched to the end.
+  virtual void AdStart(bool /*rewarded*/, const std::optional<std::string>& /*network*/,
+                       const std::optional<std::string>& /*placement*/, const std::map<std::string, JsonValue>& /*data*/) {}
+  virtual void AdSkip(bool /*rewarded*/, const std::optional<std::string>& /*network*/,
+                      const std::optional<std::string>& /*placement*/, const std::map<std::string, JsonValue>& /*data*/) {}
+  virtual void AdComplete(bool /*rewarded*/, const std::optional<std::string>& /*network*/,
+                          const std::optional<std::string>& /*placement*/,
+                          const std::map<std::string, JsonValue>& /*data*/) {}
 };
 
-// The attribution milestones that the start-up reports. Missing: nothing is reported.
+// The attribution milestones that the start-up and the coin shop report. Missing: nothing is reported.
 class IAttribution {
  public:
   virtual ~IAttribution() = default;
   // The title, each time the player touches it to start.
   virtual void EventActiveDay() = 0;
+  // The coin shop: its page shown, and per delivered product the purchase, an item set, a limited product
+  // (revenue in the shop's currency; none means the attribution side's own).
+  virtual void EventPurchasePage() {}
+  virtual void EventPurchase(double /*revenue*/, const std::optional<std::string>& /*currency*/) {}
+  virtual void EventPack(double /*revenue*/, const std::optional<std::string>& /*currency*/) {}
+  virtual void EventPackLimit(double /*revenue*/, const std::optional<std::string>& /*currency*/) {}
 };
 
 // Sound by cue name: the sound player, for every part below it in the build (the board, the level flow,

@@ -1,5 +1,6 @@
 #include "foundation/core/DateTime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -209,6 +210,14 @@ std::string DateTime::ToString() const {
   if (ticks % TimeSpan::TicksPerSecond) out += fmt::format(".{:07}", ticks % TimeSpan::TicksPerSecond);
   if (kind == DateTimeKind::Utc) out += 'Z';
   return out;
+}
+
+DateTime FromUnixTime(std::int64_t seconds, std::int64_t nanos) {
+  constexpr std::int64_t kFirst = -DateTime::UnixEpochTicks / TimeSpan::TicksPerSecond;
+  constexpr std::int64_t kLast = (DateTime::MaxTicks - DateTime::UnixEpochTicks) / TimeSpan::TicksPerSecond;
+  seconds = std::clamp(seconds, kFirst, kLast);
+  nanos = std::clamp<std::int64_t>(nanos, 0, 999'999'999);
+  return {DateTime::UnixEpochTicks + seconds * TimeSpan::TicksPerSecond + nanos / 100, DateTimeKind::Utc};
 }
 
 DateTime UtcClock::Now() {

@@ -103,5 +103,9 @@ inline constexpr DateTime UnixEpoch{DateTime::UnixEpochTicks, DateTimeKind::Utc}
 inline constexpr DateTime FromMillisecondsSinceUnixEpoch(std::int64_t milliseconds) {
   return UnixEpoch + TimeSpan{milliseconds * TimeSpan::TicksPerMillisecond};
 }
+// A UTC time given as seconds and nanoseconds since the Unix epoch (the server's timestamps). The seconds
+// are held to the years a date can show (0001 to 9999): one outside them is damage, and its ticks would
+// not fit.
+DateTime FromUnixTime(std::int64_t seconds, std::int64_t nanos = 0);
 
 }  // namespace foundation

@@ -63,7 +63,7 @@ class WalletService : public foundation::IWallet {
 }  // namespace
 
 std::int64_t TicksOf(const google::protobuf::Timestamp& t) {
-  return foundation::DateTime::UnixEpochTicks + t.seconds() * foundation::TimeSpan::TicksPerSecond + t.nanos() / 100;
+  return foundation::FromUnixTime(t.seconds(), t.nanos()).ticks;
 }
 
 WalletManager::WalletList& WalletManager::Purchases() { return *State().wallet; }

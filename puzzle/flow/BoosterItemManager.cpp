@@ -1,6 +1,7 @@
 #include "puzzle/flow/BoosterItemManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -20,22 +21,24 @@ constexpr const char* kBoosterNames[BoosterItemManager::BoosterCount] = {
     BoosterItemManager::BoostType_WHoming, BoosterItemManager::BoostType_Rainbow, BoosterItemManager::BoostType_WBomb,
     BoosterItemManager::BoostType_RainbowAndBigBomb};
 
-int IntMember(const nlohmann::json& j, const char* key) {
+// A missing or non-integer member counts 0; none for a count outside 0 to kMaxCount.
+std::optional<int> IntMember(const nlohmann::json& j, const char* key) {
   auto it = j.find(key);
-  return it != j.end() && it->is_number_integer() ? it->get<int>() : 0;
+  if (it == j.end() || !it->is_number_integer()) return 0;
+  const bool inRange = it->is_number_unsigned() ? it->get<std::uint64_t>() <= BoosterUse::kMaxCount
+                                                : it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() <= BoosterUse::kMaxCount;
+  if (!inRange) return std::nullopt;
+  return static_cast<int>(it->get<std::int64_t>());
 }
 }  // namespace
 
 std::optional<BoosterUse> BoosterUse::Parse(const std::string& parameter) {
   auto j = nlohmann::json::parse(parameter, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
-  BoosterUse u;
-  u.MissileBomb = IntMember(j, "MissileBomb");
-  u.MiddleBomb = IntMember(j, "MiddleBomb");
-  u.LargeBomb = IntMember(j, "LargeBomb");
-  u.ColorSweepBomb = IntMember(j, "ColorSweepBomb");
-  u.MoveUp = IntMember(j, "MoveUp");
-  return u;
+  const auto missile = IntMember(j, "MissileBomb"), middle = IntMember(j, "MiddleBomb"), large = IntMember(j, "LargeBomb"),
+             sweep = IntMember(j, "ColorSweepBomb"), moveUp = IntMember(j, "MoveUp");
+  if (!missile || !middle || !large || !sweep || !moveUp) return std::nullopt;
+  return BoosterUse{*missile, *middle, *large, *sweep, *moveUp};
 }
 
 BoosterItemManager::BoosterItemManager(LevelFlow& flow) : m_flow(flow) {

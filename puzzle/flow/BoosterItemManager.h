@@ -28,7 +28,9 @@ struct BoosterUse {
   int LargeBomb = 0;
   int ColorSweepBomb = 0;
   int MoveUp = 0;
-  // None for text that is not a JSON object.
+  // Counts above this are damage: no board holds that many bombs, and moves added past it could overflow.
+  static constexpr long long kMaxCount = 1'000'000;
+  // None for text that is not a JSON object, or with a count outside 0 to kMaxCount.
   static std::optional<BoosterUse> Parse(const std::string& parameter);
 };
 

@@ -34,9 +34,7 @@ engine::Task<LevelDialogAnswer> AskPresenter(LevelDialogRequest request) {
 engine::Task<int> OpenMessage(std::string messageId) {
   LevelDialogRequest request;
   request.kind = LevelDialogKind::Message;
-  request.messageId = messageId;
-  request.lines = {messageId};
-  request.buttons = {{"OK", true}, {"Cancel", true}};
+  request.messageId = messageId;  // the presenter shows the message's own text and buttons
   auto answer = co_await AskPresenter(std::move(request));
   co_return answer.choice;
 }
@@ -59,20 +57,19 @@ const ContinueMaster* ContinueDialog::GetContinueItemData() const {
 LevelDialogRequest ContinueDialog::Describe() const {
   LevelDialogRequest r;
   r.kind = LevelDialogKind::Continue;
-  r.lines.push_back("Level " + std::to_string(m_flow.ctx.app.PuzzleLevel));
-  std::string left;
-  for (const auto& icon : m_flow.waves.TargetIcons) left += (left.empty() ? "" : "  ") + std::to_string(icon.Number());
-  r.lines.push_back("Still to go: " + left);
+  r.lines.push_back("レベル" + std::to_string(m_flow.ctx.app.PuzzleLevel));
+  r.lines.push_back("あと少し！残りの目標");
+  for (const auto& icon : m_flow.waves.TargetIcons)
+    if (!icon.IsCheckMarkShown()) r.icons.push_back({icon.IconImageAssetReference, PieceType::None, icon.Number()});
   const ContinueMaster* offer = GetContinueItemData();
-  std::string offerText = "Continue";
+  std::string offerText = "つづける";
   if (offer) {
-    offerText = "Continue: " + std::to_string(offer->m_coin) + " coins, +" + std::to_string(offer->m_moveCount) + " moves";
-    for (const auto& b : offer->m_bonusPieces)
-      offerText += ", " + std::to_string(b.m_number) + "x bomb " + std::to_string(static_cast<int>(b.m_pieceType));
+    offerText = "コイン" + std::to_string(offer->m_coin) + "枚で+" + std::to_string(offer->m_moveCount) + "手";
+    for (const auto& b : offer->m_bonusPieces) r.offerIcons.push_back({"", b.m_pieceType, b.m_number});
   }
   r.buttons.push_back({offerText, offer != nullptr});
-  r.buttons.push_back({"Watch a video to continue", IsAdButtonShown});
-  r.buttons.push_back({"Give up", true});
+  r.buttons.push_back({"動画を見てつづける", IsAdButtonShown});
+  r.buttons.push_back({"あきらめる", true});
   return r;
 }
 

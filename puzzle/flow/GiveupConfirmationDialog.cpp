@@ -22,8 +22,8 @@ engine::Task<void> GiveupConfirmationDialog::TryOpen() {
   selfClose.Add(m_flow.result.OnFaliObservable().Subscribe([source](const engine::Unit&) { source->Cancel(); }));
   LevelDialogRequest request;
   request.kind = LevelDialogKind::GiveupConfirmation;
-  request.lines = {"Give up this level?"};
-  request.buttons = {{"Keep playing", true}, {"Give up", true}};
+  request.lines = {"このレベルをあきらめますか？"};
+  request.buttons = {{"つづける", true}, {"あきらめる", true}};
   int index = -1;
   auto* presenter = engine::Engine::Current().GetService<ILevelDialogPresenter>();
   if (presenter) {

@@ -11,6 +11,7 @@
 
 #include "engine/Cancellation.h"
 #include "engine/Task.h"
+#include "puzzle/board/BoardTypes.h"
 
 namespace puzzle::flow {
 
@@ -26,10 +27,20 @@ struct LevelDialogToggle {
   bool interactable = true;
 };
 
+// A picture with its count, as the level screen shows a target: the picture is a target's icon, or, when
+// `sprite` is empty, the board's picture of `piece` (a bonus piece an offer brings).
+struct LevelDialogIcon {
+  std::string sprite;
+  board::PieceType piece = board::PieceType::None;
+  int count = 0;
+};
+
 struct LevelDialogRequest {
   LevelDialogKind kind = LevelDialogKind::Message;
-  std::string messageId;           // the master-data message of a Message
+  std::string messageId;           // the master-data message of a Message; empty lines take its text
   std::vector<std::string> lines;  // what the dialog shows, line by line
+  std::vector<LevelDialogIcon> icons;       // under the lines: the targets in question
+  std::vector<LevelDialogIcon> offerIcons;  // beside the first button: what its offer brings
   std::vector<LevelDialogButton> buttons;
   std::vector<LevelDialogToggle> toggles;
 };

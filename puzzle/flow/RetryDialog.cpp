@@ -8,6 +8,7 @@
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/PlayerStock.h"
 #include "puzzle/flow/SoundName.h"
+#include "puzzle/flow/Targets.h"
 
 namespace puzzle::flow::gameover {
 
@@ -49,9 +50,15 @@ engine::Task<void> RetryDialog::Open() {
   FlowContext::PlaySe(SoundName::RetryWindowPop);
   LevelDialogRequest request;
   request.kind = LevelDialogKind::Retry;
-  request.lines.push_back("Level " + std::to_string(m_flow.ctx.app.PuzzleLevel));
-  for (const auto& g : Goals) request.lines.push_back("Goal " + g);
-  request.buttons.push_back({"Retry", true});
+  request.lines.push_back("レベル" + std::to_string(m_flow.ctx.app.PuzzleLevel));
+  request.lines.push_back("もう一度挑戦しますか？");
+  if (const board::LevelData* level = m_flow.CurrentLevel())
+    for (const auto& goal : level->m_goalDatas) {
+      const MainTarget target(goal.m_type, goal.m_required, goal.m_color, m_flow.ctx.settings);
+      request.icons.push_back({target.TargetData ? target.TargetData->m_iconImageAssetReference : "", PieceType::None,
+                               goal.m_required});
+    }
+  request.buttons.push_back({"リトライ", true});
   for (const auto& t : Toggles) request.toggles.push_back({t.BoosterName + " (" + std::to_string(t.count) + ")", t.IsValid});
   LevelDialogAnswer answer;
   if (auto* presenter = engine::Engine::Current().GetService<ILevelDialogPresenter>())

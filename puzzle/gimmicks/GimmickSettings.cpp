@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -39,11 +43,23 @@ std::optional<BombExplosionType> ExplosionTypeFromJson(const nlohmann::json& j) 
 template <typename T>
 bool ReadNumber(const nlohmann::json& doc, const char* key, T& out) {
   if (!doc.contains(key)) return true;
-  if (!doc[key].is_number()) {
+  const auto& value = doc[key];
+  if (!value.is_number()) {
     engine::Log::Error("bomb settings: {} is not a number", key);
     return false;
   }
-  out = doc[key].get<T>();
+  if constexpr (std::is_integral_v<T>) {
+    // A count outside its type cannot be converted, so it is refused.
+    const double d = value.get<double>();
+    if (!(d >= std::numeric_limits<T>::min() && d <= std::numeric_limits<T>::max())) {
+      engine::Log::Error("bomb settings: {} lies outside {} to {}", key, std::numeric_limits<T>::min(),
+                         std::numeric_limits<T>::max());
+      return false;
+    }
+    out = value.is_number_integer() ? static_cast<T>(value.get<std::int64_t>()) : static_cast<T>(d);
+  } else {
+    out = value.get<T>();
+  }
   return true;
 }
 }  // namespace

@@ -43,9 +43,44 @@ class Analytics::Service : public foundation::IAnalytics, public foundation::IAt
   void LevelQuit(int index, const EventData& data) override { owner->LevelQuit(index, data); }
   void LevelContinue(int index, const EventData& data) override { owner->LevelContinue(index, data); }
   void FirstInteraction(const std::string& actionId) override { owner->FirstInteraction(actionId); }
-  void GameStart() override { owner->GameStart(); }
+  // One a run, once the player is known: the scripts start again after a download, and on a fresh
+  // install their first start comes before the login.
+  void GameStart() override {
+    auto* app = foundation::AppData::TryInstance();
+    if (gameStartSent || !app || app->PublicId().empty()) return;
+    gameStartSent = true;
+    owner->GameStart();
+  }
+  void AdStart(bool rewarded, const std::optional<std::string>& network, const std::optional<std::string>& placement,
+               const EventData& data) override {
+    owner->AdStart(rewarded, network.value_or(""), placement.value_or(""), data);
+  }
+  void AdSkip(bool rewarded, const std::optional<std::string>& network, const std::optional<std::string>& placement,
+              const EventData& data) override {
+    owner->AdSkip(rewarded, network.value_or(""), placement.value_or(""), data);
+  }
+  void AdComplete(bool rewarded, const std::optional<std::string>& network, const std::optional<std::string>& placement,
+                  const EventData& data) override {
+    owner->AdComplete(rewarded, network.value_or(""), placement.value_or(""), data);
+  }
   void EventActiveDay() override { AttributionCall::EventActiveDay(); }
+  void EventPurchasePage() override { AttributionCall::EventPurchasePage(); }
+  void EventPurchase(double revenue, const std::optional<std::string>& currency) override {
+    AttributionCall::EventPurchase(Param(revenue, currency));
+  }
+  void EventPack(double revenue, const std::optional<std::string>& currency) override {
+    AttributionCall::EventPack(Param(revenue, currency));
+  }
+  void EventPackLimit(double revenue, const std::optional<std::string>& currency) override {
+    AttributionCall::EventPackLimit(Param(revenue, currency));
+  }
   Analytics* owner;
+  bool gameStartSent = false;
+
+ private:
+  static AttributionCall::PurchaseParam Param(double revenue, const std::optional<std::string>& currency) {
+    return {static_cast<int>(revenue), currency.value_or("")};
+  }
 };
 
 namespace {

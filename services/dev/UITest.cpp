@@ -98,10 +98,13 @@ std::string UITest::ButtonAccessible::Message() const {
   if (!m_given) return "Button  not found";
   auto* go = m_button.Get();
   if (!go) return "Button " + m_name + " not found";
+  // A click on a button that went out of sight since it appeared (a story hiding the menu) is dropped.
+  if (!go->activeInHierarchy()) return "Button " + m_name + " cannot handle a pointer click (it is not shown)";
   if (go->GetComponents<engine::IPointerClickHandler>().empty())
     return "Button " + m_name + " cannot handle a pointer click (nothing on it takes one)";
   // A button's click that no screen awaits yet (a dialog still coming in) would be lost.
   if (auto* button = go->GetComponent<engine::Button>()) {
+    if (!button->isActiveAndEnabled()) return "Button " + m_name + " cannot handle a pointer click (it is disabled)";
     if (!button->IsInteractable()) return "Button " + m_name + " cannot handle a pointer click (it is not interactable)";
     if (!button->onClick().HasObservers())
       return "Button " + m_name + " cannot handle a pointer click (no screen waits for it yet)";

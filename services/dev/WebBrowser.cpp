@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/services/WebView.h"
@@ -27,6 +28,26 @@ void iWebBrowserListener::OnWebBrowserClosed() {
 }
 
 void WVDebug::Log(const std::string& msg) { engine::Log::Info("{}", msg); }
+
+void FileUserReportingForm::CreateUserReport() {
+  const std::filesystem::path folder = m_folder / "user-reports";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::filesystem::path file;
+  for (int n = 1; n < 10000; ++n) {
+    file = folder / fmt::format("report-{}.txt", n);
+    if (!std::filesystem::exists(file, ec)) break;
+  }
+  std::string text;
+  for (const auto& line : engine::Log::RecentLines()) text += line.text + "\n";
+  if (!engine::Files::WriteFileAtomic(file, text)) {
+    engine::Log::Error("user report: {} cannot be written", file.string());
+    m_last.clear();
+    return;
+  }
+  m_last = file;
+  engine::Log::Info("user report written to {}", file.string());
+}
 
 bool UserReportingEnabler::IsIdle() const {
   const auto* form = m_userReportingScript.get();

@@ -2,7 +2,9 @@
 // Opening an address in the device's in-app browser tab instead of the game's own web view (the title's
 // provider login, the settings' account link): here the engine's web view stand-in, which opens it in the
 // desktop browser. The listener is the scene-side receiver of the browser's closing report. WVDebug logs
-// for the web-view bridge. UserReportingEnabler lets a developer file a report through a reporting form.
+// for the web-view bridge. UserReportingEnabler lets a developer file a report through a reporting form
+// (locally, one that writes the recent log to a file).
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +54,24 @@ class IUserReportingForm {
   virtual bool IsSilent() const = 0;
   virtual bool IsCreatingReport() const = 0;
   virtual void CreateUserReport() = 0;
+};
+
+// The local stand-in of the form: a report is the recent log written to "user-reports/report-N.txt" in
+// `folder` (the next free N), made at once; the form is never busy.
+class FileUserReportingForm : public IUserReportingForm {
+ public:
+  explicit FileUserReportingForm(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+  bool IsInitializing() const override { return false; }
+  bool HasOpenReport() const override { return false; }
+  bool IsSilent() const override { return true; }
+  bool IsCreatingReport() const override { return false; }
+  void CreateUserReport() override;
+  // The last report written; empty before the first or when it could not be written.
+  const std::filesystem::path& LastReport() const { return m_last; }
+
+ private:
+  std::filesystem::path m_folder;
+  std::filesystem::path m_last;
 };
 
 class UserReportingEnabler : public engine::Component {

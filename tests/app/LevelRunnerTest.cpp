@@ -76,15 +76,15 @@ TEST_F(LevelRunnerTest, GiveUpBeforeAMoveLeadsToTheWayOn) {
   auto task = Side().settings.TryGiveup();
   ASSERT_TRUE(StepUntil([] { return CurrentLevelWayOn() && CurrentLevelWayOn()->shown; }));
   const auto* way = CurrentLevelWayOn();
-  EXPECT_EQ(way->title, "Level 1 left");
-  EXPECT_EQ(way->buttons, (std::vector<std::string>{"Next level", "Play again", "Quit"}));
-  EXPECT_NE(way->figures.find("Moves used 0"), std::string::npos) << way->figures;
-  ASSERT_TRUE(PressLevelWayOn("Next level"));
+  EXPECT_EQ(way->title, "レベル1 中断");
+  EXPECT_EQ(way->buttons, (std::vector<std::string>{"次のレベル", "もう一度", "終了"}));
+  EXPECT_NE(way->figures.find("使った手数 0"), std::string::npos) << way->figures;
+  ASSERT_TRUE(PressLevelWayOn("次のレベル"));
   engine.StepFrames(1);
   ASSERT_TRUE(Playable());
   EXPECT_EQ(Session().flow->ctx.app.PuzzleLevel, 2);
   EXPECT_FALSE(CurrentLevelWayOn()->shown);
-  ASSERT_TRUE(PressLevelWayOn("Quit") == false);  // no way-on screen while playing
+  ASSERT_TRUE(PressLevelWayOn("終了") == false);  // no way-on screen while playing
   EXPECT_FALSE(IsQuitRequested());
 }
 
@@ -126,13 +126,13 @@ TEST_F(LevelRunnerTest, GameOverOffersAContinueThenTheWayOn) {
   ASSERT_GE(answers->asked.size(), 2u);
   EXPECT_EQ(answers->asked[0].kind, LevelDialogKind::Continue);
   EXPECT_EQ(answers->asked.back().kind, LevelDialogKind::Retry);
-  EXPECT_EQ(CurrentLevelWayOn()->title, "Level 1 failed");
-  EXPECT_NE(CurrentLevelWayOn()->figures.find("Moves used 1"), std::string::npos) << CurrentLevelWayOn()->figures;
-  ASSERT_TRUE(PressLevelWayOn("Play again"));
+  EXPECT_EQ(CurrentLevelWayOn()->title, "レベル1 失敗");
+  EXPECT_NE(CurrentLevelWayOn()->figures.find("使った手数 1"), std::string::npos) << CurrentLevelWayOn()->figures;
+  ASSERT_TRUE(PressLevelWayOn("もう一度"));
   engine.StepFrames(1);
   ASSERT_TRUE(Playable());
   EXPECT_EQ(Session().flow->ctx.app.PuzzleLevel, 1);
-  ASSERT_TRUE(PressLevelWayOn("Quit") == false);
+  ASSERT_TRUE(PressLevelWayOn("終了") == false);
 }
 
 // The back key refused during the level's opening shows the notice from the game's text table, in the
@@ -146,7 +146,7 @@ TEST_F(LevelRunnerTest, TheBackKeyNoticeComesFromTheTextTable) {
   engine.StepFrames(1);
   engine::Input::InjectKey(engine::KeyCode::Escape, false);
   engine.StepFrames(1);
-  EXPECT_EQ(ui::AndroidWidgetToast::CurrentText(), "The Back key cannot be used here.");
+  EXPECT_EQ(ui::AndroidWidgetToast::CurrentText(), "ここでBackキーは使えません");
 }
 
 // Left alone on a settled board, a level points out a move after the suggester's wait.

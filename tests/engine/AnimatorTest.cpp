@@ -373,6 +373,11 @@ TEST(AnimatorControllerTest, RejectsBrokenDefinitions) {
           "layers": [{"states": [{"name": "A"}]}]})", "outside the clip"},
       {R"({"parameters": [{"name": "P", "type": "colour"}], "clips": [{"name": "A"}], "layers": [{"states": [{"name": "A"}]}]})",
        "unknown parameter type"},
+      // Whole numbers past an int's range cannot be converted.
+      {R"({"clips": [{"name": "A", "events": [{"time": 0, "function": "F", "int": 1e10}]}],
+          "layers": [{"states": [{"name": "A"}]}]})", "the int of event 'F'"},
+      {R"({"parameters": [{"name": "P", "type": "int", "default": -3e9}], "clips": [{"name": "A"}],
+          "layers": [{"states": [{"name": "A"}]}]})", "the default of parameter 'P'"},
   };
   for (const auto& c : cases) {
     std::string error;

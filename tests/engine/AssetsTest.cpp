@@ -275,6 +275,31 @@ TEST_F(AssetsTest, BundleWithAnEscapingEntryIsRefused) {
   }
 }
 
+// A downloaded bundle whose directory claims a 4 GB entry: its load fails with the claim named, and
+// nothing of that size is allocated.
+TEST_F(AssetsTest, BundleEntryClaimingMoreThanAnEntryMayHoldFailsItsLoad) {
+  const auto zip = folder.content() / "huge.zip";
+  test::ContentFolder::WriteZip(zip, {{"t/a.txt", "alpha"}, {"t/b.txt", "beta"}});
+  std::string bytes = *Files::ReadFile(zip);
+  // The uncompressed size of t/a.txt, in its local header (offset 22) and its directory record (offset 24).
+  auto claim = [&bytes](std::size_t at) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(i == 3 ? 0xf0 : 0);
+  };
+  claim(22);
+  claim(bytes.find("PK\x01\x02") + 24);
+  Files::WriteFileAtomic(zip, bytes);
+  UseCatalog(R"({"bundles": [{"name": "huge.zip"}], "entries": [{"key": "A", "bundle": "huge.zip", "path": "t/a.txt"},
+    {"key": "B", "bundle": "huge.zip", "path": "t/b.txt"}]})");
+  auto a = assets->LoadAssetAsync<TextAsset>("A");
+  auto b = assets->LoadAssetAsync<TextAsset>("B");
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(a.Status(), AsyncOperationStatus::Failed);
+  EXPECT_NE(a.OperationException().find("claims 4026531840 bytes"), std::string::npos) << a.OperationException();
+  ASSERT_EQ(b.Status(), AsyncOperationStatus::Succeeded) << b.OperationException();
+  EXPECT_EQ(b.Result()->text, "beta");
+  b.Release();
+}
+
 TEST_F(AssetsTest, LoadEndingAfterItsOwnerDiedIsDroppedAndDeliversNothing) {
   folder.Write("a.txt", "A");
   auto* go = GameObject::Create("owner");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <unistd.h>
 #include <string>
@@ -88,6 +90,28 @@ TEST(DateTimeExtensions, MillisecondsSinceTheEpoch) {
   EXPECT_EQ(FromMillisecondsSinceUnixEpoch(0), UnixEpoch);
   EXPECT_LT(FromMillisecondsSinceUnixEpoch(-1), UnixEpoch);
   EXPECT_EQ(FromMillisecondsSinceUnixEpoch(86'400'000), DateTime::FromCivil(1970, 1, 2));
+}
+
+// The server's timestamps: a time past the years a date shows is held at their ends, never overflows.
+TEST(DateTimeExtensions, UnixTimesStayWithinTheYearsADateShows) {
+  EXPECT_EQ(FromUnixTime(0), UnixEpoch);
+  EXPECT_EQ(FromUnixTime(86'400, 500).ticks, DateTime::FromCivil(1970, 1, 2).ticks + 5);
+  EXPECT_EQ(FromUnixTime(1, -7), FromUnixTime(1));
+  EXPECT_EQ(FromUnixTime(1, 2'000'000'000).ticks, FromUnixTime(2).ticks - 1);
+  const struct {
+    std::int64_t seconds;
+    int year;
+  } cases[] = {{std::numeric_limits<std::int64_t>::max(), 9999},
+               {2'203'421'301'106'560, 9999},
+               {std::numeric_limits<std::int64_t>::min(), 1},
+               {-62'135'596'801, 1}};
+  for (const auto& c : cases) {
+    const DateTime t = FromUnixTime(c.seconds, 999'999'999);
+    EXPECT_EQ(t.Year(), c.year) << c.seconds;
+    EXPECT_EQ(t.kind, DateTimeKind::Utc);
+    EXPECT_GE(t.ticks, 0);
+    EXPECT_LE(t.ticks, DateTime::MaxTicks);
+  }
 }
 
 TEST(DateTime, StoredFormKeepsTicksAndKind) {

@@ -17,7 +17,7 @@ TEST(GameParameterAsset, TheContentAssetHasEveryCategoryAndTheHelpPage) {
   EXPECT_EQ(params->GetLimit("Heart").thresholdValue, 5);
   EXPECT_EQ(params->GetCoinString(1234567), "1,234,567");
   EXPECT_EQ(params->GetHelpItemString(100), "99+");
-  EXPECT_EQ(params->GetWebViewInfo("Help").first, "/pages/help.html");
+  EXPECT_EQ(params->GetWebViewInfo("Help").first, "/files/pages/help.html");
   EXPECT_FALSE(params->AutoSkipTimes.empty());
   params->Setup();
   EXPECT_EQ(GameParameter::Instance(), params.get());

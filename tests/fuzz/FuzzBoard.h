@@ -16,14 +16,15 @@
 
 namespace fuzz {
 
-inline void PlayBoard(const puzzle::board::LevelData& level, int moves = 3, int maxFrames = 400) {
+inline void PlayBoard(const puzzle::board::LevelData& level, int moves = 3, int maxFrames = 400,
+                      const std::string& bombSettings = MT_SOURCE_DIR "/content/board/bomb_settings.json") {
   engine::Log::SetConsoleOutput(false);
   engine::Engine engine;
   engine.random.InitState(7);
   auto scene = puzzle::board::BoardScene::Create();
   auto play = puzzle::board::BoardPlayScene::Add(scene, MT_SOURCE_DIR "/content/board/bomb_rules.json");
   puzzle::gimmicks::LayerGimmicks::Install(scene);
-  puzzle::gimmicks::InstallGimmicks(scene, MT_SOURCE_DIR "/content/board/bomb_settings.json");
+  puzzle::gimmicks::InstallGimmicks(scene, bombSettings);
   if (scene.StartLevel(level)) {
     engine::Time::Get().fixedDeltaTime = 0.05f;
     scene.board->AutoPlayInterval = 0.05f;

@@ -94,6 +94,13 @@ TEST(SaveDataMappingTest, DownloadRebuildsTheItemListAndTheDictionary) {
             R"({"m_wordLst":[{"id":0,"word":"neko","attribute":[],"inputFrom":"","friendid":"F1","inputtime":5,)"
             R"("updateDate":9,"deleted":false,"uploadDate":10}],"m_deleteLst":[]})");
 
+  // A word updated at the last date there is comes back as uploaded, not one past it.
+  auto last = net::MakeDownloadTexts(
+      Props({{"ServerData.Dictionary.x", R"({"word":"x","inputtime":1,"updateDate":9223372036854775807})"}}));
+  EXPECT_NE(last["userdic2"].find(R"("updateDate":9223372036854775807,"deleted":false,"uploadDate":9223372036854775807)"),
+            std::string::npos)
+      << last["userdic2"];
+
   auto empty = net::MakeDownloadTexts(Props({{"userdic2", "dropped"}}));
   EXPECT_EQ(empty["userdic2"], R"({"m_wordLst":[],"m_deleteLst":[]})");
   EXPECT_EQ(empty["Inventory"], R"({"m_itemList":[]})");

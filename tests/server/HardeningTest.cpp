@@ -1,5 +1,6 @@
 // What a hostile client tries against the server: bodies past the limit by framing or encoding,
 // slow and idle connections, debug commands, static paths out of the folder, other media types.
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -157,16 +158,29 @@ TEST_F(HardeningTest, IdleSocketsDoNotStarveOthers) {
   for (int fd : idle) ::close(fd);
 }
 
-TEST_F(HardeningTest, ConnectionsPerAddressAreCapped) {
+TEST_F(HardeningTest, AnAddressOverItsCapKeepsTheConnectionsThatProgress) {
   m_settings.maxConnectionsPerAddress = 4;
   StartServer();
   std::string token = Login("device-A");
   std::vector<int> held;
   for (int i = 0; i < 4; ++i) held.push_back(ConnectTcp(m_server->Port(), "127.0.0.2"));
   for (int fd : held) ASSERT_GE(fd, 0);
+  // A fifth of the same address is taken and served...
   RawTls fifth(m_server->Port(), "127.0.0.2");
-  EXPECT_FALSE(fifth.Connected());  // closed before its handshake
-  EXPECT_EQ(PingStatus(token), 0);  // another address is still served
+  ASSERT_TRUE(fifth.Connected());
+  const std::string body = PingBody();
+  const std::string ping = Request("/account/ping", token, "Content-Length: " + std::to_string(body.size()) + "\r\n") + body;
+  ASSERT_TRUE(fifth.Send(ping));
+  EXPECT_TRUE(fifth.ReadUntil("\r\n\r\n", 3000).starts_with("HTTP/1.1 200"));
+  // ...and the silent one that waited longest gives up its slot, only it.
+  std::vector<pollfd> polls;
+  for (int fd : held) polls.push_back({fd, POLLIN, 0});
+  ASSERT_EQ(::poll(polls.data(), polls.size(), 5000), 1);
+  EXPECT_NE(polls[0].revents, 0);
+  EXPECT_EQ(::poll(polls.data() + 1, polls.size() - 1, 1500), 0);
+  ASSERT_TRUE(fifth.Send(ping));
+  EXPECT_NE(fifth.ReadUntil("HTTP/1.1 200", 3000).find("HTTP/1.1 200"), std::string::npos);
+  EXPECT_EQ(PingStatus(token), 0);  // another address is served throughout
   for (int fd : held) ::close(fd);
 }
 
@@ -352,6 +366,23 @@ TEST(DatabaseTest, StatementsArePreparedOncePerConnectionAndMayNest) {
     ASSERT_TRUE(inner.Step());
     EXPECT_EQ(outer.Int(0), 2);
     EXPECT_EQ(inner.Int(0), 1);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(DatabaseTest, ThePoolsWritersStillCheckpointTheLog) {
+  auto dir = std::filesystem::temp_directory_path() / ("mt-db-test-" + ToHex(RandomBytes(6)));
+  std::filesystem::create_directories(dir);
+  {
+    DatabasePool pool((dir / "t.db").string(), 2);
+    pool.Acquire()->Exec("CREATE TABLE t(x TEXT)");
+    const std::string row(2000, 'r');
+    // Some 3000 pages pass through the log; checkpoints let it be reused at about 1000.
+    for (int i = 0; i < 3000; ++i) {
+      auto db = pool.Acquire();
+      db->Transaction([&] { Statement(*db, "INSERT INTO t VALUES(?)").Bind(1, row).Run(); });
+    }
+    EXPECT_LT(std::filesystem::file_size(dir / "t.db-wal"), 1500u * 4096);
   }
   std::filesystem::remove_all(dir);
 }

@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -97,8 +98,14 @@ bool RawTls::ClosedWithin(int timeoutMs) {
     if (left.count() <= 0) return false;
     pollfd p{m_fd, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    // Without blocking: what arrives may be TLS records that carry no data (session tickets).
+    const int flags = ::fcntl(m_fd, F_GETFL);
+    ::fcntl(m_fd, F_SETFL, flags | O_NONBLOCK);
     char buffer[4096];
-    if (SSL_read(m_ssl, buffer, sizeof buffer) <= 0) return true;
+    const int n = SSL_read(m_ssl, buffer, sizeof buffer);
+    const int error = n > 0 ? SSL_ERROR_NONE : SSL_get_error(m_ssl, n);
+    ::fcntl(m_fd, F_SETFL, flags);
+    if (error != SSL_ERROR_NONE && error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) return true;
   }
 }
 

@@ -28,6 +28,11 @@ TEST(SettingsTest, FileValuesAndTheCommandLineOnTop) {
   EXPECT_EQ(limits.requestTimeoutMs, 2000);
   EXPECT_EQ(limits.keepAliveTimeoutMs, 1000);
   EXPECT_EQ(limits.keepAliveMaxRequests, 10);
+  auto quotas = SettingsFromJson(R"({"storageQuotaBytes": 1048576, "newAccountsPerAddressPerMinute": 3,
+      "stallGraceMs": 500})");
+  EXPECT_EQ(quotas.storageQuotaBytes, 1048576);
+  EXPECT_EQ(quotas.newAccountsPerAddressPerMinute, 3);
+  EXPECT_EQ(quotas.stallGraceMs, 500);
   EXPECT_TRUE(limits.debugCommands);
   EXPECT_TRUE(limits.logRequests);
 
@@ -57,6 +62,10 @@ TEST(SettingsTest, BadValuesAreRefusedByName) {
       R"({"maxConnectionsPerAddress": 5000})",
       R"({"requestTimeoutMs": 5})",
       R"({"keepAliveMaxRequests": 0})",
+      R"({"stallGraceMs": 0})",
+      R"({"storageQuotaBytes": 100})",
+      R"({"storageQuotaBytes": 1e30})",
+      R"({"newAccountsPerAddressPerMinute": 0})",
       R"({"debugCommands": "yes"})",
   };
   for (const char* text : bad) EXPECT_THROW(SettingsFromJson(text), SettingsError) << text;

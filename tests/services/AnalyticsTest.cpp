@@ -120,6 +120,20 @@ TEST_F(AnalyticsTest, MilestonesSendTheirAttributionEventFirst) {
   EXPECT_EQ(backend->Lines().size(), before);
 }
 
+// The scripts start at the title before the login and again after the download: one game start a run,
+// sent once the player is known.
+TEST_F(AnalyticsTest, TheGameStartGoesOnceARunWithThePlayer) {
+  auto* service = foundation::FindService<foundation::IAnalytics>();
+  service->GameStart();
+  App().SetPublicId("PUB123");
+  service->GameStart();
+  service->GameStart();
+  const auto events = Of("analytics");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["event"], "game_start");
+  EXPECT_EQ(events[0]["data"]["Userid"], "PUB123");
+}
+
 TEST_F(AnalyticsTest, TheLowerLayersAndTheScriptsReachTheReport) {
   auto* service = foundation::FindService<foundation::IAnalytics>();
   ASSERT_NE(service, nullptr);

@@ -2,6 +2,10 @@
 // and memory indicators, the in-app browser bridge and the user report button.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <atomic>
 #include <thread>
 
@@ -9,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/services/WebView.h"
+#include "engine/Files.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
@@ -326,6 +331,20 @@ TEST_F(DevToolsTest, AReportAskedForWhileOneIsOpenWaitsForIt) {
   form->open = false;  // sent
   e.StepFrames(3);
   EXPECT_FALSE(root->activeSelf());
+}
+
+TEST_F(DevToolsTest, TheLocalReportFormWritesTheRecentLogToAFileOfItsOwnEachTime) {
+  const auto folder = std::filesystem::temp_directory_path() / ("mt-reports-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  services::FileUserReportingForm form(folder);
+  engine::Log::Warn("before the first report");
+  form.CreateUserReport();
+  const auto first = form.LastReport();
+  form.CreateUserReport();
+  EXPECT_EQ(first.filename(), "report-1.txt");
+  EXPECT_EQ(form.LastReport().filename(), "report-2.txt");
+  EXPECT_NE(engine::Files::ReadFile(first).value_or("").find("before the first report"), std::string::npos);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

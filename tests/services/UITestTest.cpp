@@ -132,6 +132,31 @@ TEST_F(UITestTest, PressSendsOneClickAndRefusesWhatCannotBeClicked) {
   subscription.Dispose();
 }
 
+// A button that was hidden after it appeared (a story taking the screen) is pressed once it is back, not
+// while hidden, where its click would be dropped.
+TEST_F(UITestTest, PressWaitsForAButtonHiddenSinceItAppeared) {
+  auto* canvas = engine::GameObject::Create("Canvas");
+  auto* button = ui::DialogBuilder::AddButton(canvas->transform(), "Button_Ok", "OK");
+  int clicks = 0;
+  auto subscription = button->onClick().Subscribe([&](const engine::Unit&) { ++clicks; });
+  canvas->SetActive(false);
+  EXPECT_EQ(UITest::ButtonAccessible(button->gameObject()).ToString(),
+            "Button Button_Ok cannot handle a pointer click (it is not shown)");
+  engine::Task<void> press = UITest::Press(button->gameObject());
+  StepFor(press, 3);
+  EXPECT_FALSE(press.IsCompleted());
+  EXPECT_EQ(clicks, 0);
+  canvas->SetActive(true);
+  button->SetEnabled(false);
+  StepFor(press, 3);
+  EXPECT_EQ(clicks, 0) << "a disabled button takes no click";
+  button->SetEnabled(true);
+  StepFor(press, 3);
+  EXPECT_TRUE(press.IsCompletedSuccessfully());
+  EXPECT_EQ(clicks, 1);
+  subscription.Dispose();
+}
+
 // The unattended story player redoes when the floating buttons offer it and takes the first button otherwise.
 TEST_F(UITestTest, TheStoryPlayerTakesRedoOnTheSecondFloatingButton) {
   for (const std::string first : {"やりなおし", "はい"}) {

@@ -10,6 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "ui/presents/RewardDialog.h"
+#include "foundation/appstate/Services.h"
 #include "ui/shop/CoinShop.h"
 #include "ui/shop/CoinShopItemPanel.h"
 
@@ -19,8 +20,9 @@ using namespace engine;
 using ui::CoinShop;
 using ui::CoinShopItemPanel;
 
-struct Attribution : ui::IShopAttribution {
+struct Attribution : foundation::IAttribution {
   std::vector<std::string> events;
+  void EventActiveDay() override { events.push_back("active day"); }
   void EventPurchasePage() override { events.push_back("page"); }
   void EventPurchase(double revenue, const std::optional<std::string>&) override {
     events.push_back("purchase " + std::to_string(static_cast<int>(revenue)));
@@ -46,7 +48,7 @@ class CoinShopTest : public ::testing::Test, public uitest::ShopScene {
     for (const char* id : {"p.coin1200", "p.coin100", "p.starter", "p.old"}) store.AddProduct(id, 100, id);
     net = std::make_shared<uitest::StoreShopNet>(&store);
     engine.SetService<ui::IShopNet>(net);
-    engine.SetService<ui::IShopAttribution>(attribution);
+    engine.SetService<foundation::IAttribution>(attribution);
   }
 
   // Opens the shop and steps until it shows its panels.

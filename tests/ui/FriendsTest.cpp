@@ -137,7 +137,7 @@ TEST_F(FriendsTest, AFriendsDetailPageShowsTheFriendshipDateAndHidesAnUndisclose
     detail->SetValue(c.account);
     EXPECT_EQ(detail->TextAt(ui::ProfileDetailTab::BirthDay), c.birthday);
     EXPECT_EQ(detail->TextAt(ui::ProfileDetailTab::FriendDate), c.friendDate);
-    EXPECT_EQ(detail->TextAt(ui::ProfileDetailTab::FavolitePuppet), "Partner 3");
+    EXPECT_EQ(detail->TextAt(ui::ProfileDetailTab::FavolitePuppet), "パートナー3");
     EXPECT_EQ(detail->TextAt(ui::ProfileDetailTab::MobCount), "7人");
   }
   EXPECT_EQ(ui::ProfileDetailTab::FavoritePuppet({0, 0, 0}), 0);
@@ -170,7 +170,7 @@ TEST_F(FriendsTest, NoChangeForOwnOrBlockedAndARefusalNeedsItsConfirmation) {
   }
   profile->SetAccountData(Account(9, "Z", api::RECV_REQUEST));
   EXPECT_TRUE(profile->m_ctrlButtons[1]->gameObject()->activeSelf());
-  EXPECT_EQ(profile->m_ctrlTexts[1]->text(), "Accept");
+  EXPECT_EQ(profile->m_ctrlTexts[1]->text(), "承認する");
   s.screens->answers["friend_confirm_reject"] = 0;
   auto refuse = profile->ChangeStatus(0);
   ASSERT_TRUE(s.Finish(refuse));
@@ -233,6 +233,22 @@ TEST_F(FriendsTest, TheOwnProfileCopiesTheIdTogglesTheBirthdayAndWaitsForTheName
   EXPECT_EQ(s.screens->shown.back(), "friend_undisclose_birthday");
   s.PressBack();
   ASSERT_TRUE(s.Finish(open));
+}
+
+// The name change once locked the profile: with nobody answering it, not even the close button worked.
+TEST_F(FriendsTest, ANameChangeNobodyAnswersStillLetsThePlayerCloseTheProfile) {
+  auto* profile = s.LoadDialog<ui::MyProfileDialog>(ui::MyProfileDialog::kTemplateName);
+  profile->SetAccountData(&s.App().playerData());
+  auto open = profile->OpenTask();
+  s.Seconds(0.6);
+  auto* basic = static_cast<ui::MyProfileBasicTab*>((*profile)[ui::ProfileDialog::TabCategory::BasicView]);
+  basic->m_ctrlButtons[ui::MyProfileBasicTab::NameChange]->GetComponent<Button>()->Press();
+  s.Seconds(1);
+  ASSERT_TRUE(basic->IsNameChangeRunning());
+  Handle<ui::MyProfileDialog> held = profile;
+  profile->m_closeButton->Press();
+  ASSERT_TRUE(s.Finish(open));
+  EXPECT_FALSE(held) << "closed and released";
 }
 
 TEST_F(FriendsTest, ANameChangeStillWaitingWhenTheProfileGoesLeavesNothingBehind) {

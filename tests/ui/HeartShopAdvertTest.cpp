@@ -4,6 +4,7 @@
 #include "ShopTestSupport.h"
 #include "engine/services/Adverts.h"
 #include "puzzle/flow/LevelDialogPresenter.h"
+#include "foundation/appstate/Services.h"
 #include "ui/shop/ADPlayer.h"
 #include "ui/shop/HeartShop.h"
 
@@ -76,11 +77,16 @@ TEST_F(HeartShopTest, DecliningEndsWithoutARefillAndTheDefaultPriceIs900) {
   EXPECT_FALSE(app->HasHeart());
 }
 
-struct AdAnalytics : ui::IAdvertAnalytics {
+struct AdAnalytics : foundation::IAnalytics {
+  using Data = std::map<std::string, foundation::JsonValue>;
   std::vector<std::string> events;
   void Note(const char* what, const Data& data) {
     events.push_back(std::string(what) + " " + *data.at("ad_id").As<std::string>());
   }
+  void Custom(const std::string&, const Data&) override {}
+  void AdOffer(bool, const std::optional<std::string>&, const std::optional<std::string>&, const Data&) override {}
+  void ItemAcquired(foundation::CurrencyType, const std::string&, float, const std::string&) override {}
+  void ItemSpent(foundation::CurrencyType, const std::string&, float, const std::string&) override {}
   void AdStart(bool, const std::optional<std::string>&, const std::optional<std::string>&, const Data& d) override {
     Note("start", d);
   }
@@ -97,7 +103,7 @@ class AdPlayerTest : public ::testing::Test, public uitest::ShopScene {
  protected:
   void SetUp() override {
     engine.SetService<ui::IShopNet>(net);
-    engine.SetService<ui::IAdvertAnalytics>(analytics);
+    engine.SetService<foundation::IAnalytics>(analytics);
     ui::InstallShopServices();
   }
   // A show through the level flow's advert interface, stepped to its end.

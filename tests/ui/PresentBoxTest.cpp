@@ -97,7 +97,7 @@ TEST_F(PresentBoxTest, ReceiveAllOfFourHeartsWithThreeHeldGivesTwoAndShowsBoxOve
   EXPECT_EQ(s.App().HeartCount(), 5);
   EXPECT_EQ(s.screens->shown, (std::vector<std::string>{"box_over"}));
   EXPECT_TRUE(box->m_resultView->activeSelf());
-  EXPECT_EQ(Text(box->m_resultText), "Hearts × 2");
+  EXPECT_EQ(Text(box->m_resultText), "ハート × 2");
   box->m_resultAcceptButton->Press();
   ASSERT_TRUE(s.Finish(cycle));
   EXPECT_FALSE(cycle.GetResult()) << "a receive-all closes the box";
@@ -116,11 +116,11 @@ TEST_F(PresentBoxTest, ARowOpensTheDetailAndReceivesThatPresentIntoTheInventory)
   s.Frames(3);
   EXPECT_TRUE(box->m_detailView->activeSelf());
   EXPECT_FALSE(box->m_listView->activeSelf());
-  EXPECT_EQ(Text(box->m_detailItemText), "Two bombs × 2");
+  EXPECT_EQ(Text(box->m_detailItemText), "ボム2個 × 2");
   EXPECT_EQ(Text(box->m_detailDescriptionText), "") << "a record in the description is not shown";
   box->m_receiveButton->Press();
   s.Frames(5);
-  EXPECT_EQ(Text(box->m_resultText), "Two bombs × 2");
+  EXPECT_EQ(Text(box->m_resultText), "ボム2個 × 2");
   EXPECT_EQ(foundation::Inventory::Get("boost_WBomb"), 2);
   EXPECT_EQ(s.analytics->acquired, (std::vector<std::string>{"boost_WBomb 2 PresentBox"}));
   ASSERT_EQ(s.network->sends.size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(PresentBoxTest, AnEmptyBoxShowsBothEmptyViewsAndCannotReceive) {
 TEST_F(PresentBoxTest, ResultTextGroupsByCategory) {
   EXPECT_EQ(PresentBox::ResultText({MakeEntry(1, "Coin", 10, 1), MakeEntry(2, "boost_WBomb", 1, 1),
                                     MakeEntry(3, "Coin", 5, 1), MakeEntry(4, "boost_MoveUp3", 2, 1)}),
-            "Coins × 15\nBoosters × 3");
+            "コイン × 15\nブースター × 3");
   EXPECT_EQ(PresentBox::ResultText({}), "");
 }
 
@@ -222,7 +222,7 @@ TEST_F(PresentBoxTest, LoginBonusMarksTheDaysBeforeTodayAndToday) {
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"1日目", "2日目", "3日目", "4日目"}));
     EXPECT_EQ(states, c.states) << "today " << c.today;
-    EXPECT_EQ(dialog->m_titleText->text(), "Spring login bonus");
+    EXPECT_EQ(dialog->m_titleText->text(), "春のログインボーナス");
     EXPECT_EQ(dialog->Cells()[0]->m_rewardItem->m_numberText->text(), "5");
     dialog->m_submitButton->Press();
     ASSERT_TRUE(s.Finish(open));
@@ -235,7 +235,7 @@ TEST_F(PresentBoxTest, AnUnknownLoginBonusCategoryOpensEmpty) {
   auto open = dialog->Open("event20190606", 3);
   s.Seconds(0.6);
   EXPECT_TRUE(dialog->Cells().empty());
-  EXPECT_EQ(dialog->m_titleText->text(), "Login bonus");
+  EXPECT_EQ(dialog->m_titleText->text(), "ログインボーナス");
   s.PressBack();
   ASSERT_TRUE(s.Finish(open));
 }

@@ -1,7 +1,8 @@
 // The present box, the friends screen and the profiles as players meet them, against the real local game
 // server: the real content, the real start-up to the home stage (its dialogs answered by the auto-pilot),
 // then the screens' own buttons pressed. Two devices make two accounts that become friends and part again.
-// Skipped when the build has no server.
+// The main menu's badges, which these screens set, are the field's: tests/app/MenusEndToEndTest checks
+// them with the game's own menu. Skipped when the build has no server.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -27,7 +28,6 @@
 #include "engine/ui/Text.h"
 #include "foundation/appstate/AppData.h"
 #include "foundation/appstate/Inventory.h"
-#include "foundation/presentation/IMainMenu.h"
 #include "net/NetManager.h"
 #include "net/NetSettings.h"
 #include "net/masterdata/MasterDataSettings.h"
@@ -46,12 +46,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace engine;
-
-struct RecordingMainMenu : foundation::IMainMenu {
-  std::optional<bool> friendBadge, rewardBadge;
-  void SetFriendBadge(bool shown) override { friendBadge = shown; }
-  void SetRewardBadge(bool shown) override { rewardBadge = shown; }
-};
 
 class SocialEndToEndTest : public ::testing::Test {
  protected:
@@ -99,7 +93,6 @@ class SocialEndToEndTest : public ::testing::Test {
     eng->SetService(std::make_shared<net::MasterDataSettings>(md));
     screens = ui::InstallBootScreens(*eng, true);
     screens->autoAnswers["friend_confirm_unfollow"] = 1;
-    menu = static_cast<RecordingMainMenu*>(eng->SetService<foundation::IMainMenu>(std::make_shared<RecordingMainMenu>()));
     boot::BootOptions options;
     options.contentFolder = fs::path(MT_SOURCE_DIR) / "content";
     std::string error;
@@ -197,7 +190,6 @@ class SocialEndToEndTest : public ::testing::Test {
   std::unique_ptr<test::ServerProcess> server;
   std::unique_ptr<Engine> eng;
   ui::MessageDialogs* screens = nullptr;
-  RecordingMainMenu* menu = nullptr;
 };
 
 TEST_F(SocialEndToEndTest, ReceiveAllKeepsTheHeartsOverTheLimitInTheBox) {
@@ -212,7 +204,6 @@ TEST_F(SocialEndToEndTest, ReceiveAllKeepsTheHeartsOverTheLimitInTheBox) {
   auto show = box->Show();
   ASSERT_TRUE(StepUntil([&] { return held && held->m_listView->activeSelf(); }));
   EXPECT_EQ(box->m_numbersText->text(), "5 / 999");
-  EXPECT_EQ(menu->rewardBadge, std::optional<bool>(true));
   EXPECT_EQ(box->m_activeTabIndex, 0);
   ASSERT_TRUE(Press(box->m_heartTab->TabButton()));
   eng->Step(1.0 / 60.0);
@@ -220,7 +211,7 @@ TEST_F(SocialEndToEndTest, ReceiveAllKeepsTheHeartsOverTheLimitInTheBox) {
   ASSERT_TRUE(Press(box->m_receiveAllButton));
   ASSERT_TRUE(StepUntil([&] { return held->m_resultView->activeSelf() && !screens->opened.empty(); }));
   EXPECT_EQ(screens->opened.back(), "box_over");
-  EXPECT_EQ(box->m_resultText->text(), "Hearts × 2");
+  EXPECT_EQ(box->m_resultText->text(), "ハート × 2");
   EXPECT_EQ(foundation::AppData::Instance()->HeartCount(), 5);
   ASSERT_TRUE(StepUntil([&] { return !screens->opened.empty() && Find<ui::GenericDialog>() == nullptr; }));
   ASSERT_TRUE(Press(box->m_resultAcceptButton));
@@ -241,7 +232,7 @@ TEST_F(SocialEndToEndTest, ReceiveAllKeepsTheHeartsOverTheLimitInTheBox) {
   ASSERT_EQ(box->m_itemTab->Rows().size(), 1u);
   ASSERT_TRUE(Press(box->m_itemTab->Rows()[0]->Button()));
   ASSERT_TRUE(StepUntil([&] { return held->m_detailView->activeSelf(); }));
-  EXPECT_EQ(box->m_detailItemText->text(), "Two bombs × 2");
+  EXPECT_EQ(box->m_detailItemText->text(), "ボム2個 × 2");
   ASSERT_TRUE(Press(box->m_receiveButton));
   ASSERT_TRUE(StepUntil([&] { return held->m_resultView->activeSelf(); }));
   EXPECT_EQ(foundation::Inventory::Get("boost_WBomb"), bombs + 2);
@@ -306,7 +297,6 @@ TEST_F(SocialEndToEndTest, TwoPlayersBecomeFriendsAndPartAgain) {
   ASSERT_TRUE(Press(requests->TabButton()));
   eng->Step(1.0 / 60.0);
   EXPECT_FALSE(requests->NewBadge());
-  EXPECT_EQ(menu->friendBadge, std::optional<bool>(false));
   ASSERT_TRUE(Press(Handle<Button>(requests->Cards()[0]->GetComponent<Button>())));
   ChangeInProfile(1);
   EXPECT_EQ(screens->opened.back(), "friend_accept_request");

@@ -5,6 +5,7 @@
 #include "DialogTestSupport.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/presentation/DateTimePicker.h"
 #include "ui/operator/UIOperator.h"
 
 namespace {
@@ -39,6 +40,30 @@ TEST_F(UIOperatorTest, ASliderIsClampedAndReportsItsFirstValue) {
   EXPECT_EQ(entry->Title(), "speed[0.5]");
   Frames(2);
   EXPECT_EQ(reported.size(), 2u);  // no change, no report
+}
+
+TEST_F(UIOperatorTest, ADateTimePickerReportsNoneUntilItsSubmitThenTheSpinnersTime) {
+  std::vector<std::optional<foundation::DateTime>> reported;
+  auto reg = UIOperator::AddDateTime([&](const std::optional<foundation::DateTime>& v) { reported.push_back(v); });
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_FALSE(reported[0].has_value());
+  auto* picker = engine.FindObjectOfType<foundation::DateTimePicker>();
+  ASSERT_NE(picker, nullptr);
+  Frames(2);
+  using Kind = foundation::DateTimePicker::ItemKind;
+  picker->Entry(Kind::Year)->SetValue(2030);
+  picker->Entry(Kind::Month)->SetValue(2);
+  picker->m_submitButton->Press();
+  Frames(2);
+  ASSERT_EQ(reported.size(), 2u);
+  ASSERT_TRUE(reported[1].has_value());
+  int y, mo, d, h, mi, sec;
+  reported[1]->ToCivil(y, mo, d, h, mi, sec);
+  EXPECT_EQ(y, 2030);
+  EXPECT_EQ(mo, 2);
+  reg.Dispose();
+  Frames(1);
+  EXPECT_EQ(engine.FindObjectOfType<foundation::DateTimePicker>(), nullptr) << "the registration takes it away";
 }
 
 TEST_F(UIOperatorTest, DropdownsClampTheirIndexAndEmptyOnesReportZero) {

@@ -51,6 +51,7 @@ Text* AddText(Transform* parent, const std::string& text, int fontSize, TextAnch
   auto* t = rt->gameObject()->AddComponent<Text>();
   t->SetText(text);
   t->SetFontSize(fontSize);
+  t->SetBestFitMinSize(static_cast<int>(kBestFitShare * static_cast<float>(fontSize)));
   t->SetAlignment(alignment);
   t->SetColor(color);
   t->SetRaycastTarget(false);
@@ -63,7 +64,7 @@ Button* AddButton(Transform* parent, const std::string& name, const std::string&
   auto* img = AddPanel(rt, color, "UI/button_frame");
   auto* b = rt->gameObject()->AddComponent<Button>();
   b->SetTargetGraphic(img);
-  AddText(rt, caption, 20);
+  AddText(rt, caption, 20, TextAnchor::MiddleCenter, Color::white(), kCaptionInset);
   return b;
 }
 
@@ -111,6 +112,7 @@ GenericDialog* BuildGenericDialog(Transform* parent, const std::string& name, co
     auto* slot = NewRect("Message" + std::to_string(i), messages, {0, 0}, {1, 1});
     auto* t = slot->gameObject()->AddComponent<Text>();
     t->SetFontSize(22);
+    t->SetBestFitMinSize(14);
     t->SetAlignment(TextAnchor::MiddleCenter);
     t->SetColor(layout.textColor);
     t->SetRaycastTarget(false);

@@ -25,6 +25,11 @@ class GenericDialog;
 
 namespace DialogBuilder {
 
+// A label too long for its control shrinks down to this share of its size (then it overflows).
+inline constexpr float kBestFitShare = 0.6f;
+// A button's caption keeps this far from the button's edges.
+inline constexpr float kCaptionInset = 6;
+
 engine::RectTransform* NewRect(const std::string& name, engine::Transform* parent, engine::Vector2 anchorMin,
                                engine::Vector2 anchorMax, engine::Vector2 position = {}, engine::Vector2 size = {});
 // A full-screen canvas of its own at the game's reference resolution, drawn in `order`.

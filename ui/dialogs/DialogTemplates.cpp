@@ -26,9 +26,14 @@ GameObject* DialogTemplates::Loaded(const std::string& name) {
   return it == t.byName.end() ? nullptr : it->second.Get();
 }
 
-GameObject* DialogTemplates::Instantiate(const std::string& name, Transform* parent) {
+GameObject* DialogTemplates::InstantiateUnlisted(const std::string& name, Transform* parent) {
   GameObject* go = Engine::Current().Instantiate(name, parent);
   if (!go) throw std::runtime_error("no dialog template '" + name + "'");
+  return go;
+}
+
+GameObject* DialogTemplates::Instantiate(const std::string& name, Transform* parent) {
+  GameObject* go = InstantiateUnlisted(name, parent);
   Table().byName[name] = go;
   return go;
 }

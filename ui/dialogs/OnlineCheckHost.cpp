@@ -66,17 +66,9 @@ engine::Task<int> OnlineCheckHost::ShowMessage(std::string key, std::vector<std:
   if (lines.size() > kMessageLines) lines.resize(kMessageLines);
   if (buttons.size() > kButtons) buttons.resize(kButtons);
   engine::GameObject* canvas = ShieldScreen::systemCanvas();
-  auto* dialog = co_await DialogTemplates::LoadTemplate<GenericDialog>(TemplateFor(category),
-                                                                        canvas ? canvas->transform() : nullptr);
-  int choice = -1;
-  try {
-    choice = co_await dialog->OpenMultifunctionTask(lines, buttons, closeButton);
-  } catch (...) {
-    DialogTemplates::ReleaseTemplate(dialog);
-    throw;
-  }
-  DialogTemplates::ReleaseTemplate(dialog);
-  co_return choice;
+  auto dialog = co_await DialogTemplates::LoadOwned<GenericDialog>(TemplateFor(category),
+                                                                    canvas ? canvas->transform() : nullptr);
+  co_return co_await dialog->OpenMultifunctionTask(lines, buttons, closeButton);
 }
 
 engine::Task<bool> OnlineCheckHost::AlreadyExtractScripts() { return net::ScriptDownloader::AlreadyExtractTask(); }

@@ -114,7 +114,7 @@ Task<void> FriendListDialog::MakeTabList() {
         tab->AddSpliter(1);
         for (const auto& account : receivedAccounts) {
           tab->AddItem(account);
-          const auto updated = foundation::FromMillisecondsSinceUnixEpoch(account.update_time().seconds() * 1000);
+          const auto updated = foundation::FromUnixTime(account.update_time().seconds());
           if (updated > lastView.ToUniversalTime()) later = true;
         }
       }
@@ -168,11 +168,7 @@ Task<void> FriendListDialog::OpenTask() {
     if (category == ButtonCategory::Close) break;
     if (auto* sound = DialogSound::Get()) sound->PlaySE_Maru();
     if (category == ButtonCategory::Profile) {
-      auto load = DialogTemplates::LoadTemplate<MyProfileDialog>(MyProfileDialog::kTemplateName,
-                                                                 transform()->parent());
-      MyProfileDialog* profile = co_await load;
-      if (auto* app = foundation::AppData::Instance()) profile->SetAccountData(&app->playerData());
-      auto open = profile->OpenTask();
+      auto open = MyProfileDialog::OpenOwnTask(transform()->parent());
       co_await open;
     } else if (category == ButtonCategory::Tab) {
       tabSwitcher(value);

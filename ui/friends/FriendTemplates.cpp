@@ -107,31 +107,31 @@ Tab* BuildFriendTab(Transform* root, Transform* body, const std::string& name, c
 }
 
 GameObject* BuildFriendListDialog(Transform* parent) {
-  auto* root = Root(parent, FriendListDialog::kTemplateName, {900, 620}, "Friends");
+  auto* root = Root(parent, FriendListDialog::kTemplateName, {900, 620}, "フレンド");
   auto* dialog = root->gameObject()->AddComponent<FriendListDialog>();
   dialog->m_closeButton = CloseButton(root);
   dialog->m_friendCount =
       TextAt(root, "FriendCount", {1, 1}, {1, 1}, {-150, -30}, {150, 40}, "", 20, TextAnchor::MiddleRight, Color::white());
-  dialog->m_profileButton = ButtonAt(root, "ProfileButton", "My profile", {0, 1}, {100, -30}, {160, 40});
+  dialog->m_profileButton = ButtonAt(root, "ProfileButton", "マイプロフィール", {0, 1}, {100, -30}, {160, 40});
   auto* body = NewRect("Body", root, {0, 0}, {1, 1});
   body->SetOffsetMax({0, -60});
   dialog->m_tabViews[FriendListDialog::FriendView] =
-      BuildFriendTab<FriendListTab>(root, body, "FriendTab", "Friends", 110, {"Friends"}, 0);
-  auto* search = BuildFriendTab<FriendSearchTab>(root, body, "SearchTab", "Search", 300,
-                                                 {"Search result", "Suggestions"}, 64);
+      BuildFriendTab<FriendListTab>(root, body, "FriendTab", "フレンド", 110, {"フレンド"}, 0);
+  auto* search = BuildFriendTab<FriendSearchTab>(root, body, "SearchTab", "さがす", 300,
+                                                 {"検索結果", "おすすめ"}, 64);
   auto* fieldRt = NewRect("IdField", search->m_tabView->transform(), {0, 1}, {0, 1}, {220, -32}, {400, 44});
   auto* fieldBack = AddPanel(fieldRt, Color::white(), "UI/row_frame");
   auto* field = fieldRt->gameObject()->AddComponent<InputField>();
   field->SetTargetGraphic(fieldBack);
   field->SetTextComponent(AddText(fieldRt, "", 20, TextAnchor::MiddleLeft, kInk, 10));
-  field->SetPlaceholder(AddText(fieldRt, "Player id", 20, TextAnchor::MiddleLeft, Color(0.6f, 0.6f, 0.6f, 1), 10));
+  field->SetPlaceholder(AddText(fieldRt, "プレイヤーID", 20, TextAnchor::MiddleLeft, Color(0.6f, 0.6f, 0.6f, 1), 10));
   field->characterLimit = 20;
   search->m_inputField = field;
-  search->m_buttons.push_back(ButtonAt(search->m_tabView->transform(), "SearchByID", "Search", {0, 1}, {500, -32}, {120, 44}));
+  search->m_buttons.push_back(ButtonAt(search->m_tabView->transform(), "SearchByID", "検索", {0, 1}, {500, -32}, {120, 44}));
   search->m_buttons.push_back(ButtonAt(search->m_tabView->transform(), "SearchByQR", "QR", {0, 1}, {620, -32}, {90, 44}));
   dialog->m_tabViews[FriendListDialog::SearchView] = search;
   dialog->m_tabViews[FriendListDialog::RequestView] = BuildFriendTab<FriendRequestTab>(
-      root, body, "RequestTab", "Requests", 490, {"Sent requests", "Received requests"}, 0);
+      root, body, "RequestTab", "申請", 490, {"送った申請", "届いた申請"}, 0);
   return root->gameObject();
 }
 
@@ -142,7 +142,7 @@ std::pair<Basic*, Detail*> BuildProfilePages(RectTransform* root) {
   body->SetOffsetMax({0, -60});
   auto* basicHolder = GameObject::Create<RectTransform>("BasicTab", root);
   auto* basic = basicHolder->AddComponent<Basic>();
-  basic->m_tabButton = ButtonAt(body, "BasicTabButton", "Profile", {0, 1}, {110, -24}, {180, 44}, kTab);
+  basic->m_tabButton = ButtonAt(body, "BasicTabButton", "プロフィール", {0, 1}, {110, -24}, {180, 44}, kTab);
   basic->m_newBadge = Badge(basic->m_tabButton->transform());
   auto* basicView = NewRect("BasicView", body, {0, 0}, {1, 1});
   basicView->SetOffsetMin({16, 80});
@@ -152,16 +152,17 @@ std::pair<Basic*, Detail*> BuildProfilePages(RectTransform* root) {
   basic->m_userIcon = AddPanel(NewRect("Icon", basicView, {0, 1}, {0, 1}, {90, -90}, {128, 128}), Color::white());
   basic->m_levelIcon = LevelIcon(basicView, {0, 1}, {150, -150});
   const char* basicLabels[] = {"Name", "Title", "Favourite word", "Last login", "Player id"};
+  const char* basicCaptions[] = {"名前", "称号", "好きな言葉", "最終ログイン", "プレイヤーID"};
   for (int i = 0; i < 5; ++i) {
     const float y = -40.0f - i * 44.0f;
-    TextAt(basicView, std::string(basicLabels[i]) + "Label", {0, 1}, {0, 1}, {270, y}, {160, 36}, basicLabels[i], 18,
+    TextAt(basicView, std::string(basicLabels[i]) + "Label", {0, 1}, {0, 1}, {270, y}, {160, 36}, basicCaptions[i], 18,
            TextAnchor::MiddleLeft, kNote);
     basic->m_texts.push_back(TextAt(basicView, basicLabels[i], {0, 1}, {1, 1}, {300, y}, {-520, 36}, "", 22));
   }
 
   auto* detailHolder = GameObject::Create<RectTransform>("DetailTab", root);
   auto* detail = detailHolder->AddComponent<Detail>();
-  detail->m_tabButton = ButtonAt(body, "DetailTabButton", "Records", {0, 1}, {300, -24}, {180, 44}, kTab);
+  detail->m_tabButton = ButtonAt(body, "DetailTabButton", "記録", {0, 1}, {300, -24}, {180, 44}, kTab);
   detail->m_newBadge = Badge(detail->m_tabButton->transform());
   auto* detailView = NewRect("DetailView", body, {0, 0}, {1, 1});
   detailView->SetOffsetMin({16, 80});
@@ -171,22 +172,24 @@ std::pair<Basic*, Detail*> BuildProfilePages(RectTransform* root) {
   detail->m_puzzlePuppet = AddPanel(NewRect("Partner", detailView, {0, 1}, {0, 1}, {90, -90}, {128, 128}), Color::white());
   const char* detailLabels[] = {"Partner", "People met", "Words in all", "Words", "Pieces", "Since", "Birthday",
                                 "Friends since"};
+  const char* detailCaptions[] = {"パートナー", "出会った人", "言葉の総数", "言葉", "ピース", "はじめた日", "誕生日",
+                                  "フレンドになった日"};
   for (int i = 0; i < 8; ++i) {
     const float y = -30.0f - i * 34.0f;
-    TextAt(detailView, std::string(detailLabels[i]) + "Label", {0, 1}, {0, 1}, {270, y}, {160, 30}, detailLabels[i], 17,
+    TextAt(detailView, std::string(detailLabels[i]) + "Label", {0, 1}, {0, 1}, {270, y}, {160, 30}, detailCaptions[i], 17,
            TextAnchor::MiddleLeft, kNote);
     detail->m_texts.push_back(TextAt(detailView, detailLabels[i], {0, 1}, {1, 1}, {300, y}, {-520, 30}, "", 20));
   }
   detail->m_texts[ProfileDetailTab::FriendDate]->SetText(ProfileDetailTab::kNoDate);
   for (int i = 0; i < 10; ++i) {
     detail->m_puppetIcons.push_back(Sprite::Create("Puppet/partner" + std::to_string(i), {128, 128}, {}));
-    detail->m_puppetLabels.push_back("Partner " + std::to_string(i + 1));
+    detail->m_puppetLabels.push_back("パートナー" + std::to_string(i + 1));
   }
   return {basic, detail};
 }
 
 GameObject* BuildFriendProfileDialog(Transform* parent) {
-  auto* root = Root(parent, FriendProfileDialog::kTemplateName, {900, 600}, "Player");
+  auto* root = Root(parent, FriendProfileDialog::kTemplateName, {900, 600}, "プレイヤー");
   auto* dialog = root->gameObject()->AddComponent<FriendProfileDialog>();
   dialog->m_closeButton = CloseButton(root);
   auto [basic, detail] = BuildProfilePages<FriendProfileBasicTab, FriendProfileDetailTab>(root);
@@ -203,10 +206,10 @@ GameObject* BuildFriendProfileDialog(Transform* parent) {
   auto sprite = [](const char* name) { return Sprite::Create(std::string("UI/") + name, {64, 64}, {20, 20, 20, 20}); };
   // One set per status: None, Friend, SendRequest, RecvRequest (refuse, accept), Blocked, Own.
   dialog->m_buttonSet = {
-      {sprite("button_frame"), "Send request", nullptr, ""},
-      {sprite("button_frame"), "Unfollow", nullptr, ""},
-      {sprite("button_frame"), "Withdraw request", nullptr, ""},
-      {sprite("button_frame"), "Refuse", sprite("button_frame"), "Accept"},
+      {sprite("button_frame"), "フレンド申請", nullptr, ""},
+      {sprite("button_frame"), "フレンド解除", nullptr, ""},
+      {sprite("button_frame"), "申請取り消し", nullptr, ""},
+      {sprite("button_frame"), "断る", sprite("button_frame"), "承認する"},
       {nullptr, "", nullptr, ""},
       {nullptr, "", nullptr, ""},
   };
@@ -214,18 +217,18 @@ GameObject* BuildFriendProfileDialog(Transform* parent) {
 }
 
 GameObject* BuildMyProfileDialog(Transform* parent) {
-  auto* root = Root(parent, MyProfileDialog::kTemplateName, {900, 600}, "My profile");
+  auto* root = Root(parent, MyProfileDialog::kTemplateName, {900, 600}, "マイプロフィール");
   auto* dialog = root->gameObject()->AddComponent<MyProfileDialog>();
   dialog->m_closeButton = CloseButton(root);
   auto [basic, detail] = BuildProfilePages<MyProfileBasicTab, MyProfileDetailTab>(root);
   dialog->m_tabViews = {basic, detail};
-  const char* captions[] = {"Change name", "Change icon", "Copy id"};
+  const char* captions[] = {"名前を変更", "アイコンを変更", "IDをコピー"};
   for (int i = 0; i < 3; ++i)
     basic->m_ctrlButtons.push_back(
         ButtonAt(basic->m_tabView->transform(), std::string("Ctrl") + std::to_string(i), captions[i], {0.5f, 0},
                  {(i - 1) * 220.0f, -40}, {200, 48})
             ->gameObject());
-  auto* hide = DialogBuilder::AddCheckBox(detail->m_tabView->transform(), "HideBirthday", "Hide my birthday", {260, 44});
+  auto* hide = DialogBuilder::AddCheckBox(detail->m_tabView->transform(), "HideBirthday", "誕生日を非公開", {260, 44});
   auto* hideRt = static_cast<RectTransform*>(hide->transform());
   hideRt->SetAnchors({0.5f, 0}, {0.5f, 0});
   hideRt->SetAnchoredPosition({0, -40});

@@ -6,17 +6,31 @@
 #include "engine/ui/Selectable.h"
 #include "foundation/appstate/AppData.h"
 #include "foundation/appstate/Services.h"
+#include "ui/dialogs/ButtonCycle.h"
 #include "ui/dialogs/DialogTemplates.h"
+#include "ui/dialogs/ShieldScreen.h"
 #include "ui/shop/UserIconDialog.h"
 
 namespace ui {
 
 using namespace engine;
 
+namespace {
+Task<void> Until(std::function<bool()> done, CancellationToken token) { co_await WaitUntil(std::move(done), token); }
+}  // namespace
+
 const foundation::ScriptBinding& MyProfileDialog::GetBinding() const {
   static const foundation::ScriptBinding binding =
       foundation::ScriptBinding("MyProfileDialog").Op("UserNameChanged", &MyProfileDialog::UserNameChanged);
   return binding;
+}
+
+Task<void> MyProfileDialog::OpenOwnTask(Transform* parent) {
+  auto load = DialogTemplates::LoadTemplate<MyProfileDialog>(kTemplateName, parent);
+  MyProfileDialog* profile = co_await load;
+  if (auto* app = foundation::AppData::Instance()) profile->SetAccountData(&app->playerData());
+  auto open = profile->OpenTask();
+  co_await open;
 }
 
 void MyProfileDialog::UserNameChanged() {
@@ -32,16 +46,22 @@ Task<void> MyProfileBasicTab::nameChangeTask() {
   auto change = std::make_shared<PendingNameChange>();
   m_nameChangeRunning = change;
   if (auto* bridge = foundation::FindService<foundation::IScriptBridge>()) bridge->Send("onTrigger(\"ChangeUserName\")");
-  auto called = [change] { return change->signalled; };
-  try {
-    auto wait = WaitUntil(called, gameObject()->GetCancellationTokenOnDestroy());
-    co_await wait;
-  } catch (const OperationCanceledException&) {
-    co_return;  // the page went; nothing is left waiting
-  }
-  if (!self) co_return;
-  updateDisplayItems();
+  // The scripts may never call back: the profile's own close (button, shield, back key) still ends it.
+  Handle<ProfileDialog> dialog = dynamic_cast<ProfileDialog*>(ParentComponent.Get());
+  ButtonCycle<bool> cycle;
+  cycle.Add(Until([change] { return change->signalled; }, cycle.Token()), false);
+  if (dialog && dialog->Shield()) cycle.Add(dialog->Shield()->OnCloseClickAsync(dialog->m_closeButton.Get(), cycle.Token()), true);
+  auto destroyed = gameObject()->GetCancellationTokenOnDestroy();
+  cycle.Add(Until([destroyed] { return destroyed.IsCancellationRequested(); }, cycle.Token()), false);
+  auto run = cycle.Run({false, 0});
+  const bool closed = (co_await run).first;
+  if (!self) co_return;  // the page went; nothing is left waiting
   if (m_nameChangeRunning == change) m_nameChangeRunning.reset();
+  if (closed) {
+    if (dialog) dialog->RequestClose();
+    co_return;
+  }
+  updateDisplayItems();
 }
 
 Task<void> MyProfileBasicTab::UpdateTask(int index) {

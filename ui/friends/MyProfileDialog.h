@@ -41,6 +41,9 @@ class MyProfileDialog : public ProfileDialog, public foundation::IScriptTarget {
  public:
   static constexpr const char* kTemplateName = "MyProfileDialog";
   std::string TemplateName() const override { return kTemplateName; }
+  // Loads the dialog under `parent`, gives it the player's own record and runs it until it is closed
+  // (the friends screen's profile button and the settings' profile button).
+  static engine::Task<void> OpenOwnTask(engine::Transform* parent);
   void UserNameChanged();
   const foundation::ScriptBinding& GetBinding() const override;
 };

@@ -162,6 +162,7 @@ Task<void> ProfileDialog::OpenTask() {
     tab->SetNewBadge(false);
     tab->SetValue(m_accountData);
   }
+  m_closeRequested = false;
   InOut()->onInTask().Forget();
   tabSwitcher(TabCategory::BasicView);
   for (;;) {
@@ -185,6 +186,7 @@ Task<void> ProfileDialog::OpenTask() {
       auto update = tab->UpdateTask(value);
       co_await update;
       if (!self) co_return;
+      if (m_closeRequested) break;
     }
   }
   auto out = InOut()->onOutTask(false);

@@ -136,12 +136,15 @@ class ProfileDialog : public ShieldedDialog {
   ProfileDialogTab* operator[](TabCategory index) const;
   // True while a cycle of the button loop waits for the player (not while a page acts).
   bool IsWaitingForButton() const { return m_waitingForButton; }
+  // A page's action that saw the player close the dialog: the loop closes once that action ends.
+  void RequestClose() { m_closeRequested = true; }
 
  protected:
   ProfileRecord m_accountData;
 
  private:
   bool m_waitingForButton = false;
+  bool m_closeRequested = false;
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/presentation/DateTimePicker.h"
 #include "foundation/presentation/ToggleSwitch.h"
 #include "ui/dialogs/DialogBuilder.h"
 
@@ -429,6 +431,76 @@ Subscription UIOperator::AddToggleSwitch(const std::string& leftLabel, const std
   return op->Register(entry, [h, last, action] {
     if (!h || h->isOn() == *last) return;
     *last = h->isOn();
+    if (action) action(*last);
+  });
+}
+
+namespace {
+
+// One spinner of the picker: up, the value, down, in a column.
+foundation::DateTimePickerEntry* AddSpinner(Transform* parent, const std::string& name, int index, int minValue,
+                                            int maxValue) {
+  const float width = 50;
+  auto* column = NewRect(name, parent, {0, 1}, {0, 1}, {4 + width / 2 + index * (width + 4), -46}, {width, 84});
+  auto* entry = column->gameObject()->AddComponent<foundation::DateTimePickerEntry>();
+  entry->SetValueMax(maxValue);
+  entry->SetValueMin(minValue);
+  entry->m_upButton = AddButton(column, "Up", "▲", {width, 24}, Color(0.3f, 0.34f, 0.42f, 1));
+  static_cast<RectTransform*>(entry->m_upButton->transform())->SetAnchoredPosition({0, 30});
+  entry->m_text = AddText(NewRect("Value", column, {0, 0.5f}, {1, 0.5f}, {}, {0, 30}), "", 16,
+                          TextAnchor::MiddleCenter, Color::white());
+  entry->m_downButton = AddButton(column, "Down", "▼", {width, 24}, Color(0.3f, 0.34f, 0.42f, 1));
+  static_cast<RectTransform*>(entry->m_downButton->transform())->SetAnchoredPosition({0, -30});
+  return entry;
+}
+
+}  // namespace
+
+Subscription UIOperator::AddDateTime(std::function<void(const std::optional<foundation::DateTime>&)> action) {
+  auto* op = Instance();
+  if (!op) return {};
+  constexpr float kHeight = 150;
+  foundation::DateTimePicker* picker = nullptr;
+  auto* entry = op->AddControl("", [&picker](Transform* parent) {
+    auto* e = ControlObject(parent, "DateTimePicker", {340, kHeight}, false);
+    picker = e->gameObject()->AddComponent<foundation::DateTimePicker>();
+    using Kind = foundation::DateTimePicker::ItemKind;
+    const std::tuple<const char*, Kind, int, int> spinners[] = {
+        {"Year", Kind::Year, 2000, 2099}, {"Month", Kind::Month, 1, 12},   {"Day", Kind::Day, 1, 31},
+        {"Hour", Kind::Hour, 0, 23},      {"Minute", Kind::Minute, 0, 59}, {"Second", Kind::Second, 0, 59}};
+    int index = 0;
+    for (const auto& [name, kind, low, high] : spinners)
+      picker->m_entries[static_cast<std::size_t>(kind)] = AddSpinner(e->transform(), name, index++, low, high);
+    auto* utc = NewRect("UTC", e->transform(), {0, 0}, {0, 0}, {44, 18}, {80, 28});
+    auto* track = AddPanel(utc, Color::gray());
+    auto* knob = NewRect("Knob", utc, {0, 0.5f}, {0, 0.5f}, {12, 0}, {20, 20});
+    AddPanel(knob, Color::white());
+    auto* sw = utc->gameObject()->AddComponent<foundation::ToggleSwitch>();
+    sw->m_slideItem = knob;
+    sw->m_targetGraphic = track;
+    sw->m_text = AddText(NewRect("Caption", utc, {1, 0}, {1, 1}, {24, 0}, {44, 0}), "", 14, TextAnchor::MiddleLeft,
+                         Color::white());
+    sw->leftString = "Local";
+    sw->rightString = "UTC";
+    sw->setValue(true);
+    picker->m_utcSwitch = sw;
+    picker->m_valueText = AddText(NewRect("ValueText", e->transform(), {0, 0}, {1, 0}, {0, 46}, {0, 24}), "", 14,
+                                  TextAnchor::MiddleCenter, Color::white());
+    picker->m_submitButton = DialogBuilder::AddButton(e->transform(), "Submit", "OK", {56, 28}, Color(0.25f, 0.5f, 0.35f, 1));
+    auto* submit = static_cast<RectTransform*>(picker->m_submitButton->transform());
+    submit->SetAnchors({1, 0}, {1, 0});
+    submit->SetAnchoredPosition({-32, 18});
+    return e->gameObject();
+  });
+  // The picker's row is as tall as the picker.
+  if (auto* row = entry->transform()->parent())
+    if (auto* element = row->gameObject()->GetComponent<LayoutElement>()) element->preferredHeight = kHeight;
+  Handle<foundation::DateTimePicker> h = picker;
+  auto last = std::make_shared<std::optional<foundation::DateTime>>();
+  if (action) action(*last);
+  return op->Register(entry, [h, last, action] {
+    if (!h || h->Value() == *last) return;
+    *last = h->Value();
     if (action) action(*last);
   });
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A builder of developer controls at run time: any code adds a labelled button, slider, drop-down list,
-// toggle, text field or two-state switch to one scrolling panel, groups them into named collapsible groups
+// toggle, text field, two-state switch or date-and-time picker to one scrolling panel, groups them into named collapsible groups
 // and side-by-side rows, and gets the control's value through a callback (once at once, then whenever it
 // changes, read each frame). Disposing the returned registration removes the control; rows and groups left
 // empty go by themselves, one level a frame.
@@ -9,12 +9,14 @@
 // when the panel is made, and one whose owner died meanwhile is dropped.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Disposable.h"
 #include "engine/Handle.h"
+#include "foundation/core/DateTime.h"
 #include "foundation/core/Singleton.h"
 
 namespace engine {
@@ -61,6 +63,9 @@ class UIOperator : public foundation::SingletonBehaviour<UIOperator> {
                                             std::function<void(const std::string&)> action);
   static engine::Subscription AddToggleSwitch(const std::string& leftLabel, const std::string& rightLabel, bool value,
                                               std::function<void(bool)> action);
+  // A date-and-time picker (six spinners, a UTC switch, a submit); the callback gets the submitted value,
+  // none until one is submitted.
+  static engine::Subscription AddDateTime(std::function<void(const std::optional<foundation::DateTime>&)> action);
 
   UIOperatorEntry* beginVerticalGroup(const std::string& groupName);
   UIOperatorEntry* beginHorizontalGroup(const std::string& groupName);

@@ -63,7 +63,7 @@ PresentBoxTab* BuildPresentTab(Transform* root, Transform* listView, const std::
   view->SetOffsetMax({-16, -52});
   AddPanel(view, kPage);
   tab->m_tabView = view->gameObject();
-  auto* empty = TextAt(view, "EmptyView", {0, 0}, {1, 1}, {}, {}, "No presents here.", 22, TextAnchor::MiddleCenter);
+  auto* empty = TextAt(view, "EmptyView", {0, 0}, {1, 1}, {}, {}, "プレゼントはありません。", 22, TextAnchor::MiddleCenter);
   tab->m_emptyView = empty->transform()->parent()->gameObject();
   ScrollRect* scroll = nullptr;
   tab->m_content = AddScrollList(view, 8, 8, &scroll);
@@ -73,7 +73,7 @@ PresentBoxTab* BuildPresentTab(Transform* root, Transform* listView, const std::
 }
 
 GameObject* BuildPresentBox(Transform* parent) {
-  auto* root = Root(parent, PresentBox::kTemplateName, {900, 600}, "Present box");
+  auto* root = Root(parent, PresentBox::kTemplateName, {900, 600}, "プレゼントボックス");
   auto* box = root->gameObject()->AddComponent<PresentBox>();
   box->m_closeButton = CloseButton(root);
   box->m_numbersText = TextAt(root, "Numbers", {1, 1}, {1, 1}, {-150, -30}, {150, 40}, "", 20, TextAnchor::MiddleRight,
@@ -82,9 +82,9 @@ GameObject* BuildPresentBox(Transform* parent) {
   auto* list = NewRect("ListView", root, {0, 0}, {1, 1});
   list->SetOffsetMax({0, -60});
   box->m_listView = list->gameObject();
-  box->m_itemTab = BuildPresentTab(root, list, "ItemTab", "Items", 110);
-  box->m_heartTab = BuildPresentTab(root, list, "HeartTab", "Hearts", 300);
-  box->m_receiveAllButton = ButtonAt(list, "ReceiveAllButton", "Receive all", {0.5f, 0}, {0, 40}, {240, 52});
+  box->m_itemTab = BuildPresentTab(root, list, "ItemTab", "アイテム", 110);
+  box->m_heartTab = BuildPresentTab(root, list, "HeartTab", "ハート", 300);
+  box->m_receiveAllButton = ButtonAt(list, "ReceiveAllButton", "すべて受け取る", {0.5f, 0}, {0, 40}, {240, 52});
 
   auto* detail = NewRect("DetailView", root, {0, 0}, {1, 1});
   detail->SetOffsetMax({0, -60});
@@ -104,12 +104,12 @@ GameObject* BuildPresentBox(Transform* parent) {
   auto* descTextRt = NewRect("DescriptionText", descContent, {0, 1}, {1, 1}, {}, {0, 200});
   descTextRt->gameObject()->AddComponent<LayoutElement>()->preferredHeight = 200;
   box->m_detailDescriptionText = AddText(descTextRt, "", 20, TextAnchor::UpperLeft, kInk);
-  box->m_receiveButton = ButtonAt(detail, "ReceiveButton", "Receive", {0.5f, 0}, {0, 40}, {240, 52});
+  box->m_receiveButton = ButtonAt(detail, "ReceiveButton", "受け取る", {0.5f, 0}, {0, 40}, {240, 52});
 
   auto* result = NewRect("ResultView", root, {0, 0}, {1, 1});
   result->SetOffsetMax({0, -60});
   box->m_resultView = result->gameObject();
-  TextAt(result, "Heading", {0, 1}, {1, 1}, {0, -50}, {-48, 40}, "You received", 26, TextAnchor::MiddleCenter);
+  TextAt(result, "Heading", {0, 1}, {1, 1}, {0, -50}, {-48, 40}, "受け取りました", 26, TextAnchor::MiddleCenter);
   auto* resultRt = NewRect("ResultText", result, {0, 0}, {1, 1});
   resultRt->SetOffsetMin({48, 110});
   resultRt->SetOffsetMax({-48, -90});
@@ -174,7 +174,7 @@ GameObject* BuildLoginBonusDialog(Transform* parent) {
   auto* root = Root(parent, LoginBonusDialog::kTemplateName, {960, 560});
   auto* dialog = root->gameObject()->AddComponent<LoginBonusDialog>();
   dialog->m_closeButton = CloseButton(root);
-  dialog->m_titleText = TextAt(root, "TitleText", {0, 1}, {1, 1}, {0, -40}, {-100, 44}, "Login bonus", 28,
+  dialog->m_titleText = TextAt(root, "TitleText", {0, 1}, {1, 1}, {0, -40}, {-100, 44}, "ログインボーナス", 28,
                                TextAnchor::MiddleCenter);
   dialog->m_periodStartText = TextAt(root, "PeriodStart", {0.5f, 1}, {0.5f, 1}, {-110, -84}, {200, 28}, "", 18,
                                      TextAnchor::MiddleRight);

@@ -15,11 +15,13 @@
 #include "foundation/appstate/AppData.h"
 #include "foundation/appstate/GameParameter.h"
 #include "foundation/appstate/Inventory.h"
+#include "foundation/appstate/ScriptRegistry.h"
 #include "foundation/appstate/Services.h"
 #include "foundation/core/DateTime.h"
 #include "net/masterdata/MstSettings.h"
 #include "puzzle/flow/BoosterItemManager.h"
 #include "puzzle/flow/LevelDataManager.h"
+#include "script/ScriptInterfaces.h"
 #include "ui/dialogs/ChoiceWait.h"
 #include "ui/dialogs/DialogSound.h"
 #include "ui/dialogs/DialogTemplates.h"
@@ -51,7 +53,8 @@ foundation::AppData& App() {
 }  // namespace
 
 puzzle::flow::FlowSettings GameFlowSettings() {
-  puzzle::flow::FlowSettings settings;
+  // The shipped defaults (the targets' pictures among them) with the level cap of the master settings.
+  puzzle::flow::FlowSettings settings = puzzle::flow::FlowSettings::Default();
   settings.masterSetting = [](std::string_view key) -> std::optional<std::string> {
     constexpr const char* kNone = "\x01";
     auto value = net::MstSettings::GetValue<std::string>(key, kNone);
@@ -360,9 +363,10 @@ Task<void> PuzzleSelectDialog::Open() {
     const int puppet = app.PuzzlePuppet();
     if (puppet >= 0 && puppet < foundation::PuzzlePuppetCounter::Size)
       app.UsePuzzlePuppet().Set(puppet, app.UsePuzzlePuppet().Get(puppet) + 1);
-    // The scene change follows the release of this dialog.
+    // The scene change follows the release of this dialog; the menu bar goes with the field.
     DialogTemplates::ReleaseTemplate(this);
     if (auto* container = boot::SceneTransitionContainer::Instance()) container->SendTrigger("ToPuzzle");
+    if (auto* menu = foundation::ScriptRegistry::Get().GetTarget<script::IActiveControl>("MainMenu")) menu->SetActive(false);
     co_return;
   }
   DialogTemplates::ReleaseTemplate(this);

@@ -26,7 +26,7 @@ using MenuLayout::Place;
 
 namespace {
 
-const char* const kBoosterCaptions[] = {"Missiles", "Rainbow", "Bombs", "Rainbow+Big"};
+const char* const kBoosterCaptions[] = {"ミサイル", "レインボー", "ボム", "レインボー＋大ボム"};
 
 BoosterItemIcon* Booster(Transform* parent, const std::string& name, const std::string& caption) {
   auto* toggle = AddCheckBox(parent, name, caption, {170, 56});
@@ -35,6 +35,8 @@ BoosterItemIcon* Booster(Transform* parent, const std::string& name, const std::
   auto* image = NewRect("Icon", toggle->transform(), {1, 0.5f}, {1, 0.5f}, {-48, 0}, {40, 40});
   icon->m_icon = AddPanel(image, Color::white());
   icon->m_itemCountText = Label(toggle->transform(), "Count", "0", 16, {1, 0.5f}, {-14, -16}, {28, 22});
+  // The caption keeps left of the picture and its count.
+  if (auto* label = toggle->transform()->Find("Text")) static_cast<RectTransform*>(label)->SetOffsetMax({-72, 0});
   return icon;
 }
 
@@ -49,12 +51,12 @@ GameObject* BuildGoal(Transform* parent) {
 GameObject* BuildPuzzleDialog(Transform* parent) {
   Button* close = nullptr;
   // Named as the scenario runners look for the level select and its way back.
-  auto* root = DialogFrame(parent, "PuzzleSelectDialog(Clone)", {900, 600}, "Next level", &close);
+  auto* root = DialogFrame(parent, "PuzzleSelectDialog(Clone)", {900, 600}, "次のレベル", &close);
   close->gameObject()->SetName("Button_Back");
   auto* dialog = root->gameObject()->AddComponent<PuzzleSelectDialog>();
   dialog->m_closeButton = close;
   dialog->m_levelText = Label(root, "Level", "Lv.0", 40, {0.5f, 1}, {0, -100}, {400, 56});
-  const char* marks[] = {"", "Normal", "Hard", "Very hard"};
+  const char* marks[] = {"", "ふつう", "むずかしい", "とてもむずかしい"};
   const Color colours[] = {Color(0, 0, 0, 0), Color(0.3f, 0.6f, 0.35f, 1), Color(0.85f, 0.55f, 0.2f, 1),
                            Color(0.8f, 0.25f, 0.25f, 1)};
   for (int i = 0; i < 4; ++i) {
@@ -77,19 +79,19 @@ GameObject* BuildPuzzleDialog(Transform* parent) {
   row->childForceExpandWidth = row->childForceExpandHeight = false;
   for (int i = 0; i < 4; ++i)
     dialog->m_boosterItemButtons.emplace_back(Booster(boosters, "Booster" + std::to_string(i), kBoosterCaptions[i]));
-  auto* chara = AddButton(root, "PuppetButton", "Partner", {120, 120}, Color(0.95f, 0.85f, 0.7f, 1));
+  auto* chara = AddButton(root, "PuppetButton", "パートナー", {120, 120}, Color(0.95f, 0.85f, 0.7f, 1));
   Place(chara, {0, 0.5f}, {110, 40});
   dialog->m_puppetButton = chara;
   dialog->m_charaButtonImage = chara->gameObject()->GetComponent<Image>();
   for (const char* name : CharaSelectDialog::kKindNames)
     dialog->m_charaSprites.push_back(Sprite::Create(std::string("Chara/") + name, {120, 120}));
-  auto* video = AddButton(root, "VideoAdButton", "Watch a video", {170, 110}, Color(0.6f, 0.45f, 0.75f, 1));
+  auto* video = AddButton(root, "VideoAdButton", "動画を見る", {170, 110}, Color(0.6f, 0.45f, 0.75f, 1));
   Place(video, {1, 0.5f}, {-110, 40});
   dialog->m_videoAdButton = video;
-  auto* offered = Booster(video->transform(), "VideoBooster", "Free");
+  auto* offered = Booster(video->transform(), "VideoBooster", "無料");
   Place(offered, {0.5f, 0}, {0, 30});
   dialog->m_videoAdBoosterItemButton = offered;
-  auto* play = AddButton(root, "PlayButton", "Play", {240, 64}, Color(0.85f, 0.5f, 0.25f, 1));
+  auto* play = AddButton(root, "PlayButton", "プレイ", {240, 64}, Color(0.85f, 0.5f, 0.25f, 1));
   Place(play, {0.5f, 0}, {0, 70});
   dialog->m_playButton = play;
   return root->gameObject();
@@ -97,7 +99,7 @@ GameObject* BuildPuzzleDialog(Transform* parent) {
 
 GameObject* BuildCharaSelect(Transform* parent) {
   Button* close = nullptr;
-  auto* root = DialogFrame(parent, "CharaSelectDialog", {980, 320}, "Choose a partner", &close);
+  auto* root = DialogFrame(parent, "CharaSelectDialog", {980, 320}, "パートナーを選ぶ", &close);
   auto* dialog = root->gameObject()->AddComponent<CharaSelectDialog>();
   dialog->m_closeButton = close;
   auto* row = NewRect("Characters", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {940, 130});

@@ -205,10 +205,10 @@ void RegisterFieldMapTemplate(int areas) {
     DB::AddPanel(root, Color(0.85f, 0.93f, 0.82f, 1), "UI/dialog_frame");
     AddFade(root->gameObject(), 0.15f, 0);
     auto* map = root->gameObject()->AddComponent<FieldMap>();
-    map->m_roomButton = DB::AddButton(root, "RoomButton", "Room", {180, 60});
+    map->m_roomButton = DB::AddButton(root, "RoomButton", "お部屋", {180, 60});
     static_cast<RectTransform*>(map->m_roomButton->transform())->SetAnchoredPosition({-300, 180});
     for (int i = 0; i < areas; ++i) {
-      auto* b = DB::AddButton(root, "Area" + std::to_string(i), "Area " + std::to_string(i + 1), {180, 60});
+      auto* b = DB::AddButton(root, "Area" + std::to_string(i), "エリア" + std::to_string(i + 1), {180, 60});
       static_cast<RectTransform*>(b->transform())->SetAnchoredPosition({-200.0f + 200.0f * static_cast<float>(i), -60});
       map->m_areaButtons.emplace_back(b);
     }
@@ -221,6 +221,21 @@ void RegisterFieldMapTemplate(int areas) {
   });
 }
 
+// The name input lies over the menus' dialogs (the system canvas, 100), since the own profile asks for a
+// name: a canvas of its own beside the overlays' one, scaled as that one is.
+Transform* InputCanvas(Transform* overlays) {
+  auto* go = GameObject::Create<RectTransform>("StoryInputCanvas", overlays->parent());
+  go->AddComponent<Canvas>()->SetSortingOrder(110);
+  if (auto* scaler = overlays->gameObject()->GetComponent<CanvasScaler>()) {
+    auto* own = go->AddComponent<CanvasScaler>();
+    own->uiScaleMode = scaler->uiScaleMode;
+    own->referenceResolution = scaler->referenceResolution;
+    own->matchWidthOrHeight = scaler->matchWidthOrHeight;
+    own->scaleFactor = scaler->scaleFactor;
+  }
+  return go->transform();
+}
+
 StoryDialogs Build(Transform* canvas) {
   RegisterEntryTemplates();
   StoryDialogs d;
@@ -228,7 +243,7 @@ StoryDialogs Build(Transform* canvas) {
   d.telop = BuildTelop(canvas);
   d.select = BuildSelect(canvas);
   d.floatButton = BuildFloatButtons(canvas);
-  d.input = BuildInput(canvas);
+  d.input = BuildInput(InputCanvas(canvas));
   d.waitForInput = BuildWait(canvas);
   return d;
 }

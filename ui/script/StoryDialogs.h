@@ -38,7 +38,8 @@ void RegisterEntryTemplates();
 // Registers the field map's template "FieldMap": the room button, `areas` area buttons and a close button.
 void RegisterFieldMapTemplate(int areas = 3);
 // Makes the six overlays under `canvas` (active: each registers and hides itself when it first runs), the
-// tap wait last so it lies over the rest.
+// tap wait last so it lies over the rest; the input dialog on a canvas of its own beside `canvas`, over
+// the menus' dialogs.
 StoryDialogs Build(engine::Transform* canvas);
 
 }  // namespace StoryDialogBuilder

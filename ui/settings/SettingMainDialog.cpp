@@ -23,6 +23,7 @@
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/InOutHelper.h"
 #include "ui/dialogs/ScriptTargets.h"
+#include "ui/friends/MyProfileDialog.h"
 #include "ui/settings/SNSProviderUtil.h"
 #include "ui/settings/SettingDialogs.h"
 #include "ui/shop/ShopDialogs.h"
@@ -144,12 +145,8 @@ Task<void> SettingMainDialog::Action(int r) {
   auto* app = App();
   switch (r) {
     case ProfileButton: {
-      if (auto* profile = Engine::Current().GetService<IOwnProfile>()) {
-        auto open = profile->OpenTask();
-        co_await open;
-      } else {
-        Log::Warn("SettingMainDialog: no own profile dialog here");
-      }
+      auto open = MyProfileDialog::OpenOwnTask(DialogParent());
+      co_await open;
       break;
     }
     case HelpButton: {

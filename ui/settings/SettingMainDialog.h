@@ -36,13 +36,6 @@ class INotificationSwitch {
 };
 INotificationSwitch& NotificationSwitch();
 
-// The own profile dialog of the friends' screens, opened by the profile button when it is there.
-class IOwnProfile {
- public:
-  virtual ~IOwnProfile() = default;
-  virtual engine::Task<void> OpenTask() = 0;
-};
-
 class SettingMainDialog : public ShieldedDialog, public foundation::IScriptTarget {
  public:
   static constexpr const char* kTemplateName = "SettingDialog";

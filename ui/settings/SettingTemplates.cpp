@@ -41,25 +41,27 @@ RectTransform* Grid(Transform* parent, Vector2 cell, int columns, Vector2 positi
 
 GameObject* BuildSettingMain(Transform* parent) {
   Button* close = nullptr;
-  auto* root = DialogFrame(parent, "SettingDialog", {900, 600}, "Settings", &close);
+  auto* root = DialogFrame(parent, "SettingDialog", {900, 600}, "設定", &close);
   auto* dialog = root->gameObject()->AddComponent<SettingMainDialog>();
   dialog->m_closeButton = close;
   auto* buttons = Grid(root, {250, 56}, 3, {0, 60}, {820, 290});
-  const char* captions[] = {"Profile", "Help", "Account link", "Contact", "Coins", "Other", "Auto skip"};
-  for (const char* c : captions) dialog->m_buttons.emplace_back(AddButton(buttons, c, c, {250, 56}));
+  const char* names[] = {"Profile", "Help", "Account link", "Contact", "Coins", "Other", "Auto skip"};
+  const char* captions[] = {"プロフィール", "ヘルプ", "アカウント連携", "お問い合わせ", "コイン", "その他", "オートスキップ"};
+  for (int i = 0; i < 7; ++i) dialog->m_buttons.emplace_back(AddButton(buttons, names[i], captions[i], {250, 56}));
   auto* toggles = Grid(root, {190, 48}, 4, {0, -200}, {820, 60});
-  const char* switches[] = {"Notifications off", "Music", "Sound effects", "Voices"};
-  for (const char* c : switches) dialog->m_buttons.emplace_back(AddCheckBox(toggles, c, c, {190, 48}));
+  const char* switchNames[] = {"Notifications off", "Music", "Sound effects", "Voices"};
+  const char* switches[] = {"通知オフ", "音楽", "効果音", "ボイス"};
+  for (int i = 0; i < 4; ++i) dialog->m_buttons.emplace_back(AddCheckBox(toggles, switchNames[i], switches[i], {190, 48}));
   return root->gameObject();
 }
 
 GameObject* BuildCoinDialog(Transform* parent) {
   Button* close = nullptr;
-  auto* root = DialogFrame(parent, "SettingCoinDialog", {560, 300}, "Coins", &close);
+  auto* root = DialogFrame(parent, "SettingCoinDialog", {560, 300}, "コイン", &close);
   auto* dialog = root->gameObject()->AddComponent<SettingCoinDialog>();
   dialog->m_closeButton = close;
-  dialog->m_purcasedCoinFormat = "Paid coins: {0:#,0}";
-  dialog->m_complimentaryCoinFormat = "Free coins: {0:#,0}";
+  dialog->m_purcasedCoinFormat = "有償コイン：{0:#,0}枚";
+  dialog->m_complimentaryCoinFormat = "無償コイン：{0:#,0}枚";
   dialog->m_purcasedCoinText = Label(root, "Paid", "", 24, {0.5f, 0.5f}, {0, 20}, {480, 40});
   dialog->m_complimentaryCoinText = Label(root, "Free", "", 24, {0.5f, 0.5f}, {0, -40}, {480, 40});
   return root->gameObject();
@@ -67,12 +69,12 @@ GameObject* BuildCoinDialog(Transform* parent) {
 
 GameObject* BuildOtherDialog(Transform* parent) {
   Button* close = nullptr;
-  auto* root = DialogFrame(parent, "SettingOtherDialog", {760, 420}, "Information", &close);
+  auto* root = DialogFrame(parent, "SettingOtherDialog", {760, 420}, "その他", &close);
   auto* dialog = root->gameObject()->AddComponent<SettingOtherDialog>();
   dialog->m_closeButton = close;
   auto* grid = Grid(root, {320, 56}, 2, {0, -20}, {680, 220});
-  const char* captions[] = {"Credits", "Terms of use", "Privacy policy", "Commercial notice", "Payment notice",
-                            "Health notice"};
+  const char* captions[] = {"クレジット", "利用規約", "プライバシーポリシー", "特定商取引法に基づく表記",
+                            "資金決済法に基づく表示", "健康上のご注意"};
   for (int i = 0; i < 6; ++i)
     dialog->m_buttons.emplace_back(AddButton(grid, SettingOtherDialog::kLabels[i], captions[i], {320, 56}));
   return root->gameObject();
@@ -80,7 +82,7 @@ GameObject* BuildOtherDialog(Transform* parent) {
 
 GameObject* BuildLanguageDialog(Transform* parent) {
   Button* close = nullptr;
-  auto* root = DialogFrame(parent, "SettingLanguageDialog", {640, 300}, "Language", &close);
+  auto* root = DialogFrame(parent, "SettingLanguageDialog", {640, 300}, "言語", &close);
   auto* dialog = root->gameObject()->AddComponent<SettingLanguageDialog>();
   dialog->m_closeButton = close;
   auto* grid = Grid(root, {170, 56}, 3, {0, -20}, {560, 60});
@@ -129,7 +131,7 @@ std::vector<std::shared_ptr<Sprite>> CharacterIcons() {
 
 GameObject* BuildDiarySelect(Transform* parent) {
   Button* close = nullptr;
-  auto* root = DialogFrame(parent, DiarySelectDialog::kTemplateName, {1000, 600}, "Diary", &close);
+  auto* root = DialogFrame(parent, DiarySelectDialog::kTemplateName, {1000, 600}, "日記", &close);
   auto* dialog = root->gameObject()->AddComponent<DiarySelectDialog>();
   dialog->m_closeButton = close;
   auto* grid = Grid(root, {220, 160}, 4, {0, -20}, {940, 500});
@@ -141,7 +143,7 @@ GameObject* BuildDiarySelect(Transform* parent) {
 
 GameObject* BuildDiaryDetail(Transform* parent) {
   Button* close = nullptr;
-  auto* root = DialogFrame(parent, DiaryDialog::kTemplateName, {1000, 640}, "Diary", &close);
+  auto* root = DialogFrame(parent, DiaryDialog::kTemplateName, {1000, 640}, "日記", &close);
   auto* dialog = root->gameObject()->AddComponent<DiaryDialog>();
   dialog->m_closeButton = close;
   dialog->m_picImage = AddPanel(NewRect("Picture", root, {0.5f, 1}, {0.5f, 1}, {0, -250}, {640, 360}), Color::white());

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "foundation/appstate/AppData.h"
+#include "foundation/appstate/Services.h"
 #include "net/NetException.h"
 #include "foundation/core/DateTime.h"
 #include "ui/dialogs/DialogTemplates.h"
@@ -112,15 +113,14 @@ Task<void> ADPlayer::ShowBody(std::string placement, std::string from, foundatio
   Log::Warn("ADs Show");
   m_showRunning = true;
   ads.Show(placement);
-  const IAdvertAnalytics::Data data{{"ad_id", foundation::JsonValue(from)}};
-  if (auto* a = AdvertAnalytics()) a->AdStart(true, std::nullopt, std::nullopt, data);
+  const std::map<std::string, foundation::JsonValue> data{{"ad_id", foundation::JsonValue(from)}};
+  if (auto* a = foundation::FindService<foundation::IAnalytics>()) a->AdStart(true, std::nullopt, std::nullopt, data);
   auto awaited = WaitWhile([this] { return m_showRunning; }, alive);
   co_await awaited;
-  if (m_showResult == ShowResult::Skipped) {
-    if (auto* a = AdvertAnalytics()) a->AdSkip(false, std::nullopt, std::nullopt, data);
-  } else if (m_showResult == ShowResult::Finished) {
-    if (auto* a = AdvertAnalytics()) a->AdComplete(true, std::nullopt, std::nullopt, data);
-  }
+  auto* analytics = foundation::FindService<foundation::IAnalytics>();
+  if (!analytics) co_return;
+  if (m_showResult == ShowResult::Skipped) analytics->AdSkip(false, std::nullopt, std::nullopt, data);
+  else if (m_showResult == ShowResult::Finished) analytics->AdComplete(true, std::nullopt, std::nullopt, data);
 }
 
 void ADPlayer::OnAdReady(const std::string& placementId) { Log::Warn("Ads Ready:{}", placementId); }

@@ -12,6 +12,7 @@
 #include "engine/ui/Selectable.h"
 #include "foundation/appstate/GameParameter.h"
 #include "foundation/appstate/Inventory.h"
+#include "foundation/appstate/Services.h"
 #include "foundation/core/Debug.h"
 #include "net/NetException.h"
 #include "net/masterdata/MstManager.h"
@@ -193,7 +194,7 @@ Task<bool> CoinShop::OperationTask() {
     }
     break;
   }
-  if (auto* a = ShopAttribution()) a->EventPurchasePage();
+  if (auto* a = foundation::FindService<foundation::IAttribution>()) a->EventPurchasePage();
   bool anySale = false;
   for (const auto& e : entries) anySale = anySale || e->SaleOff != 0;
   if (auto* s = m_saleItems.Get()) s->SetActive(anySale);
@@ -420,7 +421,7 @@ Task<void> CoinShop::RestorePurchase() {
 }
 
 void CoinShop::AttributionEventPurchase(const std::vector<Entry>& entries) {
-  auto* a = ShopAttribution();
+  auto* a = foundation::FindService<foundation::IAttribution>();
   if (!a) return;
   for (const auto& e : entries) {
     a->EventPurchase(e->Price, std::nullopt);

@@ -72,12 +72,4 @@ IShopNet& ShopNet() {
   return *e.SetService<IShopNet>(std::make_shared<GameShopNet>());
 }
 
-IShopAttribution* ShopAttribution() {
-  return engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<IShopAttribution>() : nullptr;
-}
-
-IAdvertAnalytics* AdvertAnalytics() {
-  return engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<IAdvertAnalytics>() : nullptr;
-}
-
 }  // namespace ui

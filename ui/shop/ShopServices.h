@@ -1,17 +1,13 @@
 #pragma once
-// What the menus (shops, advert player, settings) need of the parts around them, each as one small interface found
-// as an engine service: the server side of purchases (the game's own goes through NetUtil and NetManager),
-// the attribution reports of a purchase and the analytics of a shown advert. A missing report service
-// reports nothing; a missing server side is the game's own.
+// What the menus (shops, advert player, settings) need of the server side, as one small interface found as an
+// engine service: purchases, products, the online checks and the account link (the game's own goes
+// through NetUtil and NetManager). Their reports go to foundation::IAnalytics and IAttribution.
 #include <exception>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "api/Messages.h"
 #include "engine/Task.h"
-#include "foundation/core/JsonNode.h"
 #include "net/NetManager.h"
 
 namespace ui {
@@ -34,31 +30,5 @@ class IShopNet {
 
 // The registered one, or the game's own over NetUtil and NetManager.
 IShopNet& ShopNet();
-
-// The attribution calls of the shop (revenue in the shop's currency; none means the attribution side's
-// own, "JPY").
-class IShopAttribution {
- public:
-  virtual ~IShopAttribution() = default;
-  virtual void EventPurchasePage() = 0;
-  virtual void EventPurchase(double revenue, const std::optional<std::string>& currency) = 0;
-  virtual void EventPack(double revenue, const std::optional<std::string>& currency) = 0;
-  virtual void EventPackLimit(double revenue, const std::optional<std::string>& currency) = 0;
-};
-IShopAttribution* ShopAttribution();
-
-// The analytics of one shown advert.
-class IAdvertAnalytics {
- public:
-  virtual ~IAdvertAnalytics() = default;
-  using Data = std::map<std::string, foundation::JsonValue>;
-  virtual void AdStart(bool rewarded, const std::optional<std::string>& network,
-                       const std::optional<std::string>& placement, const Data& data) = 0;
-  virtual void AdSkip(bool rewarded, const std::optional<std::string>& network,
-                      const std::optional<std::string>& placement, const Data& data) = 0;
-  virtual void AdComplete(bool rewarded, const std::optional<std::string>& network,
-                          const std::optional<std::string>& placement, const Data& data) = 0;
-};
-IAdvertAnalytics* AdvertAnalytics();
 
 }  // namespace ui

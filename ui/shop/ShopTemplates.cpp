@@ -38,7 +38,7 @@ using MenuLayout::Place;
 namespace {
 
 CoinShopItemCoinColumn* CoinColumn(Transform* parent, const std::string& name, bool bonus) {
-  auto* rt = NewRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 18}, {190, 60});
+  auto* rt = NewRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -22}, {190, 60});
   auto* column = rt->gameObject()->AddComponent<CoinShopItemCoinColumn>();
   column->m_coinText = Label(rt, "Coins", "0", 26, {0.5f, 1}, {0, -16}, {190, 30}, Color(0.75f, 0.5f, 0.1f, 1));
   if (bonus)
@@ -50,7 +50,7 @@ GameObject* BuildPanel(Transform* parent, bool set) {
   auto* root = NewRect(set ? "SetPanel" : "Panel", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {220, set ? 300.0f : 250.0f});
   AddPanel(root, set ? Color(1, 0.93f, 0.8f, 1) : Color(1, 1, 1, 1), "UI/panel_frame");
   auto* panel = root->gameObject()->AddComponent<CoinShopItemPanel>();
-  auto* imageRt = NewRect("Image", root, {0.5f, 1}, {0.5f, 1}, {0, -58}, {80, 64});
+  auto* imageRt = NewRect("Image", root, {0.5f, 1}, {0.5f, 1}, {0, -80}, {120, 96});
   panel->m_coinImage = AddPanel(imageRt, Color::white());
   panel->m_titleText = Label(root, "Title", "", 18, {0.5f, 1}, {0, -14}, {200, 24});
   panel->m_coinColumn = CoinColumn(root, "CoinColumn", false);
@@ -108,7 +108,7 @@ RectTransform* Row(Transform* parent, const std::string& name, float height) {
 
 GameObject* BuildCoinShop(Transform* parent) {
   Button* close = nullptr;
-  auto* root = DialogFrame(parent, "CoinShop", {1180, 680}, "Coin Shop", &close);
+  auto* root = DialogFrame(parent, "CoinShop", {1080, 680}, "コインショップ", &close);
   auto* shop = root->gameObject()->AddComponent<CoinShop>();
   shop->m_closeButton = close;
   auto* content = NewRect("Content", root, {0, 0}, {1, 1});
@@ -127,13 +127,13 @@ GameObject* BuildCoinShop(Transform* parent) {
   shop->m_itemTemplateName = "CoinShop/Panel";
   shop->m_specialItemTemplate = BuildPanel(special, true)->GetComponent<CoinShopItemPanel>();
   shop->m_itemTemplate = BuildPanel(regular, false)->GetComponent<CoinShopItemPanel>();
-  shop->m_noitem = Label(root, "NoItem", "Nothing is on sale right now.", 24, {0.5f, 0.5f}, {}, {600, 60})
+  shop->m_noitem = Label(root, "NoItem", "現在販売中の商品はありません。", 24, {0.5f, 0.5f}, {}, {600, 60})
                        ->gameObject();
   auto* sale = NewRect("SaleBanner", root, {0, 1}, {0, 1}, {110, -30}, {160, 40});
   AddPanel(sale, Color(0.85f, 0.2f, 0.2f, 1));
-  shop->m_saleOffText = Label(sale, "SaleText", "SALE", 22, {0.5f, 0.5f}, {}, {160, 40}, Color::white());
+  shop->m_saleOffText = Label(sale, "SaleText", "セール", 22, {0.5f, 0.5f}, {}, {160, 40}, Color::white());
   shop->m_saleItems = sale->gameObject();
-  const char* legal[] = {"Commercial notice", "Payment notice"};
+  const char* legal[] = {"特定商取引法に基づく表記", "資金決済法に基づく表示"};
   for (int i = 0; i < 2; ++i) {
     auto* b = AddButton(root, i == 0 ? "CommerceButton" : "SettlementButton", legal[i], {220, 40},
                         Color(0.55f, 0.5f, 0.45f, 1));
@@ -147,7 +147,7 @@ GameObject* BuildAdPlayer(Transform* parent) {
   auto* root = NewRect("AdPlayer", parent, {0, 0}, {1, 1});
   AddPanel(root, Color(0.05f, 0.05f, 0.08f, 0.92f));
   root->gameObject()->AddComponent<CanvasGroup>();
-  Label(root, "Video", "Advert playing…", 36, {0.5f, 0.5f}, {}, {800, 80}, Color::white());
+  Label(root, "Video", "動画を再生中…", 36, {0.5f, 0.5f}, {}, {800, 80}, Color::white());
   auto* io = root->gameObject()->AddComponent<InOutHelper>();
   io->m_duration = 0.15f;
   root->gameObject()->AddComponent<ADPlayer>();
@@ -193,7 +193,7 @@ GameObject* BuildUserIconEntry(Transform* parent) {
 
 GameObject* BuildUserIconDialog(Transform* parent) {
   Button* close = nullptr;
-  auto* root = DialogFrame(parent, UserIconDialog::kTemplateName, {860, 560}, "Profile icon", &close);
+  auto* root = DialogFrame(parent, UserIconDialog::kTemplateName, {860, 560}, "アイコン", &close);
   auto* dialog = root->gameObject()->AddComponent<UserIconDialog>();
   dialog->m_closeButton = close;
   auto* content = NewRect("Content", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {800, 440});

@@ -121,7 +121,7 @@ GameObject* BuildLogo(Transform* parent) {
   AddPanel(Fill("Back", root), Color(0.97f, 0.96f, 0.93f, 1));
   AddText(NewRect("Name", root, {0, 0.5f}, {1, 0.5f}, {0, 20}, {0, 80}), "MATCHTALE", 56, TextAnchor::MiddleCenter,
           Color(0.2f, 0.25f, 0.4f, 1));
-  AddText(NewRect("Studio", root, {0, 0.5f}, {1, 0.5f}, {0, -40}, {0, 40}), "a small local studio", 22,
+  AddText(NewRect("Studio", root, {0, 0.5f}, {1, 0.5f}, {0, -40}, {0, 40}), "ちいさな町のスタジオ", 22,
           TextAnchor::MiddleCenter, Color(0.45f, 0.45f, 0.5f, 1));
   auto* group = root->gameObject()->AddComponent<CanvasGroup>();
   auto* anim = root->gameObject()->AddComponent<Animator>();
@@ -140,7 +140,7 @@ GameObject* BuildWipe(Transform* parent) {
   auto* back = AddPanel(Fill("Cover", root), Color(0.08f, 0.09f, 0.14f, 1));
   back->SetRaycastTarget(true);  // nothing below takes a touch while covered
   auto* mask = back->gameObject()->AddComponent<boot::FadeMask>();
-  AddText(NewRect("Loading", root, {1, 0}, {1, 0}, {-140, 40}, {240, 40}), "Loading…", 22, TextAnchor::MiddleRight);
+  AddText(NewRect("Loading", root, {1, 0}, {1, 0}, {-140, 40}, {240, 40}), "読み込み中…", 22, TextAnchor::MiddleRight);
   auto* group = root->gameObject()->AddComponent<CanvasGroup>();
   group->SetAlpha(0);
   auto* anim = root->gameObject()->AddComponent<Animator>();
@@ -167,12 +167,12 @@ GameObject* BuildTitle(Transform* parent) {
   fullButton->SetTargetGraphic(fullImage);
   fullButton->normalColor = fullButton->pressedColor = Color::white();
   auto* touch = NewRect("Touch_Root", root, {0, 0.3f}, {1, 0.3f}, {0, 0}, {0, 60});
-  AddText(touch, "Touch to start", 34, TextAnchor::MiddleCenter, Color(1, 1, 1, 1));
-  auto* cloud = AddButton(root, "CloudButton", "Restore", {150, 52}, Color(0.35f, 0.45f, 0.7f, 1));
+  AddText(touch, "タッチしてスタート", 34, TextAnchor::MiddleCenter, Color(1, 1, 1, 1));
+  auto* cloud = AddButton(root, "CloudButton", "データ復元", {150, 52}, Color(0.35f, 0.45f, 0.7f, 1));
   auto* cloudRt = static_cast<RectTransform*>(cloud->transform());
   cloudRt->SetAnchors({0, 0}, {0, 0});
   cloudRt->SetAnchoredPosition({100, 50});
-  auto* trash = AddButton(root, "TrashButton", "Refresh", {150, 52}, Color(0.6f, 0.4f, 0.35f, 1));
+  auto* trash = AddButton(root, "TrashButton", "リフレッシュ", {150, 52}, Color(0.6f, 0.4f, 0.35f, 1));
   auto* trashRt = static_cast<RectTransform*>(trash->transform());
   trashRt->SetAnchors({1, 0}, {1, 0});
   trashRt->SetAnchoredPosition({-100, 50});
@@ -193,9 +193,9 @@ GameObject* BuildTitle(Transform* parent) {
 GameObject* BuildDownload(Transform* parent) {
   auto* root = NewCanvas("Download", parent, 0);
   AddPanel(Fill("Back", root), Color(0.2f, 0.24f, 0.33f, 1));
-  AddText(NewRect("Heading", root, {0, 0.6f}, {1, 0.6f}, {0, 0}, {0, 80}), "Downloading the game's data", 40);
+  AddText(NewRect("Heading", root, {0, 0.6f}, {1, 0.6f}, {0, 0}, {0, 80}), "ゲームデータをダウンロード中", 40);
   auto [fill, percent] = AddBar(root, {0, 260}, {640, 48});
-  auto* cancel = AddButton(root, "CancelButton", "Cancel", {180, 52}, Color(0.6f, 0.35f, 0.3f, 1));
+  auto* cancel = AddButton(root, "CancelButton", "キャンセル", {180, 52}, Color(0.6f, 0.35f, 0.3f, 1));
   auto* cancelRt = static_cast<RectTransform*>(cancel->transform());
   cancelRt->SetAnchors({0.5f, 0}, {0.5f, 0});
   cancelRt->SetAnchoredPosition({0, 150});
@@ -211,7 +211,7 @@ GameObject* BuildDownload(Transform* parent) {
 GameObject* BuildHome(Transform* parent) {
   auto* root = NewCanvas("Home", parent, 0);
   AddPanel(Fill("Ground", root), Color(0.62f, 0.8f, 0.55f, 1));
-  AddText(NewRect("Heading", root, {0, 0.6f}, {1, 0.6f}, {0, 0}, {0, 70}), "Home", 48, TextAnchor::MiddleCenter,
+  AddText(NewRect("Heading", root, {0, 0.6f}, {1, 0.6f}, {0, 0}, {0, 70}), "ホーム", 48, TextAnchor::MiddleCenter,
           Color(0.15f, 0.3f, 0.15f, 1));
   root->gameObject()->AddComponent<boot::StageReady>();
   return root->gameObject();
@@ -269,8 +269,10 @@ Task<int> MessageDialogs::ToggleTask(std::string messageId, int firstValue, Togg
   std::vector<std::string> lines, buttons;
   for (const auto& line : message->message) lines.push_back(foundation::FormatMessage(line, values));
   for (const auto& label : message->button) buttons.push_back(foundation::FormatMessage(label, values));
-  auto load = DialogTemplates::LoadTemplate<GenericDialog>(TemplateOf(*message), m_parent.Get());
-  Handle<GenericDialog> dialog = co_await load;
+  // A dialog of its own: another message of the same category may be open at the same time.
+  auto load = DialogTemplates::LoadOwned<GenericDialog>(TemplateOf(*message), m_parent.Get());
+  DialogTemplates::OwnedDialog<GenericDialog> owned = co_await load;
+  Handle<GenericDialog> dialog = owned.Get();
   dialog->gameObject()->SetName(messageId);
   dialog->SetToggleValue(firstValue);
   auto show = dialog->ShowTask(lines, buttons, message->closeButton);
@@ -297,8 +299,9 @@ Task<int> MessageDialogs::ToggleTask(std::string messageId, int firstValue, Togg
 }
 
 Task<int> MessageDialogs::NoticeTask(std::string text, std::vector<std::string> buttons) {
-  auto load = DialogTemplates::LoadTemplate<GenericDialog>("Message/Notice", m_parent.Get());
-  Handle<GenericDialog> dialog = co_await load;
+  auto load = DialogTemplates::LoadOwned<GenericDialog>("Message/Notice", m_parent.Get());
+  DialogTemplates::OwnedDialog<GenericDialog> owned = co_await load;
+  Handle<GenericDialog> dialog = owned.Get();
   if (autoPilot) PressLater(dialog, 0).Forget();
   auto open = dialog->OpenMultifunctionTask({text}, buttons, false);
   co_return co_await open;

@@ -41,10 +41,23 @@
       Game.call("Journey", "Chapter", { chapter: id, lines: Game.linesSaid() - before }).catch(() => {});
       return true;
     }
+    // The characters of the chapters seen join the player: the level select offers them as partners.
+    async joinActors(seen) {
+      const had = await Game.call("AppData", "GetValue", { target: "Actors" }).catch(() => null);
+      const actors = Array.isArray(had) ? had.slice() : [];
+      for (const [id, chapter] of Chapters)
+        if (id <= seen) for (const actor of chapter.actors || []) if (!actors.includes(actor)) actors.push(actor);
+      if (actors.length > (Array.isArray(had) ? had.length : 0))
+        await Game.call("AppData", "SetValue", { target: "Actors", value: actors });
+    }
     async run() {
       // One chapter a visit: the next the player has not seen.
-      const next = (Number(await Game.load("storyChapter")) || 0) + 1;
-      if (this.tellsStory && Chapters.has(next) && (await this.play(next))) await Game.save("storyChapter", next);
+      let seen = Number(await Game.load("storyChapter")) || 0;
+      if (this.tellsStory && Chapters.has(seen + 1) && (await this.play(seen + 1))) {
+        seen += 1;
+        await Game.save("storyChapter", seen);
+      }
+      await this.joinActors(seen).catch(fail("actors"));
       await Game.call("MainMenu", "SetActive", { value: true }).catch(() => {});
       await this.pointAtFirstLevel().catch(fail("pointer"));
       Story.log.push("field:ready");
@@ -83,6 +96,8 @@
         open("PresentBox");
       } else if (name === "FieldMap") {
         open("FieldMap");
+      } else if (name === "ChangeUserName") {
+        Profile.onChangeUserName();
       }
     }
   }

@@ -28,6 +28,23 @@ TEST(BoosterUseRecord, MissingMembersCountZeroAndBrokenTextGivesNone) {
   EXPECT_EQ(u->MoveUp, 5);
   EXPECT_EQ(u->MiddleBomb + u->LargeBomb + u->ColorSweepBomb, 0);
   for (const char* bad : {"", "[1,2]", "{\"MissileBomb\": ", "7"}) EXPECT_FALSE(BoosterUse::Parse(bad)) << bad;
+  // Counts no board can use, or that would carry the move counter past its range, refuse the record.
+  for (const char* bad : {R"({"MoveUp": 2147483647})", R"({"MissileBomb": 1000001})", R"({"LargeBomb": -1})",
+                          R"({"ColorSweepBomb": 18446744073709551615})", R"({"MiddleBomb": 4294967298})"})
+    EXPECT_FALSE(BoosterUse::Parse(bad)) << bad;
+  EXPECT_EQ(BoosterUse::Parse(R"({"MoveUp": 1000000})")->MoveUp, 1'000'000);
+}
+
+// A booster whose master record carries such a count places nothing and leaves the moves as they were.
+TEST_F(BoosterItemManagerTest, ABoosterWithACountPastItsBoundChangesNothing) {
+  AddBombPool(PieceType::MiniCrossAndMissileBomb);
+  master->items.push_back({"boost_broken", "BoosterItem", R"({"MissileBomb": 2147483647, "MoveUp": 2147483647})"});
+  StartLevel(10);
+  const int moves = Flow().moves.RemainMove();
+  side->boosters.Box() = {{"boost_broken", true, 0}};
+  side->boosters.ApplyBoosts();
+  EXPECT_TRUE(side->boosters.LastPlacedSlots.empty());
+  EXPECT_EQ(Flow().moves.RemainMove(), moves);
 }
 
 TEST_F(BoosterItemManagerTest, BoostersShareOneCandidateListSoNoTwoBombsShareASlot) {

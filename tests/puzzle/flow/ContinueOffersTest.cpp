@@ -66,7 +66,7 @@ TEST_F(ContinueOffersTest, TheRegisteredSourcesOffersAreShownAndSoldAndAnEmptySo
   RunGameOver();
   EXPECT_EQ(source->asked, 1);
   ASSERT_FALSE(presenter->asked.empty());
-  EXPECT_NE(presenter->asked.back().buttons[0].caption.find("70 coins, +4 moves"), std::string::npos);
+  EXPECT_NE(presenter->asked.back().buttons[0].caption.find("コイン70枚で+4手"), std::string::npos);
   EXPECT_EQ(Coins(), 430);
   EXPECT_EQ(Flow().moves.RemainMove(), moves + 4);
   // The second continue takes the source's second offer.

@@ -192,6 +192,10 @@ TEST(GimmickSettingsFile, BrokenInputsAreRejected) {
       "{\"m_explosionImpactDatas\": [{\"m_explosionType\": \"Line\"}]}",
       "{\"m_cometEasing\": \"Wobbly\"}",
       "{\"m_initialSpeed\": 0}",
+      // Counts past what an int holds.
+      "{\"m_middleComboCount\": 1e10}",
+      "{\"m_highComboCount\": -9223372036854775808}",
+      "{\"m_highComboCount\": 18446744073709551615}",
   };
   for (const char* text : broken) EXPECT_FALSE(ReadGimmickSettings(text).has_value()) << text;
   auto ok = ReadGimmickSettings(
@@ -201,6 +205,10 @@ TEST(GimmickSettingsFile, BrokenInputsAreRejected) {
   EXPECT_FLOAT_EQ(ok->ImpactPower(BombExplosionType::Line), 2.5f);  // the later row wins
   EXPECT_FLOAT_EQ(ok->ImpactPower(BombExplosionType::Large), 0.0f);
   EXPECT_FLOAT_EQ(ok->m_turnSpeed, 20.0f);
+  auto counts = ReadGimmickSettings("{\"m_middleComboCount\": 4, \"m_highComboCount\": 6.0}");
+  ASSERT_TRUE(counts.has_value());
+  EXPECT_EQ(counts->m_middleComboCount, 4);
+  EXPECT_EQ(counts->m_highComboCount, 6);
   EXPECT_TRUE(LoadGimmickSettingsFile(std::string(MT_SOURCE_DIR) + "/content/board/bomb_settings.json"));
   EXPECT_FALSE(LoadGimmickSettingsFile("/nonexistent/bomb_settings.json"));
 }

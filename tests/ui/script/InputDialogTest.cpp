@@ -1,6 +1,7 @@
 #include "StoryDialogFixture.h"
 
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -119,6 +120,7 @@ TEST_F(InputDialogTest, APointerPressOnTheCloseButtonCancelsThoughItEndsTheEdit)
   const int n = Call("input", "Input", R"({initialString:"typed"})");
   scene.Seconds(0.8);
   ASSERT_TRUE(Field()->isFocused());
+  engine::Canvas::UpdateAllLayouts();  // as a drawn frame does: the input's canvas is laid out only then
   const auto corners = static_cast<engine::RectTransform*>(dialogs.input->m_closeButton->transform())->GetWorldCorners();
   const engine::Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
   engine::Input::InjectMouseButton(0, true, centre);
