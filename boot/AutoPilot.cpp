@@ -20,6 +20,8 @@ engine::Button* ShownButton(const char* name) {
 
 engine::Button* AutoPilot::StoryAnswer() {
   auto& e = engine::Engine::Current();
+  // A story hides the menu while it asks; a screen opened from the shown menu is the player's own.
+  if (auto* level = e.Find(kLevelButton); level && level->activeInHierarchy()) return nullptr;
   auto pick = [](engine::GameObject* screen, auto&& wanted) -> engine::Button* {
     for (auto* b : screen->GetComponentsInChildren<engine::Button>())
       if (b->IsInteractable() && wanted(b->gameObject()->name())) return b;

@@ -21,8 +21,9 @@ class AutoPilot : public engine::Component {
   static constexpr const char* kChoiceScreens[] = {"SelectDialog2", "FloatButton"};
   static constexpr const char* kClosingScreens[] = {"InputDialog", "RewardDialog", "LoginBonusDialog",
                                                     "DiarySelect", "DiaryDetail", "FieldMap"};
-  // The answer to a story screen that waits for the player, when one is shown: the first choice of a list
-  // of choices, the way out of the others (a name left unchanged, a page read, a reward taken).
+  // The answer to a story screen that waits for the player, when one is shown while the story hides the
+  // home menu: the first choice of a list of choices, the way out of the others (a name left unchanged, a
+  // page read, a reward taken). Screens the player opens from the menu are left open.
   static engine::Button* StoryAnswer();
   // Press the home field's level button and the level select's play button (the puzzle stage follows).
   bool playLevel = false;

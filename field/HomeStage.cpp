@@ -156,8 +156,10 @@ void AddStoryStage(Transform* root, script::Talk* talk, GameObject* fieldCamera)
   auto* markers = markerCanvas->gameObject()->AddComponent<puppet::IconMarkerPool>();
   markers->icons = puppet::IconMarkerPool::PlaceholderIcons();
   markers->m_parentRect = DB::NewRect("Markers", markerCanvas, {0, 0}, {1, 1});
-  auto* hole = DB::NewRect(PunchHoleMask::TargetName, markerCanvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {180, 180});
-  DB::AddPanel(hole, Color(1, 0.85f, 0.2f, 0.45f), "UI/dialog_frame")->SetRaycastTarget(false);
+  // The pointer glows just behind the button it rings, so the button stays readable.
+  auto* pointerCanvas = DB::NewCanvas("TutorialCanvas", root, 9);
+  auto* hole = DB::NewRect(PunchHoleMask::TargetName, pointerCanvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {244, 134});
+  DB::AddPanel(hole, Color(1, 0.85f, 0.2f, 0.9f), "UI/dialog_frame")->SetRaycastTarget(false);
   hole->gameObject()->AddComponent<PunchHoleMask>();
   script::BalloonManager::RegisterDefaultTemplate();
   auto* balloonCanvas = DB::NewCanvas("BalloonCanvas", root, 20);

@@ -29,6 +29,7 @@
 #include "field/GrowManager.h"
 #include "field/HomeStage.h"
 #include "field/MainMenu.h"
+#include "field/StoryDialog.h"
 #include "foundation/presentation/IsoElements.h"
 #include "net/NetSettings.h"
 #include "net/masterdata/MasterDataSettings.h"
@@ -43,6 +44,7 @@
 #include "services/sound/PositionalSound.h"
 #include "services/sound/SoundStartup.h"
 #include "ui/puzzle-select/PuzzleSelectDialog.h"
+#include "ui/script/FieldMap.h"
 #include "ui/settings/DiaryDialog.h"
 #include "ui/stages/BootScreens.h"
 
@@ -181,6 +183,45 @@ TEST_F(HomeEndToEndTest, AfterTheDownloadTheFieldStandsWithTheMenuOverIt) {
   })) << Eval("Story.log.join()");
   EXPECT_EQ(game->FindObjectOfType<ui::PuzzleSelectDialog>()->Level(), 1);
   EXPECT_NE(Eval("Story.log.join()").find("trigger:puzzle,field:puzzle"), std::string::npos);
+}
+
+// The menu's screens stay open over the field once the first chapter is over: the auto-pilot that answers
+// the story's own screens leaves alone what the player opened (it once closed the map and the diary list
+// the moment they showed, so the menu seemed to open nothing). Each closes through its own close button.
+TEST_F(HomeEndToEndTest, TheMenuButtonsOpenTheirScreensAndTheyStayUntilClosed) {
+  ASSERT_TRUE(StepUntil([&] { return Eval("Story.log.join()").find("field:ready") != std::string::npos; }))
+      << Eval("Story.log.join()");
+  auto* menu = game->FindObjectOfType<field::MainMenu>();
+  ASSERT_NE(menu, nullptr);
+  auto shown = [&](const char* name) {
+    auto* go = game->Find(name);
+    return go && go->activeInHierarchy();
+  };
+  auto closeOf = [&]<class T>(T*) -> std::function<engine::Button*()> {
+    return [&] {
+      auto* dialog = game->FindObjectOfType<T>();
+      return dialog ? dialog->m_closeButton.Get() : nullptr;
+    };
+  };
+  const std::tuple<field::MenuButtons, const char*, std::function<engine::Button*()>> cases[] = {
+      {field::MenuButtons::MapButton, "FieldMap", closeOf(static_cast<ui::FieldMap*>(nullptr))},
+      {field::MenuButtons::StoryButton, "StoryDialog", closeOf(static_cast<field::StoryDialog*>(nullptr))},
+      {field::MenuButtons::DiaryButton, "DiarySelect", closeOf(static_cast<ui::DiarySelectDialog*>(nullptr))},
+  };
+  for (const auto& [button, screen, closeButton] : cases) {
+    SCOPED_TRACE(screen);
+    ASSERT_TRUE(StepUntil([&] { return menu->IsWaiting(); }));
+    menu->ButtonAt(button)->Press();
+    ASSERT_TRUE(StepUntil([&] { return shown(screen); })) << Eval("Story.log.join()");
+    // Far longer than the auto-pilot looks at a screen before it answers.
+    const double opened = game->time.time;
+    ASSERT_TRUE(StepUntil([&] { return !shown(screen) || game->time.time - opened > 5; }));
+    ASSERT_TRUE(shown(screen)) << "the screen closed by itself";
+    engine::Button* close = closeButton();
+    ASSERT_NE(close, nullptr);
+    close->Press();
+    EXPECT_TRUE(StepUntil([&] { return !shown(screen); }));
+  }
 }
 
 // What a player meets in chapters 2 and 3, each played on a later visit of the outdoor field through the
