@@ -21,6 +21,8 @@
 #include "puzzle/flow/LevelDataManager.h"
 #include "puzzle/flow/LevelPlayerSide.h"
 #include "puzzle/flow/LevelSession.h"
+#include "puzzle/gimmicks/GimmickServices.h"
+#include "puppet/PuppetSettings.h"
 #include "script/JavaScriptEngine.h"
 #include "script/JsSceneManager.h"
 #include "script/Talk.h"
@@ -158,8 +160,24 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
 
 }  // namespace
 
+namespace {
+// The level's Mimlet is the player's puzzle puppet, named as in the puppet settings.
+class SettingsPuppetNames : public puzzle::gimmicks::IPuppetNames {
+ public:
+  std::string GetName(int puppetKind) const override {
+    if (!puppet::PuppetSettings::HasInstance() || puppetKind < 0 || puppetKind >= puppet::KindCount) return {};
+    return puppet::PuppetSettings::Instance().Item(static_cast<puppet::Kind>(puppetKind)).name();
+  }
+  int CurrentPuzzlePuppet() const override {
+    auto* app = foundation::AppData::TryInstance();
+    return app && app->IsStarted() ? app->PuzzlePuppet() : 0;
+  }
+};
+}  // namespace
+
 void RegisterPuzzleStage(engine::Engine& engine, const std::string& contentDir, bool windowed, bool autoplay) {
   engine.SetService(std::make_shared<PuzzleStageRecord>());
+  engine.SetService<puzzle::gimmicks::IPuppetNames>(std::make_shared<SettingsPuppetNames>());
   engine.RegisterTemplate("Stage/Puzzle", [contentDir, windowed, autoplay](engine::Transform* parent) {
     auto* go = engine::GameObject::Create("Puzzle", parent);
     auto* stage = go->AddComponent<PuzzleStage>();

@@ -6,16 +6,9 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/assets/Assets.h"
+#include "foundation/appstate/ScriptRegistry.h"
 
 namespace boot {
-namespace {
-
-IDynamicTargets* Targets() {
-  return engine::Engine::HasCurrent() ? engine::Engine::Current().GetService<IDynamicTargets>() : nullptr;
-}
-
-}  // namespace
-
 DynamicPrefabManager::PrefabNode& DynamicPrefabManager::Node(const std::string& name) {
   auto it = m_prefabs.find(name);
   if (it == m_prefabs.end()) throw std::out_of_range("the dynamic template '" + name + "' is not registered");
@@ -31,12 +24,12 @@ void DynamicPrefabManager::Add(const std::string& targetName, const std::string&
   node->m_parent = parent;
   node->m_semaphore = std::make_unique<engine::AsyncSemaphore>(1, 1);
   m_prefabs[targetName] = std::move(node);
-  if (auto* targets = Targets()) targets->AddDynamicTarget(targetName, object);
+  foundation::ScriptRegistry::Get().AddDynamicTarget(targetName, object);
   if (object) {
     engine::Handle<DynamicPrefabManager> self(this);
     const std::string name = targetName;
     object->gameObject()->disposables().Add(engine::Subscription([self, name] {
-      if (auto* targets = Targets()) targets->RemoveDynamicTarget(name);
+      if (engine::Engine::HasCurrent()) foundation::ScriptRegistry::Get().RemoveDynamicTarget(name);
       if (self && self->IsRegistered(name)) self->Remove(name).Forget();
     }));
   }

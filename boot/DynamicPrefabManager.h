@@ -2,7 +2,8 @@
 // Screens that are not part of any stage (shops, dialogs, the web view...) registered by name and
 // instantiated the first time somebody asks for them, released again when the screen closes. One instance
 // per name: two loads in one frame share it. Registers (DynamicPrefabRegister) hold the names for as long
-// as they live. The names are also dynamic targets of the script engine, told through IDynamicTargets.
+// as they live. The names are also dynamic targets of the script registry, which outlives every script
+// page, so a register that starts before the first scripted stage is known to the page that comes later.
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -33,14 +34,6 @@ std::string PrefabNameOf() {
     return at == std::string::npos ? name : name.substr(at + 2);
   }
 }
-
-// The script engine's table of dynamic targets, as far as the manager tells it. Missing: not told.
-class IDynamicTargets {
- public:
-  virtual ~IDynamicTargets() = default;
-  virtual void AddDynamicTarget(const std::string& targetName, engine::Component* owner) = 0;
-  virtual void RemoveDynamicTarget(const std::string& targetName) = 0;
-};
 
 class DynamicPrefabManager : public foundation::SingletonBehaviour<DynamicPrefabManager> {
  public:

@@ -53,6 +53,25 @@ engine::Task<void> ApplyUpdatable(bool updatable) {
   foundation::AppData::TryInstance()->SetIsUpdatable(updatable);
 }
 
+// The register of the screens loaded on demand, from its list; a list that cannot be read registers
+// nothing (logged) and the screens are then made where they are asked for.
+void AddDynamicPrefabRegister(engine::GameObject* owner, const std::filesystem::path& file) {
+  auto text = engine::Files::ReadFile(file);
+  auto list = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  if (!list.is_object() || !list.contains("prefabs") || !list["prefabs"].is_array()) {
+    engine::Log::Warn("GameBoot: the dynamic templates {} cannot be read", file.string());
+    return;
+  }
+  auto textAt = [](const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  auto* reg = owner->AddComponent<DynamicPrefabRegister>();
+  if (auto* parent = engine::Engine::Current().Find(textAt(list, "parent"))) reg->m_parent = parent->transform();
+  for (const auto& entry : list["prefabs"])
+    if (entry.is_object()) reg->m_prefabs.push_back({textAt(entry, "name"), textAt(entry, "asset")});
+}
+
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -136,6 +155,7 @@ bool StartGame(const BootOptions& options, std::string* error) {
   auto* dynamicGo = engine::GameObject::Create("DynamicPrefabManager");
   engine::DontDestroyOnLoad(dynamicGo);
   dynamicGo->AddComponent<DynamicPrefabManager>();
+  if (!options.dynamicPrefabsFile.empty()) AddDynamicPrefabRegister(dynamicGo, options.contentFolder / options.dynamicPrefabsFile);
   auto* initGo = engine::GameObject::Create("Initializer");
   engine::DontDestroyOnLoad(initGo);
   initGo->AddComponent<Initializer>();

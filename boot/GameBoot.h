@@ -25,6 +25,8 @@ struct BootOptions {
   // The content folder: the local asset catalogue ("catalog.json") and the scene graph.
   std::filesystem::path contentFolder = "content";
   std::string graphFile = "boot/SceneTransition.json";
+  // The screens loaded on demand: their names, templates and parent object (missing: none registered).
+  std::string dynamicPrefabsFile = "boot/DynamicPrefabs.json";
   // Whether downloaded content may replace the shipped one (the title then checks for downloads).
   bool updatable = true;
   // Prints every finished scene change and the start-up timing on standard output.

@@ -128,6 +128,8 @@ engine::Task<void> SceneTransitionManager::LoadStageImpl(StageRequest request) {
     try {
       engine::Task<void> exit = logo->WaitForExit();
       co_await exit;
+    } catch (const engine::OperationCanceledException&) {
+      throw;  // the game is going: the manager may be gone with it
     } catch (const std::exception& e) {
       engine::Log::Error("SceneTransitionManager: the logo did not end: {}", e.what());
     }

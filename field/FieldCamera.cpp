@@ -163,12 +163,8 @@ Vector3 FieldCamera::ScreenToWorld(Vector2 screen) {
 namespace {
 // The two operators answer the same operations under their own class names.
 foundation::ScriptBinding CameraBinding(const char* className) {
-  using C = FieldCamera;
   foundation::ScriptBinding b(className);
-  b.Property<C, bool>("Enable", [](C& c) { return c.Enable(); }, [](C& c, bool v) { c.SetEnable(v); })
-      .Op("SetIsoPosition", &C::SetIsoPosition, {"pos"});
-  script::AddMovableOperations(b);
-  b.Op("GetSize", &C::GetSize).Op("SetSize", &C::SetSize, {"value"});
+  script::AddCameraOperatorOperations(b);
   return b;
 }
 }  // namespace

@@ -15,15 +15,18 @@
 #include "field/FieldView.h"
 #include "field/GrowManager.h"
 #include "field/MainMenu.h"
+#include "field/PunchHoleMask.h"
 #include "field/StoryDialog.h"
+#include "field/StoryProps.h"
+#include "puppet/IconMarkerPool.h"
 #include "puppet/PuppetCore.h"
 #include "puppet/PuppetLoader.h"
 #include "puppet/PuppetTemplates.h"
 #include "script/Balloon.h"
 #include "script/CanvasPrefabControl.h"
-#include "script/JsPrefabLoader.h"
 #include "script/ScriptStage.h"
 #include "script/Talk.h"
+#include "services/sound/PositionalSound.h"
 #include "ui/dialogs/DialogBuilder.h"
 #include "ui/dialogs/InOutHelper.h"
 #include "ui/script/StoryDialogs.h"
@@ -35,8 +38,6 @@ namespace DB = ui::DialogBuilder;
 
 namespace {
 
-constexpr Color Ink{0.16f, 0.14f, 0.12f, 1};
-constexpr Color Paper{0.96f, 0.94f, 0.89f, 1};
 constexpr Color BadgeRed{0.86f, 0.2f, 0.18f, 1};
 
 RectTransform* AsRect(Component* c) { return static_cast<RectTransform*>(c->transform()); }
@@ -126,12 +127,18 @@ struct ButtonPlan {
   int badge = -1;
 };
 
-// Where the field's story is played: the puppets' rooms and the loader that brings the speakers on stage,
-// the balloons they speak in and the story's own dialogs (the tap wait among them), over the menu.
-void AddStoryStage(Transform* root) {
-  GameObject::Create(puppet::PuppetCore::FieldRoomName, root);
+// Where the field's story is played: the puppets' rooms (the field's isometric ground and the theatre)
+// and the loader that brings the speakers on stage, the script-created props and their loader, the
+// characters' edge markers, the tutorial's pointer, the balloons and the story's own dialogs (the tap
+// wait among them), over the menu. Both listeners of positional sound sit on their cameras.
+void AddStoryStage(Transform* root, script::Talk* talk, GameObject* fieldCamera) {
+  auto* isoPath = GameObject::Create(puppet::PuppetCore::FieldRoomName, root);
   auto* fieldPuppets = GameObject::Create("FieldPuppets", root);
-  auto* theaterRoom = GameObject::Create(puppet::PuppetCore::TheaterRoomName, root);
+  auto* theaterRoom = StoryProps::BuildTheaterRoom(root);
+  talk->m_theaterRoom = theaterRoom;
+  auto* listeners = root->gameObject()->AddComponent<services::Field3DListenerManager>();
+  if (fieldCamera) listeners->m_fieldListener = fieldCamera->AddComponent<services::SoundListener3D>();
+  listeners->m_theaterListener = theaterRoom->GetComponentInChildren<services::SoundListener3D>(true);
   auto* loaderGo = GameObject::Create("PuppetLoader", root);
   loaderGo->SetActive(false);  // its parents and templates are set before it starts
   auto* loader = loaderGo->AddComponent<puppet::PuppetLoader>();
@@ -140,16 +147,25 @@ void AddStoryStage(Transform* root) {
   loader->m_field = puppet::FieldCoreTemplate;
   loader->m_theater = puppet::TheaterCoreTemplate;
   loaderGo->SetActive(true);
+  // The props on the screen (the opening's backdrop among them) stand under the balloons and over the
+  // hidden menu.
+  auto* propCanvas = DB::NewCanvas("PropCanvas", root, 15);
+  StoryProps::AddLoader(root, DB::NewRect("Props", propCanvas, {0, 0}, {1, 1}), isoPath->transform(),
+                        theaterRoom->transform());
+  auto* markerCanvas = DB::NewCanvas("MarkerCanvas", root, 18);
+  auto* markers = markerCanvas->gameObject()->AddComponent<puppet::IconMarkerPool>();
+  markers->icons = puppet::IconMarkerPool::PlaceholderIcons();
+  markers->m_parentRect = DB::NewRect("Markers", markerCanvas, {0, 0}, {1, 1});
+  // The pointer glows just behind the button it rings, so the button stays readable.
+  auto* pointerCanvas = DB::NewCanvas("TutorialCanvas", root, 9);
+  auto* hole = DB::NewRect(PunchHoleMask::TargetName, pointerCanvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {244, 134});
+  DB::AddPanel(hole, Color(1, 0.85f, 0.2f, 0.9f), "UI/dialog_frame")->SetRaycastTarget(false);
+  hole->gameObject()->AddComponent<PunchHoleMask>();
   script::BalloonManager::RegisterDefaultTemplate();
   auto* balloonCanvas = DB::NewCanvas("BalloonCanvas", root, 20);
   auto* layer = DB::NewRect("Balloons", balloonCanvas, {0, 0}, {1, 1});
   balloonCanvas->gameObject()->AddComponent<script::BalloonManager>()->m_parent = layer;
   ui::StoryDialogBuilder::Build(DB::NewCanvas("StoryCanvas", root, 30));
-  // The props the story scripts bring on stage by template (the opening's backdrop among them), under
-  // the balloons and over the hidden menu.
-  auto* propCanvas = DB::NewCanvas("PropCanvas", root, 15);
-  auto* props = GameObject::Create("PrefabLoader", root)->AddComponent<script::JsPrefabLoader>();
-  props->m_groupSettings = {{PropGroup, propCanvas, "", ""}};
 }
 
 // The opening story's backdrop: the sky over the garden gate, a band across the top of the screen so the
@@ -184,7 +200,7 @@ GameObject* BuildHome(Transform* parent) {
   root->AddComponent<FieldManager>();
   auto* canvas = DB::NewCanvas("HomeCanvas", root->transform(), 10);
   BuildMainMenu(canvas);
-  AddStoryStage(root->transform());
+  AddStoryStage(root->transform(), talk, view.touchCamera ? view.touchCamera->gameObject() : nullptr);
   return root;
 }
 
@@ -276,6 +292,8 @@ MainMenu* BuildMainMenu(Transform* canvas) {
 void RegisterTemplates() {
   RegisterStoryDialogTemplates();
   ui::StoryDialogBuilder::RegisterFieldMapTemplate();
+  StoryProps::RegisterTemplates();
+  puppet::IconMarkerPool::RegisterPlaceholderIcons(Engine::Current());
   Engine::Current().RegisterTemplate(StageTemplate, BuildHome);
   Engine::Current().RegisterTemplate(OpeningBackdropTemplate, BuildOpeningBackdrop);
   script::ScriptStage::Register();

@@ -5,6 +5,8 @@
 // replaces the start-up's plain home stage ("Stage/Home") and registers the bridge's template.
 #include <string>
 
+#include "engine/Math.h"
+
 namespace engine {
 class GameObject;
 class Transform;
@@ -17,6 +19,9 @@ class MainMenu;
 namespace HomeStage {
 
 inline constexpr const char* StageTemplate = "Stage/Home";
+// The home screens' ink and paper.
+inline constexpr engine::Color Ink{0.16f, 0.14f, 0.12f, 1};
+inline constexpr engine::Color Paper{0.96f, 0.94f, 0.89f, 1};
 inline constexpr const char* StoryEntryTemplate = "StoryDialog/Entry";
 inline constexpr const char* StoryTerminatorTemplate = "StoryDialog/Terminator";
 // The group of the story's props ("PrefabLoader") and the opening's backdrop, loaded as "PropBg01".

@@ -76,13 +76,9 @@ void TheaterCamera::DORotate(Vector3 euler, float duration, const std::string& e
 engine::Task<void> TheaterCamera::WaitForRotate() { return m_motion.WaitForRotate(GetCancellationTokenOnDestroy()); }
 
 const foundation::ScriptBinding& TheaterCamera::GetBinding() const {
-  using C = TheaterCamera;
   static const foundation::ScriptBinding binding = [] {
     foundation::ScriptBinding b("TheaterCamera");
-    b.Property<C, bool>("Enable", [](C& c) { return c.Enable(); }, [](C& c, bool v) { c.SetEnable(v); })
-        .Op("SetIsoPosition", &C::SetIsoPosition, {"pos"});
-    script::AddMovableOperations(b);
-    return b.Op("GetSize", &C::GetSize).Op("SetSize", &C::SetSize, {"value"});
+    return script::AddCameraOperatorOperations(b);
   }();
   return binding;
 }

@@ -12,6 +12,8 @@
 #include "puppet/PuppetFace.h"
 #include "puppet/PuppetFigure.h"
 #include "puppet/PuppetSettings.h"
+#include "services/sound/PositionalSound.h"
+#include "services/sound/SoundEvents.h"
 #include "services/touch/TouchManager.h"
 
 namespace puppet {
@@ -44,17 +46,6 @@ Look LookOf(Kind kind) {
   return {S::Sphere, Vector3::one(), Color::white()};
 }
 
-MeshRenderer* Shape(const char* name, engine::Transform* parent, MeshRenderer::Shape shape, Vector3 pos, Vector3 scale,
-                    Color color, int order) {
-  auto* go = GameObject::Create(name, parent);
-  go->transform()->SetLocalPosition(pos);
-  go->transform()->SetLocalScale(scale);
-  auto* r = go->AddComponent<MeshRenderer>();
-  r->shape = shape;
-  r->SetColor(color);
-  r->SetSortingOrder(order);
-  return r;
-}
 
 GameObject* MakeBody(Kind kind, const std::string& body, HabitatType habitat, engine::Transform* parent) {
   const Look look = LookOf(kind);
@@ -63,15 +54,19 @@ GameObject* MakeBody(Kind kind, const std::string& body, HabitatType habitat, en
   root->SetActive(false);  // filled in before anything of it wakes
   // The motions move "Bob"; the figure keeps its own placement under it.
   auto* bob = GameObject::Create("Bob", root->transform());
-  engine::Transform* figureNode = Shape("Figure", bob->transform(), look.shape, {0, 0.5f * look.scale.y * unit, 0},
-                                        look.scale * unit, look.color, 0)->transform();
+  MeshRenderer* figure = Shape("Figure", bob->transform(), look.shape, {0, 0.5f * look.scale.y * unit, 0},
+                               look.scale * unit, look.color, 0);
+  engine::Transform* figureNode = figure->transform();
   // The face on the figure's front (towards the camera).
   const float faceZ = -0.5f;
   const Color eye(0.12f, 0.1f, 0.12f);
-  Shape("EyeL", figureNode, MeshRenderer::Shape::Sphere, {-0.18f, 0.12f, faceZ}, {0.12f, 0.14f, 0.05f}, eye, 2);
-  Shape("EyeR", figureNode, MeshRenderer::Shape::Sphere, {0.18f, 0.12f, faceZ}, {0.12f, 0.14f, 0.05f}, eye, 2);
+  MeshRenderer* eyeL = Shape("EyeL", figureNode, MeshRenderer::Shape::Sphere, {-0.18f, 0.12f, faceZ}, {0.12f, 0.14f, 0.05f}, eye, 2);
+  MeshRenderer* eyeR = Shape("EyeR", figureNode, MeshRenderer::Shape::Sphere, {0.18f, 0.12f, faceZ}, {0.12f, 0.14f, 0.05f}, eye, 2);
   auto* mouth = Shape("mouth", figureNode, MeshRenderer::Shape::Quad, {0, -0.16f, faceZ}, {0.26f, 0.04f, 1},
                       Color(0.55f, 0.12f, 0.15f), 2);
+  // The mouth is the face the figure shows to the front: turned upside down (it looks the same), it points
+  // its down along the body's up while the figure stands, the first of the four faces.
+  mouth->transform()->SetLocalEulerAngles({0, 0, 180});
   if (body != "Normal")
     Shape("Cap", figureNode, MeshRenderer::Shape::Cube, {0, 0.55f, 0}, {0.7f, 0.18f, 0.7f}, Color(0.35f, 0.45f, 0.85f), 1);
   DressFigure(kind, body, habitat, bob->transform());
@@ -82,8 +77,13 @@ GameObject* MakeBody(Kind kind, const std::string& body, HabitatType habitat, en
   anim->m_preloadAnimations = {"tati", "walk", "talk"};
   anim->defaultAnimation = "tati";
   root->AddComponent<foundation::AnimatedFaceID>();
+  // A face change is heard where the character stands, through the listener of its habitat.
+  auto* voice = root->AddComponent<services::SoundSource3D>();
+  voice->m_listenerType = habitat == HabitatType::Field ? services::ListenerType::Field : services::ListenerType::Theater;
+  root->AddComponent<services::SoundAnimationEvent>()->m_3DSoundSource = voice;
   auto* face = root->AddComponent<PuppetFace>();
   face->m_bodyObject = root->transform();
+  face->m_faceTargets = {mouth, eyeL, eyeR, figure};
   auto* talking = root->AddComponent<PlaceholderMouth>();
   talking->face = face;
   talking->mouth = mouth->transform();
@@ -108,6 +108,18 @@ GameObject* MakeCore(HabitatType habitat, engine::Transform* parent) {
 }
 
 }  // namespace
+
+MeshRenderer* Shape(const char* name, engine::Transform* parent, MeshRenderer::Shape shape, Vector3 pos, Vector3 scale,
+                    Color color, int order) {
+  auto* go = GameObject::Create(name, parent);
+  go->transform()->SetLocalPosition(pos);
+  go->transform()->SetLocalScale(scale);
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->shape = shape;
+  r->SetColor(color);
+  r->SetSortingOrder(order);
+  return r;
+}
 
 const char* KindName(Kind kind) {
   static const char* const names[] = {"Nuvo", "Fennik", "Irno", "Belgo", "Waddix", "Dace", "Hemi"};

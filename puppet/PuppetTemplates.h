@@ -8,6 +8,8 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/scene/Renderers.h"
 #include "puppet/PuppetKind.h"
 
 namespace engine {
@@ -25,6 +27,9 @@ inline constexpr const char* TheaterCoreTemplate = "Puppet/TheaterCore";
 inline constexpr const char* PlaceholderBodies[] = {"Normal", "Pajama"};
 
 const char* KindName(Kind kind);
+// One coloured shape of a placeholder look, placed and sized in its parent (also the story props').
+engine::MeshRenderer* Shape(const char* name, engine::Transform* parent, engine::MeshRenderer::Shape shape,
+                            engine::Vector3 pos, engine::Vector3 scale, engine::Color color, int order = 0);
 // "Puppet/<Kind>/<Body>/Field" or ".../Theater".
 std::string BodyAddress(Kind kind, const std::string& body, HabitatType habitat);
 // Registers the core shells and every placeholder body with the engine.

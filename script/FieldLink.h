@@ -1,8 +1,7 @@
 #pragma once
 // What the talk and the script-driven objects need of the field's icon markers and the puppets, each as
-// the smallest interface. The field and puppet code implements them when it lands; until then the
-// stand-ins below (StandInPuppet) and the scene's own objects serve. The main menu is reached as the
-// active control (IActiveControl) registered as "MainMenu".
+// the smallest interface, implemented by the icon-marker pool and the puppet master. The main menu is
+// reached as the active control (IActiveControl) registered as "MainMenu".
 #include "engine/Math.h"
 
 namespace script {

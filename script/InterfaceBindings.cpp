@@ -31,12 +31,21 @@ foundation::ScriptBinding& AddPrintableOperations(foundation::ScriptBinding& bin
       .Op("Text", &P::Text, {"msg", {"noWait", false}});
 }
 
+foundation::ScriptBinding& AddCameraOperatorOperations(foundation::ScriptBinding& binding) {
+  using C = ICameraOperator;
+  using S = IShootable;
+  binding.Property<C, bool>("Enable", [](C& c) { return c.Enable(); }, [](C& c, bool v) { c.SetEnable(v); })
+      .Op("SetIsoPosition", &C::SetIsoPosition, {"pos"});
+  return AddMovableOperations(binding).Op("GetSize", &S::GetSize).Op("SetSize", &S::SetSize, {"value"});
+}
+
 foundation::ScriptBinding& AddPuppetOperations(foundation::ScriptBinding& binding) {
   using P = IPuppet;
+  using A = IAnimatable;
   AddPrintableOperations(AddMovableOperations(binding));
   return binding.Op("DORotation", &P::DORotate, {"euler", "duration", {"easing", ""}})
-      .Custom<P>("PlayAnim", {"plays"},
-                 [](P& self, const foundation::ScriptArguments& args) {
+      .Custom<A>("PlayAnim", {"plays"},
+                 [](A& self, const foundation::ScriptArguments& args) {
                    std::vector<std::string> plays;
                    const foundation::JsonNode list = args.Node(0);
                    if (list.AsList())
@@ -49,8 +58,8 @@ foundation::ScriptBinding& AddPuppetOperations(foundation::ScriptBinding& bindin
                    self.PlayAnim(std::move(plays));
                    return foundation::ScriptResult();
                  })
-      .Op("WaitForAnimation", &P::WaitForAnimation, {{"normalizedTime", 1.0}})
-      .Op("IsAnimPlaying", &P::IsAnimPlaying)
+      .Op("WaitForAnimation", &A::WaitForAnimation, {{"normalizedTime", 1.0}})
+      .Op("IsAnimPlaying", &A::IsAnimPlaying)
       .Op("SetActive", &P::SetActive, {"value"})
       .Op("GetActive", &P::GetActive)
       .Op("ChangeBody", &P::ChangeBody, {"bodyName", {"hold", false}})

@@ -1,6 +1,6 @@
 #pragma once
-// The script operations of the shared interfaces, written once: every class that implements IMovable or
-// IPrintable offers them under the same names, parameters and defaults.
+// The script operations of the shared interfaces, written once: every class that implements one of them
+// offers them under the same names, parameters and defaults.
 #include "foundation/core/ScriptBinding.h"
 
 namespace script {
@@ -9,7 +9,9 @@ namespace script {
 foundation::ScriptBinding& AddMovableOperations(foundation::ScriptBinding& binding);
 // SetBalloonType ... Text (IPrintable).
 foundation::ScriptBinding& AddPrintableOperations(foundation::ScriptBinding& binding);
-// Both of the above, the animation, activity and body operations and the IsTweet and IsTheaterActive
+// Enable, SetIsoPosition, the IMovable operations, GetSize and SetSize (ICameraOperator).
+foundation::ScriptBinding& AddCameraOperatorOperations(foundation::ScriptBinding& binding);
+// The IMovable and IPrintable operations, the animation (IAnimatable), activity and body operations and the IsTweet and IsTheaterActive
 // properties (IPuppet). PlayAnim hands each entry of its list on as the entry's JSON text.
 foundation::ScriptBinding& AddPuppetOperations(foundation::ScriptBinding& binding);
 

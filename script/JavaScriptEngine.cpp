@@ -18,14 +18,6 @@ using foundation::JsonValue;
 using foundation::ScriptRef;
 using foundation::ScriptResult;
 
-bool EngineTemplateLoader::IsLoaded(const std::string& templateName) const { return m_loaded.count(templateName) > 0; }
-
-void EngineTemplateLoader::Load(const std::string& templateName) {
-  if (IsLoaded(templateName)) return;
-  m_loaded.insert(templateName);
-  engine::Engine::Current().Instantiate(templateName);
-}
-
 void TextQueue::Push(std::string text) {
   std::lock_guard lock(m_mutex);
   m_items.push_back(std::move(text));
@@ -58,28 +50,11 @@ std::size_t TextQueue::Count() const {
 }
 
 namespace {
-// The start-up's dynamic object-template manager as the engine's template loader.
-class PrefabManagerLoader : public IDynamicTemplateLoader {
- public:
-  bool IsLoaded(const std::string& name) const override {
-    auto* m = boot::DynamicPrefabManager::TryInstance();
-    return !m || !m->IsRegistered(name) || m->IsLoaded(name);
-  }
-  void Load(const std::string& name) override {
-    if (auto* m = boot::DynamicPrefabManager::TryInstance(); m && m->IsRegistered(name)) m->RequestPrefab(name);
-  }
-};
-
-// The manager tells its names to the registry's dynamic targets.
-class RegistryDynamicTargets : public boot::IDynamicTargets {
- public:
-  void AddDynamicTarget(const std::string& targetName, engine::Component* owner) override {
-    foundation::ScriptRegistry::Get().AddDynamicTarget(targetName, owner);
-  }
-  void RemoveDynamicTarget(const std::string& targetName) override {
-    foundation::ScriptRegistry::Get().RemoveDynamicTarget(targetName);
-  }
-};
+// Whether the screen of a dynamic target is there (or cannot come: no manager, or not its name).
+bool TemplateLoaded(const std::string& name) {
+  auto* m = boot::DynamicPrefabManager::TryInstance();
+  return !m || !m->IsRegistered(name) || m->IsLoaded(name);
+}
 
 // Text that is already JSON of a string, list or object reaches the page as that data.
 bool IsJsonData(const std::string& s) {
@@ -228,8 +203,6 @@ void JavaScriptEngine::AwakeChild() {
   auto* clockOwner = &engine::Engine::Current();
   m_runtime = std::make_unique<JsRuntime>([this](std::string message) { m_commandQueue.Push(std::move(message)); },
                                           [clockOwner] { return clockOwner->time.unscaledTime; }, timeLimitSeconds);
-  auto& e = engine::Engine::Current();
-  if (!e.GetService<boot::IDynamicTargets>()) e.SetService<boot::IDynamicTargets>(std::make_shared<RegistryDynamicTargets>());
   // The level and board code send their triggers through the bridge service.
   engine::Engine::Current().SetService<foundation::IScriptBridge>(
       std::shared_ptr<foundation::IScriptBridge>(std::shared_ptr<void>(), this));
@@ -278,16 +251,6 @@ void JavaScriptEngine::SetReady() {
 
 void JavaScriptEngine::Update() { ProcessFrame(); }
 
-IDynamicTemplateLoader& JavaScriptEngine::TemplateLoader() {
-  if (auto* l = foundation::FindService<IDynamicTemplateLoader>()) return *l;
-  if (boot::DynamicPrefabManager::TryInstance()) {
-    static PrefabManagerLoader managerLoader;
-    return managerLoader;
-  }
-  if (!m_standInLoader) m_standInLoader = std::make_shared<EngineTemplateLoader>();
-  return *m_standInLoader;
-}
-
 void JavaScriptEngine::ProcessFrame() {
   m_runtime->RunTimers();
   auto& registry = foundation::ScriptRegistry::Get();
@@ -306,7 +269,8 @@ void JavaScriptEngine::ProcessFrame() {
     if (!message.AsDictionary() && !message.AsList()) continue;
     const JsonNode data = message.AsDictionary() ? message["data"] : JsonNode();
     const std::string to = data.AsDictionary() ? TextAt(data, "to") : std::string();
-    if (data.AsDictionary() && registry.IsDynamicTarget(to) && !TemplateLoader().IsLoaded(to)) {
+    if (data.AsDictionary() && registry.IsDynamicTarget(to) && !TemplateLoaded(to) &&
+        !registry.FindTarget(to)) {
       if (std::find(noted.begin(), noted.end(), to) == noted.end()) noted.push_back(to);
       setAside.push_back(std::move(raw));
       continue;
@@ -316,7 +280,8 @@ void JavaScriptEngine::ProcessFrame() {
   m_batchingReplies = false;
   FlushReplies();
   if (!setAside.empty()) {
-    for (const auto& name : noted) TemplateLoader().Load(name);
+    if (auto* manager = boot::DynamicPrefabManager::TryInstance())
+      for (const auto& name : noted) manager->RequestPrefab(name);
     for (auto& text : setAside) m_commandQueue.Push(std::move(text));
   }
   std::string js;

@@ -28,26 +28,6 @@
 
 namespace script {
 
-// What the engine needs of the dynamic object-template manager: whether a template is there, and a
-// request to load it (templates loaded or loading are ignored).
-class IDynamicTemplateLoader {
- public:
-  virtual ~IDynamicTemplateLoader() = default;
-  virtual bool IsLoaded(const std::string& templateName) const = 0;
-  virtual void Load(const std::string& templateName) = 0;
-};
-
-// Stand-in without the start-up's dynamic object-template manager (which serves the engine otherwise):
-// loading makes the engine template of that name at once, once.
-class EngineTemplateLoader : public IDynamicTemplateLoader {
- public:
-  bool IsLoaded(const std::string& templateName) const override;
-  void Load(const std::string& templateName) override;
-
- private:
-  std::set<std::string> m_loaded;
-};
-
 // A FIFO of texts that any thread may add to; emptied on the main thread.
 class TextQueue {
  public:
@@ -132,7 +112,6 @@ class JavaScriptEngine : public foundation::SingletonBehaviour<JavaScriptEngine>
   static engine::Task<void> AwaitRoutine(engine::Handle<JavaScriptEngine> self, std::int64_t id,
                                          engine::Task<std::optional<foundation::JsonValue>> routine, std::string raw);
   engine::Task<void> StartTask(engine::CancellationToken token);
-  IDynamicTemplateLoader& TemplateLoader();
 
   std::unique_ptr<JsRuntime> m_runtime;
   TextQueue m_commandQueue;
@@ -142,7 +121,6 @@ class JavaScriptEngine : public foundation::SingletonBehaviour<JavaScriptEngine>
   std::size_t m_runningRoutines = 0;
   bool m_batchingReplies = false;
   std::string m_replyBatch;
-  std::shared_ptr<EngineTemplateLoader> m_standInLoader;
 };
 
 }  // namespace script

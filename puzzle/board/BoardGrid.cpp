@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "foundation/appstate/ScriptRegistry.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardServices.h"
@@ -29,6 +31,9 @@ float SlotOutline::GetRotation(SlotOutlineType type, int d) {
 const foundation::ScriptBinding& BoardGrid::GetBinding() const {
   static const foundation::ScriptBinding binding =
       foundation::ScriptBinding("BoardGrid")
+          .Op("GetTilemapPosition", &BoardGrid::GetTilemapPosition, {"_position"})
+          .Op("GetSystemCanvasPositionOnTilemap", &BoardGrid::GetSystemCanvasPositionOnTilemap, {"tilemapPosition"})
+          .Op("SetWorldPosition", &BoardGrid::SetWorldPosition, {"objectName", "position"})
           .Op("TestTogglePredictionBoardTile", &BoardGrid::TestTogglePredictionBoardTile)
           .Field("IsEnablePredictionBoardTile", &BoardGrid::IsEnablePredictionBoardTile);
   return binding;
@@ -42,6 +47,14 @@ void BoardGrid::AwakeChild() {
 
 Vector3 BoardGrid::GetTilemapPosition(Vector2Int p) const {
   return {origin.x + p.x * cellSize, origin.y + p.y * cellSize, origin.z};
+}
+
+Vector3 BoardGrid::GetSystemCanvasPositionOnTilemap(Vector2Int p) const {
+  return Services::LevelFlow().WorldToSystemCanvas(GetTilemapPosition(p));
+}
+
+void BoardGrid::SetWorldPosition(const std::string& objectName, Vector3 position) {
+  if (auto* go = engine::Engine::Current().Find(objectName)) go->transform()->SetPosition(position);
 }
 
 namespace {

@@ -61,6 +61,10 @@ class BoardGrid : public foundation::SingletonBehaviour<BoardGrid>, public found
   Vector2Int WorldToCell(Vector3 world) const;
   void SetSlotTile(Vector2Int slotPos);
   void SetSlotOutlineTile(Vector2Int position, SlotOutlineType type, int outlineDirection);
+  // For the story scripts: a cell's centre on the system canvas (to point at it from the interface), and
+  // a named scene object put at a world point (nothing when no object has that name).
+  Vector3 GetSystemCanvasPositionOnTilemap(Vector2Int tilemapPosition) const;
+  void SetWorldPosition(const std::string& objectName, Vector3 position);
   void Clear() { m_tiles.clear(); }
 
   // Developer overlays. Supply paths: red where the slot's supply source priority is 1, blue where it is

@@ -71,6 +71,8 @@ class ILevelFlow {
   virtual void OnStalemateUnresolved() {}
   virtual bool IsSendMatchTrigger() const { return false; }
   virtual std::string MatchTriggerName() const { return {}; }
+  // A board-camera world point on the system canvas, from its centre; the origin without a level camera.
+  virtual engine::Vector3 WorldToSystemCanvas(engine::Vector3) const { return {}; }
 };
 
 class NullLevelFlow : public ILevelFlow {

@@ -185,6 +185,7 @@ class LevelFlow : public board::ILevelFlow
   void SendGeneratingBombTrigger(PieceType type) override { triggers.SendGeneratingBombTrigger(type); }
   void TryApplySubTargetReward() override { subTargets.TryApplyReward(); }
   void GenerateSpecialBombIfExist() override { gauge.GenerateSpecialBombIfExist(); }
+  engine::Vector3 WorldToSystemCanvas(engine::Vector3 world) const override { return mainCamera.WorldToSystemCanvas(world); }
   int RemainMove() const override { return moves.RemainMove(); }
   void ConsumeMove() override { moves.ConsumeMove(); }
   engine::Observable<engine::Unit> OnConsumeMoveObservable() override { return moves.OnConsumeMoveObservable(); }

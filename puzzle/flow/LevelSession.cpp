@@ -76,7 +76,9 @@ LevelSession::~LevelSession() {
   if (scene.board) scene.board->SetIsAutoPlay(false);
 }
 
-void LevelSession::Start(const board::LevelData& level) { flow->Begin(&level); }
+void LevelSession::Start(const board::LevelData& level) {
+  flow->Begin(&level, gimmicks::MimletTypeString::GetMimletName());
+}
 
 LevelOutcome LevelSession::Outcome() const {
   LevelOutcome o;

@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "boot/AutoPilot.h"
 #include "boot/SceneTransitionManager.h"
+#include "engine/ui/Selectable.h"
 #include "engine/Log.h"
 #include "services/dev/DebugButton.h"
 #include "engine/GameObject.h"
@@ -100,7 +102,9 @@ engine::Task<void> AnswerMessage(std::string key, int position) {
       "the message " + key + " offers its button " + std::to_string(position)));
 }
 
-engine::Task<int> ReadOpeningStory() {
+// Reads the story on the home field until the menu comes back: every line tapped on, every question
+// answered; the lines read.
+engine::Task<int> ReadStory() {
   const auto shown = [](const char* path) {
     auto* go = FindObjectByPath(path);
     return go && go->activeInHierarchy();
@@ -110,7 +114,14 @@ engine::Task<int> ReadOpeningStory() {
   int lines = 0;
   for (; lines < 200; ++lines) {
     MT_STEP(UITest::WaitFor(std::make_shared<UITest::BoolCondition>(
-        [shown] { return shown("WaitForInput") || shown("Button_Puzzle"); }, "a story line or the menu")));
+        [shown] { return shown("WaitForInput") || boot::AutoPilot::StoryAnswer() || shown("Button_Puzzle"); },
+        "a story line, a story question or the menu")));
+    // A question of the story (a choice, a reward, the diary) is answered as the auto-pilot does.
+    if (!shown("WaitForInput") && boot::AutoPilot::StoryAnswer()) {
+      MT_STEP(UITest::Wait(0.3));
+      if (auto* answer = boot::AutoPilot::StoryAnswer()) answer->Press();
+      continue;
+    }
     if (!shown("WaitForInput")) break;
     MT_STEP(UITest::Wait(0.3));
     if (shown("WaitForInput")) MT_STEP(UITest::Press("WaitForInput"));
@@ -232,7 +243,7 @@ engine::Task<void> FirstPlayTest::FromFreshInstall() {
   MT_STEP(AnswerDialog(net::DownloadProc::kCompleteButton));
   MT_STEP(WaitFor(saw("Home")));
   // The first story scene plays on the field: each line is tapped on until the menu comes back.
-  engine::Task<int> reading = ReadOpeningStory();
+  engine::Task<int> reading = ReadStory();
   const int lines = co_await reading;
   std::printf("scenario: story lines read %d\n", lines);
   std::fflush(stdout);
@@ -251,6 +262,9 @@ engine::Task<void> FirstPlayTest::FromFreshInstall() {
   std::printf("scenario: level result %s\n", result ? result->text().c_str() : "(no text)");
   std::fflush(stdout);
   MT_STEP(WaitFor(saw("Home")));
+  // Back home, the next chapter plays before the menu comes back.
+  engine::Task<int> next = ReadStory();
+  co_await next;
   MT_STEP(WaitFor(Appeared("Button_Puzzle")));
 }
 
@@ -345,7 +359,7 @@ bool ScenarioHarness::Start(const ScenarioEntry& entry, const std::string& name)
   if (m_entry->startUp == ScenarioEntry::StartUp::OpeningRead) {
     // Runs on the host beside the routines and ends with it.
     (void)UITest::mb();
-    ReadOpeningStory().Forget();
+    ReadStory().Forget();
   }
   return StartRoutine();
 }

@@ -134,6 +134,8 @@ TEST_P(ScenarioTest, PassesDoingWhatItsNameSays) {
                                       R"("event":"level_start")", R"("event":"level_)"}),
               "")
         << events;
+    // The level's Mimlet is the player's puzzle puppet, by its settings' name.
+    EXPECT_NE(events.find(R"("Mimlet":"Nuvo")"), std::string::npos) << events;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "tests/net/GameServerSupport.h"
 #include "api/Messages.h"
 #include "boot/AutoPilot.h"
+#include "boot/CorporateLogo.h"
 #include "boot/GameBoot.h"
 #include "boot/SceneTransitionManager.h"
 #include "boot/TitleProc.h"
@@ -31,6 +32,7 @@
 #include "foundation/appstate/AppData.h"
 #include "foundation/appstate/Inventory.h"
 #include "foundation/persistence/SaveData.h"
+#include "foundation/presentation/TouchUtil.h"
 #include "net/NetManager.h"
 #include "net/NetSettings.h"
 #include "net/NetUtil.h"
@@ -148,6 +150,35 @@ TEST_F(BootEndToEndTest, AFreshStartGoesFromTheTitleThroughTermsLoginAndDownload
   const auto stored = fetch.GetResult();
   ASSERT_TRUE(stored.count("Inventory")) << "the server holds the uploaded inventory";
   EXPECT_NE(stored.at("Inventory").find("\"count\":25"), std::string::npos) << stored.at("Inventory");
+}
+
+// The corporate logo opens the game: a tap hurries it on, and it leaves once the title stands. The client
+// stopped meanwhile (the test's teardown) ends the stage change that waits for the logo without touching
+// the manager that is gone.
+TEST_F(BootEndToEndTest, ATapHurriesTheCorporateLogoWhichLeavesOnceTheTitleStands) {
+  engine::Handle<boot::CorporateLogo> logo;
+  ASSERT_TRUE(StepUntil([&] {
+    logo = engine->FindObjectOfType<boot::CorporateLogo>();
+    return logo && logo->IsWatchingTouches();
+  }));
+  for (bool* press : {&foundation::TouchUtil::PressBegin(), &foundation::TouchUtil::PressEnded()}) {
+    *press = true;
+    engine->Step(1.0 / 60.0);
+    engine->Step(1.0 / 60.0);
+    *press = false;
+  }
+  ASSERT_TRUE(logo);
+  EXPECT_EQ(logo->SkipCount(), 1);
+  ASSERT_TRUE(StepUntil([&] { return AtStage("Title"); })) << fmt::format("{}", fmt::join(flow, ", "));
+  EXPECT_TRUE(StepUntil([&] { return !logo || !logo->gameObject()->activeInHierarchy(); }));
+
+  // A second start stopped while its logo still shows.
+  StopClient();
+  StartClient();
+  ASSERT_TRUE(StepUntil([&] { return AtStage("Title"); }));
+  ASSERT_NE(engine->FindObjectOfType<boot::CorporateLogo>(), nullptr);
+  StopClient();
+  StartClient();
 }
 
 // A file catalogue that does not read, or lists a changed file without its size, is told at the title with

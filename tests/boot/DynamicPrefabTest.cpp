@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BootTestSupport.h"
+#include "foundation/appstate/ScriptRegistry.h"
 
 namespace boottest {
 namespace {
@@ -57,6 +58,9 @@ TEST_F(DynamicPrefabTest, TwoLoadsInOneFrameShareOneInstanceNamedAsItsTemplate) 
   EXPECT_EQ(a->gameObject()->name(), "CoinShop");
   EXPECT_EQ(a->transform()->parent(), parent);
   EXPECT_TRUE(manager->IsLoaded("CoinShop"));
+  // No script page runs yet: the names wait in the script registry for the page that comes later.
+  EXPECT_TRUE(foundation::ScriptRegistry::Get().IsDynamicTarget("CoinShop"));
+  EXPECT_TRUE(foundation::ScriptRegistry::Get().IsDynamicTarget("PlainScreen"));
   auto byClassName = manager->LoadPrefab<PlainScreen>();
   EXPECT_NE(Await(byClassName), nullptr) << "a class without a prefab name loads under its own name";
 }
@@ -91,6 +95,7 @@ TEST_F(DynamicPrefabTest, UnknownNamesAndADestroyedRegister) {
   scene.Step(3);
   EXPECT_FALSE(shop) << "the register's instances go with it";
   EXPECT_FALSE(manager->IsRegistered("CoinShop"));
+  EXPECT_FALSE(foundation::ScriptRegistry::Get().IsDynamicTarget("CoinShop"));
   auto gone = manager->LoadPrefab<ShopScreen>();
   EXPECT_TRUE(gone.IsFaulted());
 }

@@ -29,10 +29,23 @@
 #include "field/GrowManager.h"
 #include "field/HomeStage.h"
 #include "field/MainMenu.h"
+#include "field/StoryDialog.h"
+#include "foundation/presentation/IsoElements.h"
 #include "net/NetSettings.h"
 #include "net/masterdata/MasterDataSettings.h"
 #include "script/JavaScriptEngine.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Light.h"
+#include "puppet/IconMarker.h"
+#include "puppet/IconMarkerPool.h"
+#include "script/CanvasPrefabControl.h"
+#include "script/IsoPrefabControl.h"
+#include "script/Talk.h"
+#include "services/sound/PositionalSound.h"
+#include "services/sound/SoundStartup.h"
 #include "ui/puzzle-select/PuzzleSelectDialog.h"
+#include "ui/script/FieldMap.h"
+#include "ui/settings/DiaryDialog.h"
 #include "ui/stages/BootScreens.h"
 
 namespace {
@@ -58,6 +71,9 @@ class HomeEndToEndTest : public ::testing::Test {
     field::RegisterFieldContent();
     field::HomeStage::RegisterTemplates();
     puppet::RegisterPuppetContent(*game);
+    services::SoundStartOptions sound;
+    sound.sheetFolder = fs::path(MT_SOURCE_DIR) / "content" / "sound";
+    services::CreateSoundManager(sound);
     engine::Assets::Get().SetArtFolder(MT_ART_DIR);
     boot::BootOptions options;
     options.contentFolder = fs::path(MT_SOURCE_DIR) / "content";
@@ -81,6 +97,25 @@ class HomeEndToEndTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return done();
+  }
+  // Into the room and out again: the outdoor field's scene starts anew, as on a later visit.
+  bool VisitTheFieldAgain(field::MainMenu* menu) {
+    auto* fieldManager = field::FieldManager::TryInstance();
+    auto* grow = field::GrowManager::TryInstance();
+    auto changed = [&](const char* name) {
+      return grow->FieldName() == name && !fieldManager->IsChangingField() && menu->IsWaiting();
+    };
+    if (!StepUntil([&] { return menu->IsWaiting(); })) return false;
+    menu->ButtonAt(field::MenuButtons::EntranceButton)->Press();
+    if (!StepUntil([&] { return changed("Room"); })) return false;
+    menu->ButtonAt(field::MenuButtons::ExitButton)->Press();
+    return StepUntil([&] { return grow->FieldName() == "Field" && !fieldManager->IsChangingField(); });
+  }
+  // A logged line holding `part`, other than those that start with `except` (when given).
+  bool Logged(const std::string& part, const std::string& except = "") {
+    for (const auto& l : engine::Log::RecentLines())
+      if (l.text.find(part) != std::string::npos && (except.empty() || !l.text.starts_with(except))) return true;
+    return false;
   }
   std::string Eval(const std::string& code) {
     auto* js = script::JavaScriptEngine::TryInstance();
@@ -148,6 +183,147 @@ TEST_F(HomeEndToEndTest, AfterTheDownloadTheFieldStandsWithTheMenuOverIt) {
   })) << Eval("Story.log.join()");
   EXPECT_EQ(game->FindObjectOfType<ui::PuzzleSelectDialog>()->Level(), 1);
   EXPECT_NE(Eval("Story.log.join()").find("trigger:puzzle,field:puzzle"), std::string::npos);
+}
+
+// The menu's screens stay open over the field once the first chapter is over: the auto-pilot that answers
+// the story's own screens leaves alone what the player opened (it once closed the map and the diary list
+// the moment they showed, so the menu seemed to open nothing). Each closes through its own close button.
+TEST_F(HomeEndToEndTest, TheMenuButtonsOpenTheirScreensAndTheyStayUntilClosed) {
+  ASSERT_TRUE(StepUntil([&] { return Eval("Story.log.join()").find("field:ready") != std::string::npos; }))
+      << Eval("Story.log.join()");
+  auto* menu = game->FindObjectOfType<field::MainMenu>();
+  ASSERT_NE(menu, nullptr);
+  auto shown = [&](const char* name) {
+    auto* go = game->Find(name);
+    return go && go->activeInHierarchy();
+  };
+  auto closeOf = [&]<class T>(T*) -> std::function<engine::Button*()> {
+    return [&] {
+      auto* dialog = game->FindObjectOfType<T>();
+      return dialog ? dialog->m_closeButton.Get() : nullptr;
+    };
+  };
+  const std::tuple<field::MenuButtons, const char*, std::function<engine::Button*()>> cases[] = {
+      {field::MenuButtons::MapButton, "FieldMap", closeOf(static_cast<ui::FieldMap*>(nullptr))},
+      {field::MenuButtons::StoryButton, "StoryDialog", closeOf(static_cast<field::StoryDialog*>(nullptr))},
+      {field::MenuButtons::DiaryButton, "DiarySelect", closeOf(static_cast<ui::DiarySelectDialog*>(nullptr))},
+  };
+  for (const auto& [button, screen, closeButton] : cases) {
+    SCOPED_TRACE(screen);
+    ASSERT_TRUE(StepUntil([&] { return menu->IsWaiting(); }));
+    menu->ButtonAt(button)->Press();
+    ASSERT_TRUE(StepUntil([&] { return shown(screen); })) << Eval("Story.log.join()");
+    // Far longer than the auto-pilot looks at a screen before it answers.
+    const double opened = game->time.time;
+    ASSERT_TRUE(StepUntil([&] { return !shown(screen) || game->time.time - opened > 5; }));
+    ASSERT_TRUE(shown(screen)) << "the screen closed by itself";
+    engine::Button* close = closeButton();
+    ASSERT_NE(close, nullptr);
+    close->Press();
+    EXPECT_TRUE(StepUntil([&] { return !shown(screen); }));
+  }
+}
+
+// What a player meets in chapters 2 and 3, each played on a later visit of the outdoor field through the
+// shipped scripts, the real home stage and its screens (the auto-pilot taps the lines on and answers).
+TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheField) {
+  struct Seen {
+    bool theatreCamera = false, titleCard = false, choice = false, console = false, reward = false, lampHeard = false;
+    bool floatButton = false, letter = false, fieldMap = false, loginBonus = false, diaryList = false, diaryPage = false;
+    bool chair = false, marker = false, pointer = false;
+    int enabledCameras = 99;
+    float birdWalked = 0;
+  } seen;
+  auto shown = [&](const char* name) {
+    auto* go = game->Find(name);
+    return go && go->activeInHierarchy();
+  };
+  auto watch = [&] {
+    auto* talk = script::Talk::TryInstance();
+    if (talk && talk->Mode() == script::TalkMode::Theater) {
+      auto* camera = game->Find("TheaterCamera");
+      seen.theatreCamera |= camera && camera->GetComponent<engine::Camera>()->isActiveAndEnabled();
+      seen.enabledCameras = std::min(seen.enabledCameras, static_cast<int>(engine::Camera::allCameras().size()));
+    }
+    if (auto* card = game->Find("TitleCard")) seen.titleCard |= card->GetComponent<script::CanvasPrefabControl>() != nullptr;
+    seen.choice |= shown("SelectDialog2");
+    seen.console |= shown("ConsoleDialog");
+    seen.reward |= shown("RewardDialog");
+    if (auto* lamp = game->Find("StageLamp")) {
+      auto* source = lamp->GetComponent<services::SoundSource3D>();
+      auto* listeners = services::Field3DListenerManager::TryInstance();
+      seen.lampHeard |= source && source->m_source.cueName == "se_st_pop01" && source->m_source.playback() != 0 &&
+                        listeners &&
+                        source->AttachedListener() == listeners->GetListener(services::ListenerType::Theater)->Listener().get();
+    }
+    if (auto* bird = game->Find("Bird")) {
+      auto* control = bird->GetComponent<script::IsoPrefabControl>();
+      const engine::Vector3 p = control->IsoObject()->position();
+      seen.birdWalked = std::max(seen.birdWalked, (p - engine::Vector3(7, -7, 0)).magnitude());
+    }
+    seen.floatButton |= shown("FloatButton");
+    seen.letter |= game->Find("Letter") != nullptr;
+    seen.fieldMap |= shown("FieldMap");
+    seen.loginBonus |= shown("LoginBonusDialog");
+    if (auto* list = game->FindObjectOfType<ui::DiarySelectDialog>(); list && list->gameObject()->activeInHierarchy())
+      seen.diaryList |= !list->m_entryList.empty();
+    seen.diaryPage |= shown("DiaryDetail");
+    seen.chair |= game->Find("Chair") != nullptr;
+    seen.pointer |= shown("PunchHole");
+    if (auto* pool = puppet::IconMarkerPool::TryInstance())
+      for (const auto& marker : pool->Markers()) seen.marker |= marker && marker->gameObject()->activeSelf();
+  };
+  auto until = [&](const std::function<bool()>& done) {
+    return StepUntil([&] {
+      watch();
+      return done();
+    });
+  };
+  auto storyLog = [&] { return Eval("Story.log.join()"); };
+  auto* menu = [&]() -> field::MainMenu* {
+    until([&] { return Eval("Story.log.join()").find("field:ready") != std::string::npos; });
+    return game->FindObjectOfType<field::MainMenu>();
+  }();
+  ASSERT_NE(storyLog().find("chapter1:done"), std::string::npos) << storyLog();
+  EXPECT_TRUE(seen.pointer) << "before the first level the tutorial's pointer rings the level button";
+
+  // Chapter 2: the theatre, through its own camera.
+  ASSERT_TRUE(VisitTheFieldAgain(menu));
+  ASSERT_TRUE(until([&] { return storyLog().find("chapter2:done") != std::string::npos; })) << storyLog();
+  EXPECT_TRUE(seen.theatreCamera);
+  EXPECT_GE(seen.enabledCameras, 1) << "the screen never goes black in the theatre";
+  EXPECT_TRUE(seen.titleCard && seen.choice && seen.console && seen.reward);
+  EXPECT_TRUE(seen.lampHeard) << "the stage lamp is heard through the theatre's listener";
+  EXPECT_EQ(game->Find("StageLamp"), nullptr) << "the theatre's props go with the scene";
+  const engine::Color stageLight = game->Find("StageLight")->GetComponent<engine::Light>()->color;
+  EXPECT_NEAR(stageLight.b, 0.9f, 1e-4f) << "the theatre is lit by the moon the light mixer blends in";
+  ASSERT_TRUE(until([&] { return script::Talk::Instance()->Mode() == script::TalkMode::Tweet; }));
+  EXPECT_TRUE(game->Find("FieldCamera")->GetComponent<engine::Camera>()->isActiveAndEnabled());
+
+  // Chapter 3: props on the field and the screens of the story.
+  ASSERT_TRUE(VisitTheFieldAgain(menu));
+  ASSERT_TRUE(until([&] { return storyLog().find("chapter3:done") != std::string::npos; })) << storyLog();
+  EXPECT_GT(seen.birdWalked, 5) << "the bird walked in along its path";
+  EXPECT_TRUE(seen.floatButton && seen.letter && seen.fieldMap && seen.loginBonus);
+  EXPECT_TRUE(seen.diaryList && seen.diaryPage) << storyLog();
+  EXPECT_TRUE(seen.chair);
+  EXPECT_TRUE(seen.marker) << "Tavi off the screen is shown by a marker at its edge";
+
+  // The diary button opens the list of the pages the chapters unlocked.
+  seen.diaryList = false;
+  ASSERT_TRUE(StepUntil([&] { return menu->IsWaiting(); }));
+  game->StepFrames(30);
+  menu->ButtonAt(field::MenuButtons::DiaryButton)->Press();
+  ASSERT_TRUE(until([&] { return seen.diaryList; })) << storyLog() << " menu passes " << menu->Passes();
+  EXPECT_NE(storyLog().find("diary:list 2"), std::string::npos) << storyLog();
+  // Entering the room clears the field's furniture.
+  ASSERT_TRUE(StepUntil([&] { return menu->IsWaiting(); }));
+  menu->ButtonAt(field::MenuButtons::EntranceButton)->Press();
+  ASSERT_TRUE(StepUntil([&] { return field::GrowManager::TryInstance()->FieldName() == "Room"; }));
+  ASSERT_TRUE(StepUntil([&] { return !field::FieldManager::TryInstance()->IsChangingField(); }));
+  EXPECT_EQ(game->Find("Chair"), nullptr);
+  // The journey's print is the program's own, not this stage's.
+  EXPECT_FALSE(Logged("is not found.", "Journey ")) << storyLog();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "services/touch/TouchManager.h"
 #include "puppet/AddressableAnimator.h"
 #include "puppet/PuppetFace.h"
+#include "services/sound/PositionalSound.h"
 #include "script/TextDisplay.h"
 #include "script/TextDisplayControl.h"
 #include "tests/puppet/PuppetTestSupport.h"
@@ -329,6 +330,23 @@ TEST(PuppetCoreTest, SpeakingMovesTheMouthForTheTalkTimeOut) {
   EXPECT_FALSE(core->Face()->IsTalk()) << "4 s after the line began";
   s.Step(1);
   EXPECT_FALSE(mouth->IsOpen());
+}
+
+TEST(PuppetCoreTest, AFaceChangeIsHeardThroughTheListenerOfItsHabitat) {
+  PuppetScene s;
+  auto* listeners = engine::GameObject::Create("Listeners")->AddComponent<services::Field3DListenerManager>();
+  listeners->m_theaterListener =
+      s.theaterRoom->gameObject()->GetComponentInChildren<engine::Camera>()->gameObject()->AddComponent<services::SoundListener3D>();
+  PuppetCore* core = OnStage(s, "Tavi", Kind::Irno);
+  s.Step(3);
+  auto* voice = core->Model()->GetComponent<services::SoundSource3D>();
+  ASSERT_NE(voice, nullptr);
+  EXPECT_EQ(voice->m_source.cueName, "") << "standing, the figure shows its front face";
+  core->Model()->transform()->Find("Bob")->SetLocalEulerAngles({0, 0, 90});
+  s.Step(2);
+  EXPECT_EQ(core->Face()->ValidFaceId(), 1);
+  EXPECT_EQ(voice->m_source.cueName, "se_char_fennik_hand");
+  EXPECT_EQ(voice->AttachedListener(), listeners->m_theaterListener->Listener().get());
 }
 
 TEST(PuppetCoreTest, ChangeBodyWithHoldKeepsTheCostume) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "boot/DynamicPrefabManager.h"
 #include "engine/Task.h"
+#include "foundation/appstate/ScriptRegistry.h"
 #include "tests/script/ScriptTestSupport.h"
 
 namespace script::test {
@@ -150,18 +152,29 @@ TEST_F(JavaScriptEngineTest, ReadinessAnswersFirstThenStartsTheScript) {
 
 TEST_F(JavaScriptEngineTest, DynamicTargetsHoldTheirMessagesUntilTheTemplateLoadsOnce) {
   int loads = 0;
-  eng.RegisterTemplate("Later", [&](engine::Transform*) {
+  eng.RegisterTemplate("Later", [&](engine::Transform* parent) {
     ++loads;
-    auto* go = engine::GameObject::Create("Later");
+    auto* go = engine::GameObject::Create("Later", parent);
     JavaScriptEngine::AddTarget(go->AddComponent<Probe>(), "Later");
     return go;
   });
-  foundation::ScriptRegistry::Get().AddDynamicTarget("Later", root);
+  // The start-up's manager and a register naming the screen, as the game has them.
+  auto* managerGo = engine::GameObject::Create("DynamicPrefabManager");
+  managerGo->AddComponent<boot::DynamicPrefabManager>();
+  auto* reg = managerGo->AddComponent<boot::DynamicPrefabRegister>();
+  reg->m_parent = managerGo->transform();
+  reg->m_prefabs = {{"Later", "Later"}};
+  eng.StepFrames(1);
+  ASSERT_TRUE(foundation::ScriptRegistry::Get().IsDynamicTarget("Later"));
   Post("call('Later','Add',{a:1}); call('Probe','Yes'); call('Later','Add',{a:2}); call('Later','Add',{a:3})");
   EXPECT_EQ(Replies(), "[{\"id\":2,\"value\":true}]");
-  eng.StepFrames(1);
+  for (int i = 0; i < 5 && Eval("replies.length") != "4"; ++i) eng.StepFrames(1);
   EXPECT_EQ(Eval("replies.map(r => r.id + ':' + r.value).join()"), "2:true,1:3,3:4,4:5");
   EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(boot::DynamicPrefabManager::Instance()->IsLoaded("Later"));
+  // Once the screen is live, its messages are answered in the frame they arrive.
+  Post("call('Later','Add',{a:9})");
+  EXPECT_EQ(Eval("replies[replies.length - 1].id + ':' + replies[replies.length - 1].value"), "5:11");
 }
 
 TEST_F(JavaScriptEngineTest, RegistrationKeepsTheFirstOfANameAndOneNamePerObject) {

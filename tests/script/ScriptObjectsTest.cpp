@@ -2,17 +2,24 @@
 // and the talk, through the real page where the scripts meet them.
 #include <gtest/gtest.h>
 
+#include "boot/Initializer.h"
+#include "boot/SceneTransitionContainer.h"
+#include "engine/assets/Assets.h"
 #include "engine/scene/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "field/TheaterCamera.h"
+#include "foundation/appstate/AppData.h"
 #include "foundation/appstate/GameParameter.h"
+#include "puppet/PuppetCore.h"
+#include "puppet/PuppetLoader.h"
+#include "puppet/PuppetMaster.h"
+#include "puppet/PuppetTemplates.h"
 #include "script/Balloon.h"
 #include "script/FieldLink.h"
 #include "script/ScriptEase.h"
-#include "script/StandInPuppet.h"
 #include "script/TheaterPrefabControl.h"
 #include "script/Talk.h"
 #include "script/TextDisplayControl.h"
@@ -91,6 +98,7 @@ class BalloonFixture : public ScriptFixture {
     engine::Screen::SetSize(1280, 720);
     BalloonManager::RegisterDefaultTemplate();
     auto* camGo = engine::GameObject::Create("FieldCamera");
+    camGo->SetTag("MainCamera");
     camGo->transform()->SetPosition({0, 0, -10});
     camera = camGo->AddComponent<engine::Camera>();
     camera->orthographicSize = 5;
@@ -105,6 +113,38 @@ class BalloonFixture : public ScriptFixture {
     tap = engine::GameObject::Create("WaitForInput")->AddComponent<TapWait>();
     JavaScriptEngine::AddTarget(tap, "WaitForInput");
   }
+  // A character as the field's puppet loader makes one (a field and a theatre body under one master),
+  // on the real start-up: its settings come from the content's catalogue. The start-up, the rooms and the
+  // loader are brought up with the first.
+  puppet::PuppetMaster* Cast(const std::string& name, puppet::Kind kind) {
+    if (!m_loader) {
+      auto& assets = engine::Assets::Get();
+      assets.SetContentFolder(MT_CONTENT_DIR);
+      assets.LoadLocalCatalog(std::string(MT_CONTENT_DIR) + "/catalog.json");
+      puppet::RegisterPuppetContent(eng);
+      engine::GameObject::Create("SceneTransition")->AddComponent<boot::SceneTransitionContainer>();
+      auto* init = engine::GameObject::Create("Initializer")->AddComponent<boot::Initializer>();
+      init->masterDataStep = []() -> engine::Task<void> { co_return; };
+      engine::GameObject::Create("AppData")->AddComponent<foundation::AppData>();
+      engine::GameObject::Create(puppet::PuppetCore::FieldRoomName);
+      auto* theaterRoom = engine::GameObject::Create(puppet::PuppetCore::TheaterRoomName);
+      auto* loaderGo = engine::GameObject::Create("PuppetLoader");
+      loaderGo->SetActive(false);
+      m_loader = loaderGo->AddComponent<puppet::PuppetLoader>();
+      m_loader->m_fieldParent = engine::GameObject::Create("FieldPuppets")->transform();
+      m_loader->m_theaterParent = theaterRoom->transform();
+      m_loader->m_field = puppet::FieldCoreTemplate;
+      m_loader->m_theater = puppet::TheaterCoreTemplate;
+      loaderGo->SetActive(true);
+      eng.StepFrames(1);
+    }
+    engine::Task<script::IPuppet*> load = m_loader->LoadTask(kind, name, "");
+    eng.StepUntil([&] { return load.IsCompleted(); }, 300);
+    auto* master = dynamic_cast<puppet::PuppetMaster*>(load.GetResult());
+    eng.StepUntil([&] { return master && master->IsStarted(); }, 300);
+    return master;
+  }
+  puppet::PuppetLoader* m_loader = nullptr;
   // A balloon showing `text` over a world point, placed after one frame.
   Balloon* OpenOver(Vector3 world, const std::string& text, bool inSafeArea = true) {
     Balloon* b = manager->Rent();
@@ -263,9 +303,8 @@ TEST_F(BalloonFixture, TeardownDestroysEveryBalloon) {
 // ---- the text display control ----
 
 TEST_F(BalloonFixture, AFieldSpeakerShowsABalloonAndWaitsForTheTap) {
-  auto* puppet = StandInPuppet::Create("Nuvo");
-  puppet->IsTweet = false;  // in a talk
-  eng.StepFrames(12);
+  auto* puppet = Cast("Nuvo", puppet::Kind::Nuvo);
+  puppet->SetIsTweet(false);  // in a talk
   engine::Task<void> line = puppet->Text("ここはどこ？", false);
   eng.StepFrames(3);
   ASSERT_EQ(manager->Pool().Balloons().size(), 1u);
@@ -282,12 +321,12 @@ TEST_F(BalloonFixture, AFieldSpeakerShowsABalloonAndWaitsForTheTap) {
 }
 
 TEST_F(BalloonFixture, ATweetEndsAtOnceAndClosesAfterTheTweetTime) {
+  auto* puppet = Cast("Tavi", puppet::Kind::Irno);
+  // After the start-up, which brings up the shipped parameters.
   foundation::GameParameter params;
   params.TweetTimeOut = 2;
   params.Setup();
-  auto* puppet = StandInPuppet::Create("Tavi");
-  eng.StepFrames(12);
-  puppet->IsTweet = true;
+  puppet->SetIsTweet(true);
   engine::Task<void> line = puppet->Text("いい天気！", false);
   EXPECT_TRUE(line.IsCompleted());
   EXPECT_EQ(tap->waits, 0);
@@ -301,8 +340,7 @@ TEST_F(BalloonFixture, ATweetEndsAtOnceAndClosesAfterTheTweetTime) {
 }
 
 TEST_F(BalloonFixture, NoWaitLeavesAFloatingBalloonUntilTheBalloonsClose) {
-  auto* puppet = StandInPuppet::Create("Nuvo");
-  eng.StepFrames(12);
+  auto* puppet = Cast("Nuvo", puppet::Kind::Nuvo);
   engine::Task<void> line = puppet->Text("ふむ…", true);
   EXPECT_TRUE(line.IsCompleted());
   EXPECT_EQ(manager->FloatingCount(), 1u);
@@ -373,8 +411,8 @@ class TalkFixture : public BalloonFixture {
     JavaScriptEngine::AddTarget(menu, "MainMenu");
     console = engine::GameObject::Create("ConsoleDialog")->AddComponent<Console>();
     JavaScriptEngine::AddTarget(console, "text");
-    nuvo = StandInPuppet::Create("Nuvo");
-    tavi = StandInPuppet::Create("Tavi");
+    nuvo = Cast("Nuvo", puppet::Kind::Nuvo);
+    tavi = Cast("Tavi", puppet::Kind::Irno);
     talk = engine::GameObject::Create("Talk")->AddComponent<Talk>();
     endWatch = talk->OnTalkEnd().Subscribe([this](const engine::Unit&) { ++ends; });
     Boot();
@@ -383,8 +421,8 @@ class TalkFixture : public BalloonFixture {
   }
   Menu* menu = nullptr;
   Console* console = nullptr;
-  StandInPuppet* nuvo = nullptr;
-  StandInPuppet* tavi = nullptr;
+  puppet::PuppetMaster* nuvo = nullptr;
+  puppet::PuppetMaster* tavi = nullptr;
   Talk* talk = nullptr;
   engine::Subscription endWatch;
   int ends = 0;
@@ -395,7 +433,7 @@ TEST_F(TalkFixture, ATalkHidesTheMenuAndItsEndRestoresItClosesTheConsoleAndRaise
   eng.StepFrames(1);
   EXPECT_EQ(talk->Mode(), TalkMode::Talk);
   EXPECT_FALSE(menu->visible);
-  EXPECT_FALSE(nuvo->IsTweet);
+  EXPECT_FALSE(nuvo->GetIsTweet());
   EXPECT_EQ(nuvo->GetPosition(), Vector3(1, 0, 0));
   EXPECT_NEAR(tavi->GetRotation().y, 90, 0.01f);
   EXPECT_EQ(talk->TalkActors().size(), 2u);
@@ -407,9 +445,9 @@ TEST_F(TalkFixture, ATalkHidesTheMenuAndItsEndRestoresItClosesTheConsoleAndRaise
   EXPECT_TRUE(menu->visible);
   EXPECT_FALSE(console->open);
   EXPECT_EQ(ends, 1);
-  EXPECT_TRUE(nuvo->IsTweet);
-  EXPECT_TRUE(tavi->IsTweet);
-  EXPECT_FALSE(tavi->IsTheaterActive);
+  EXPECT_TRUE(nuvo->GetIsTweet());
+  EXPECT_TRUE(tavi->GetIsTweet());
+  EXPECT_FALSE(tavi->GetIsTheaterActive());
   EXPECT_TRUE(talk->TalkActors().empty());
   EXPECT_EQ(Replies(), "[{\"id\":1,\"value\":true},{\"id\":2,\"value\":true},{\"id\":3,\"value\":true}]");
 }
@@ -463,16 +501,16 @@ TEST_F(TalkFixture, TheaterActorsAreTheaterActiveUntilTheEnd) {
   eng.StepFrames(1);
   EXPECT_EQ(talk->Mode(), TalkMode::Theater);
   EXPECT_TRUE(menu->visible);
-  EXPECT_TRUE(tavi->IsTheaterActive);
-  EXPECT_FALSE(tavi->IsTweet);
+  EXPECT_TRUE(tavi->GetIsTheaterActive());
+  EXPECT_FALSE(tavi->GetIsTweet());
   Post("call('Talk','TalkStart',{actor:{Nuvo:{}}})");
   eng.StepFrames(1);
   EXPECT_EQ(talk->TheaterActors().size(), 1u);  // the list left behind stays until the end
   Post("call('End','End',{})");
   eng.StepFrames(1);
-  EXPECT_FALSE(tavi->IsTheaterActive);
-  EXPECT_TRUE(tavi->IsTweet);
-  EXPECT_TRUE(nuvo->IsTweet);
+  EXPECT_FALSE(tavi->GetIsTheaterActive());
+  EXPECT_TRUE(tavi->GetIsTweet());
+  EXPECT_TRUE(nuvo->GetIsTweet());
 }
 
 }  // namespace

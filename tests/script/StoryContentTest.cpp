@@ -153,7 +153,9 @@ TEST_F(StoryContentTest, TheFirstChapterRunsFromTheTitleToTheFirstLevelStart) {
             "field:puzzle,scene:Puzzle,start:Puzzle");
   EXPECT_EQ(js->Runtime().ErrorCount(), 0);
 
-  // The chapter is remembered: a second visit of the field goes straight to the level choice.
+  // The chapters are remembered: once the last is seen, a visit of the field goes straight to the menu.
+  js->Runtime().Evaluate("Game.save('storyChapter', Math.max(...Chapters.keys())).then(() => Story.log.push('saved'))");
+  ASSERT_TRUE(StepUntil([&] { return Log().ends_with("saved"); }));
   Actor::lines.clear();
   scenes->SendTrigger("Field").Forget();
   ASSERT_TRUE(StepUntil([&] { return scenes->IsLoaded; }));

@@ -77,8 +77,9 @@ Task<int> ChoiceWait::First(ShieldedDialog* dialog, Button* closeButton, std::ve
   int w = co_await any;
   if (w < 0 || token.IsCancellationRequested()) w = 0;
   source->Cancel();
-  if (running && *running == source) running->reset();
+  // `running` lives in the dialog: a dialog destroyed while it waited is not touched.
   if (!self) throw OperationCanceledException();
+  if (running && *running == source) running->reset();
   co_return w - 1;
 }
 

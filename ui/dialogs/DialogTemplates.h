@@ -23,8 +23,15 @@ class DialogTemplates {
   static engine::Task<T*> LoadTemplate(std::string name, engine::Transform* parent) {
     // A name the dynamic template manager holds is its instance, under the parent it was registered with.
     if (auto* manager = boot::DynamicPrefabManager::TryInstance(); manager && manager->IsRegistered(name)) {
+      const bool fresh = !manager->IsLoaded(name);
       engine::Task<engine::GameObject*> load = manager->LoadObject(name);
       engine::GameObject* loaded = co_await load;
+      // As below: a fresh instance has had its first run when the caller gets it.
+      if (fresh && loaded) {
+        engine::Handle<engine::GameObject> keep(loaded);
+        co_await engine::NextFrame();
+        loaded = keep.Get();
+      }
       T* component = loaded ? loaded->template GetComponent<T>() : nullptr;
       if (!component) throw std::runtime_error("dialog template '" + name + "' has no such component");
       co_return component;

@@ -1,28 +1,17 @@
 // Chapter 1: Nuvo wakes in the garden and meets Tavi, who points to the first puzzle.
 globalThis.Chapters = globalThis.Chapters || new Map();
 
-// Brings a speaker on stage through the scene's puppet loader, unless the scene has it already.
-async function castSpeaker(name, kind) {
-  if (await Game.call(name, "Exists", {})) return;
-  if (!(await Game.call("PuppetLoader", "Exists", {}))) return;
-  await Game.call("PuppetLoader", "Load", { kind: kind, puppetName: name });
-}
-
 Chapters.set(1, {
   title: "庭の門",
   actors: ["Nuvo", "Tavi"],
   async play() {
-    await castSpeaker("Nuvo", "Nuvo");
-    await castSpeaker("Tavi", "Irno");
-    await Game.wipeOut();
+    await openScene("Talk", {
+      actor: { Nuvo: { pos: [-1.5, 0, 0] }, Tavi: { pos: [1.5, 0, 0] } },
+      camera: { size: 3, pos: [0, 1.6, -10] },
+    });
     // The backdrop stands while the opening is told.
     await Game.call("PrefabLoader", "Load", { address: "Prop/Bg01", groupName: "Prop", aliasName: "PropBg01" })
       .catch(() => {});
-    await Game.call("Talk", "TalkStart", {
-      actor: { Nuvo: { pos: [-1.5, 0, 0] }, Tavi: { pos: [1.5, 0, 0] } },
-      camera: { size: 3, pos: [0, 1.6, -10] },
-      MainMenu: false,
-    });
     await Game.wipeIn();
     await face("Nuvo", "odoroki");
     await Game.say("Nuvo", "ここはどこ？ 門がつるでおおわれている…");

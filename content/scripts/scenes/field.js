@@ -1,5 +1,6 @@
 // The field between levels: plays the next chapter the player has not seen (when its actors stand on the
-// field), shows the main menu, and answers the menu's triggers by opening the screen each one names.
+// field), shows the main menu (pointing at the level button while the first level waits), and answers the
+// menu's triggers by opening the screen each one names.
 (function () {
   const fail = (where) => (e) => console.error(where + ": " + (e && e.message ? e.message : e));
   const open = (target, cmd) => Game.call(target, cmd || "Show", {}).catch(fail(target));
@@ -50,14 +51,24 @@
         await Game.call("AppData", "SetValue", { target: "Actors", value: actors });
     }
     async run() {
+      // One chapter a visit: the next the player has not seen.
       let seen = Number(await Game.load("storyChapter")) || 0;
-      if (this.tellsStory && seen < 1 && Chapters.has(1) && (await this.play(1))) {
-        seen = 1;
-        await Game.save("storyChapter", 1);
+      if (this.tellsStory && Chapters.has(seen + 1) && (await this.play(seen + 1))) {
+        seen += 1;
+        await Game.save("storyChapter", seen);
       }
       await this.joinActors(seen).catch(fail("actors"));
       await Game.call("MainMenu", "SetActive", { value: true }).catch(() => {});
+      await this.pointAtFirstLevel().catch(fail("pointer"));
       Story.log.push("field:ready");
+    }
+    // Before the first level is played the tutorial's pointer rings the level button.
+    async pointAtFirstLevel() {
+      const level = Number(await Game.call("AppData", "GetValue", { target: "PuzzleLevel" })) || 1;
+      if (!this.tellsStory || level > 1 || !(await exists("PunchHole"))) return;
+      await Game.call("PunchHole", "SetOffset", { targetName: "Button_Puzzle", pos: [0, 0, 0] });
+      await Game.call("PunchHole", "Show", {});
+      Story.log.push("field:pointer");
     }
     async showStories(page) {
       const p = storyPage(page);
@@ -70,7 +81,10 @@
     onTrigger(name, arg) {
       if (name === "puzzle") {
         Story.log.push("field:puzzle");
+        Game.call("PunchHole", "Hide", {}).catch(() => {});
         open("PuzzleDialog");
+      } else if (name === "diary") {
+        Diary.openSoon();
       } else if (name === "story") {
         if (arg && arg.id) this.play(arg.id).catch(fail("story " + arg.id));
         else this.showStories(arg && arg.listId).catch(fail("story"));
@@ -82,8 +96,6 @@
         open("PresentBox");
       } else if (name === "FieldMap") {
         open("FieldMap");
-      } else if (name === "diary") {
-        open("DiarySelect");  // the diary's list; no story has written a page yet
       } else if (name === "ChangeUserName") {
         Profile.onChangeUserName();
       }

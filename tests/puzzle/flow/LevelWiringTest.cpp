@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "FlowFixture.h"
+#include "puzzle/board/BoardGrid.h"
+#include "foundation/appstate/ScriptRegistry.h"
+#include "engine/scene/Camera.h"
 #include "foundation/core/DateTime.h"
 #include "puzzle/board/DifficultyModulator.h"
 #include "puzzle/board/ReachManager.h"
@@ -330,6 +333,54 @@ TEST(NumberDisplays, HeadNumberAndFooter) {
   n->SetText("<b>done</b>");
   EXPECT_EQ(text->text(), "<b>done</b>");
   EXPECT_EQ(n->Number(), -1);
+}
+
+// The scripts reach the level's grid as "Tilemap", by the operations' parameter names: a cell's centre on
+// the system canvas through the level camera, and a named object put at a world point.
+TEST_F(LevelWiring, TheTilemapTargetPlacesObjectsAndPointsAtCellsThroughTheLevelCamera) {
+  ASSERT_TRUE(Make(kTwoLines, 10));
+  Start();
+  ASSERT_TRUE(Playable());
+  auto* camera = engine::GameObject::Create("BoardCamera")->AddComponent<engine::Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = 5;
+  const engine::Vector3 cell = session->scene.grid->GetTilemapPosition({1, 1});
+  camera->transform()->SetPosition({cell.x, cell.y, -10});
+  Flow().mainCamera.m_mainCamera = camera;
+  Flow().mainCamera.m_systemCanvasSize = {1280, 720};
+
+  foundation::IScriptTarget* tilemap = foundation::ScriptRegistry::Get().GetTarget("Tilemap").Target();
+  ASSERT_NE(tilemap, nullptr);
+  auto call = [&](const char* cmd, std::vector<std::pair<std::string, foundation::JsonValue>> named) {
+    const foundation::ScriptOperation* op = tilemap->GetBinding().FindOperation(cmd);
+    EXPECT_NE(op, nullptr) << cmd;
+    std::vector<foundation::JsonNode> values;
+    for (const auto& p : op ? op->parameters : std::vector<foundation::ScriptParameter>{}) {
+      auto it = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == p.name; });
+      EXPECT_NE(it, named.end()) << cmd << " takes " << p.name;
+      if (it != named.end()) values.emplace_back(it->second);
+    }
+    return op ? op->invoke(*tilemap, foundation::ScriptArguments("Tilemap", *op, std::move(values))).value
+              : foundation::JsonValue();
+  };
+  using foundation::JsonArray;
+  // The cell under the camera is the canvas centre; one cell up is a tenth of the canvas height higher.
+  const auto centre = call("GetSystemCanvasPositionOnTilemap", {{"tilemapPosition", JsonArray{1.0, 1.0}}});
+  const auto above = call("GetSystemCanvasPositionOnTilemap", {{"tilemapPosition", JsonArray{1.0, 2.0}}});
+  auto at = [](const foundation::JsonValue& v, std::size_t i) {
+    const auto* a = v.As<JsonArray>();
+    const auto* d = a && a->size() > i ? (*a)[i].As<double>() : nullptr;
+    return d ? *d : 1e9;
+  };
+  EXPECT_NEAR(at(centre, 0), 0, 1e-3);
+  EXPECT_NEAR(at(centre, 1), 0, 1e-3);
+  EXPECT_NEAR(at(above, 1), 72 * session->scene.grid->cellSize, 1e-2);
+
+  auto* marker = engine::GameObject::Create("StoryMarker");
+  call("SetWorldPosition", {{"objectName", std::string("StoryMarker")}, {"position", JsonArray{2.0, 3.0, 0.5}}});
+  EXPECT_EQ(marker->transform()->position(), engine::Vector3(2, 3, 0.5f));
+  call("SetWorldPosition", {{"objectName", std::string("Nobody")}, {"position", JsonArray{9.0, 9.0, 0.0}}});
+  EXPECT_EQ(marker->transform()->position(), engine::Vector3(2, 3, 0.5f)) << "a name that matches nothing moves nothing";
 }
 
 }  // namespace
