@@ -217,6 +217,13 @@ TEST_F(HomeEndToEndTest, TheMenuButtonsOpenTheirScreensAndTheyStayUntilClosed) {
     const double opened = game->time.time;
     ASSERT_TRUE(StepUntil([&] { return !shown(screen) || game->time.time - opened > 5; }));
     ASSERT_TRUE(shown(screen)) << "the screen closed by itself";
+    if (button == field::MenuButtons::StoryButton) {
+      // Only what the player has seen is offered again: chapter 1, then the row of what is to come.
+      std::vector<int> ids;
+      for (const auto& entry : game->FindObjectOfType<field::StoryDialog>()->Entries())
+        if (entry) ids.push_back(entry->Id);
+      EXPECT_EQ(ids, (std::vector<int>{1, 0}));
+    }
     engine::Button* close = closeButton();
     ASSERT_NE(close, nullptr);
     close->Press();

@@ -8,8 +8,9 @@
 
   // One page of stories: every chapter in order, then the row of those still to come.
   const StoriesPerPage = 5;
-  function storyPage(page) {
-    const ids = [...Chapters.keys()].sort((a, b) => a - b);
+  // Only the chapters the player has seen are offered again; the next ones come on their own visits.
+  function storyPage(page, seen) {
+    const ids = [...Chapters.keys()].filter((id) => id <= seen).sort((a, b) => a - b);
     const pages = Math.max(1, Math.ceil((ids.length + 1) / StoriesPerPage));
     const current = Math.min(Math.max(page || 1, 1), pages);
     const rows = ids.slice((current - 1) * StoriesPerPage, current * StoriesPerPage).map((id) => ({
@@ -71,10 +72,10 @@
       Story.log.push("field:pointer");
     }
     async showStories(page) {
-      const p = storyPage(page);
+      const seen = Number(await Game.load("storyChapter")) || 0;
+      const p = storyPage(page, seen);
       await Game.call("StoryDialog", "ListTitle", { title: "ストーリー" });
       await Game.call("StoryDialog", "ListAreaName", { name: this.fieldName === "Room" ? "おうち" : "庭" });
-      const seen = Number(await Game.load("storyChapter")) || 0;
       await Game.call("StoryDialog", "ListProgress", { num: Math.round((100 * seen) / Math.max(1, Chapters.size)) });
       await Game.call("StoryDialog", "List", { lists: p.rows, listId: p.page, prevId: p.prev, nextId: p.next });
     }
