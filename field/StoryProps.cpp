@@ -1,9 +1,12 @@
 #include "field/StoryProps.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/anim/Animator.h"
 #include "engine/Transform.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Light.h"
@@ -16,6 +19,7 @@
 #include "field/TheaterCamera.h"
 #include "foundation/presentation/IsoElements.h"
 #include "foundation/presentation/VerticalTextMesh.h"
+#include "puppet/BurnOut.h"
 #include "puppet/PuppetCore.h"
 #include "puppet/PuppetTemplates.h"
 #include "script/CanvasPrefabControl.h"
@@ -127,6 +131,28 @@ GameObject* BuildMoon(Transform* parent) {
   return go;
 }
 
+// A firework over the theatre: it bursts once, for as long as its one state plays, and is gone.
+constexpr const char* kFireworkController = R"({"name": "Firework",
+  "clips": [{"name": "BurnOut", "length": 1.5}],
+  "layers": [{"name": "Base Layer", "default": "BurnOut", "states": [{"name": "BurnOut"}]}]})";
+
+GameObject* BuildFirework(Transform* parent) {
+  auto* go = GameObject::Create("Firework", parent);
+  const Color sparks[] = {Color(1, 0.5f, 0.45f), Color(1, 0.9f, 0.45f), Color(0.55f, 0.85f, 1)};
+  for (int i = 0; i < 6; ++i) {
+    const float a = static_cast<float>(i) * 1.0472f;  // a sixth of a turn apart
+    Shape("Spark", go->transform(), MeshRenderer::Shape::Sphere, {0.8f * std::cos(a), 0.8f * std::sin(a), 0},
+          {0.25f, 0.25f, 0.25f}, sparks[i % 3], 1);
+  }
+  go->AddComponent<script::TheaterPrefabControl>();
+  std::string error;
+  auto controller = AnimatorController::FromJsonText(kFireworkController, &error);
+  if (!controller) Log::Error("StoryProps: the firework's animator does not read: {}", error);
+  go->AddComponent<Animator>()->SetController(controller);
+  go->AddComponent<puppet::BurnOut>()->Play();
+  return go;
+}
+
 }  // namespace
 
 void RegisterTemplates() {
@@ -148,6 +174,7 @@ void RegisterTemplates() {
   e.RegisterTemplate("Prop/Iso/Chair", BuildChair);
   e.RegisterTemplate("Prop/Theater/StageLamp", BuildStageLamp);
   e.RegisterTemplate("Prop/Theater/Moon", BuildMoon);
+  e.RegisterTemplate("Prop/Theater/Firework", BuildFirework);
 }
 
 GameObject* BuildTheaterRoom(Transform* parent) {

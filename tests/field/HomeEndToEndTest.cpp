@@ -237,7 +237,7 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
   struct Seen {
     bool theatreCamera = false, titleCard = false, choice = false, console = false, reward = false, lampHeard = false;
     bool floatButton = false, letter = false, fieldMap = false, loginBonus = false, diaryList = false, diaryPage = false;
-    bool chair = false, marker = false, pointer = false;
+    bool chair = false, marker = false, pointer = false, firework = false, fireworkBurntOut = false;
     int enabledCameras = 99;
     float birdWalked = 0;
   } seen;
@@ -268,6 +268,9 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
       const engine::Vector3 p = control->IsoObject()->position();
       seen.birdWalked = std::max(seen.birdWalked, (p - engine::Vector3(7, -7, 0)).magnitude());
     }
+    // The firework goes by itself once it has burst, while the rest of the theatre still stands.
+    if (game->Find("Firework")) seen.firework = true;
+    else seen.fireworkBurntOut |= seen.firework && game->Find("Moon") != nullptr;
     seen.floatButton |= shown("FloatButton");
     seen.letter |= game->Find("Letter") != nullptr;
     seen.fieldMap |= shown("FieldMap");
@@ -302,6 +305,7 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
   EXPECT_TRUE(seen.titleCard && seen.choice && seen.console && seen.reward);
   EXPECT_TRUE(seen.lampHeard) << "the stage lamp is heard through the theatre's listener";
   EXPECT_EQ(game->Find("StageLamp"), nullptr) << "the theatre's props go with the scene";
+  EXPECT_TRUE(seen.firework && seen.fireworkBurntOut) << "the firework bursts and burns out during the scene";
   const engine::Color stageLight = game->Find("StageLight")->GetComponent<engine::Light>()->color;
   EXPECT_NEAR(stageLight.b, 0.9f, 1e-4f) << "the theatre is lit by the moon the light mixer blends in";
   ASSERT_TRUE(until([&] { return script::Talk::Instance()->Mode() == script::TalkMode::Tweet; }));

@@ -30,6 +30,9 @@ Chapters.set(2, {
     await Game.call("TheaterCamera", "DOMove", { pos: [1.2, 2, -10], duration: 1.2, easing: "InOutQuad" });
     await Game.call("TheaterCamera", "WaitForMove", {});
     await Game.call("Moon", "WaitForMove", {});
+    // A firework bursts over the stage and is gone by itself.
+    await loadProp("Prop/Theater/Firework", "Theater", "Firework", [0, 3.2, 3]);
+    await Game.say("Tavi", "見て、花火！");
 
     const choice = await choose(["月をながめる", "星をかぞえる"], "どうする？");
     if (choice === 1) await Game.say("Nuvo", "ひとつ、ふたつ…数えきれないや！");
