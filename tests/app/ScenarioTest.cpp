@@ -20,7 +20,7 @@
 
 #include <fmt/format.h>
 
-#include "../net/ServerProcess.h"
+#include "tests/net/GameServerSupport.h"
 #include "services/dev/Scenarios.h"
 
 namespace {
@@ -55,16 +55,9 @@ class GameRun : public ::testing::Test {
     dir = fs::temp_directory_path() / fmt::format("mt-scenario-{}-{}", ::getpid(), std::hash<std::string>{}(info->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::string build = fmt::format("'{}/scripts/content-build' '{}' --mst-pack '{}' > '{}' 2>&1", MT_SOURCE_DIR,
-                                          (dir / "out").string(), MT_MST_PACK, (dir / "build.log").string());
-    ASSERT_EQ(std::system(build.c_str()), 0) << ReadAll(dir / "build.log");
-    fs::create_directories(dir / "shipped" / "js");
-    fs::copy(dir / "out" / "files" / "master01", dir / "shipped" / "master01", fs::copy_options::recursive);
-    fs::copy_file(dir / "out" / "files" / "archive.zip", dir / "shipped" / "js" / "archive.zip");
-    server = std::make_unique<test::ServerProcess>(std::vector<std::string>{
-        "--listen", "127.0.0.1", "--port", "0", "--data", (dir / "server").string(), "--settings",
-        (dir / "out" / "server-settings.json").string(), "--files", (dir / "out" / "files").string()});
-    ASSERT_GT(server->port(), 0) << "the server did not start";
+    std::string error;
+    server = test::BuildContentAndStartServer(dir, MT_SOURCE_DIR, MT_MST_PACK, 16, error);
+    ASSERT_TRUE(server) << error;
   }
   void TearDown() override {
     server.reset();
