@@ -168,6 +168,8 @@ GameObject* BuildTitle(Transform* parent) {
   fullButton->normalColor = fullButton->pressedColor = Color::white();
   auto* touch = NewRect("Touch_Root", root, {0, 0.3f}, {1, 0.3f}, {0, 0}, {0, 60});
   AddText(touch, "タッチしてスタート", 34, TextAnchor::MiddleCenter, Color(1, 1, 1, 1));
+  // Shown only once the title waits for the touch: a prompt seen earlier would take a touch nobody hears.
+  touch->gameObject()->SetActive(false);
   auto* cloud = AddButton(root, "CloudButton", "データ復元", {150, 52}, Color(0.35f, 0.45f, 0.7f, 1));
   auto* cloudRt = static_cast<RectTransform*>(cloud->transform());
   cloudRt->SetAnchors({0, 0}, {0, 0});
