@@ -1,8 +1,9 @@
 #pragma once
 // The board's frame: one sprite per outline tile of the board grid, in the empty cells around the slots,
 // showing the tile's type turned as the grid says. Each turn is a picture of its own, drawn turned by the
-// content build, so the frame is drawn as upright copies like the rest of the board. The tiles change only when a board is built or cleared, so the pictures are
-// made again only when the grid's tiles changed, and a frame in which they did not costs one comparison.
+// content build, so the frame is drawn as upright copies like the rest of the board. The tiles change
+// only when a board is built or cleared, so the pictures are placed again only when the grid's tiles
+// changed, and a frame in which they did not costs one comparison.
 #include <array>
 #include <cstdint>
 #include <memory>
