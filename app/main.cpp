@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ void SeedRandom(engine::Engine& engine, const app::Options& opt) {
 
 int main(int argc, char** argv) {
   const auto processStart = std::chrono::steady_clock::now();
+  // Pictures are decoded into buffers of megabytes that live as long as their screen. By default each
+  // such buffer freed raises the size from which the allocator maps memory of its own, so the next
+  // screens' buffers come from the heap and their pages stay with the process after them (about 12 MB
+  // after a level): the threshold is held at its default instead.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const auto parsed = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.help) {
     std::printf("%s", app::UsageText().c_str());
