@@ -10,6 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/Log.h"
 #include "services/dev/DebugButton.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
@@ -36,6 +37,8 @@ using ConditionPtr = UITest::ConditionPtr;
 // The answers the title reads from its questions: the terms agreed to, the download consented to.
 constexpr int kAgree = 0;
 constexpr int kConsent = 1;
+// Seconds home may be shown before the opening's backdrop comes.
+constexpr double kBackdropGrace = 20;
 
 ConditionPtr Appeared(std::string path) { return std::make_shared<UITest::ObjectAppeared>(std::move(path)); }
 ConditionPtr Disappeared(std::string path) { return std::make_shared<UITest::ObjectDisappeared>(std::move(path)); }
@@ -205,7 +208,20 @@ engine::Task<void> OpeningStoryTest::_初回の読み込み() { MT_STEP(FirstLoa
 
 engine::Task<void> OpeningStoryTest::PropBg01がなくなるまで() {
   auto gone = std::make_shared<ObjectDisappeared>("PropBg01", "Home");
-  MT_STEP(AutomaticLoop(gone));
+  // Home is shown a moment before the opening puts up its backdrop: gone counts once it was seen, or
+  // once home has been shown a while without it.
+  double homeSince = -1;
+  auto over = std::make_shared<UITest::BoolCondition>(
+      [gone, homeSince]() mutable {
+        const bool away = gone->Satisfied();
+        if (gone->WasSeen()) return away;
+        if (!UITest::StageSettled("Home")) return false;
+        const double now = engine::Engine::Current().time.unscaledTime;
+        if (homeSince < 0) homeSince = now;
+        return now - homeSince > kBackdropGrace;
+      },
+      gone->ToString());
+  MT_STEP(AutomaticLoop(over));
   // The opening is told in front of its backdrop: a story that never showed it has not been played here.
   if (!gone->WasSeen()) throw std::runtime_error("PropBg01 never appeared: the opening story did not play");
   std::printf("scenario: the opening's backdrop PropBg01 came and went\n");

@@ -91,6 +91,8 @@ std::vector<std::string> JourneyOf(const std::string& scenario) {
             "level 1: back home", "scenario: stage Home"};
   if (scenario == "UITest1.TestDialogs")
     return {"scene: Home", "story: chapter 1, ", "dialog: heart_comment"};
+  // The first load only touches the title and waits ten seconds: home may come after it on a busy machine.
+  if (scenario.ends_with("._初回の読み込み")) return {"dialog: confirm_terms", "dialog: download_check"};
   if (scenario.starts_with("StoryTest.") || scenario.starts_with("OpeningStoryTest."))
     return {"dialog: confirm_terms", "dialog: download_check", "scene: Home"};
   return {"scene: Title"};
