@@ -579,6 +579,13 @@ class LevelView : public Component {
     return c;
   }
 
+  // A script-driven object's place and turn carried over to its picture on the HUD.
+  static void Follow(RectTransform* picture, Transform* object) {
+    const Vector3 at = object->localPosition();
+    picture->SetAnchoredPosition({at.x, at.y});
+    picture->SetLocalRotation(object->localRotation());
+  }
+
   // Seconds since `mark` was first set, setting it now when it is unset (negative).
   static float Since(double& mark, bool on) {
     const double now = Time::Get().unscaledTime;
@@ -620,13 +627,22 @@ class LevelView : public Component {
     m_clearTelop->gameObject()->SetActive(alpha > 0);
     m_clearTelop->SetColor(Color(1, 0.88f, 0.44f, alpha));
     m_clearTelop->transform()->SetLocalScale({scale, scale, 1});
+    // Where the level's script put or turned the telop, in the HUD's pixels from its own place.
+    if (auto* telop = flow->clearTelop.Get()) Follow(static_cast<RectTransform*>(m_clearTelop->transform()), telop->transform());
 
     const auto& window = flow->coins.Window;
+    auto* windowObject = flow->coinWindow.Get();
+    // A script's show of the window plays its drop again.
+    if (windowObject && windowObject->EntryPlays != m_coinWindowEntries) {
+      m_coinWindowEntries = windowObject->EntryPlays;
+      if (window.IsShown) m_coinWindowAt = Time::Get().unscaledTime;
+    }
     const float down = Since(m_coinWindowAt, window.IsShown);
     m_coinWindow->gameObject()->SetActive(down >= 0);
     if (down < 0) return;
     const float lift = (1 - EaseOut(down / kBarOutSeconds)) * (1.05f - kCoinWindowBottom);
     m_coinWindow->SetAnchors({0.02f, kCoinWindowBottom + lift}, {kHudShare - 0.02f, kCoinWindowTop + lift});
+    if (windowObject) Follow(m_coinWindow, windowObject->transform());
     m_coinWindowCount->SetNumber(window.CoinCount);
     m_coinWindowFill->SetFillAmount(std::clamp(window.GaugeFillAmount, 0.0f, 1.0f));
     // Each bonus coin pops a "+1" that rises and fades.
@@ -755,6 +771,7 @@ class LevelView : public Component {
   Image* m_coinWindowFill = nullptr;
   Text* m_coinPopUp = nullptr;
   int m_popUps = 0;
+  int m_coinWindowEntries = 0;
   double m_popUpAt = -1;
   // When each clear picture began (unscaled seconds); -1 while it is not on.
   double m_rightOutAt = -1, m_gaugeOutAt = -1, m_telopInAt = -1, m_telopOutAt = -1, m_coinWindowAt = -1;
