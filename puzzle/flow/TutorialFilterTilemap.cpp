@@ -86,9 +86,15 @@ std::vector<engine::Vector2Int> TutorialFilterTilemap::SuggestedCells() const {
   random = kept;
   if (!found) return {};
   std::vector<engine::Vector2Int> cells;
-  for (const board::Slot* s : reach.Slots) cells.push_back(s->Position);
-  if (reach.EmptyKeySlot && std::find(cells.begin(), cells.end(), reach.EmptyKeySlot->Position) == cells.end())
-    cells.push_back(reach.EmptyKeySlot->Position);
+  auto add = [&cells](engine::Vector2Int cell) {
+    if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+  };
+  for (const board::Slot* s : reach.Slots) add(s->Position);
+  // The swap itself: the key slot and the one its piece changes places with.
+  if (reach.EmptyKeySlot) {
+    add(reach.EmptyKeySlot->Position);
+    add(reach.EmptyKeySlot->Position + board::Direction::GetVector(reach.SwapDirection));
+  }
   return cells;
 }
 

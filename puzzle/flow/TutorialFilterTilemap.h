@@ -3,7 +3,7 @@
 // the pieces. `FillAll` darkens 31 x 21 cells around the board camera's cell, `RemoveTile` opens a hole over
 // one slot, `ClearAll` takes the darkening away. It starts empty and inactive and registers under its object
 // name when it starts. `SuggestedCells` tells the script where a possible swap lies (the slots that would
-// line up and the one a piece moves into), found without touching the level's random draws.
+// line up and the two that change places), found without touching the level's random draws.
 #include <memory>
 #include <vector>
 
