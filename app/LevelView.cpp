@@ -36,6 +36,7 @@
 #include "puzzle/board/Suggester.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/NumberText.h"
+#include "puzzle/flow/StartBalloon.h"
 #include "puzzle/flow/TargetAnimators.h"
 #include "ui/dialogs/DialogBuilder.h"
 #include "puzzle/gimmicks/BombComboManager.h"
@@ -64,6 +65,7 @@ constexpr float kBoardMargin = 0.8f;
 // The start screen's target row: the room of each target and the row's place under the balloon.
 constexpr float kStartTargetSpacing = 240;
 constexpr float kStartTargetY = -150;
+constexpr float kBalloonY = -40;
 // The clear sequence: how long the bars take to leave (and the coin window to come down), how long the clear
 // telop holds once it is taken out and how long it then fades, and where the coin window rests.
 constexpr float kBarOutSeconds = 0.4f;
@@ -235,7 +237,8 @@ class LevelView : public Component {
     auto* start = Rect("StartScreen", root, {0, 0.3f}, {1, 0.7f});
     Panel(start, Color::FromBytes(14, 16, 26, 245));
     m_startScreen = start->gameObject();
-    auto* balloon = Rect("StartBalloon", start, {0.5f, 1}, {0.5f, 1}, {0, -40}, {520, 56});
+    auto* balloon = Rect("StartBalloon", start, {0.5f, 1}, {0.5f, 1}, {0, kBalloonY}, {520, 56});
+    m_balloon = balloon;
     Panel(balloon, Color::FromBytes(245, 240, 228));
     Label(balloon, 28, TextAnchor::MiddleCenter, Color::FromBytes(40, 36, 30))->SetText("目標を達成しよう！");
     for (int i = 0; i < 4; ++i) m_startTargets.push_back(MakeTargetRow(start, {0, kStartTargetY}));
@@ -580,9 +583,9 @@ class LevelView : public Component {
   }
 
   // A script-driven object's place and turn carried over to its picture on the HUD.
-  static void Follow(RectTransform* picture, Transform* object) {
+  static void Follow(RectTransform* picture, Transform* object, Vector2 home = {}) {
     const Vector3 at = object->localPosition();
-    picture->SetAnchoredPosition({at.x, at.y});
+    picture->SetAnchoredPosition({home.x + at.x, home.y + at.y});
     picture->SetLocalRotation(object->localRotation());
   }
 
@@ -700,6 +703,10 @@ class LevelView : public Component {
     const bool start = flow->startScreen.IsShown;
     m_startScreen->SetActive(start);
     if (start) {
+      if (!m_balloonObject)
+        if (auto* go = Engine::Current().Find(puzzle::flow::StartBalloon::ObjectName))
+          m_balloonObject = go->GetComponent<puzzle::flow::StartBalloon>();
+      if (auto* b = m_balloonObject.Get()) Follow(m_balloon, b->transform(), {0, kBalloonY});
       i = 0;
       // The targets stand in one row centred on the band, however many the level has.
       const std::size_t shown = std::min(m_startTargets.size(), flow->startScreen.MainTargetIcons.size());
@@ -760,6 +767,9 @@ class LevelView : public Component {
   RectTransform* m_comboLayer = nullptr;
   std::map<puzzle::gimmicks::ComboTelop*, ComboCaption> m_comboCaptions;
   GameObject* m_startScreen = nullptr;
+  RectTransform* m_balloon = nullptr;
+  // The level's start balloon, which scripts may move; found once it is there.
+  Handle<puzzle::flow::StartBalloon> m_balloonObject;
   std::vector<TargetRow> m_startTargets;
   GameObject* m_endScreen = nullptr;
   Text* m_endText = nullptr;
