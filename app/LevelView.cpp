@@ -37,6 +37,7 @@
 #include "puzzle/board/Suggester.h"
 #include "puzzle/flow/LevelFlow.h"
 #include "puzzle/flow/NumberText.h"
+#include "puzzle/flow/StartBalloon.h"
 #include "puzzle/flow/TargetAnimators.h"
 #include "ui/dialogs/DialogBuilder.h"
 #include "puzzle/gimmicks/BombComboManager.h"
@@ -65,6 +66,7 @@ constexpr float kBoardMargin = 0.8f;
 // The start screen's target row: the room of each target and the row's place under the balloon.
 constexpr float kStartTargetSpacing = 240;
 constexpr float kStartTargetY = -150;
+constexpr float kBalloonY = -40;
 // The clear sequence: how long the bars take to leave (and the coin window to come down), how long the clear
 // telop holds once it is taken out and how long it then fades, and where the coin window rests.
 constexpr float kBarOutSeconds = 0.4f;
@@ -236,7 +238,8 @@ class LevelView : public Component {
     auto* start = Rect("StartScreen", root, {0, 0.3f}, {1, 0.7f});
     Panel(start, Color::FromBytes(14, 16, 26, 245));
     m_startScreen = start->gameObject();
-    auto* balloon = Rect("StartBalloon", start, {0.5f, 1}, {0.5f, 1}, {0, -40}, {520, 56});
+    auto* balloon = Rect("StartBalloon", start, {0.5f, 1}, {0.5f, 1}, {0, kBalloonY}, {520, 56});
+    m_balloon = balloon;
     Panel(balloon, Color::FromBytes(245, 240, 228));
     Label(balloon, 28, TextAnchor::MiddleCenter, Color::FromBytes(40, 36, 30))->SetText("目標を達成しよう！");
     for (int i = 0; i < 4; ++i) m_startTargets.push_back(MakeTargetRow(start, {0, kStartTargetY}));
@@ -583,6 +586,13 @@ class LevelView : public Component {
     return c;
   }
 
+  // A script-driven object's place and turn carried over to its picture on the HUD.
+  static void Follow(RectTransform* picture, Transform* object, Vector2 home = {}) {
+    const Vector3 at = object->localPosition();
+    picture->SetAnchoredPosition({home.x + at.x, home.y + at.y});
+    picture->SetLocalRotation(object->localRotation());
+  }
+
   // Seconds since `mark` was first set, setting it now when it is unset (negative).
   static float Since(double& mark, bool on) {
     const double now = Time::Get().unscaledTime;
@@ -624,13 +634,22 @@ class LevelView : public Component {
     m_clearTelop->gameObject()->SetActive(alpha > 0);
     m_clearTelop->SetColor(Color(1, 0.88f, 0.44f, alpha));
     m_clearTelop->transform()->SetLocalScale({scale, scale, 1});
+    // Where the level's script put or turned the telop, in the HUD's pixels from its own place.
+    if (auto* telop = flow->clearTelop.Get()) Follow(static_cast<RectTransform*>(m_clearTelop->transform()), telop->transform());
 
     const auto& window = flow->coins.Window;
+    auto* windowObject = flow->coinWindow.Get();
+    // A script's show of the window plays its drop again.
+    if (windowObject && windowObject->EntryPlays != m_coinWindowEntries) {
+      m_coinWindowEntries = windowObject->EntryPlays;
+      if (window.IsShown) m_coinWindowAt = Time::Get().unscaledTime;
+    }
     const float down = Since(m_coinWindowAt, window.IsShown);
     m_coinWindow->gameObject()->SetActive(down >= 0);
     if (down < 0) return;
     const float lift = (1 - EaseOut(down / kBarOutSeconds)) * (1.05f - kCoinWindowBottom);
     m_coinWindow->SetAnchors({0.02f, kCoinWindowBottom + lift}, {kHudShare - 0.02f, kCoinWindowTop + lift});
+    if (windowObject) Follow(m_coinWindow, windowObject->transform());
     m_coinWindowCount->SetNumber(window.CoinCount);
     m_coinWindowFill->SetFillAmount(std::clamp(window.GaugeFillAmount, 0.0f, 1.0f));
     // Each bonus coin pops a "+1" that rises and fades.
@@ -688,6 +707,10 @@ class LevelView : public Component {
     const bool start = flow->startScreen.IsShown;
     m_startScreen->SetActive(start);
     if (start) {
+      if (!m_balloonObject)
+        if (auto* go = Engine::Current().Find(puzzle::flow::StartBalloon::ObjectName))
+          m_balloonObject = go->GetComponent<puzzle::flow::StartBalloon>();
+      if (auto* b = m_balloonObject.Get()) Follow(m_balloon, b->transform(), {0, kBalloonY});
       i = 0;
       // The targets stand in one row centred on the band, however many the level has.
       const std::size_t shown = std::min(m_startTargets.size(), flow->startScreen.MainTargetIcons.size());
@@ -749,6 +772,9 @@ class LevelView : public Component {
   RectTransform* m_comboLayer = nullptr;
   std::map<puzzle::gimmicks::ComboTelop*, ComboCaption> m_comboCaptions;
   GameObject* m_startScreen = nullptr;
+  RectTransform* m_balloon = nullptr;
+  // The level's start balloon, which scripts may move; found once it is there.
+  Handle<puzzle::flow::StartBalloon> m_balloonObject;
   std::vector<TargetRow> m_startTargets;
   GameObject* m_endScreen = nullptr;
   Text* m_endText = nullptr;
@@ -760,6 +786,7 @@ class LevelView : public Component {
   Image* m_coinWindowFill = nullptr;
   Text* m_coinPopUp = nullptr;
   int m_popUps = 0;
+  int m_coinWindowEntries = 0;
   double m_popUpAt = -1;
   // When each clear picture began (unscaled seconds); -1 while it is not on.
   double m_rightOutAt = -1, m_gaugeOutAt = -1, m_telopInAt = -1, m_telopOutAt = -1, m_coinWindowAt = -1;

@@ -11,6 +11,7 @@
 #include "boot/SceneTransitionContainer.h"
 #include "boot/SceneTransitionManager.h"
 #include "engine/Engine.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -26,6 +27,8 @@
 #include "script/JavaScriptEngine.h"
 #include "script/JsSceneManager.h"
 #include "script/Talk.h"
+#include "ui/dialogs/DialogBuilder.h"
+#include "ui/script/StoryDialogs.h"
 #include "services/sound/SoundStartup.h"
 
 namespace app {
@@ -152,6 +155,9 @@ class PuzzleStage : public engine::Component, public foundation::IBeforeDestroyE
       auto* scenes = script::JsSceneManager::TryInstance();
       return scenes && scenes->IsReady;
     };
+    // The level's script captions its tutorial with the story's telop, over the level's own screens.
+    ui::StoryDialogBuilder::BuildTelop(
+        ui::DialogBuilder::NewCanvas("LevelStoryCanvas", gameObject()->transform(), 60)->transform());
     auto* talk = engine::GameObject::Create("Talk", gameObject()->transform())->AddComponent<script::Talk>();
     talkEnd = talk->OnTalkEnd().Subscribe([&flow](const engine::Unit&) { flow.clearScreen.OnTalkEnd(); });
     return true;

@@ -7,6 +7,25 @@
 
 namespace puzzle::flow {
 
+void GainCoinWindow::Show(engine::Vector3 pos) {
+  AnimatorState = InState;
+  ++EntryPlays;
+  SetPosition({pos.x, pos.y, transform()->localPosition().z});
+}
+
+const foundation::ScriptBinding& GainCoinWindow::GetBinding() const {
+  static const foundation::ScriptBinding binding = [] {
+    foundation::ScriptBinding b(ObjectName);
+    b.Custom<GainCoinWindow>("Show", {{"x", 0.0}, {"y", 0.0}, {"z", 0.0}},
+                             [](GainCoinWindow& self, const foundation::ScriptArguments& args) {
+                               self.Show({args.Get<float>(0), args.Get<float>(1), args.Get<float>(2)});
+                               return foundation::ScriptResult();
+                             });
+    return AddOperations(b);
+  }();
+  return binding;
+}
+
 bool GainCoinManager::Setup(LevelDifficulty difficulty) {
   m_valid = false;
   if (DestroyNormalPieceCountToGainCoin() <= 0) {

@@ -2,8 +2,11 @@
 // The coins a cleared level pays: a fixed level coin by difficulty when bonus time starts, and one bonus
 // coin per N plain pieces collected during bonus time (or estimated by its skip). After M bonus coins every
 // piece colour is generated with equal weight.
+#include <string>
+
 #include "engine/Stream.h"
 #include "puzzle/flow/FlowContext.h"
+#include "puzzle/gimmicks/ControlableFromJavaScript.h"
 
 namespace puzzle::flow {
 
@@ -14,6 +17,22 @@ struct GainCoinWindowState {
   float GaugeFillAmount = 0;
   bool IsGaugeFilling = false;
   int PopUps = 0;
+};
+
+// The coin window's scene object, which the level's script reaches by its name. Its own show plays the
+// entry animation where the script puts it without making it active: the clear screen does that.
+class GainCoinWindow : public gimmicks::ControlableFromJavaScript {
+ public:
+  static constexpr const char* ObjectName = "GainCoinWindow";
+  static constexpr const char* InState = "Clear_Coin_in1";
+  void Show(engine::Vector3 pos) override;
+  // "Show" (x, y, z), then the moves and turns of every script-driven object.
+  const foundation::ScriptBinding& GetBinding() const override;
+  std::string AnimatorState;
+  int EntryPlays = 0;  // entry animations started
+
+ protected:
+  void Start() override { AddTargetToJSEngine(); }
 };
 
 class GainCoinManager {

@@ -86,6 +86,12 @@ void LevelFlow::SubscribeOnce() {
   result.Subscribe(waves, board->OnBoardStableObservable());
   subTargets.SubscribeMoves();
   subTargets.Window.AttachAnimator(engine::GameObject::Create("SubTargetWindow", board->transform()));
+  auto* telop = engine::GameObject::Create(ClearTelop::ObjectName, board->transform())->AddComponent<ClearTelop>();
+  telop->gameObject()->SetActive(false);
+  clearTelop = telop;
+  auto* window = engine::GameObject::Create(GainCoinWindow::ObjectName, board->transform())->AddComponent<GainCoinWindow>();
+  coinWindow = window;
+  tutorialFilter = TutorialFilterTilemap::Create(board->transform(), mainCamera);
   // The sub-target window switches on the fixed steps and goes when bonus time starts.
   m_windowHook = engine::Engine::Current().AddFrameHook(engine::FramePhase::FixedUpdate, [this] {
     subTargets.Window.FixedStep(engine::Time::Get().fixedDeltaTime);
@@ -378,6 +384,7 @@ void ClearScreen::Activate() {
   Intro.IsCoinWindowShown = true;
   m_flow.coins.Window.IsShown = true;
   Intro.IsClearTelopShown = true;
+  if (auto* telop = m_flow.clearTelop.Get()) telop->gameObject()->SetActive(true);
   CreateTruck();
   if (!m_flow.bonusTime.HasRun) m_flow.bonusTime.Activate();
 }
@@ -394,7 +401,7 @@ void ClearScreen::CreateTruck() {
   TruckLeft = false;
   CargoPileLevel = 0;
   auto* board = FlowContext::Board();
-  auto* root = engine::GameObject::Create("Truck", board ? board->transform() : nullptr);
+  auto* root = engine::GameObject::Create(gimmicks::Truck::TargetName, board ? board->transform() : nullptr);
   const auto centre = m_flow.waves.CameraPosition;
   root->transform()->SetPosition({centre.x, centre.y - 2.5f, -2});
   auto* body = engine::GameObject::Create("TruckBody", root->transform());

@@ -21,6 +21,7 @@
 #include "puzzle/flow/MoveAndResult.h"
 #include "puzzle/flow/SpecialGauge.h"
 #include "puzzle/flow/SubTargetManager.h"
+#include "puzzle/flow/TutorialFilterTilemap.h"
 #include "puzzle/flow/Waves.h"
 
 #if MT_HAS_GIMMICKS
@@ -59,6 +60,16 @@ struct IntroPhase {
   bool IsCoinWindowShown = false;
   bool IsClearTelopShown = false;
   std::string ClearTelopState;    // "TelopClear_out" once taken out
+};
+
+// The clear telop's scene object, which the level's script may show, move and turn by its name from the
+// scene's start; the clear screen makes it active with the intro.
+class ClearTelop : public gimmicks::ControlableFromJavaScript {
+ public:
+  static constexpr const char* ObjectName = "ClearTelop";
+
+ protected:
+  void Awake() override { AddTargetToJSEngine(); }
 };
 
 // The clear screen: the intro with the truck, bonus time, the player side's stars and coins, and the talk;
@@ -167,6 +178,10 @@ class LevelFlow : public board::ILevelFlow
   GameOverScreen gameOverScreen{*this};
   MainCamera mainCamera;
   BlackFilter blackFilter;
+  // The level scene's objects that the script drives by name, made with the scene's first level.
+  engine::Handle<ClearTelop> clearTelop;
+  engine::Handle<GainCoinWindow> coinWindow;
+  engine::Handle<TutorialFilterTilemap> tutorialFilter;
   BackgroundImage background;
 
   // --- the board's level-flow service ---

@@ -1,5 +1,7 @@
 #include "puzzle/flow/LevelPlayerSide.h"
 
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "puzzle/flow/ClearSequence.h"
 #include "puzzle/flow/LevelFlow.h"
 
@@ -11,6 +13,7 @@ LevelPlayerSide::LevelPlayerSide(LevelFlow& f)
 
 LevelPlayerSide::~LevelPlayerSide() {
   m_disposer.Dispose();
+  if (auto* b = balloon.Get(); b && engine::Engine::HasCurrent()) engine::Destroy(b->gameObject());
   if (m_wired) {
     flow.onActivateGameoverScreen = nullptr;
     flow.onSendTalkTrigger = nullptr;
@@ -39,8 +42,8 @@ void LevelPlayerSide::Wire() {
   flow.deactivateHelpItemWindow = [this] { helpItems.DeactivateWindow(); };
   flow.onSendTalkTrigger = [this] { ClearSequence::SendTalkTrigger(flow, ClearSequence::LocalSecondsNow()); };
   // The start balloon's end closes the start screen (a second close changes nothing).
-  balloon.Register();
-  m_disposer.Add(balloon.OnDeactivateObservable().Subscribe([this](const engine::Unit&) { flow.startScreen.Exit(); }));
+  balloon = engine::GameObject::Create(StartBalloon::ObjectName)->AddComponent<StartBalloon>();
+  m_disposer.Add(balloon->OnDeactivateObservable().Subscribe([this](const engine::Unit&) { flow.startScreen.Exit(); }));
   // After bonus time the stars and coins, then the talk.
   flow.onGainResource = [this](std::function<void()> done) {
     m_afterGainResource = std::move(done);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/Disposable.h"
+#include "engine/Handle.h"
 #include "puzzle/flow/BackKeyListener.h"
 #include "puzzle/flow/BoosterItemManager.h"
 #include "puzzle/flow/ClearSequence.h"
@@ -39,7 +40,8 @@ class LevelPlayerSide {
   HelpItemSuggester suggester;
   HelpItemManager helpItems;
   BackKeyListener backKey;
-  StartBalloon balloon;
+  // The balloon's scene object is made when the side is wired and goes with the side.
+  engine::Handle<StartBalloon> balloon;
   GainResourcePhase gainResource;
 
  private:

@@ -15,8 +15,11 @@ namespace puzzle::gimmicks {
 void TruckAnimator::OnInAnimationEnd() { board::Services::Script().Send("onTrigger(\"truckIn\")"); }
 
 const foundation::ScriptBinding& Truck::GetBinding() const {
-  static const foundation::ScriptBinding binding =
-      foundation::ScriptBinding("Truck").Op("StartOutAnimation", &Truck::StartOutAnimation);
+  static const foundation::ScriptBinding binding = [] {
+    foundation::ScriptBinding b("Truck");
+    b.Op("StartOutAnimation", &Truck::StartOutAnimation);
+    return AddOperations(b);
+  }();
   return binding;
 }
 
@@ -46,13 +49,12 @@ void Truck::Start() {
         [this](const engine::Unit&) { engine::Destroy(gameObject()); });
     m_truckAnimator->transform()->SetLocalScale({1, 1, 1});
   }
-  m_registered = foundation::ScriptTargetRegistry().AddTarget(this, TargetName);
+  AddTargetToJSEngine();
 }
 
 void Truck::OnDestroy() {
   m_outEnd.Dispose();
-  if (m_registered && engine::Engine::HasCurrent()) foundation::ScriptTargetRegistry().RemoveTarget(this);
-  m_registered = false;
+  ControlableFromJavaScript::OnDestroy();
 }
 
 void CargoFruits::OnBonusCoin(int bonusCoinCount) {

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "foundation/appstate/Services.h"
 #include "puzzle/board/BoardElement.h"
+#include "puzzle/gimmicks/ControlableFromJavaScript.h"
 
 namespace puzzle::gimmicks {
 
@@ -41,9 +42,9 @@ class TruckAnimator : public engine::Component {
   bool m_ended = false;
 };
 
-class Truck : public engine::Component, public foundation::IScriptTarget {
+// Its scene object is "TrackRoot", the name the scripts reach it by: StartOutAnimation() and the moves.
+class Truck : public ControlableFromJavaScript {
  public:
-  // The scripts reach it as "TrackRoot": StartOutAnimation().
   const foundation::ScriptBinding& GetBinding() const override;
   static constexpr const char* TargetName = "TrackRoot";
   void StartOutAnimation() {
@@ -57,7 +58,6 @@ class Truck : public engine::Component, public foundation::IScriptTarget {
 
  private:
   engine::Subscription m_outEnd;
-  bool m_registered = false;
 };
 
 class CargoFruits : public engine::Component {

@@ -177,16 +177,6 @@ ConsoleDialog* BuildConsole(Transform* canvas) {
   return console;
 }
 
-TelopDialog* BuildTelop(Transform* canvas) {
-  auto* root = DB::NewRect("TelopDialog", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 305}, {1000, 60});
-  auto* text = root->gameObject()->AddComponent<Text>();
-  text->SetFontSize(30);
-  text->SetAlignment(TextAnchor::MiddleCenter);
-  text->SetColor(Color::white());
-  text->SetRaycastTarget(false);
-  AddFade(root->gameObject(), 0.3f);
-  return root->gameObject()->AddComponent<TelopDialog>();
-}
 
 WaitForInput* BuildWait(Transform* canvas) {
   auto* root = DB::NewRect("WaitForInput", canvas, {0, 0}, {1, 1});
@@ -201,6 +191,17 @@ WaitForInput* BuildWait(Transform* canvas) {
 }
 
 }  // namespace
+
+TelopDialog* BuildTelop(Transform* canvas) {
+  auto* root = DB::NewRect("TelopDialog", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 305}, {1000, 60});
+  auto* text = root->gameObject()->AddComponent<Text>();
+  text->SetFontSize(30);
+  text->SetAlignment(TextAnchor::MiddleCenter);
+  text->SetColor(Color::white());
+  text->SetRaycastTarget(false);
+  AddFade(root->gameObject(), 0.3f);
+  return root->gameObject()->AddComponent<TelopDialog>();
+}
 
 void RegisterEntryTemplates() {
   auto& e = Engine::Current();

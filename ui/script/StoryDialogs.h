@@ -41,6 +41,8 @@ void RegisterFieldMapTemplate(int areas = 3);
 // tap wait last so it lies over the rest; the input dialog on a canvas of its own beside `canvas`, over
 // the menus' dialogs.
 StoryDialogs Build(engine::Transform* canvas);
+// The telop alone, for a scene that shows only captions (active: it registers and hides when it first runs).
+TelopDialog* BuildTelop(engine::Transform* canvas);
 
 }  // namespace StoryDialogBuilder
 }  // namespace ui

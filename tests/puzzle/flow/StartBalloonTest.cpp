@@ -2,6 +2,8 @@
 #include "foundation/core/Exceptions.h"
 #include "foundation/core/JsonNode.h"
 #include "puzzle/flow/StartBalloon.h"
+#include "engine/Transform.h"
+#include "foundation/appstate/ScriptRegistry.h"
 
 namespace puzzle::flow {
 namespace {
@@ -21,7 +23,8 @@ class StartBalloonTest : public PlayerSideFixture {
   void SetUp() override {
     PlayerSideFixture::SetUp();
     session->script->answer = false;
-    balloon = &side->balloon;
+    balloon = side->balloon.Get();
+    ASSERT_NE(balloon, nullptr);
     balloon->animationSeconds = 1.0f;
     ASSERT_TRUE(Make("? ? ? ?\n? ? ? ?\n? ? ? ?\n? ? ? ?\n", 10));
     level.m_goalDatas.push_back({0, TargetType::DestroyColoredPiece, 30, ColorLabel::Red});
@@ -72,19 +75,21 @@ TEST_F(StartBalloonTest, ShowTakesNoHideAndOtherOperationsAreRefused) {
   EXPECT_FALSE(balloon->IsShown);
 }
 
-TEST_F(StartBalloonTest, TheScriptReachesTheBalloonByNameAndAGoneBalloonFailsWithoutACrash) {
-  auto registry = std::make_shared<test::FakeScriptRegistry>();
-  engine.SetService<foundation::IScriptTargetRegistry>(registry);
-  balloon->Register();
-  balloon->Register();  // once is enough: one entry
-  ASSERT_EQ(registry->targets.count(StartBalloon::ObjectName), 1u);
-  foundation::IScriptTarget* target = registry->targets[StartBalloon::ObjectName];
-  target->Invoke("ShowAndHide", Numbers({0, 0, 0, 0.2}));
+TEST_F(StartBalloonTest, TheScriptReachesTheBalloonByNameUntilItGoesWithTheLevel) {
+  auto& registry = foundation::ScriptTargetRegistry();
+  engine.StepFrames(1);  // it registers when it starts
+  foundation::ScriptRef target = registry.FindTarget(StartBalloon::ObjectName);
+  ASSERT_TRUE(target == balloon);
+  target.Target()->Invoke("ShowAndHide", Numbers({0, 0, 0, 0.2}));
   EXPECT_TRUE(balloon->IsShown);
   Step(1.1);
   EXPECT_FALSE(Flow().startScreen.IsShown);
-  side.reset();  // the scene's balloon is gone; the registry still holds what it was given
-  EXPECT_THROW(target->Invoke("Show", Numbers({0, 0, 0})), foundation::InvalidOperationException);
+  // The moves of every script-driven object are the balloon's too.
+  target.Target()->Invoke("SetPosition", {JsonNode(JsonValue(foundation::JsonArray{3.0, 4.0, 0.0}))});
+  EXPECT_TRUE(balloon->transform()->localPosition() == engine::Vector3(3, 4, 0));
+  side.reset();
+  engine.StepFrames(1);
+  EXPECT_FALSE(registry.FindTarget(StartBalloon::ObjectName));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(CargoFruits, PileGrowsWithBonusCoinsAndNeverShrinks) {
 TEST(Truck, AnnouncesItsArrivalAndGoesAfterDrivingOut) {
   engine::Engine engine;
   engine::Log::SetConsoleOutput(false);
-  auto* go = engine::GameObject::Create("Truck");
+  auto* go = engine::GameObject::Create(Truck::TargetName);
   auto* animator = go->AddComponent<TruckAnimator>();
   auto* truck = go->AddComponent<Truck>();
   truck->m_truckAnimator = animator;
