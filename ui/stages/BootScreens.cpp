@@ -26,7 +26,9 @@
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/DownloadProgressBar.h"
 #include "ui/dialogs/GenericDialog.h"
+#include "ui/dialogs/CanvasBounds.h"
 #include "ui/dialogs/OnlineCheckHost.h"
+#include "ui/dialogs/RunningIcon.h"
 #include "ui/dialogs/UIUtil.h"
 #include "ui/friends/FriendTemplates.h"
 #include "ui/presents/PresentTemplates.h"
@@ -244,6 +246,22 @@ class DialogToggles : public boot::IToggleDialog {
   Handle<GenericDialog> m_dialog;
 };
 
+// The network manager's spinner, in the bottom right corner of the safe area, over the loading wipe and
+// the dialogs; it outlives the stages.
+void BuildRunningIcon() {
+  auto* canvas = NewCanvas("RunningIconCanvas", nullptr, 250);
+  DontDestroyOnLoad(canvas->gameObject());
+  auto* safe = NewRect("SafeArea", canvas, {0, 0}, {1, 1});
+  safe->gameObject()->AddComponent<SetCanvasBounds>();
+  auto* rt = NewRect("RunningIcon", safe, {1, 0}, {1, 0}, {-24, 24}, {40, 40});
+  auto* image = rt->gameObject()->AddComponent<Image>();
+  image->SetSprite(Sprite::Create("UI/running_icon", {64, 64}));
+  image->SetType(Image::Type::Filled);
+  image->SetFillMethod(Image::FillMethod::Radial360);
+  image->SetRaycastTarget(false);
+  rt->gameObject()->AddComponent<RunningIcon>()->m_rotObject = image;
+}
+
 std::string TemplateOf(const net::MstMessage& message) {
   const std::string name = "Message/" + message.category;
   return Engine::Current().HasTemplate(name) ? name : "Message/YesNo";
@@ -370,6 +388,7 @@ MessageDialogs* InstallBootScreens(Engine& engine, bool autoPilot) {
   RegisterBootTemplates();
   auto* canvas = NewCanvas("SystemCanvas", nullptr, 100);
   DontDestroyOnLoad(canvas->gameObject());
+  BuildRunningIcon();
   auto screens = std::make_shared<MessageDialogs>(canvas);
   screens->autoPilot = autoPilot;
   // With nobody at the screen the level flow does without shop and advert; otherwise they are the menus'.
