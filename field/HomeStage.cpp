@@ -27,6 +27,7 @@
 #include "script/ScriptStage.h"
 #include "script/Talk.h"
 #include "services/sound/PositionalSound.h"
+#include "ui/dialogs/CanvasBounds.h"
 #include "ui/dialogs/DialogBuilder.h"
 #include "ui/dialogs/InOutHelper.h"
 #include "ui/script/StoryDialogs.h"
@@ -163,7 +164,9 @@ void AddStoryStage(Transform* root, script::Talk* talk, GameObject* fieldCamera)
   hole->gameObject()->AddComponent<PunchHoleMask>();
   script::BalloonManager::RegisterDefaultTemplate();
   auto* balloonCanvas = DB::NewCanvas("BalloonCanvas", root, 20);
+  // The balloons keep inside the device's safe area, which their layer's rectangle follows.
   auto* layer = DB::NewRect("Balloons", balloonCanvas, {0, 0}, {1, 1});
+  layer->gameObject()->AddComponent<ui::SetCanvasBounds>();
   balloonCanvas->gameObject()->AddComponent<script::BalloonManager>()->m_parent = layer;
   ui::StoryDialogBuilder::Build(DB::NewCanvas("StoryCanvas", root, 30));
 }
@@ -234,6 +237,7 @@ void ShowCounter(Button* button, const char* picture, const char* member, const 
 MainMenu* BuildMainMenu(Transform* canvas) {
   auto* menuRt = DB::NewRect("MainMenu", canvas, {0, 0}, {1, 1});
   auto* safe = DB::NewRect("SafeArea", menuRt, {0, 0}, {1, 1});
+  safe->gameObject()->AddComponent<ui::SetCanvasBounds>();
   RectTransform* groups[3] = {
       DB::NewRect("TopBar", safe, {0, 1}, {1, 1}, {0, -40}, {0, 80}),
       DB::NewRect("SideButtons", safe, {1, 0}, {1, 1}, {-90, 0}, {180, 0}),

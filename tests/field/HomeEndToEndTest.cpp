@@ -22,6 +22,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Selectable.h"
 #include "field/FieldManager.h"
@@ -164,6 +165,23 @@ TEST_F(HomeEndToEndTest, AfterTheDownloadTheFieldStandsWithTheMenuOverIt) {
   auto* menu = game->FindObjectOfType<field::MainMenu>();
   EXPECT_TRUE(menu->IsWaiting());
   EXPECT_TRUE(menu->ButtonAt(field::MenuButtons::MapButton)->gameObject()->activeInHierarchy());
+
+  // The menu and the balloons keep inside the safe area less a margin, and follow a cut-out from the next
+  // frame on.
+  auto* safe = menu->m_safeArea.Get();
+  auto* balloons = dynamic_cast<engine::RectTransform*>(game->Find("Balloons")->transform());
+  ASSERT_TRUE(safe && balloons);
+  ASSERT_EQ(engine::Screen::width(), 1280);  // the reference screen: margins of 20 and 16 pixels
+  const float w = 1280, h = static_cast<float>(engine::Screen::height());
+  EXPECT_FLOAT_EQ(safe->anchorMin().x, 20 / w);
+  EXPECT_FLOAT_EQ(safe->anchorMax().y, 1 - 16 / h);
+  engine::Screen::SetSafeArea({100, 0, w - 100, h});
+  game->Step(1.0 / 60.0);
+  EXPECT_FLOAT_EQ(safe->anchorMin().x, 100 / w);
+  EXPECT_FLOAT_EQ(balloons->anchorMin().x, 100 / w);
+  engine::Screen::ResetSafeArea();
+  game->Step(1.0 / 60.0);
+  EXPECT_FLOAT_EQ(safe->anchorMin().x, 20 / w);
 
   // The entrance takes the player into the room behind the wipe; the menu takes the room's layout.
   menu->ButtonAt(field::MenuButtons::EntranceButton)->Press();
