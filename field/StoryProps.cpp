@@ -17,6 +17,7 @@
 #include "field/HomeStage.h"
 #include "field/LightMixer.h"
 #include "field/TheaterCamera.h"
+#include "foundation/presentation/CameraHelpers.h"
 #include "foundation/presentation/IsoElements.h"
 #include "foundation/presentation/VerticalTextMesh.h"
 #include "puppet/BurnOut.h"
@@ -202,6 +203,8 @@ GameObject* BuildTheaterRoom(Transform* parent) {
   lens->depth = 1;
   lens->backgroundColor = Color(0.08f, 0.05f, 0.1f, 1);
   lens->SetEnabled(false);
+  // Screens narrower than 16:9 see more of the stage's height, never less of its width.
+  camGo->AddComponent<foundation::AutoCameraOrthographicSize>()->orthographicSize = lens->orthographicSize;
   camGo->AddComponent<TheaterCamera>();
   camGo->AddComponent<services::SoundListener3D>();
   return room;
