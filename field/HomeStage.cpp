@@ -30,6 +30,7 @@
 #include "ui/dialogs/CanvasBounds.h"
 #include "ui/dialogs/DialogBuilder.h"
 #include "ui/dialogs/InOutHelper.h"
+#include "ui/dialogs/OneShot.h"
 #include "ui/script/StoryDialogs.h"
 
 namespace field::HomeStage {
@@ -168,6 +169,8 @@ void AddStoryStage(Transform* root, script::Talk* talk, GameObject* fieldCamera)
   auto* layer = DB::NewRect("Balloons", balloonCanvas, {0, 0}, {1, 1});
   layer->gameObject()->AddComponent<ui::SetCanvasBounds>();
   balloonCanvas->gameObject()->AddComponent<script::BalloonManager>()->m_parent = layer;
+  // The scripts' one-time effects (a notice, a flourish) play over the balloons.
+  DB::NewCanvas("OneShotCanvas", root, 25)->gameObject()->AddComponent<ui::OneShot>();
   ui::StoryDialogBuilder::Build(DB::NewCanvas("StoryCanvas", root, 30));
 }
 

@@ -11,6 +11,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Light.h"
 #include "engine/scene/Renderers.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -27,6 +28,7 @@
 #include "script/IsoPrefabControl.h"
 #include "script/JsPrefabLoader.h"
 #include "script/TheaterPrefabControl.h"
+#include "ui/dialogs/OneShot.h"
 #include "services/sound/PositionalSound.h"
 #include "ui/dialogs/DialogBuilder.h"
 
@@ -154,6 +156,25 @@ GameObject* BuildFirework(Transform* parent) {
   return go;
 }
 
+// A notice that a diary page was written: it fades in at the top of the screen, stands, and fades; the
+// one-shot player releases it when its animation has ended.
+constexpr const char* kDiaryPageNoticeController = R"({"name": "DiaryPageNotice",
+  "clips": [{"name": "Notice", "length": 2.0, "curves": [
+    {"path": "", "property": "alpha", "keys": [[0, 0], [0.3, 1], [1.6, 1], [2.0, 0]]}]}],
+  "layers": [{"name": "Base Layer", "default": "Notice", "states": [{"name": "Notice"}]}]})";
+
+GameObject* BuildDiaryPageNotice(Transform* parent) {
+  auto* rt = DB::NewRect("DiaryPageNotice", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 270}, {460, 64});
+  DB::AddPanel(rt, Color(1, 0.98f, 0.92f, 1), "UI/toast_frame");
+  DB::AddText(rt, "日記に新しいページがふえました", 26, TextAnchor::MiddleCenter, Ink);
+  rt->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0);
+  std::string error;
+  auto controller = AnimatorController::FromJsonText(kDiaryPageNoticeController, &error);
+  if (!controller) Log::Error("StoryProps: the diary notice's animator does not read: {}", error);
+  rt->gameObject()->AddComponent<Animator>()->SetController(controller);
+  return rt->gameObject();
+}
+
 }  // namespace
 
 void RegisterTemplates() {
@@ -176,6 +197,7 @@ void RegisterTemplates() {
   e.RegisterTemplate("Prop/Theater/StageLamp", BuildStageLamp);
   e.RegisterTemplate("Prop/Theater/Moon", BuildMoon);
   e.RegisterTemplate("Prop/Theater/Firework", BuildFirework);
+  e.RegisterTemplate(ui::OneShot::Address("DiaryPage"), BuildDiaryPageNotice);
 }
 
 GameObject* BuildTheaterRoom(Transform* parent) {

@@ -256,6 +256,7 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
     bool theatreCamera = false, titleCard = false, choice = false, console = false, reward = false, lampHeard = false;
     bool floatButton = false, letter = false, fieldMap = false, loginBonus = false, diaryList = false, diaryPage = false;
     bool chair = false, marker = false, pointer = false, firework = false, fireworkBurntOut = false;
+    bool diaryNotice = false;
     int enabledCameras = 99;
     float birdWalked = 0;
   } seen;
@@ -296,6 +297,7 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
     if (auto* list = game->FindObjectOfType<ui::DiarySelectDialog>(); list && list->gameObject()->activeInHierarchy())
       seen.diaryList |= !list->m_entryList.empty();
     seen.diaryPage |= shown("DiaryDetail");
+    seen.diaryNotice |= shown("DiaryPageNotice");
     seen.chair |= game->Find("Chair") != nullptr;
     seen.pointer |= shown("PunchHole");
     if (auto* pool = puppet::IconMarkerPool::TryInstance())
@@ -324,6 +326,8 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
   EXPECT_TRUE(seen.lampHeard) << "the stage lamp is heard through the theatre's listener";
   EXPECT_EQ(game->Find("StageLamp"), nullptr) << "the theatre's props go with the scene";
   EXPECT_TRUE(seen.firework && seen.fireworkBurntOut) << "the firework bursts and burns out during the scene";
+  EXPECT_TRUE(seen.diaryNotice) << "the diary page's one-shot notice played";
+  EXPECT_EQ(game->Find("DiaryPageNotice"), nullptr) << "and was released when its animation ended";
   const engine::Color stageLight = game->Find("StageLight")->GetComponent<engine::Light>()->color;
   EXPECT_NEAR(stageLight.b, 0.9f, 1e-4f) << "the theatre is lit by the moon the light mixer blends in";
   ASSERT_TRUE(until([&] { return script::Talk::Instance()->Mode() == script::TalkMode::Tweet; }));
