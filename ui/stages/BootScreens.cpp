@@ -170,17 +170,21 @@ GameObject* BuildTitle(Transform* parent) {
   fullButton->normalColor = fullButton->pressedColor = Color::white();
   auto* touch = NewRect("Touch_Root", root, {0, 0.3f}, {1, 0.3f}, {0, 0}, {0, 60});
   AddText(touch, "タッチしてスタート", 34, TextAnchor::MiddleCenter, Color(1, 1, 1, 1));
-  // The corner buttons keep inside the device's safe area.
+  // The corner buttons stand at the two ends of a row along the bottom of the device's safe area.
   auto* safe = Fill("SafeArea", root);
   safe->gameObject()->AddComponent<SetCanvasBounds>();
-  auto* cloud = AddButton(safe, "CloudButton", "データ復元", {150, 52}, Color(0.35f, 0.45f, 0.7f, 1));
-  auto* cloudRt = static_cast<RectTransform*>(cloud->transform());
-  cloudRt->SetAnchors({0, 0}, {0, 0});
-  cloudRt->SetAnchoredPosition({100, 50});
-  auto* trash = AddButton(safe, "TrashButton", "リフレッシュ", {150, 52}, Color(0.6f, 0.4f, 0.35f, 1));
-  auto* trashRt = static_cast<RectTransform*>(trash->transform());
-  trashRt->SetAnchors({1, 0}, {1, 0});
-  trashRt->SetAnchoredPosition({-100, 50});
+  auto* row = NewRect("ButtonRow", safe, {0, 0}, {1, 0}, {0, 50}, {0, 52});
+  auto* cloud = AddButton(row, "CloudButton", "データ復元", {150, 52}, Color(0.35f, 0.45f, 0.7f, 1));
+  auto* trash = AddButton(row, "TrashButton", "リフレッシュ", {150, 52}, Color(0.6f, 0.4f, 0.35f, 1));
+  auto* layout = row->gameObject()->AddComponent<LayoutHelper>();
+  layout->padding.left = layout->padding.right = 25;
+  for (Button* b : {cloud, trash}) {
+    auto* rt = static_cast<RectTransform*>(b->transform());
+    rt->SetAnchors({0, 1}, {0, 1});
+    rt->SetPivot({0, 1});
+  }
+  layout->leftItem = static_cast<RectTransform*>(cloud->transform());
+  layout->rightItem = static_cast<RectTransform*>(trash->transform());
   auto* loading = NewRect("Loading", root, {0, 0}, {1, 0}, {0, 0}, {0, 120});
   auto [fill, percent] = AddBar(loading, {0, 60}, {520, 44});
   auto* proc = root->gameObject()->AddComponent<boot::TitleProc>();
