@@ -260,11 +260,10 @@ void BuildRunningIcon() {
   DontDestroyOnLoad(canvas->gameObject());
   auto* safe = NewRect("SafeArea", canvas, {0, 0}, {1, 1});
   safe->gameObject()->AddComponent<SetCanvasBounds>();
-  auto* rt = NewRect("RunningIcon", safe, {1, 0}, {1, 0}, {-24, 24}, {40, 40});
+  // Above the loading wipe's text in that corner; a plain picture, so the icon's fill changes nothing.
+  auto* rt = NewRect("RunningIcon", safe, {1, 0}, {1, 0}, {-24, 76}, {40, 40});
   auto* image = rt->gameObject()->AddComponent<Image>();
   image->SetSprite(Sprite::Create("UI/running_icon", {64, 64}));
-  image->SetType(Image::Type::Filled);
-  image->SetFillMethod(Image::FillMethod::Radial360);
   image->SetRaycastTarget(false);
   rt->gameObject()->AddComponent<RunningIcon>()->m_rotObject = image;
 }
