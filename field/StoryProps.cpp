@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/Timeline.h"
 #include "engine/Transform.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Light.h"
@@ -20,6 +21,7 @@
 #include "field/TheaterCamera.h"
 #include "foundation/presentation/CameraHelpers.h"
 #include "foundation/presentation/IsoElements.h"
+#include "foundation/presentation/TimelineClips.h"
 #include "foundation/presentation/VerticalTextMesh.h"
 #include "puppet/BurnOut.h"
 #include "puppet/PuppetCore.h"
@@ -115,11 +117,44 @@ GameObject* BuildChair(Transform* parent) {
   return go;
 }
 
-// A stage lamp that hums where it stands: heard through the theatre's listener.
+constexpr const char* kStageLampLightTag = "StageLampLight";
+constexpr double kStageLampGlowSeconds = 2.0;
+
+// The lamp's glow: its light swells and settles over one stretch of the timeline, which the loop clip
+// under it repeats for as long as the lamp stands.
+std::shared_ptr<TimelineAsset> StageLampGlow() {
+  auto asset = std::make_shared<TimelineAsset>();
+  asset->name = "StageLampGlow";
+  auto glow = std::make_shared<CallbackClipBehaviour>();
+  glow->onFrame = [](const ClipFrame& f) {
+    if (!f.binding) return;
+    const float s = 0.5f + 0.06f * static_cast<float>(std::sin(f.localTime / kStageLampGlowSeconds * 6.2831853));
+    f.binding->transform()->SetLocalScale({s, s, s});
+  };
+  asset->AddTrack("Glow").AddClip("Glow", 0, kStageLampGlowSeconds, glow);
+  asset->AddTrack("Control").AddClip("Loop", 0, kStageLampGlowSeconds, std::make_shared<foundation::LoopDirectorBehaviour>());
+  asset->fixedDuration = kStageLampGlowSeconds + 1;
+  return asset;
+}
+
+// A stage lamp that hums where it stands: heard through the theatre's listener. Its glow's timeline finds
+// the light by its tag.
 GameObject* BuildStageLamp(Transform* parent) {
   auto* go = GameObject::Create("StageLamp", parent);
   Shape("Stand", go->transform(), MeshRenderer::Shape::Cube, {0, 1, 0}, {0.15f, 2, 0.15f}, Color(0.25f, 0.25f, 0.28f));
-  Shape("Lamp", go->transform(), MeshRenderer::Shape::Sphere, {0, 2.1f, 0}, {0.5f, 0.5f, 0.5f}, Color(1, 0.92f, 0.6f), 1);
+  Shape("Lamp", go->transform(), MeshRenderer::Shape::Sphere, {0, 2.1f, 0}, {0.5f, 0.5f, 0.5f}, Color(1, 0.92f, 0.6f), 1)
+      ->gameObject()
+      ->SetTag(kStageLampLightTag);
+  // After the light, and set up before it wakes, so the binder finds the light when it is enabled.
+  auto* glow = GameObject::Create("Glow", go->transform());
+  glow->SetActive(false);
+  auto* director = glow->AddComponent<TimelineDirector>();
+  director->SetAsset(StageLampGlow());
+  director->playOnAwake = true;
+  auto* bind = glow->AddComponent<foundation::BindTaggedObjectToTimeline>();
+  bind->m_trackName = "Glow";
+  bind->m_tagName = kStageLampLightTag;
+  glow->SetActive(true);
   auto* hum = go->AddComponent<services::SoundSource3D>();
   hum->m_listenerType = services::ListenerType::Theater;
   hum->m_environmentalSoundCueName = "se_st_pop01";

@@ -18,6 +18,7 @@
 #include "boot/SceneTransitionManager.h"
 #include "puppet/PuppetTemplates.h"
 #include "engine/Engine.h"
+#include "engine/anim/Timeline.h"
 #include "engine/assets/Assets.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -256,7 +257,9 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
     bool theatreCamera = false, titleCard = false, choice = false, console = false, reward = false, lampHeard = false;
     bool floatButton = false, letter = false, fieldMap = false, loginBonus = false, diaryList = false, diaryPage = false;
     bool chair = false, marker = false, pointer = false, firework = false, fireworkBurntOut = false;
-    bool diaryNotice = false;
+    bool diaryNotice = false, lampLooped = false;
+    float lampGlowMin = 9, lampGlowMax = 0;
+    double lampTime = -1;
     int enabledCameras = 99;
     float birdWalked = 0;
   } seen;
@@ -276,6 +279,15 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
     seen.console |= shown("ConsoleDialog");
     seen.reward |= shown("RewardDialog");
     if (auto* lamp = game->Find("StageLamp")) {
+      // The lamp's glow swells on its timeline, whose loop clip sends it back again and again.
+      if (auto* light = lamp->transform()->Find("Lamp")) {
+        seen.lampGlowMin = std::min(seen.lampGlowMin, light->localScale().x);
+        seen.lampGlowMax = std::max(seen.lampGlowMax, light->localScale().x);
+      }
+      if (auto* director = lamp->GetComponentInChildren<engine::TimelineDirector>()) {
+        seen.lampLooped |= director->IsPlaying() && director->time() < seen.lampTime;
+        seen.lampTime = director->time();
+      }
       auto* source = lamp->GetComponent<services::SoundSource3D>();
       auto* listeners = services::Field3DListenerManager::TryInstance();
       seen.lampHeard |= source && source->m_source.cueName == "se_st_pop01" && source->m_source.playback() != 0 &&
@@ -324,6 +336,8 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
   EXPECT_GE(seen.enabledCameras, 1) << "the screen never goes black in the theatre";
   EXPECT_TRUE(seen.titleCard && seen.choice && seen.console && seen.reward);
   EXPECT_TRUE(seen.lampHeard) << "the stage lamp is heard through the theatre's listener";
+  EXPECT_GT(seen.lampGlowMax - seen.lampGlowMin, 0.05f) << "the lamp's light glows on its timeline";
+  EXPECT_TRUE(seen.lampLooped) << "the glow's loop clip repeats it";
   EXPECT_EQ(game->Find("StageLamp"), nullptr) << "the theatre's props go with the scene";
   EXPECT_TRUE(seen.firework && seen.fireworkBurntOut) << "the firework bursts and burns out during the scene";
   EXPECT_TRUE(seen.diaryNotice) << "the diary page's one-shot notice played";
