@@ -339,7 +339,10 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     auto* manager = boot::SceneTransitionManager::TryInstance();
     const std::string current = manager ? manager->CurrentStageName() : "";
     if (current == "Puzzle") sawPuzzle = true;
-    if (!options.menu.empty() && !menuOpened && current == "Home" && !(manager && manager->IsLoadRunning()))
+    // With autoplay the menu waits until the level has been played: opened first, it would stand in the
+    // way of the auto-pilot's level.
+    if (!options.menu.empty() && !menuOpened && current == "Home" && !(manager && manager->IsLoadRunning()) &&
+        (!options.autoplay || sawPuzzle))
       if (auto* menu = engine.FindObjectOfType<field::MainMenu>(); menu && menu->GetActive() && menu->IsWaiting()) {
         // The main menu's button of that menu, pressed as the player would (the friends are the room's).
         menuOpened = true;

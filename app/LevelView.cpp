@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BoardOutline.h"
 #include "app/BoardSprites.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -326,6 +327,7 @@ class LevelView : public Component {
     const auto hi = scene->grid->GetTilemapPosition({rect.x + rect.width - 1, rect.y + rect.height - 1});
     m_background->transform()->SetPosition({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 1});
     m_background->transform()->SetLocalScale({(hi.x - lo.x + 3) / 4.0f, (hi.y - lo.y + 3) / 3.0f, 1});
+    m_outline.Sync(*scene->grid, transform());
     for (auto* s : board->SlotList) {
       auto& r = m_tiles[s];
       if (!r) {
@@ -500,7 +502,9 @@ class LevelView : public Component {
     const float areaMiddle = kHudShare + areaShare / 2;
     camera->transform()->SetPosition({centre.x - (areaMiddle - 0.5f) * 2 * halfWidth, centre.y, -10});
     const auto top = scene->grid->GetTilemapPosition({rect.x, rect.y + rect.height - 1});
-    const float edge = std::clamp(camera->WorldToViewportPoint({top.x, top.y + 0.5f, 0}).y, 0.0f, 1.0f);
+    // The mask leaves the frame's band over the top row in sight.
+    const float above = (0.5f + BoardOutline::kBandShare) * scene->grid->TileSize();
+    const float edge = std::clamp(camera->WorldToViewportPoint({top.x, top.y + above, 0}).y, 0.0f, 1.0f);
     static_cast<RectTransform*>(m_topMask->transform())->SetAnchors({kHudShare, edge}, {1, 1});
   }
 
@@ -706,6 +710,7 @@ class LevelView : public Component {
   }
 
   std::shared_ptr<Sprite> m_tile = Sprite::Create("Board/slot_tile.png", {100, 100});
+  BoardOutline m_outline;
   std::map<ColorLabel, std::shared_ptr<Sprite>> m_pieceSprites;
   std::map<std::string, std::shared_ptr<Sprite>> m_iconSprites;
   // Handles: a picture dies with its element, and an address may come back for another element.

@@ -156,7 +156,7 @@ void AddStoryStage(Transform* root, script::Talk* talk, GameObject* fieldCamera)
                         theaterRoom->transform());
   auto* markerCanvas = DB::NewCanvas("MarkerCanvas", root, 18);
   auto* markers = markerCanvas->gameObject()->AddComponent<puppet::IconMarkerPool>();
-  markers->icons = puppet::IconMarkerPool::PlaceholderIcons();
+  markers->icons = puppet::IconMarkerPool::IconNames();
   markers->m_parentRect = DB::NewRect("Markers", markerCanvas, {0, 0}, {1, 1});
   // The pointer glows just behind the button it rings, so the button stays readable.
   auto* pointerCanvas = DB::NewCanvas("TutorialCanvas", root, 9);
@@ -300,7 +300,7 @@ void RegisterTemplates() {
   RegisterStoryDialogTemplates();
   ui::StoryDialogBuilder::RegisterFieldMapTemplate();
   StoryProps::RegisterTemplates();
-  puppet::IconMarkerPool::RegisterPlaceholderIcons(Engine::Current());
+  puppet::IconMarkerPool::RegisterIcons(Engine::Current());
   Engine::Current().RegisterTemplate(StageTemplate, BuildHome);
   Engine::Current().RegisterTemplate(OpeningBackdropTemplate, BuildOpeningBackdrop);
   script::ScriptStage::Register();

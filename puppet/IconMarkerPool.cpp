@@ -5,10 +5,10 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/appstate/Services.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Text.h"
 #include "puppet/IconMarker.h"
 #include "puppet/PuppetTemplates.h"
 
@@ -63,27 +63,19 @@ const boot::MemberClass& IconMarkerPool::GetMembers() const {
   return members;
 }
 
-std::vector<std::string> IconMarkerPool::PlaceholderIcons() {
+std::vector<std::string> IconMarkerPool::IconNames() {
   std::vector<std::string> names;
   for (int i = 0; i < KindCount; ++i) names.push_back(std::string("Marker/") + KindName(static_cast<Kind>(i)));
   return names;
 }
 
-void IconMarkerPool::RegisterPlaceholderIcons(engine::Engine& engine) {
-  for (int i = 0; i < KindCount; ++i) {
-    const std::string kind = KindName(static_cast<Kind>(i));
-    engine.RegisterTemplate("Marker/" + kind, [kind](engine::Transform* parent) {
-      auto* go = engine::GameObject::Create<engine::RectTransform>("Marker_" + kind, parent);
+void IconMarkerPool::RegisterIcons(engine::Engine& engine) {
+  for (const std::string& name : IconNames()) {
+    engine.RegisterTemplate(name, [name](engine::Transform* parent) {
+      auto* go = engine::GameObject::Create<engine::RectTransform>("Marker_" + name.substr(name.find('/') + 1), parent);
       go->GetComponent<engine::RectTransform>()->SetSizeDelta({56, 56});
-      auto* badge = go->AddComponent<engine::Image>();
-      badge->SetColor(engine::Color(1.0f, 0.96f, 0.85f));
-      auto* letterGo = engine::GameObject::Create<engine::RectTransform>("Initial", go->transform());
-      letterGo->GetComponent<engine::RectTransform>()->Stretch();
-      auto* letter = letterGo->AddComponent<engine::Text>();
-      letter->SetText(kind.substr(0, 1));
-      letter->SetFontSize(30);
-      letter->SetAlignment(engine::TextAnchor::MiddleCenter);
-      letter->SetColor(engine::Color(0.25f, 0.2f, 0.15f));
+      auto* portrait = go->AddComponent<engine::Image>();
+      portrait->SetSprite(engine::Sprite::Create(name, {56, 56}));
       go->AddComponent<IconMarker>();
       return go;
     });

@@ -46,10 +46,10 @@ class IconMarkerPool : public foundation::SingletonBehaviour<IconMarkerPool>,
   void OnBeforeDestroy() override;
   const boot::MemberClass& GetMembers() const override;
 
-  // Placeholder icons, one engine template per kind ("Marker/<Kind>": a square badge with the kind's
-  // initial), and their names in kind order for `icons`.
-  static void RegisterPlaceholderIcons(engine::Engine& engine);
-  static std::vector<std::string> PlaceholderIcons();
+  // The marker templates, one per kind ("Marker/<Kind>": the character's round portrait), and their
+  // names in kind order for `icons`.
+  static void RegisterIcons(engine::Engine& engine);
+  static std::vector<std::string> IconNames();
 
  protected:
   void AwakeChild() override;

@@ -1,5 +1,6 @@
 #include "app/demos/BoardDemo.h"
 
+#include "app/BoardOutline.h"
 #include "app/BoardSprites.h"
 
 #include <chrono>
@@ -65,6 +66,7 @@ class BoardView : public engine::Component {
   void Sync() {
     auto* board = BoardManager::Instance();
     if (!board) return;
+    if (auto* grid = BoardGrid::Instance()) m_outline.Sync(*grid, transform());
     for (Slot* s : board->SlotList) {
       auto& r = m_tiles[s];
       if (!r) {
@@ -114,6 +116,7 @@ class BoardView : public engine::Component {
   }
 
  private:
+  BoardOutline m_outline;
   std::map<Slot*, engine::SpriteRenderer*> m_tiles;
   std::map<Piece*, engine::SpriteRenderer*> m_pieces;
   engine::SpriteRenderer* m_cursor = nullptr;

@@ -72,7 +72,7 @@ Vector2Int BoardGrid::WorldToCell(Vector3 w) const {
 
 void BoardGrid::SetSlotTile(Vector2Int p) {
   const bool odd = ((p.x + p.y) % 2) != 0;
-  m_tiles[{p.x, p.y, 0}] = Tile{odd ? TileKind::DarkSlotTile : TileKind::SlotTile, 0};
+  SetTile(p, 0, odd ? TileKind::DarkSlotTile : TileKind::SlotTile);
 }
 
 void BoardGrid::SetSlotOutlineTile(Vector2Int p, SlotOutlineType type, int direction) {
@@ -82,6 +82,7 @@ void BoardGrid::SetSlotOutlineTile(Vector2Int p, SlotOutlineType type, int direc
   while (m_tiles.count({p.x, p.y, layer})) ++layer;
   m_tiles[{p.x, p.y, layer}] = Tile{static_cast<TileKind>(static_cast<int>(TileKind::Outline0) + t),
                                     SlotOutline::GetRotation(type, direction)};
+  ++m_revision;
 }
 
 const Tile* BoardGrid::GetTile(Vector2Int p, int layer) const {

@@ -3,6 +3,7 @@
 // the world centre of a cell, the checkered slot tiles and the outline tiles drawn around the board. The
 // tile map is kept as data so a headless run and a renderer see the same cells. Developer overlays paint
 // the supply paths over the slot tiles and the predicted board below the board (y - 10).
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -65,7 +66,10 @@ class BoardGrid : public foundation::SingletonBehaviour<BoardGrid>, public found
   // a named scene object put at a world point (nothing when no object has that name).
   Vector3 GetSystemCanvasPositionOnTilemap(Vector2Int tilemapPosition) const;
   void SetWorldPosition(const std::string& objectName, Vector3 position);
-  void Clear() { m_tiles.clear(); }
+  void Clear() {
+    m_tiles.clear();
+    ++m_revision;
+  }
 
   // Developer overlays. Supply paths: red where the slot's supply source priority is 1, blue where it is
   // higher, the plain slot tile elsewhere.
@@ -81,16 +85,27 @@ class BoardGrid : public foundation::SingletonBehaviour<BoardGrid>, public found
   // The tile at (x, y, layer), or null.
   const Tile* GetTile(Vector2Int position, int layer) const;
   std::size_t TileCount() const { return m_tiles.size(); }
+  // Every tile by (x, y, layer), and a count that moves on with each change of them, so a drawing of the
+  // tiles looks at them again only when they changed.
+  const std::map<std::tuple<int, int, int>, Tile>& Tiles() const { return m_tiles; }
+  std::uint64_t Revision() const { return m_revision; }
 
  protected:
   void AwakeChild() override;
 
  private:
-  void SetTile(Vector2Int position, int layer, TileKind kind) { m_tiles[{position.x, position.y, layer}] = Tile{kind, 0}; }
-  void RemoveTile(Vector2Int position, int layer) { m_tiles.erase({position.x, position.y, layer}); }
+  void SetTile(Vector2Int position, int layer, TileKind kind) {
+    m_tiles[{position.x, position.y, layer}] = Tile{kind, 0};
+    ++m_revision;
+  }
+  void RemoveTile(Vector2Int position, int layer) {
+    m_tiles.erase({position.x, position.y, layer});
+    ++m_revision;
+  }
 
   float m_tileSize = 1.0f;
   std::map<std::tuple<int, int, int>, Tile> m_tiles;
+  std::uint64_t m_revision = 0;
   engine::Subscription m_levelInit;
 };
 

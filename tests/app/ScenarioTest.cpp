@@ -147,8 +147,11 @@ std::string TestNameOf(const ::testing::TestParamInfo<std::string>& info) {
 INSTANTIATE_TEST_SUITE_P(EveryScenario, ScenarioTest, ::testing::ValuesIn(services::ScenarioNames()), TestNameOf);
 
 // The auto-pilot's run tells the newcomer's journey in order and ends at home after the level.
+// A menu asked for beside the autoplay is opened once the level has been played, home again.
 TEST_F(GameRun, AHeadlessAutoplayRunPrintsItsJourneyInOrder) {
-  ASSERT_EQ(Play("--autoplay"), 0) << out << err;
+  const fs::path texts = dir / "texts.txt";
+  ASSERT_EQ(Play("--autoplay --menu shop --texts '" + texts.string() + "'"), 0) << out << err;
+  EXPECT_NE(ReadAll(texts).find("コインショップ"), std::string::npos) << ReadAll(texts);
   const std::string missing = MissingInOrder(
       out, {"scene: Title", "scene: Download", "scene: Home", "story: chapter 1, ", "level 1: started", "level 1: ",
             "scene: Home"});

@@ -7,6 +7,7 @@
 #include "foundation/persistence/SaveData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "ui/stages/BootScreens.h"
 
 namespace boottest {
 namespace {
@@ -136,6 +137,24 @@ TEST_F(TitleTermsTest, AFailingStepAfterATapBringsThePromptBack) {
   title->m_trashButton->Press();
   EXPECT_TRUE(scene.StepUntil([&] { return title->HasLeft(); }, 30));
   EXPECT_EQ(screens->opened, (std::vector<std::string>{"confirm_terms", "title_refresh", "title_refresh"}));
+}
+
+// The scenario runners touch the title as soon as its prompt shows: a prompt shown before the title
+// listens would lose that touch.
+TEST_F(TitleTermsTest, TheShippedTitleShowsItsPromptOnlyWhileItWaitsForTheTouch) {
+  ui::RegisterBootTemplates();
+  auto* go = scene.engine.Instantiate("Stage/Title", nullptr);
+  ASSERT_NE(go, nullptr);
+  auto* title = go->GetComponent<TitleProc>();
+  auto* prompt = go->transform()->Find("Touch_Root");
+  ASSERT_TRUE(title && prompt);
+  screens->answers = {0};
+  for (int frame = 0; frame < 120 && !title->IsWaitingForPlayer(); ++frame) {
+    EXPECT_FALSE(prompt->gameObject()->activeInHierarchy()) << "frame " << frame;
+    scene.Step(1);
+  }
+  ASSERT_TRUE(title->IsWaitingForPlayer());
+  EXPECT_TRUE(prompt->gameObject()->activeInHierarchy());
 }
 
 }  // namespace

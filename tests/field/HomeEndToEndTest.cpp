@@ -46,7 +46,9 @@
 #include "services/sound/PositionalSound.h"
 #include "services/sound/SoundStartup.h"
 #include "ui/puzzle-select/PuzzleSelectDialog.h"
+#include "engine/ui/Text.h"
 #include "ui/script/FieldMap.h"
+#include "ui/script/SelectDialog2.h"
 #include "ui/settings/DiaryDialog.h"
 #include "ui/stages/BootScreens.h"
 
@@ -262,6 +264,9 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
     double lampTime = -1;
     int enabledCameras = 99;
     float birdWalked = 0;
+    // The choice's rows as their entries show them, and whether the answer took the script on.
+    std::vector<std::string> choiceRows;
+    bool answered = false;
   } seen;
   auto shown = [&](const char* name) {
     auto* go = game->Find(name);
@@ -276,6 +281,14 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
     }
     if (auto* card = game->Find("TitleCard")) seen.titleCard |= card->GetComponent<script::CanvasPrefabControl>() != nullptr;
     seen.choice |= shown("SelectDialog2");
+    if (auto* select = game->FindObjectOfType<ui::SelectDialog2>(); select && seen.choiceRows.empty())
+      for (const auto& item : select->Items())
+        if (auto* row = item ? item->GetComponent<ui::SelectDialogEntry>() : nullptr)
+          seen.choiceRows.push_back(row->m_detail->text());
+    // The auto-pilot takes the first row: the line of that branch follows.
+    if (!seen.choiceRows.empty() && !seen.answered)
+      for (auto* text : game->FindObjectsOfType<engine::Text>())
+        seen.answered |= text->text().find("まるくて、あったかい光だね。") != std::string::npos;
     seen.console |= shown("ConsoleDialog");
     seen.reward |= shown("RewardDialog");
     if (auto* lamp = game->Find("StageLamp")) {
@@ -335,6 +348,8 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
   EXPECT_TRUE(seen.theatreCamera);
   EXPECT_GE(seen.enabledCameras, 1) << "the screen never goes black in the theatre";
   EXPECT_TRUE(seen.titleCard && seen.choice && seen.console && seen.reward);
+  EXPECT_EQ(seen.choiceRows, (std::vector<std::string>{"月をながめる", "星をかぞえる"}));
+  EXPECT_TRUE(seen.answered) << "the first row's answer reached the chapter";
   EXPECT_TRUE(seen.lampHeard) << "the stage lamp is heard through the theatre's listener";
   EXPECT_GT(seen.lampGlowMax - seen.lampGlowMin, 0.05f) << "the lamp's light glows on its timeline";
   EXPECT_TRUE(seen.lampLooped) << "the glow's loop clip repeats it";

@@ -161,10 +161,10 @@ TEST(IconMarkerPoolTest, AMarkerFollowsItsCharacterOutOfViewAndTheTalkSwitchesIt
   engine.DestroyAll();
 }
 
-TEST(IconMarkerPoolTest, EveryKindHasAPlaceholderIcon) {
+TEST(IconMarkerPoolTest, EveryKindHasAMarkerIcon) {
   engine::Engine engine;
-  IconMarkerPool::RegisterPlaceholderIcons(engine);
-  const auto icons = IconMarkerPool::PlaceholderIcons();
+  IconMarkerPool::RegisterIcons(engine);
+  const auto icons = IconMarkerPool::IconNames();
   ASSERT_EQ(icons.size(), static_cast<std::size_t>(puppet::KindCount));
   EXPECT_EQ(icons[2], "Marker/Irno");
   auto* parent = engine::GameObject::Create<RectTransform>("Area");

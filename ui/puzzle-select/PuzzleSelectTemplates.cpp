@@ -29,14 +29,17 @@ namespace {
 const char* const kBoosterCaptions[] = {"ミサイル", "レインボー", "ボム", "レインボー＋大ボム"};
 
 BoosterItemIcon* Booster(Transform* parent, const std::string& name, const std::string& caption) {
-  auto* toggle = AddCheckBox(parent, name, caption, {170, 56});
+  auto* toggle = AddCheckBox(parent, name, caption, {190, 56});
   auto* icon = toggle->gameObject()->AddComponent<BoosterItemIcon>();
   icon->m_toggle = toggle;
-  auto* image = NewRect("Icon", toggle->transform(), {1, 0.5f}, {1, 0.5f}, {-48, 0}, {40, 40});
+  auto* image = NewRect("Icon", toggle->transform(), {1, 0.5f}, {1, 0.5f}, {-36, 0}, {40, 40});
   icon->m_icon = AddPanel(image, Color::white());
-  icon->m_itemCountText = Label(toggle->transform(), "Count", "0", 16, {1, 0.5f}, {-14, -16}, {28, 22});
-  // The caption keeps left of the picture and its count.
-  if (auto* label = toggle->transform()->Find("Text")) static_cast<RectTransform*>(label)->SetOffsetMax({-72, 0});
+  icon->m_itemCountText = Label(toggle->transform(), "Count", "0", 16, {1, 0.5f}, {-12, -16}, {28, 22});
+  // The caption keeps left of the picture and its count, a word a line at most.
+  if (auto* label = toggle->transform()->Find("Text")) {
+    static_cast<RectTransform*>(label)->SetOffsetMax({-58, 0});
+    if (auto* text = label->gameObject()->GetComponent<Text>()) text->SetFontSize(16);
+  }
   return icon;
 }
 
@@ -72,9 +75,9 @@ GameObject* BuildPuzzleDialog(Transform* parent) {
   hlg->childForceExpandWidth = hlg->childForceExpandHeight = false;
   dialog->m_normaIconRoot = goals;
   dialog->m_defaultIcon = BuildGoal(goals)->GetComponent<MainTargetIcon>();
-  auto* boosters = NewRect("Boosters", root, {0.5f, 0}, {0.5f, 0}, {0, 200}, {760, 64});
+  auto* boosters = NewRect("Boosters", root, {0.5f, 0}, {0.5f, 0}, {0, 200}, {820, 64});
   auto* row = boosters->gameObject()->AddComponent<HorizontalLayoutGroup>();
-  row->spacing = 18;
+  row->spacing = 12;
   row->childAlignment = TextAnchor::MiddleCenter;
   row->childForceExpandWidth = row->childForceExpandHeight = false;
   for (int i = 0; i < 4; ++i)
@@ -83,6 +86,14 @@ GameObject* BuildPuzzleDialog(Transform* parent) {
   Place(chara, {0, 0.5f}, {110, 40});
   dialog->m_puppetButton = chara;
   dialog->m_charaButtonImage = chara->gameObject()->GetComponent<Image>();
+  // The caption goes under the character's picture, which would hide it.
+  if (auto* caption = chara->gameObject()->GetComponentInChildren<Text>()) {
+    auto* captionRt = static_cast<RectTransform*>(caption->transform());
+    captionRt->SetAnchors({0, 0}, {1, 0});
+    captionRt->SetOffsetMin({-20, -34});
+    captionRt->SetOffsetMax({20, -4});
+    caption->SetColor(Color(0.3f, 0.22f, 0.16f, 1));
+  }
   for (const char* name : CharaSelectDialog::kKindNames)
     dialog->m_charaSprites.push_back(Sprite::Create(std::string("Chara/") + name, {120, 120}));
   auto* video = AddButton(root, "VideoAdButton", "動画を見る", {170, 110}, Color(0.6f, 0.45f, 0.75f, 1));

@@ -144,7 +144,9 @@ Task<int> SelectDialog2::WaitChoice(bool insertDelay) {
     std::vector<Task<void>> waits;
     waits.push_back(LogFailure(AsCloseWait(UIUtil::OnClickAsync(token, insertDelay, {m_closeButton.Get()}))));
     for (auto& h : m_itemList) {
-      Button* button = h ? h->GetComponent<Button>() : nullptr;
+      // A row whose template carries an entry component is pressed through the button it names.
+      const auto* row = h ? h->GetComponent<SelectDialogEntry>() : nullptr;
+      Button* button = row ? row->button() : h ? h->GetComponent<Button>() : nullptr;
       if (!button) throw foundation::InvalidOperationException("SelectDialog2: an entry without a button");
       waits.push_back(button->OnClickAsync(token));
     }

@@ -80,6 +80,15 @@ GameObject* MakeEntry(Transform* parent, Vector2 size) {
   return rt->gameObject();
 }
 
+// A row of the select dialog: a choice whose row component names its label and its button.
+GameObject* MakeSelectEntry(Transform* parent) {
+  GameObject* go = MakeEntry(parent, {480, 60});
+  auto* entry = go->AddComponent<SelectDialogEntry>();
+  entry->m_button = go->GetComponent<Button>();
+  entry->m_detail = go->transform()->Find("Label")->GetComponent<Text>();
+  return go;
+}
+
 SelectDialog2* BuildSelect(Transform* canvas) {
   auto* root = DB::NewRect("SelectDialog2", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {560, 380});
   DB::AddPanel(root, Paper, "UI/dialog_frame");
@@ -108,7 +117,7 @@ SelectDialog2* BuildSelect(Transform* canvas) {
   closeRt->SetAnchors({1, 1}, {1, 1});
   closeRt->SetAnchoredPosition({-30, -30});
   dialog->m_content = content;
-  dialog->m_template = MakeEntry(content, {480, 60});
+  dialog->m_template = MakeSelectEntry(content);
   dialog->m_templateName = SelectEntryTemplate;
   dialog->m_group = group->gameObject();
   dialog->m_headerBuilder = headerBuilder;
@@ -195,7 +204,7 @@ WaitForInput* BuildWait(Transform* canvas) {
 
 void RegisterEntryTemplates() {
   auto& e = Engine::Current();
-  e.RegisterTemplate(SelectEntryTemplate, [](Transform* parent) { return MakeEntry(parent, {480, 60}); });
+  e.RegisterTemplate(SelectEntryTemplate, [](Transform* parent) { return MakeSelectEntry(parent); });
   e.RegisterTemplate(FloatButtonEntryTemplate, [](Transform* parent) { return MakeEntry(parent, {300, 64}); });
 }
 

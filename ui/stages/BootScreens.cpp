@@ -170,6 +170,8 @@ GameObject* BuildTitle(Transform* parent) {
   fullButton->normalColor = fullButton->pressedColor = Color::white();
   auto* touch = NewRect("Touch_Root", root, {0, 0.3f}, {1, 0.3f}, {0, 0}, {0, 60});
   AddText(touch, "タッチしてスタート", 34, TextAnchor::MiddleCenter, Color(1, 1, 1, 1));
+  // Shown only once the title waits for the touch: a prompt seen earlier would take a touch nobody hears.
+  touch->gameObject()->SetActive(false);
   // The corner buttons stand at the two ends of a row along the bottom of the device's safe area.
   auto* safe = Fill("SafeArea", root);
   safe->gameObject()->AddComponent<SetCanvasBounds>();

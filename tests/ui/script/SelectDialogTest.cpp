@@ -1,5 +1,6 @@
 #include "StoryDialogFixture.h"
 
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "ui/script/CanvasBuilder.h"
@@ -46,6 +47,27 @@ TEST_F(SelectDialogTest, TappingAnEntryAnswersItsIndexAndRemovesTheEntries) {
   EXPECT_TRUE(Entries().empty());
   EXPECT_FALSE(first) << "the entries are destroyed";
   EXPECT_FALSE(dialogs.select->IsWaiting());
+}
+
+TEST_F(SelectDialogTest, ARowIsPressedThroughTheButtonItsEntryNames) {
+  const int n = Call("select", "Select", R"({select:["Yes","No"]})");
+  auto entries = Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  auto* row = entries[1]->GetComponent<ui::SelectDialogEntry>();
+  ASSERT_NE(row, nullptr) << "the game's rows carry their entry";
+  EXPECT_EQ(row->button(), entries[1]->GetComponent<Button>());
+  row->detail("Not yet");
+  EXPECT_EQ(LabelOf(entries[1]), "Not yet") << "the entry's detail is the row's label";
+  // While the dialog comes in, the second row's entry is given a button of its own inside the row.
+  auto* inner = GameObject::Create<RectTransform>("Inner", entries[1]->transform())->AddComponent<Button>();
+  row->m_button = inner;
+  scene.Seconds(0.3);
+  entries[1]->GetComponent<Button>()->Press();
+  scene.Frames(3);
+  EXPECT_TRUE(dialogs.select->IsWaiting()) << "the row's own button is not the one its entry names";
+  inner->Press();
+  ASSERT_TRUE(RunUntilReplied(n));
+  EXPECT_EQ(Reply(n), R"({"select":1})");
 }
 
 TEST_F(SelectDialogTest, TheResultTextsAreTheShortJsonTexts) {
