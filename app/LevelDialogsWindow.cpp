@@ -25,6 +25,7 @@
 #include "puzzle/flow/ContinueOfferSource.h"
 #include "puzzle/flow/BackKeyListener.h"
 #include "puzzle/flow/LevelDialogPresenter.h"
+#include "puzzle/flow/NumberText.h"
 #include "ui/dialogs/DialogBuilder.h"
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/GenericDialog.h"
@@ -67,7 +68,12 @@ void ShowIconRow(engine::Transform* parent, const char* name, const std::vector<
                                    : KindSpriteName(puzzle::board::ObjectPoolManager::ConvertPieceType(icon.piece));
     image->SetSprite(engine::Sprite::Create(sprite, {100, 100}));
     auto* count = builder::NewRect("Count", rt, {0, 0}, {1, 1}, {iconSize / 2 + 2, 0}, {-iconSize - 4, 0});
-    builder::AddText(count, "×" + std::to_string(icon.count), fontSize, engine::TextAnchor::MiddleLeft, ink);
+    auto* numbered = rt->gameObject()->AddComponent<puzzle::flow::RichTextNumberedIcon>();
+    numbered->m_iconImage = image;
+    numbered->m_numberText = count->gameObject()->AddComponent<puzzle::flow::NumberRichText>();
+    numbered->m_numberText->m_text = builder::AddText(count, "", fontSize, engine::TextAnchor::MiddleLeft, ink);
+    numbered->m_numberText->SetHeadString("×");
+    numbered->m_numberText->SetNumber(icon.count);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "foundation/appstate/Services.h"
 #include "foundation/appstate/UserDic.h"
 #include "foundation/persistence/SaveData.h"
+#include "foundation/presentation/FramerateController.h"
 #include "net/NetManager.h"
 #include "net/NetUtil.h"
 #include "net/download/SoundLoader.h"
@@ -159,6 +160,8 @@ bool StartGame(const BootOptions& options, std::string* error) {
   auto* initGo = engine::GameObject::Create("Initializer");
   engine::DontDestroyOnLoad(initGo);
   initGo->AddComponent<Initializer>();
+  // Half the display rate while nobody touches the screen (a window only: headless has no display).
+  initGo->AddComponent<foundation::FramerateController>();
   auto* managerGo = engine::GameObject::Create("SceneTransitionManager");
   auto* manager = managerGo->AddComponent<SceneTransitionManager>();
 

@@ -5,6 +5,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Physics.h"
 #include "field/FieldCamera.h"
+#include "foundation/presentation/CameraHelpers.h"
 #include "field/IsoView.h"
 #include "services/touch/TouchManager.h"
 
@@ -37,6 +38,8 @@ FieldView BuildFieldView(engine::Transform* parent) {
   area->center = {0, 0, 40};
   area->size = {1000, 1000, 1};
   view.touchCamera = touchGo->AddComponent<CameraUI>();
+  // On screens above 1280 x 720 the field is drawn at that many pixels and stretched; the menus are not.
+  touchGo->AddComponent<foundation::MainCameraResolutionScaler>();
 
   auto* talkGo = engine::GameObject::Create("TalkCamera", view.root->transform());
   AddLens(talkGo)->SetEnabled(false);

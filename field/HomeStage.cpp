@@ -27,8 +27,10 @@
 #include "script/ScriptStage.h"
 #include "script/Talk.h"
 #include "services/sound/PositionalSound.h"
+#include "ui/dialogs/CanvasBounds.h"
 #include "ui/dialogs/DialogBuilder.h"
 #include "ui/dialogs/InOutHelper.h"
+#include "ui/dialogs/OneShot.h"
 #include "ui/script/StoryDialogs.h"
 
 namespace field::HomeStage {
@@ -163,8 +165,12 @@ void AddStoryStage(Transform* root, script::Talk* talk, GameObject* fieldCamera)
   hole->gameObject()->AddComponent<PunchHoleMask>();
   script::BalloonManager::RegisterDefaultTemplate();
   auto* balloonCanvas = DB::NewCanvas("BalloonCanvas", root, 20);
+  // The balloons keep inside the device's safe area, which their layer's rectangle follows.
   auto* layer = DB::NewRect("Balloons", balloonCanvas, {0, 0}, {1, 1});
+  layer->gameObject()->AddComponent<ui::SetCanvasBounds>();
   balloonCanvas->gameObject()->AddComponent<script::BalloonManager>()->m_parent = layer;
+  // The scripts' one-time effects (a notice, a flourish) play over the balloons.
+  DB::NewCanvas("OneShotCanvas", root, 25)->gameObject()->AddComponent<ui::OneShot>();
   ui::StoryDialogBuilder::Build(DB::NewCanvas("StoryCanvas", root, 30));
 }
 
@@ -234,6 +240,7 @@ void ShowCounter(Button* button, const char* picture, const char* member, const 
 MainMenu* BuildMainMenu(Transform* canvas) {
   auto* menuRt = DB::NewRect("MainMenu", canvas, {0, 0}, {1, 1});
   auto* safe = DB::NewRect("SafeArea", menuRt, {0, 0}, {1, 1});
+  safe->gameObject()->AddComponent<ui::SetCanvasBounds>();
   RectTransform* groups[3] = {
       DB::NewRect("TopBar", safe, {0, 1}, {1, 1}, {0, -40}, {0, 80}),
       DB::NewRect("SideButtons", safe, {1, 0}, {1, 1}, {-90, 0}, {180, 0}),

@@ -7,17 +7,21 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/Timeline.h"
 #include "engine/Transform.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Light.h"
 #include "engine/scene/Renderers.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "field/HomeStage.h"
 #include "field/LightMixer.h"
 #include "field/TheaterCamera.h"
+#include "foundation/presentation/CameraHelpers.h"
 #include "foundation/presentation/IsoElements.h"
+#include "foundation/presentation/TimelineClips.h"
 #include "foundation/presentation/VerticalTextMesh.h"
 #include "puppet/BurnOut.h"
 #include "puppet/PuppetCore.h"
@@ -26,6 +30,7 @@
 #include "script/IsoPrefabControl.h"
 #include "script/JsPrefabLoader.h"
 #include "script/TheaterPrefabControl.h"
+#include "ui/dialogs/OneShot.h"
 #include "services/sound/PositionalSound.h"
 #include "ui/dialogs/DialogBuilder.h"
 
@@ -112,11 +117,44 @@ GameObject* BuildChair(Transform* parent) {
   return go;
 }
 
-// A stage lamp that hums where it stands: heard through the theatre's listener.
+constexpr const char* kStageLampLightTag = "StageLampLight";
+constexpr double kStageLampGlowSeconds = 2.0;
+
+// The lamp's glow: its light swells and settles over one stretch of the timeline, which the loop clip
+// under it repeats for as long as the lamp stands.
+std::shared_ptr<TimelineAsset> StageLampGlow() {
+  auto asset = std::make_shared<TimelineAsset>();
+  asset->name = "StageLampGlow";
+  auto glow = std::make_shared<CallbackClipBehaviour>();
+  glow->onFrame = [](const ClipFrame& f) {
+    if (!f.binding) return;
+    const float s = 0.5f + 0.06f * static_cast<float>(std::sin(f.localTime / kStageLampGlowSeconds * 6.2831853));
+    f.binding->transform()->SetLocalScale({s, s, s});
+  };
+  asset->AddTrack("Glow").AddClip("Glow", 0, kStageLampGlowSeconds, glow);
+  asset->AddTrack("Control").AddClip("Loop", 0, kStageLampGlowSeconds, std::make_shared<foundation::LoopDirectorBehaviour>());
+  asset->fixedDuration = kStageLampGlowSeconds + 1;
+  return asset;
+}
+
+// A stage lamp that hums where it stands: heard through the theatre's listener. Its glow's timeline finds
+// the light by its tag.
 GameObject* BuildStageLamp(Transform* parent) {
   auto* go = GameObject::Create("StageLamp", parent);
   Shape("Stand", go->transform(), MeshRenderer::Shape::Cube, {0, 1, 0}, {0.15f, 2, 0.15f}, Color(0.25f, 0.25f, 0.28f));
-  Shape("Lamp", go->transform(), MeshRenderer::Shape::Sphere, {0, 2.1f, 0}, {0.5f, 0.5f, 0.5f}, Color(1, 0.92f, 0.6f), 1);
+  Shape("Lamp", go->transform(), MeshRenderer::Shape::Sphere, {0, 2.1f, 0}, {0.5f, 0.5f, 0.5f}, Color(1, 0.92f, 0.6f), 1)
+      ->gameObject()
+      ->SetTag(kStageLampLightTag);
+  // After the light, and set up before it wakes, so the binder finds the light when it is enabled.
+  auto* glow = GameObject::Create("Glow", go->transform());
+  glow->SetActive(false);
+  auto* director = glow->AddComponent<TimelineDirector>();
+  director->SetAsset(StageLampGlow());
+  director->playOnAwake = true;
+  auto* bind = glow->AddComponent<foundation::BindTaggedObjectToTimeline>();
+  bind->m_trackName = "Glow";
+  bind->m_tagName = kStageLampLightTag;
+  glow->SetActive(true);
   auto* hum = go->AddComponent<services::SoundSource3D>();
   hum->m_listenerType = services::ListenerType::Theater;
   hum->m_environmentalSoundCueName = "se_st_pop01";
@@ -153,6 +191,25 @@ GameObject* BuildFirework(Transform* parent) {
   return go;
 }
 
+// A notice that a diary page was written: it fades in at the top of the screen, stands, and fades; the
+// one-shot player releases it when its animation has ended.
+constexpr const char* kDiaryPageNoticeController = R"({"name": "DiaryPageNotice",
+  "clips": [{"name": "Notice", "length": 2.0, "curves": [
+    {"path": "", "property": "alpha", "keys": [[0, 0], [0.3, 1], [1.6, 1], [2.0, 0]]}]}],
+  "layers": [{"name": "Base Layer", "default": "Notice", "states": [{"name": "Notice"}]}]})";
+
+GameObject* BuildDiaryPageNotice(Transform* parent) {
+  auto* rt = DB::NewRect("DiaryPageNotice", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 270}, {460, 64});
+  DB::AddPanel(rt, Color(1, 0.98f, 0.92f, 1), "UI/toast_frame");
+  DB::AddText(rt, "日記に新しいページがふえました", 26, TextAnchor::MiddleCenter, Ink);
+  rt->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0);
+  std::string error;
+  auto controller = AnimatorController::FromJsonText(kDiaryPageNoticeController, &error);
+  if (!controller) Log::Error("StoryProps: the diary notice's animator does not read: {}", error);
+  rt->gameObject()->AddComponent<Animator>()->SetController(controller);
+  return rt->gameObject();
+}
+
 }  // namespace
 
 void RegisterTemplates() {
@@ -175,6 +232,7 @@ void RegisterTemplates() {
   e.RegisterTemplate("Prop/Theater/StageLamp", BuildStageLamp);
   e.RegisterTemplate("Prop/Theater/Moon", BuildMoon);
   e.RegisterTemplate("Prop/Theater/Firework", BuildFirework);
+  e.RegisterTemplate(ui::OneShot::Address("DiaryPage"), BuildDiaryPageNotice);
 }
 
 GameObject* BuildTheaterRoom(Transform* parent) {
@@ -202,6 +260,8 @@ GameObject* BuildTheaterRoom(Transform* parent) {
   lens->depth = 1;
   lens->backgroundColor = Color(0.08f, 0.05f, 0.1f, 1);
   lens->SetEnabled(false);
+  // Screens narrower than 16:9 see more of the stage's height, never less of its width.
+  camGo->AddComponent<foundation::AutoCameraOrthographicSize>()->orthographicSize = lens->orthographicSize;
   camGo->AddComponent<TheaterCamera>();
   camGo->AddComponent<services::SoundListener3D>();
   return room;

@@ -132,8 +132,7 @@ JsonValue JavaScriptHandler::OnApplication(const JsonNode& data) {
   if (cmd == "SendTrigger") {
     const std::string message = Text(data, "message");
     if (!message.empty()) {
-      if (auto* sink = foundation::FindService<ISceneTriggerSink>()) sink->SendTrigger(message);
-      else if (auto* container = boot::SceneTransitionContainer::TryInstance()) container->SendTrigger(message);
+      if (auto* container = boot::SceneTransitionContainer::TryInstance()) container->SendTrigger(message);
     }
     return JsonValue(true);
   }

@@ -15,14 +15,6 @@
 
 namespace script {
 
-// Asks the current stage's scene graph to fire a trigger. Missing: the start-up's scene container is
-// told directly.
-class ISceneTriggerSink {
- public:
-  virtual ~ISceneTriggerSink() = default;
-  virtual void SendTrigger(const std::string& trigger) = 0;
-};
-
 class JavaScriptHandler : public foundation::SingletonBehaviour<JavaScriptHandler>, public foundation::IScriptTarget {
  public:
   static constexpr const char* TargetName = "Script";

@@ -8,6 +8,8 @@
 namespace foundation {
 
 bool FramerateController::IsTouched() {
+  // On the desktop the held main mouse button is the player's finger.
+  if (engine::Input::GetMouseButton(0)) return true;
   for (const auto& t : engine::Input::touches())
     if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) return true;
   return false;

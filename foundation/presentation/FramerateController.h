@@ -21,6 +21,7 @@ class FramerateController : public SingletonBehaviour<FramerateController> {
   void SetSlowForce() { SetRate(FramerateMode::Slow); }
   void SetFast() { if (m_controlMode == ControlMode::Auto) SetRate(FramerateMode::Fast); }
   void SetSlow() { if (m_controlMode == ControlMode::Auto) SetRate(FramerateMode::Slow); }
+  // At least one touch on the screen, or the main mouse button held.
   static bool IsTouched();
 
   FramerateMode framerateMode() const { return m_framerateMode; }

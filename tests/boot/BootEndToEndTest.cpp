@@ -38,7 +38,11 @@
 #include "net/NetUtil.h"
 #include "net/masterdata/MasterDataSettings.h"
 #include "services/dev/WebBrowser.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/presentation/FramerateController.h"
+#include "ui/dialogs/CanvasBounds.h"
 #include "ui/dialogs/GenericDialog.h"
+#include "ui/dialogs/RunningIcon.h"
 #include "ui/stages/BootScreens.h"
 
 namespace boottest {
@@ -120,7 +124,22 @@ class BootEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(BootEndToEndTest, AFreshStartGoesFromTheTitleThroughTermsLoginAndDownloadToHome) {
-  ASSERT_TRUE(StepUntil([&] { return AtStage("Home"); })) << fmt::format("{}", fmt::join(flow, ", "));
+  // The spinner turns while the log-in and the download talk to the server, inside the safe area.
+  engine::Handle<ui::RunningIcon> icon = ui::RunningIcon::TryInstance();
+  ASSERT_TRUE(icon);
+  bool spun = false;
+  ASSERT_TRUE(StepUntil([&] {
+    spun = spun || (icon && icon->IsSpinning() && icon->gameObject()->activeInHierarchy());
+    return AtStage("Home");
+  })) << fmt::format("{}", fmt::join(flow, ", "));
+  EXPECT_TRUE(spun);
+  auto* safeArea = static_cast<engine::RectTransform*>(icon->transform()->parent());
+  EXPECT_NE(safeArea->GetComponent<ui::SetCanvasBounds>(), nullptr);
+  EXPECT_GT(safeArea->anchorMin().x, 0.f);
+  EXPECT_LT(safeArea->anchorMax().y, 1.f);
+  EXPECT_TRUE(StepUntil([&] { return icon && icon->showCount() == 0 && !icon->gameObject()->activeSelf(); }));
+  // Start-up also set up the frame-rate controller.
+  EXPECT_NE(foundation::FramerateController::TryInstance(), nullptr);
   EXPECT_EQ(flow, (std::vector<std::string>{"dialog confirm_terms", "scene Title", "dialog download_check",
                                             "scene Download", "scene Home"}));
   auto* app = foundation::AppData::Instance();

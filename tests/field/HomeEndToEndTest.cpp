@@ -18,10 +18,12 @@
 #include "boot/SceneTransitionManager.h"
 #include "puppet/PuppetTemplates.h"
 #include "engine/Engine.h"
+#include "engine/anim/Timeline.h"
 #include "engine/assets/Assets.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Selectable.h"
 #include "field/FieldManager.h"
@@ -167,6 +169,23 @@ TEST_F(HomeEndToEndTest, AfterTheDownloadTheFieldStandsWithTheMenuOverIt) {
   EXPECT_TRUE(menu->IsWaiting());
   EXPECT_TRUE(menu->ButtonAt(field::MenuButtons::MapButton)->gameObject()->activeInHierarchy());
 
+  // The menu and the balloons keep inside the safe area less a margin, and follow a cut-out from the next
+  // frame on.
+  auto* safe = menu->m_safeArea.Get();
+  auto* balloons = dynamic_cast<engine::RectTransform*>(game->Find("Balloons")->transform());
+  ASSERT_TRUE(safe && balloons);
+  ASSERT_EQ(engine::Screen::width(), 1280);  // the reference screen: margins of 20 and 16 pixels
+  const float w = 1280, h = static_cast<float>(engine::Screen::height());
+  EXPECT_FLOAT_EQ(safe->anchorMin().x, 20 / w);
+  EXPECT_FLOAT_EQ(safe->anchorMax().y, 1 - 16 / h);
+  engine::Screen::SetSafeArea({100, 0, w - 100, h});
+  game->Step(1.0 / 60.0);
+  EXPECT_FLOAT_EQ(safe->anchorMin().x, 100 / w);
+  EXPECT_FLOAT_EQ(balloons->anchorMin().x, 100 / w);
+  engine::Screen::ResetSafeArea();
+  game->Step(1.0 / 60.0);
+  EXPECT_FLOAT_EQ(safe->anchorMin().x, 20 / w);
+
   // The entrance takes the player into the room behind the wipe; the menu takes the room's layout.
   menu->ButtonAt(field::MenuButtons::EntranceButton)->Press();
   ASSERT_TRUE(StepUntil([&] {
@@ -240,6 +259,9 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
     bool theatreCamera = false, titleCard = false, choice = false, console = false, reward = false, lampHeard = false;
     bool floatButton = false, letter = false, fieldMap = false, loginBonus = false, diaryList = false, diaryPage = false;
     bool chair = false, marker = false, pointer = false, firework = false, fireworkBurntOut = false;
+    bool diaryNotice = false, lampLooped = false;
+    float lampGlowMin = 9, lampGlowMax = 0;
+    double lampTime = -1;
     int enabledCameras = 99;
     float birdWalked = 0;
     // The choice's rows as their entries show them, and whether the answer took the script on.
@@ -270,6 +292,15 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
     seen.console |= shown("ConsoleDialog");
     seen.reward |= shown("RewardDialog");
     if (auto* lamp = game->Find("StageLamp")) {
+      // The lamp's glow swells on its timeline, whose loop clip sends it back again and again.
+      if (auto* light = lamp->transform()->Find("Lamp")) {
+        seen.lampGlowMin = std::min(seen.lampGlowMin, light->localScale().x);
+        seen.lampGlowMax = std::max(seen.lampGlowMax, light->localScale().x);
+      }
+      if (auto* director = lamp->GetComponentInChildren<engine::TimelineDirector>()) {
+        seen.lampLooped |= director->IsPlaying() && director->time() < seen.lampTime;
+        seen.lampTime = director->time();
+      }
       auto* source = lamp->GetComponent<services::SoundSource3D>();
       auto* listeners = services::Field3DListenerManager::TryInstance();
       seen.lampHeard |= source && source->m_source.cueName == "se_st_pop01" && source->m_source.playback() != 0 &&
@@ -291,6 +322,7 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
     if (auto* list = game->FindObjectOfType<ui::DiarySelectDialog>(); list && list->gameObject()->activeInHierarchy())
       seen.diaryList |= !list->m_entryList.empty();
     seen.diaryPage |= shown("DiaryDetail");
+    seen.diaryNotice |= shown("DiaryPageNotice");
     seen.chair |= game->Find("Chair") != nullptr;
     seen.pointer |= shown("PunchHole");
     if (auto* pool = puppet::IconMarkerPool::TryInstance())
@@ -319,8 +351,12 @@ TEST_F(HomeEndToEndTest, ChaptersTwoAndThreeFollowTheFirstOnLaterVisitsOfTheFiel
   EXPECT_EQ(seen.choiceRows, (std::vector<std::string>{"月をながめる", "星をかぞえる"}));
   EXPECT_TRUE(seen.answered) << "the first row's answer reached the chapter";
   EXPECT_TRUE(seen.lampHeard) << "the stage lamp is heard through the theatre's listener";
+  EXPECT_GT(seen.lampGlowMax - seen.lampGlowMin, 0.05f) << "the lamp's light glows on its timeline";
+  EXPECT_TRUE(seen.lampLooped) << "the glow's loop clip repeats it";
   EXPECT_EQ(game->Find("StageLamp"), nullptr) << "the theatre's props go with the scene";
   EXPECT_TRUE(seen.firework && seen.fireworkBurntOut) << "the firework bursts and burns out during the scene";
+  EXPECT_TRUE(seen.diaryNotice) << "the diary page's one-shot notice played";
+  EXPECT_EQ(game->Find("DiaryPageNotice"), nullptr) << "and was released when its animation ended";
   const engine::Color stageLight = game->Find("StageLight")->GetComponent<engine::Light>()->color;
   EXPECT_NEAR(stageLight.b, 0.9f, 1e-4f) << "the theatre is lit by the moon the light mixer blends in";
   ASSERT_TRUE(until([&] { return script::Talk::Instance()->Mode() == script::TalkMode::Tweet; }));

@@ -67,6 +67,19 @@ TEST_F(FramerateControllerTest, AutoRateFollowsTouches) {
   EXPECT_EQ(m_fc->framerateMode(), Mode::Slow);
 }
 
+TEST_F(FramerateControllerTest, AHeldMouseButtonIsATouch) {
+  eng().StepFrames(11, 0.1);
+  ASSERT_EQ(m_fc->framerateMode(), Mode::Slow);
+  engine::Input::InjectMouseButton(0, true, {100, 100});
+  eng().Step(0.1);
+  EXPECT_EQ(m_fc->framerateMode(), Mode::Fast);
+  for (int i = 0; i < 20; ++i) eng().Step(0.1);
+  EXPECT_EQ(m_fc->framerateMode(), Mode::Fast);  // held: stays fast
+  engine::Input::InjectMouseButton(0, false, {100, 100});
+  eng().StepFrames(11, 0.1);
+  EXPECT_EQ(m_fc->framerateMode(), Mode::Slow);
+}
+
 TEST_F(FramerateControllerTest, ControlModes) {
   m_fc->SetControlMode(FramerateController::ControlMode::FixedSlow);
   EXPECT_EQ(m_fc->vSyncCount(), 2);

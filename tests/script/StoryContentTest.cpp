@@ -1,6 +1,10 @@
 // The story scripts of the content folder, run in the real engine from the title to the first level.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "boot/SceneTransitionContainer.h"
+#include "engine/StateGraph.h"
 #include "script/JavaScriptEngine.h"
 #include "script/JavaScriptHandler.h"
 #include "script/JsSceneManager.h"
@@ -57,20 +61,18 @@ class LevelSelect : public engine::Component, public foundation::IScriptTarget {
   int shows = 0;
 };
 
-class Triggers : public ISceneTriggerSink {
- public:
-  void SendTrigger(const std::string& t) override { sent.push_back(t); }
-  std::vector<std::string> sent;
-};
-
 class StoryContentTest : public ::test::AppStateTest {
  protected:
   void SetUp() override {
     AppStateTest::SetUp();
     Actor::lines.clear();
     App();
-    triggers = std::make_shared<Triggers>();
-    eng().SetService<ISceneTriggerSink>(triggers);
+    // The scene graph the scripts' triggers move: a trigger sent by the story would leave "Home".
+    container = engine::GameObject::Create("SceneTransition")->AddComponent<boot::SceneTransitionContainer>();
+    std::string error;
+    ASSERT_TRUE(container->Load(nlohmann::json::parse(R"({"initial": "Home", "states": ["Home", "Puzzle"],
+        "transitions": [{"from": "Home", "trigger": "ToPuzzle", "to": "Puzzle"}]})"), &error)) << error;
+    container->Begin();
     auto* root = engine::GameObject::Create("Script");
     js = root->AddComponent<JavaScriptEngine>();
     root->AddComponent<JavaScriptHandler>();
@@ -99,7 +101,7 @@ class StoryContentTest : public ::test::AppStateTest {
   bool StepUntil(const std::function<bool()>& done) { return eng().StepUntil(done, 600); }
   std::string Log() { return js->Runtime().EvaluateToString("Story.log.join()").value_or("<error>"); }
 
-  std::shared_ptr<Triggers> triggers;
+  boot::SceneTransitionContainer* container = nullptr;
   Balloons* balloons = nullptr;
   LevelSelect* levelSelect = nullptr;
   JavaScriptEngine* js = nullptr;
@@ -142,7 +144,11 @@ TEST_F(StoryContentTest, TheFirstChapterRunsFromTheTitleToTheFirstLevelStart) {
   JavaScriptEngine::SendToPage("onTrigger(\"puzzle\")");
   ASSERT_TRUE(StepUntil([&] { return levelSelect->shows > 0; }));
   EXPECT_EQ(levelSelect->shows, 1);
-  EXPECT_TRUE(triggers->sent.empty());
+  EXPECT_EQ(container->StateGraph().current(), "Home") << "the level select, not the story, leaves the field";
+  EXPECT_TRUE(container->History().empty());
+  // A trigger the scripts send moves the scene graph.
+  js->Runtime().EvaluateToString("Game.trigger('ToPuzzle')");
+  ASSERT_TRUE(StepUntil([&] { return container->StateGraph().current() == "Puzzle"; }));
 
   scenes->SendTrigger("Puzzle").Forget();
   eng().StepFrames(1);

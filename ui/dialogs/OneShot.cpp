@@ -12,6 +12,11 @@ using namespace engine;
 
 void OneShot::AwakeChild() { ScriptTargets::AddTarget(this, TargetName); }
 
+const foundation::ScriptBinding& OneShot::GetBinding() const {
+  static const foundation::ScriptBinding binding = foundation::ScriptBinding("OneShot").Op("Play", &OneShot::Play, {"name"});
+  return binding;
+}
+
 void OneShot::Play(const std::string& name) {
   auto op = Assets::Get().InstantiateAsync(Address(name), transform(), false, true, this);
   op.AddCompleted([](AsyncOperationHandle<Handle<GameObject>> done) {

@@ -8,15 +8,17 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Task.h"
+#include "foundation/core/ScriptBinding.h"
 #include "foundation/core/Singleton.h"
 
 namespace ui {
 
-class OneShot : public foundation::SingletonBehaviour<OneShot> {
+class OneShot : public foundation::SingletonBehaviour<OneShot>, public foundation::IScriptTarget {
  public:
   static constexpr const char* TargetName = "OneShot";
 
   void Play(const std::string& name);
+  const foundation::ScriptBinding& GetBinding() const override;
   static std::string Address(const std::string& name) { return "Telop/" + name + ".prefab"; }
 
  protected:

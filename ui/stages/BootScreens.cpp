@@ -26,7 +26,9 @@
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/DownloadProgressBar.h"
 #include "ui/dialogs/GenericDialog.h"
+#include "ui/dialogs/CanvasBounds.h"
 #include "ui/dialogs/OnlineCheckHost.h"
+#include "ui/dialogs/RunningIcon.h"
 #include "ui/dialogs/UIUtil.h"
 #include "ui/friends/FriendTemplates.h"
 #include "ui/presents/PresentTemplates.h"
@@ -170,14 +172,21 @@ GameObject* BuildTitle(Transform* parent) {
   AddText(touch, "タッチしてスタート", 34, TextAnchor::MiddleCenter, Color(1, 1, 1, 1));
   // Shown only once the title waits for the touch: a prompt seen earlier would take a touch nobody hears.
   touch->gameObject()->SetActive(false);
-  auto* cloud = AddButton(root, "CloudButton", "データ復元", {150, 52}, Color(0.35f, 0.45f, 0.7f, 1));
-  auto* cloudRt = static_cast<RectTransform*>(cloud->transform());
-  cloudRt->SetAnchors({0, 0}, {0, 0});
-  cloudRt->SetAnchoredPosition({100, 50});
-  auto* trash = AddButton(root, "TrashButton", "リフレッシュ", {150, 52}, Color(0.6f, 0.4f, 0.35f, 1));
-  auto* trashRt = static_cast<RectTransform*>(trash->transform());
-  trashRt->SetAnchors({1, 0}, {1, 0});
-  trashRt->SetAnchoredPosition({-100, 50});
+  // The corner buttons stand at the two ends of a row along the bottom of the device's safe area.
+  auto* safe = Fill("SafeArea", root);
+  safe->gameObject()->AddComponent<SetCanvasBounds>();
+  auto* row = NewRect("ButtonRow", safe, {0, 0}, {1, 0}, {0, 50}, {0, 52});
+  auto* cloud = AddButton(row, "CloudButton", "データ復元", {150, 52}, Color(0.35f, 0.45f, 0.7f, 1));
+  auto* trash = AddButton(row, "TrashButton", "リフレッシュ", {150, 52}, Color(0.6f, 0.4f, 0.35f, 1));
+  auto* layout = row->gameObject()->AddComponent<LayoutHelper>();
+  layout->padding.left = layout->padding.right = 25;
+  for (Button* b : {cloud, trash}) {
+    auto* rt = static_cast<RectTransform*>(b->transform());
+    rt->SetAnchors({0, 1}, {0, 1});
+    rt->SetPivot({0, 1});
+  }
+  layout->leftItem = static_cast<RectTransform*>(cloud->transform());
+  layout->rightItem = static_cast<RectTransform*>(trash->transform());
   auto* loading = NewRect("Loading", root, {0, 0}, {1, 0}, {0, 0}, {0, 120});
   auto [fill, percent] = AddBar(loading, {0, 60}, {520, 44});
   auto* proc = root->gameObject()->AddComponent<boot::TitleProc>();
@@ -245,6 +254,21 @@ class DialogToggles : public boot::IToggleDialog {
  private:
   Handle<GenericDialog> m_dialog;
 };
+
+// The network manager's spinner, in the bottom right corner of the safe area, over the loading wipe and
+// the dialogs; it outlives the stages.
+void BuildRunningIcon() {
+  auto* canvas = NewCanvas("RunningIconCanvas", nullptr, 250);
+  DontDestroyOnLoad(canvas->gameObject());
+  auto* safe = NewRect("SafeArea", canvas, {0, 0}, {1, 1});
+  safe->gameObject()->AddComponent<SetCanvasBounds>();
+  // Above the loading wipe's text in that corner; a plain picture, so the icon's fill changes nothing.
+  auto* rt = NewRect("RunningIcon", safe, {1, 0}, {1, 0}, {-24, 76}, {40, 40});
+  auto* image = rt->gameObject()->AddComponent<Image>();
+  image->SetSprite(Sprite::Create("UI/running_icon", {64, 64}));
+  image->SetRaycastTarget(false);
+  rt->gameObject()->AddComponent<RunningIcon>()->m_rotObject = image;
+}
 
 std::string TemplateOf(const net::MstMessage& message) {
   const std::string name = "Message/" + message.category;
@@ -372,6 +396,7 @@ MessageDialogs* InstallBootScreens(Engine& engine, bool autoPilot) {
   RegisterBootTemplates();
   auto* canvas = NewCanvas("SystemCanvas", nullptr, 100);
   DontDestroyOnLoad(canvas->gameObject());
+  BuildRunningIcon();
   auto screens = std::make_shared<MessageDialogs>(canvas);
   screens->autoPilot = autoPilot;
   // With nobody at the screen the level flow does without shop and advert; otherwise they are the menus'.

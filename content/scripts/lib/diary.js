@@ -27,8 +27,12 @@
     define: (id, page) => { pages.set(id, page); },
     async unlock(id) {
       const ids = await unlocked();
-      if (!ids.includes(id)) ids.push(id);
+      if (ids.includes(id)) return;
+      ids.push(id);
       await Game.save("diaryPages", JSON.stringify(ids));
+      // The page's notice plays out before the story goes on.
+      await Game.call("OneShot", "Play", { name: "DiaryPage" }).catch(() => {});
+      await Game.wait(2);
     },
     async showPage(id) {
       const page = pages.get(id);
