@@ -36,7 +36,9 @@
 #include "net/NetSettings.h"
 #include "net/masterdata/MasterDataSettings.h"
 #include "script/JavaScriptEngine.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Camera.h"
+#include "puppet/PuppetCore.h"
 #include "engine/scene/Light.h"
 #include "puppet/IconMarker.h"
 #include "puppet/IconMarkerPool.h"
@@ -168,6 +170,29 @@ TEST_F(HomeEndToEndTest, AfterTheDownloadTheFieldStandsWithTheMenuOverIt) {
   auto* menu = game->FindObjectOfType<field::MainMenu>();
   EXPECT_TRUE(menu->IsWaiting());
   EXPECT_TRUE(menu->ButtonAt(field::MenuButtons::MapButton)->gameObject()->activeInHierarchy());
+
+  // A tap on Tavi where she stands, as the mouse gives it: she answers with a line of her own.
+  puppet::PuppetCore* tavi = nullptr;
+  for (auto* core : game->FindObjectsOfType<puppet::PuppetCore>())
+    if (core->PuppetKind() == puppet::Kind::Irno && core->Habitat() == puppet::HabitatType::Field &&
+        core->gameObject()->activeInHierarchy())
+      tavi = core;
+  ASSERT_NE(tavi, nullptr);
+  const engine::Vector3 onScreen =
+      engine::Camera::main()->WorldToScreenPoint(tavi->transform()->position() + engine::Vector3{0, 0.5f, 0});
+  const engine::Vector2 at{onScreen.x, onScreen.y};
+  engine::Input::InjectMouseButton(0, true, at);
+  const double pressed = game->time.time;
+  ASSERT_TRUE(StepUntil([&] { return game->time.time - pressed > 0.1; }));
+  engine::Input::InjectMouseButton(0, false, at);
+  EXPECT_TRUE(StepUntil([&] { return Eval("Story.log.join()").find("field:greet:Tavi") != std::string::npos; }))
+      << Eval("Story.log.join()");
+  EXPECT_TRUE(StepUntil([&] {
+    for (auto* text : game->FindObjectsOfType<engine::Text>())
+      if (text->gameObject()->activeInHierarchy() && text->text().find("なあに？ わたしはここにいるよ。") != std::string::npos)
+        return true;
+    return false;
+  })) << "her line in a balloon";
 
   // The menu and the balloons keep inside the safe area less a margin, and follow a cut-out from the next
   // frame on.

@@ -20,6 +20,13 @@
     return { rows: rows, page: current, prev: current > 1 ? current - 1 : current, next: current < pages ? current + 1 : current };
   }
 
+  // What a character standing on the field says when the player taps it, by its kind; the object that
+  // stands for the kind on our field.
+  const Greetings = {
+    Nuvo: { actor: "Nuvo", lines: ["やあ！ 今日もいい天気だね。", "パズル、いっしょにがんばろう！", "庭がどんどんきれいになるね。"] },
+    Irno: { actor: "Tavi", lines: ["なあに？ わたしはここにいるよ。", "つるが消えると、花がさくの。", "つかれたら、ひとやすみしてね。"] },
+  };
+
   // Every field runs this scene; the outdoor field tells the story, the room and the minimal field only
   // offer the menu.
   class FieldScene extends Story.Scene {
@@ -61,7 +68,28 @@
       await this.joinActors(seen).catch(fail("actors"));
       await Game.call("MainMenu", "SetActive", { value: true }).catch(() => {});
       await this.pointAtFirstLevel().catch(fail("pointer"));
+      this.ready = true;
       Story.log.push("field:ready");
+    }
+    // A tapped character smiles and says a line of its own, while no story is told and nothing else is
+    // said; the lines take turns.
+    async greet(kind) {
+      const greeting = Greetings[kind];
+      if (!greeting || !this.ready || this.greeting) return;
+      this.greeting = true;
+      try {
+        const line = greeting.lines[greeting.next || 0];
+        greeting.next = ((greeting.next || 0) + 1) % greeting.lines.length;
+        const face = (file) => Game.call(greeting.actor, "PlayAnim", { plays: [{ file: file }, { file: file }] });
+        await face("egao").catch(() => {});
+        await Game.mutter(greeting.actor, line);
+        Story.log.push("field:greet:" + greeting.actor);
+        await Game.wait(2.5);
+        await Game.closeBalloons();
+        await face("tati").catch(() => {});
+      } finally {
+        this.greeting = false;
+      }
     }
     // Before the first level is played the tutorial's pointer rings the level button.
     async pointAtFirstLevel() {
@@ -87,7 +115,10 @@
       } else if (name === "diary") {
         Diary.openSoon();
       } else if (name === "story") {
-        if (arg && arg.id) this.play(arg.id).catch(fail("story " + arg.id));
+        if (arg && arg.id) {
+        this.ready = false;
+        this.play(arg.id).catch(fail("story " + arg.id)).finally(() => { this.ready = true; });
+      }
         else this.showStories(arg && arg.listId).catch(fail("story"));
       } else if (name === "SettingDialog") {
         open("SettingDialog");
@@ -97,6 +128,8 @@
         open("PresentBox");
       } else if (name === "FieldMap") {
         open("FieldMap");
+      } else if (name === "talk") {
+        this.greet(arg).catch(fail("talk"));
       } else if (name === "ChangeUserName") {
         Profile.onChangeUserName();
       }
