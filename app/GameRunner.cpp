@@ -17,6 +17,7 @@
 #include "app/PuzzleStage.h"
 #include "app/QuitSignal.h"
 #include "boot/AutoPilot.h"
+#include "boot/Fade.h"
 #include "boot/GameBoot.h"
 #include "boot/TitleProc.h"
 #include "puppet/PuppetTemplates.h"
@@ -76,6 +77,14 @@ bool TitleShown(engine::Engine& engine, const std::string& stage) {
   // The prompt may wait while the shield of the dialog before it (the terms) still fades away.
   engine::GameObject* shield = ui::ShieldScreen::shieldObject();
   return title && title->IsWaitingForPlayer() && !(shield && shield->activeInHierarchy());
+}
+
+// A stage counts as seen once no wipe covers it: the stage is shown under the wipe before the wipe opens.
+bool NoWipeOver(engine::Engine&) {
+  auto* fade = boot::Fade::TryInstance();
+  if (!fade) return true;
+  engine::GameObject* wipe = fade->CurrentWipe();
+  return !fade->IsRunning() && !(wipe && wipe->activeInHierarchy());
 }
 
 // "--stop-at Menu": home, once its main menu waits for the player (after the first story scene).
@@ -357,7 +366,7 @@ int RunGame(engine::Engine& engine, engine::WindowBackend* window, engine::Headl
     // With autoplay, home counts as the end only once the level has been played.
     const bool loading = manager && manager->IsLoadRunning();
     const bool atStage = current == endStage && !loading && (!options.autoplay || endStage != "Home" || sawPuzzle) &&
-                         DownloadShown(engine, endStage) && TitleShown(engine, endStage) &&
+                         DownloadShown(engine, endStage) && TitleShown(engine, endStage) && NoWipeOver(engine) &&
                          (options.menu.empty() || menuOpened);
     const bool atMenu = endStage == kStopAtMenu && current == "Home" && !loading && MenuWaiting(engine);
     const bool atTalk = endStage == kStopAtTalk && !loading && StoryLineWaiting(engine);
