@@ -370,6 +370,7 @@ void MatchManager::HoldColorSnapshot() {
   ++m_snapshotGeneration;
   auto& snap = m_snapshot;
   snap.keys.clear();
+  snap.slots.clear();
   snap.width = snap.height = 0;
   if (!board || board->SlotList.empty()) return;
   Vector2Int lo = board->SlotList.front()->Position, hi = lo;
@@ -381,18 +382,22 @@ void MatchManager::HoldColorSnapshot() {
   snap.width = hi.x - lo.x + 1;
   snap.height = hi.y - lo.y + 1;
   snap.stride = snap.width + 2 * ColorSnapshot::Pad;
-  snap.keys.assign(static_cast<std::size_t>(snap.stride * (snap.height + 2 * ColorSnapshot::Pad)), -1);
+  const auto cells = static_cast<std::size_t>(snap.stride * (snap.height + 2 * ColorSnapshot::Pad));
+  snap.keys.assign(cells, -1);
+  snap.slots.assign(cells, nullptr);
   // What the snapshot is read from is noted in the same pass, when it may be kept.
   const bool keep = KeepSnapshot(board);
   const std::size_t n = board->SlotList.size();
   for (std::size_t i = 0; i < n; ++i) {
     Slot* s = board->SlotList[i];
     if (keep) m_keptCells[i] = ReadKeptCell(s);
-    // The piece's own tests before the look-up: all of them only read, and a matchable piece has a colour.
+    if (board->GetSlot(s->Position) != s) continue;  // only the one a lookup finds
+    const auto cell = static_cast<std::size_t>(snap.Index(s->Position));
+    snap.slots[cell] = s;
+    // A matchable piece has a colour.
     Piece* tp = s->GetPiece();
     if (!tp || !tp->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) continue;
-    if (board->GetSlot(s->Position) != s) continue;  // the one a lookup finds
-    snap.keys[static_cast<std::size_t>(snap.Index(s->Position))] = static_cast<int>(tp->Colored()->GetColor());
+    snap.keys[cell] = static_cast<int>(tp->Colored()->GetColor());
   }
 }
 

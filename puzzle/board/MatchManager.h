@@ -149,6 +149,11 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   bool IsSnapshotHeld() const { return m_snapshotHolds > 0; }
   // What the held snapshot read at a cell: the colour of a matchable piece not ending a swap, else -1.
   int SnapshotKey(int cell) const { return m_snapshot.keys[static_cast<std::size_t>(cell)]; }
+  // The slot a lookup finds at a cell of the held snapshot (none at a cell without one and on the border), and
+  // the step between the cells of two neighbours: a scan walks from cell to cell without looking slots up.
+  Slot* SnapshotSlot(int cell) const { return m_snapshot.slots[static_cast<std::size_t>(cell)]; }
+  int SnapshotStep(Vector2Int offset) const { return offset.y * m_snapshot.stride + offset.x; }
+  std::size_t SnapshotCells() const { return m_snapshot.keys.size(); }
   // A reach trial read off the held snapshot alone, in two steps with the same results and draws as
   // HasMatchingSide and FindMatch: the piece read as `base` (matchable, not ending a swap) exchanged from cell
   // `from` to its neighbour cell `to` at `position`. The snapshot is as before when each returns.
@@ -178,6 +183,8 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
     int stride = 0;  // width + 2 * Pad
     // The colour of a matchable piece that is not ending a swap, else -1.
     std::vector<int> keys;
+    // The slot BoardManager::GetSlot finds at the cell (every slot lies inside the box), else none.
+    std::vector<Slot*> slots;
     // The cell's index, -1 outside the box.
     int Index(Vector2Int p) const {
       const int x = p.x - origin.x, y = p.y - origin.y;

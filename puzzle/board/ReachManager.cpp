@@ -59,7 +59,7 @@ bool ReachManager::Detect(Slot* slot, BoardManager& board, MatchManager& matches
   if (held) SyncSwapBits(matches);
   // The slot's own snapshot cell, when it is the slot found there.
   int cell = held ? matches.SnapshotCell(slot->Position) : -1;
-  if (cell >= 0 && board.GetSlot(slot->Position) != slot) cell = -1;
+  if (cell >= 0 && matches.SnapshotSlot(cell) != slot) cell = -1;
   const bool swappable = !inWave      ? slot->IsSwappable()
                          : cell >= 0 ? (SwapBits(slot, cell) & kSwappable) != 0
                                      : slot->SwapAbilities().swappable;
@@ -115,20 +115,22 @@ bool ReachManager::Detect(Slot* slot, BoardManager& board, MatchManager& matches
   Direction::Type bestDirection{};
   for (int k = 0; k < 4; ++k) {
     const Direction::Type d = kOrder[k];
-    Slot* n = board.GetSlot(slot->Position + kSteps[k]);
-    if (!n) continue;
-    // The base answers for the snapshot (from >= 0): only the cell is looked up.
-    const int to = from >= 0 ? matches.SnapshotCell(n->Position) : -1;
+    Slot* n;
     bool hit;
-    if (to >= 0) {
+    if (from >= 0) {
+      // The base answers for the snapshot: the neighbour is the slot of the cell one step away (every slot
+      // lies inside the snapshot's box, so a cell on its border holds none).
+      const int to = from + matches.SnapshotStep(kSteps[k]);
+      n = matches.SnapshotSlot(to);
       // A trial without a matching side finds nothing and draws nothing, whatever the neighbour and a
       // partition say: the side is read first (the other questions only read too).
-      if (!matches.TrialHasSide(base, from, to) || !(SwapBits(n, to) & kSwapTarget) ||
+      if (!n || !matches.TrialHasSide(base, from, to) || !(SwapBits(n, to) & kSwapTarget) ||
           board.IsBanPieceMoveByPartition(slot->Position, d))
         continue;
       hit = matches.SearchTrialMatch(base, from, to, n->Position, found);
     } else {
-      if (!n->IsCanBeSwapTarget() || board.IsBanPieceMoveByPartition(slot->Position, d)) continue;
+      n = board.GetSlot(slot->Position + kSteps[k]);
+      if (!n || !n->IsCanBeSwapTarget() || board.IsBanPieceMoveByPartition(slot->Position, d)) continue;
       slot->TrialExchangePiece(n);
       matches.SwapSnapshotCells(slot->Position, n->Position);
       // Every line and square through a cell holds one of its side neighbours: without a matching side
@@ -163,14 +165,13 @@ bool ReachManager::Detect(Slot* slot, BoardManager& board, MatchManager& matches
 }
 
 void ReachManager::SyncSwapBits(const MatchManager& matches) {
-  if (m_swapBitsSnapshot == matches.SnapshotGeneration()) return;
-  m_swapBits.assign(m_swapBits.size(), 0);
+  if (m_swapBitsSnapshot == matches.SnapshotGeneration() && m_swapBits.size() == matches.SnapshotCells()) return;
+  m_swapBits.assign(matches.SnapshotCells(), 0);
   m_swapBitsSnapshot = matches.SnapshotGeneration();
 }
 
 unsigned char ReachManager::AskSwapBits(Slot* slot, int index) {
   const std::size_t i = static_cast<std::size_t>(index);
-  if (i >= m_swapBits.size()) m_swapBits.resize(i + 1, 0);
   const Slot::SwapAbility a = slot->SwapAbilities();
   m_swapBits[i] = static_cast<unsigned char>(kAsked | (a.swappable ? kSwappable : 0) | (a.target ? kSwapTarget : 0));
   return m_swapBits[i];

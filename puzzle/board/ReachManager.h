@@ -63,14 +63,14 @@ class ReachManager : public foundation::SingletonBehaviour<ReachManager> {
   void SyncSwapBits(const MatchManager& matches);
   // `slot`: the one found at the cell.
   unsigned char SwapBits(Slot* slot, int snapshotIndex) {
-    const std::size_t i = static_cast<std::size_t>(snapshotIndex);
-    if (i < m_swapBits.size() && m_swapBits[i] != 0) return m_swapBits[i];
-    return AskSwapBits(slot, snapshotIndex);
+    const unsigned char bits = m_swapBits[static_cast<std::size_t>(snapshotIndex)];
+    return bits != 0 ? bits : AskSwapBits(slot, snapshotIndex);
   }
   unsigned char AskSwapBits(Slot* slot, int snapshotIndex);
   std::vector<Vector2Int> m_prereachSearchArea;
   Reach m_scratch;
-  std::vector<unsigned char> m_swapBits;  // per snapshot cell: 0 not asked yet, else kAsked and the answers
+  // Per snapshot cell (sized by SyncSwapBits): 0 not asked yet, else kAsked and the answers.
+  std::vector<unsigned char> m_swapBits;
   unsigned m_swapBitsSnapshot = 0;        // the snapshot they belong to
 };
 

@@ -73,27 +73,38 @@ std::string Describe(const std::unique_ptr<Reach>& r) {
   return out;
 }
 
+// The boards the reach scans are tried on: full ones, and ones with cells without a slot ("#") and empty slots
+// ("."), inside the board and on its edge, where the snapshot's scan finds no neighbour or one without a piece.
+struct ScanBoards {
+  const char* cells;
+  int reaches;  // found over the thirty boards at least
+};
+constexpr ScanBoards kScanBoards[] = {{"RGBY", 100}, {"RGBY#", 60}, {"RGB#.", 40}};
+
 // A reach scan on the snapshot tries each swap on its cells alone: every slot's reach and the draws after it
 // are those of the trial exchanges of the slots' pieces.
 TEST_F(PlayFixture, ReachScanFindsTheSameReachWithAndWithoutSnapshot) {
-  int found = 0;
-  for (std::uint64_t seed = 1; seed <= 30; ++seed) {
-    engine.random.InitState(seed);
-    const std::string text = RandomBoard(engine.random, "RGBY", 6);
-    ASSERT_TRUE(Build(text));
-    auto scan = [&](bool snapshot) {
+  for (const auto& boards : kScanBoards) {
+    SCOPED_TRACE(boards.cells);
+    int found = 0;
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
       engine.random.InitState(seed);
-      ColorSnapshotScope scope(snapshot ? play.matches : nullptr);
-      std::string out;
-      for (Slot* s : Board().SlotList) out += Describe(play.reach->DetectReach(s)) + ";";
-      return out + " next " + std::to_string(engine.random.NextUInt64());
-    };
-    const std::string direct = scan(true);
-    EXPECT_EQ(scan(false), direct) << text;
-    EXPECT_EQ(Text(), text) << "the scans leave the board as it was";
-    found += static_cast<int>(std::count(direct.begin(), direct.end(), 'p'));
+      const std::string text = RandomBoard(engine.random, boards.cells, 6);
+      ASSERT_TRUE(Build(text));
+      auto scan = [&](bool snapshot) {
+        engine.random.InitState(seed);
+        ColorSnapshotScope scope(snapshot ? play.matches : nullptr);
+        std::string out;
+        for (Slot* s : Board().SlotList) out += Describe(play.reach->DetectReach(s)) + ";";
+        return out + " next " + std::to_string(engine.random.NextUInt64());
+      };
+      const std::string direct = scan(true);
+      EXPECT_EQ(scan(false), direct) << text;
+      EXPECT_EQ(Text(), text) << "the scans leave the board as it was";
+      found += static_cast<int>(std::count(direct.begin(), direct.end(), 'p'));
+    }
+    EXPECT_GT(found, boards.reaches) << "the boards hold reaches";
   }
-  EXPECT_GT(found, 100) << "the boards hold reaches";
 }
 
 // What a scan learns of its neighbours holds for one snapshot only: a slot that stops being a swap target
@@ -120,34 +131,37 @@ TEST_F(PlayFixture, ReachScanAsksSwapTargetsAgainUnderANewSnapshot) {
 // of the highest priority finds, with the same draws; slots in an empty wait (swappable, yet no swap target)
 // check that the abilities a scan keeps per cell answer each question apart.
 TEST_F(PlayFixture, WaveScanFindsTheBestReachOfEachSlotInTurn) {
-  int found = 0;
-  for (std::uint64_t seed = 1; seed <= 30; ++seed) {
-    engine.random.InitState(seed);
-    const std::string text = RandomBoard(engine.random, "RGBY", 6);
-    ASSERT_TRUE(Build(text));
-    for (Slot* s : Board().SlotList) s->IsEmptyWait = engine.random.Range(0, 5) == 0;
-    auto bySlot = [&] {
+  for (const auto& boards : kScanBoards) {
+    SCOPED_TRACE(boards.cells);
+    int found = 0;
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
       engine.random.InitState(seed);
-      ColorSnapshotScope scope(play.matches);
-      std::unique_ptr<Reach> best;
-      for (Slot* s : Board().CurrentWaveSlots())
-        if (auto r = play.reach->DetectReach(s); r && (!best || r->Priority > best->Priority)) best = std::move(r);
-      return Describe(best) + " next " + std::to_string(engine.random.NextUInt64());
-    };
-    auto byScan = [&] {
-      engine.random.InitState(seed);
-      ColorSnapshotScope scope(play.matches);
-      Reach r;
-      const bool any = play.reach->DetectBestReach(Board().CurrentWaveSlots(), r);
-      return Describe(any ? std::make_unique<Reach>(r) : nullptr) + " next " +
-             std::to_string(engine.random.NextUInt64());
-    };
-    const std::string expected = bySlot();
-    EXPECT_EQ(byScan(), expected) << text;
-    found += expected[0] == 'p';
-    for (Slot* s : Board().SlotList) s->IsEmptyWait = false;
+      const std::string text = RandomBoard(engine.random, boards.cells, 6);
+      ASSERT_TRUE(Build(text));
+      for (Slot* s : Board().SlotList) s->IsEmptyWait = engine.random.Range(0, 5) == 0;
+      auto bySlot = [&] {
+        engine.random.InitState(seed);
+        ColorSnapshotScope scope(play.matches);
+        std::unique_ptr<Reach> best;
+        for (Slot* s : Board().CurrentWaveSlots())
+          if (auto r = play.reach->DetectReach(s); r && (!best || r->Priority > best->Priority)) best = std::move(r);
+        return Describe(best) + " next " + std::to_string(engine.random.NextUInt64());
+      };
+      auto byScan = [&] {
+        engine.random.InitState(seed);
+        ColorSnapshotScope scope(play.matches);
+        Reach r;
+        const bool any = play.reach->DetectBestReach(Board().CurrentWaveSlots(), r);
+        return Describe(any ? std::make_unique<Reach>(r) : nullptr) + " next " +
+               std::to_string(engine.random.NextUInt64());
+      };
+      const std::string expected = bySlot();
+      EXPECT_EQ(byScan(), expected) << text;
+      found += expected[0] == 'p';
+      for (Slot* s : Board().SlotList) s->IsEmptyWait = false;
+    }
+    EXPECT_GT(found, boards.reaches / 5) << "the boards hold reaches";
   }
-  EXPECT_GT(found, 20) << "the boards hold reaches";
 }
 
 // The stalemate check and the auto player's scan that follows share one snapshot while the board rests
