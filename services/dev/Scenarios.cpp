@@ -1,6 +1,8 @@
 #include "services/dev/Scenarios.h"
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <exception>
 
 #include <fmt/format.h>
@@ -37,8 +39,8 @@ using ConditionPtr = UITest::ConditionPtr;
 // The answers the title reads from its questions: the terms agreed to, the download consented to.
 constexpr int kAgree = 0;
 constexpr int kConsent = 1;
-// Seconds home may be shown before the opening's backdrop comes.
-constexpr double kBackdropGrace = 20;
+// How long home may be shown before the opening's backdrop comes.
+constexpr std::chrono::seconds kBackdropGrace{20};
 
 ConditionPtr Appeared(std::string path) { return std::make_shared<UITest::ObjectAppeared>(std::move(path)); }
 ConditionPtr Disappeared(std::string path) { return std::make_shared<UITest::ObjectDisappeared>(std::move(path)); }
@@ -209,16 +211,17 @@ engine::Task<void> OpeningStoryTest::_初回の読み込み() { MT_STEP(FirstLoa
 engine::Task<void> OpeningStoryTest::PropBg01がなくなるまで() {
   auto gone = std::make_shared<ObjectDisappeared>("PropBg01", "Home");
   // Home is shown a moment before the opening puts up its backdrop: gone counts once it was seen, or
-  // once home has been shown a while without it.
-  double homeSince = -1;
+  // once home has been shown a while without it. The while is real time, as the scenarios' waits are: a
+  // headless run's frames do not keep real time while the game waits on nothing outside.
+  std::optional<std::chrono::steady_clock::time_point> homeSince;
   auto over = std::make_shared<UITest::BoolCondition>(
       [gone, homeSince]() mutable {
         const bool away = gone->Satisfied();
         if (gone->WasSeen()) return away;
         if (!UITest::StageSettled("Home")) return false;
-        const double now = engine::Engine::Current().time.unscaledTime;
-        if (homeSince < 0) homeSince = now;
-        return now - homeSince > kBackdropGrace;
+        const auto now = std::chrono::steady_clock::now();
+        if (!homeSince) homeSince = now;
+        return now - *homeSince > kBackdropGrace;
       },
       gone->ToString());
   MT_STEP(AutomaticLoop(over));
