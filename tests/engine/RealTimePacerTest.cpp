@@ -94,7 +94,10 @@ TEST(OutsideWork, AWorkerCountsUntilItEndsAndItsEndWakesTheWait) {
   release.set_value();
   EXPECT_TRUE(work.WaitForAny(30)) << "the worker's end wakes the wait";
   EXPECT_EQ(work.Pending(), 0u);
-  ASSERT_TRUE(e.StepUntil([&] { return task.IsCompleted(); }, 10000));
+  // Counted no more, its result is in: the next frame takes it. A count ended before the result was
+  // stored let a paced loop run frames ahead while the worker thread waited to be scheduled.
+  e.Step(kStep);
+  ASSERT_TRUE(task.IsCompleted());
   EXPECT_EQ(task.GetResult(), 7);
 }
 
