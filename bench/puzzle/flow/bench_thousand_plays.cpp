@@ -1,12 +1,14 @@
 // A level designer's run: one level played a thousand times by the automatic player in one process, each
 // play on its own fixed seed. The figure is the wall time of the thousand plays. MT_PLAYS=N plays seeds 1 to
-// N instead (a short run under a profiler). Its engines draw no frame, so what only makes the picture (blast
+// N instead (a short run under a profiler); MT_PLAYS_LOG=FILE writes each play's outcome to FILE, one line a
+// seed, so two builds can be shown to play every seed alike. Its engines draw no frame, so what only makes the picture (blast
 // pushes, slot shines) is left out; the seed replay test proves a play the same either way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -33,6 +35,8 @@ void BM_ThousandPlays(benchmark::State& state) {
   const char* playsText = std::getenv("MT_PLAYS");
   const std::uint64_t plays = playsText ? std::clamp<std::uint64_t>(std::strtoull(playsText, nullptr, 10), 1, 1000000) : 1000;
   long long frames = 0, cleared = 0;
+  std::ofstream log;
+  if (const char* logPath = std::getenv("MT_PLAYS_LOG")) log.open(logPath);
   for (auto _ : state) {
     for (std::uint64_t seed = 1; seed <= plays; ++seed) {
       engine::Engine e;
@@ -43,6 +47,9 @@ void BM_ThousandPlays(benchmark::State& state) {
       auto o = session.PlayToEnd(true, 30LL * 60 * 30);
       frames += o.frames;
       cleared += o.result == puzzle::board::ResultType::Clear ? 1 : 0;
+      if (log.is_open())
+        log << seed << ' ' << o.frames << " r" << static_cast<int>(o.result) << " m" << o.movesUsed << '/' << o.movesLeft
+            << " c" << o.coins << " s" << o.shuffles << " p" << o.cargoPile << " t" << o.targetsMet << '\n';
     }
   }
   state.counters["frames_per_play"] = static_cast<double>(frames) / (static_cast<double>(plays) * static_cast<double>(state.iterations()));
