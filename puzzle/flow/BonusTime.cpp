@@ -161,12 +161,26 @@ Piece* BonusTimeManager::GetDetonatablePiece() {
   // Asked on every fixed step while the board settles. The random order is drawn even when no bomb stands,
   // so a seed plays the same game whatever the board holds.
   const auto& slots = WaveSlots(m_waves);
+  auto detonatable = [](const Piece* p) {
+    return IsBombPiece(p) && p->StateType() != board::PieceStateType::Destroying && p->FrontLayers().empty();
+  };
+  // Mostly no bomb, or one, stands: then the order decides nothing and only its draws are made.
+  Piece* only = nullptr;
+  int count = 0;
+  for (Slot* s : slots) {
+    Piece* p = s->GetPiece();
+    if (!detonatable(p)) continue;
+    if (++count > 1) break;
+    only = p;
+  }
+  if (count <= 1) {
+    DrawShuffle(slots.size());
+    return only;
+  }
   m_searchOrder.resize(slots.size());
   ShuffleIndices(m_searchOrder);
-  for (int i : m_searchOrder) {
-    Piece* p = slots[static_cast<std::size_t>(i)]->GetPiece();
-    if (IsBombPiece(p) && p->StateType() != board::PieceStateType::Destroying && p->FrontLayers().empty()) return p;
-  }
+  for (int i : m_searchOrder)
+    if (Piece* p = slots[static_cast<std::size_t>(i)]->GetPiece(); detonatable(p)) return p;
   return nullptr;
 }
 

@@ -71,4 +71,9 @@ void ShuffleIndices(std::vector<int>& order) {
   for (int i = static_cast<int>(order.size()) - 1; i > 0; --i) std::swap(order[i], order[random.Range(0, i + 1)]);
 }
 
+void DrawShuffle(std::size_t count) {
+  auto& random = engine::Engine::Current().random;
+  for (int i = static_cast<int>(count) - 1; i > 0; --i) random.Range(0, i + 1);
+}
+
 }  // namespace puzzle::flow

@@ -75,6 +75,8 @@ struct FlowContext {
 };
 
 void ShuffleIndices(std::vector<int>& order);
+// The draws ShuffleIndices makes for `count` indices, without the order (for a caller that needs none).
+void DrawShuffle(std::size_t count);
 template <typename T>
 void FlowContext::Shuffle(std::vector<T>& list) {
   std::vector<int> order(list.size());
