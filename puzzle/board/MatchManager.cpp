@@ -369,12 +369,43 @@ void MatchManager::HoldColorSnapshot() {
   m_kept = false;
   ++m_snapshotGeneration;
   auto& snap = m_snapshot;
-  snap.keys.clear();
-  snap.slots.clear();
-  snap.width = snap.height = 0;
-  if (!board || board->SlotList.empty()) return;
-  Vector2Int lo = board->SlotList.front()->Position, hi = lo;
-  for (const Slot* s : board->SlotList) {
+  if (!board || board->SlotList.empty()) {
+    m_layoutSlots.clear();
+    snap.keys.clear();
+    snap.slots.clear();
+    snap.width = snap.height = 0;
+    return;
+  }
+  if (!IsLayoutCurrent(board)) TakeLayout(board);
+  snap.keys.assign(snap.slots.size(), -1);
+  // What the snapshot is read from is noted in the same pass, when it may be kept.
+  const bool keep = KeepSnapshot(board);
+  const std::size_t n = board->SlotList.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Slot* s = board->SlotList[i];
+    if (keep) m_keptCells[i] = ReadKeptCell(s);
+    const int cell = m_layoutSlots[i].cell;
+    if (cell < 0) continue;
+    // A matchable piece has a colour.
+    Piece* tp = s->GetPiece();
+    if (!tp || !tp->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) continue;
+    snap.keys[static_cast<std::size_t>(cell)] = static_cast<int>(tp->Colored()->GetColor());
+  }
+}
+
+bool MatchManager::IsLayoutCurrent(const BoardManager* board) const {
+  const auto& list = board->SlotList;
+  if (board != m_layoutBoard || list.size() != m_layoutSlots.size()) return false;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i] != m_layoutSlots[i].slot || list[i]->Position != m_layoutSlots[i].position) return false;
+  return true;
+}
+
+void MatchManager::TakeLayout(const BoardManager* board) {
+  auto& snap = m_snapshot;
+  const auto& list = board->SlotList;
+  Vector2Int lo = list.front()->Position, hi = lo;
+  for (const Slot* s : list) {
     lo = {std::min(lo.x, s->Position.x), std::min(lo.y, s->Position.y)};
     hi = {std::max(hi.x, s->Position.x), std::max(hi.y, s->Position.y)};
   }
@@ -382,22 +413,15 @@ void MatchManager::HoldColorSnapshot() {
   snap.width = hi.x - lo.x + 1;
   snap.height = hi.y - lo.y + 1;
   snap.stride = snap.width + 2 * ColorSnapshot::Pad;
-  const auto cells = static_cast<std::size_t>(snap.stride * (snap.height + 2 * ColorSnapshot::Pad));
-  snap.keys.assign(cells, -1);
-  snap.slots.assign(cells, nullptr);
-  // What the snapshot is read from is noted in the same pass, when it may be kept.
-  const bool keep = KeepSnapshot(board);
-  const std::size_t n = board->SlotList.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Slot* s = board->SlotList[i];
-    if (keep) m_keptCells[i] = ReadKeptCell(s);
+  snap.slots.assign(static_cast<std::size_t>(snap.stride * (snap.height + 2 * ColorSnapshot::Pad)), nullptr);
+  m_layoutBoard = board;
+  m_layoutSlots.resize(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Slot* s = list[i];
+    m_layoutSlots[i] = {s, s->Position, -1};
     if (board->GetSlot(s->Position) != s) continue;  // only the one a lookup finds
-    const auto cell = static_cast<std::size_t>(snap.Index(s->Position));
-    snap.slots[cell] = s;
-    // A matchable piece has a colour.
-    Piece* tp = s->GetPiece();
-    if (!tp || !tp->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) continue;
-    snap.keys[cell] = static_cast<int>(tp->Colored()->GetColor());
+    m_layoutSlots[i].cell = snap.Index(s->Position);
+    snap.slots[static_cast<std::size_t>(m_layoutSlots[i].cell)] = s;
   }
 }
 

@@ -257,6 +257,17 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   unsigned m_keptSettling = 0;
   int m_keptRemainMove = 0;
   std::vector<KeptCell> m_keptCells;
+  // The snapshot's box and slot table, and each listed slot's cell (-1 for one a lookup does not find): they
+  // change only with the board's slots, so a snapshot taken anew reads the pieces alone.
+  struct LayoutSlot {
+    const Slot* slot;
+    Vector2Int position;
+    int cell;
+  };
+  bool IsLayoutCurrent(const BoardManager* board) const;
+  void TakeLayout(const BoardManager* board);
+  const BoardManager* m_layoutBoard = nullptr;
+  std::vector<LayoutSlot> m_layoutSlots;
   // Counts the settlings of the board (each starts with ActivateWaitingMatches).
   unsigned m_settlings = 0;
   const ColorSnapshot* Snapshot() const { return m_snapshotHolds > 0 ? &m_snapshot : nullptr; }
