@@ -73,7 +73,8 @@ bool ReachManager::Detect(Slot* slot, BoardManager& board, MatchManager& matches
     r.Priority = priority;
     return true;
   }
-  if (piece->GetPieceType() == PieceType::ColorSweepBomb) {
+  // A plain piece (most of them) is no colour sweep: its kind need not be asked.
+  if (!piece->AsNormalPiece() && piece->GetPieceType() == PieceType::ColorSweepBomb) {
     for (auto d : Direction::GetShuffledCrossDirection()) {
       Slot* n = board.GetSlot(slot->Position + Direction::GetVector(d));
       if (!n || !n->IsCanBeSwapTarget() || !engine::CachedCast<IColorSweepTarget>(n->GetPiece()) ||

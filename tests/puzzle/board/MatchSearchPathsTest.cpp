@@ -202,6 +202,29 @@ TEST_F(PlayFixture, KeptSnapshotServesOnlyAnUnchangedBoard) {
   }
 }
 
+// The snapshot's box and slot table serve again only while the board has the same slots at the same cells:
+// a board rebuilt in another shape (its pooled slots coming back at other cells) is laid out anew, and every
+// cell's slot is the one a lookup finds.
+TEST_F(PlayFixture, SnapshotFollowsABoardRebuiltInAnotherShape) {
+  const char* boards[] = {"R G B\nG B R\nB R G\n", "# G B\nG B R\nR R #\n", "R G B R\nG B # G\n",
+                          "R G B\nG B R\nB R G\n"};
+  for (const char* text : boards) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(Build(text));
+    ColorSnapshotScope scope(play.matches);
+    for (int y = -1; y <= 3; ++y)
+      for (int x = -1; x <= 4; ++x) {
+        const int cell = play.matches->SnapshotCell({x, y});
+        Slot* found = cell >= 0 ? play.matches->SnapshotSlot(cell) : nullptr;
+        EXPECT_EQ(found, Board().GetSlot({x, y})) << x << "," << y;
+        Piece* p = found ? found->GetPiece() : nullptr;
+        EXPECT_EQ(cell >= 0 ? play.matches->SnapshotKey(cell) : -1,
+                  p && p->IsMatchable() ? static_cast<int>(p->Colored()->GetColor()) : -1)
+            << x << "," << y;
+      }
+  }
+}
+
 // A wall between two cells takes the swap across it out of every scan; the snapshot's scan asks the wall only
 // of trials with a matching side, and must answer and draw as the scan without it does.
 TEST_F(PlayFixture, ReachScanLeavesOutSwapsAcrossAWall) {
