@@ -35,8 +35,7 @@ void Direction::Rotate(int level) {
 }
 
 const std::vector<Direction::Type>& Direction::GetDirectionList() {
-  static const std::vector<Type> list{Type::Right, Type::TopRight, Type::Top, Type::TopLeft,
-                                      Type::Left,  Type::BottomLeft, Type::Bottom, Type::BottomRight};
+  static const std::vector<Type> list{std::begin(AllDirections), std::end(AllDirections)};
   return list;
 }
 const std::vector<Direction::Type>& Direction::GetCrossDirectionList() {
@@ -47,7 +46,11 @@ const std::vector<Direction::Type>& Direction::GetSlopedDirectionList() {
   static const std::vector<Type> list{std::begin(SlopedDirections), std::end(SlopedDirections)};
   return list;
 }
-std::vector<Direction::Type> Direction::GetShuffledDirectionList() { return ListExtension::RandomOrder(GetDirectionList()); }
+std::vector<Direction::Type> Direction::GetShuffledDirectionList() {
+  Type out[8];
+  ShuffledDirections(out);
+  return {out, out + 8};
+}
 std::vector<Direction::Type> Direction::GetShuffledCrossDirection() {
   Type out[4];
   ShuffledCrossDirections(out);
@@ -56,6 +59,7 @@ std::vector<Direction::Type> Direction::GetShuffledCrossDirection() {
 std::vector<Direction::Type> Direction::GetShuffledSlotpedDirectionList() {
   return ListExtension::RandomOrder(GetSlopedDirectionList());
 }
+void Direction::ShuffledDirections(Type (&out)[8]) { ListExtension::RandomOrderInto(AllDirections, out); }
 void Direction::ShuffledSlopedDirections(Type (&out)[4]) { ListExtension::RandomOrderInto(SlopedDirections, out); }
 void Direction::ShuffledCrossDirections(Type (&out)[4]) {
   const Type cross[4] = {Type::Top, Type::Bottom, Type::Left, Type::Right};

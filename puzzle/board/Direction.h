@@ -58,6 +58,9 @@ class Direction {
   }
   // The sloped directions in list order (the order the shuffles start from).
   static constexpr Type SlopedDirections[4] = {Type::TopLeft, Type::TopRight, Type::BottomLeft, Type::BottomRight};
+  // All eight in GetDirectionList's order.
+  static constexpr Type AllDirections[8] = {Type::Right, Type::TopRight, Type::Top,    Type::TopLeft,
+                                            Type::Left,  Type::BottomLeft, Type::Bottom, Type::BottomRight};
   // The fixed lists are built once: the searches walk them often.
   static const std::vector<Type>& GetDirectionList();
   static const std::vector<Type>& GetCrossDirectionList();
@@ -69,6 +72,8 @@ class Direction {
   static void ShuffledSlopedDirections(Type (&out)[4]);
   // The same order and the same draws as GetShuffledCrossDirection, without a heap list.
   static void ShuffledCrossDirections(Type (&out)[4]);
+  // The same order and the same draws as GetShuffledDirectionList, without a heap list.
+  static void ShuffledDirections(Type (&out)[8]);
   static const std::vector<Vector2Int>& GetVectorList();
 
   Vector2Int GetVector() const { return GetVector(m_type); }

@@ -112,10 +112,11 @@ void SpreadSupply(const BoardManager& board, std::vector<Slot*>& stack, unsigned
     if (BlocksSupply(slot)) continue;
     for (auto it = slot->FallDestinations.rbegin(); it != slot->FallDestinations.rend(); ++it) {
       const FallDestination& d = *it;
-      if (board.IsBanPieceMoveByPartition(slot->Position, d.direction)) continue;
+      // All pure: a target already reached at this priority needs no wall question (a diagonal's is dear).
       Slot* next = board.GetAdjacentSlot(slot->Position, d.direction);
       if (!next) continue;
       if (next->IsOnSupplyPath && next->SupplySourcePriority >= d.priority) continue;
+      if (board.IsBanPieceMoveByPartition(slot->Position, d.direction)) continue;
       next->IsOnSupplyPath = true;
       next->SupplySourcePriority = std::max(next->SupplySourcePriority, d.priority);
       if (stamp == 0 || next->SupplyWalkStamp != stamp) stack.push_back(next);

@@ -136,15 +136,15 @@ GimmickBackLayer* LayerGimmicks::GenerateBackLayer(BackLayerType type, Vector2In
   // counts) before the slot's own handler removes the layer from the board.
   board->RegisterBoardElement(layer);
   slot->SetBackLayer(layer);
-  if (auto* d = dynamic_cast<IDurable*>(layer)) {
+  if (auto* d = engine::CachedCast<IDurable>(layer)) {
     d->SetDurability(durability);
     d->SetIsDecreasingDurability(false);
   }
-  if (auto* r = dynamic_cast<RiverBackLayer*>(layer)) {
+  if (auto* r = engine::CachedCast<RiverBackLayer>(layer)) {
     r->Initialize(position, direction);
     river.AddRiver(r);
   }
-  if (auto* d = dynamic_cast<IDestroyable*>(layer)) {
+  if (auto* d = engine::CachedCast<IDestroyable>(layer)) {
     // After the slot's own handler: the slot's back layer is already gone when the cats look.
     m_unearthWatch[layer] = d->OnDestroyEndObserver().Subscribe([this, layer, position](const Unit&) {
       if (auto it = m_unearthWatch.find(layer); it != m_unearthWatch.end()) {

@@ -75,13 +75,13 @@ void WeedMultiplyer::MultiplyOne() {
   auto* board = BoardManager::Instance();
   auto* g = LayerGimmicks::Instance();
   if (!board || !g) return;
-  std::vector<Slot*> sources;
-  for (Slot* s : board->CurrentWaveSlots()) {
-    auto* weed = engine::CachedCast<WeedBackLayer>(s->m_backLayer);
-    if (weed && weed->GetDurability() > 0) sources.push_back(s);
-  }
-  for (Slot* source : sources) {
-    for (auto d : Direction::GetShuffledDirectionList()) {
+  // Nothing changes the board before the one weed grows, so each source is taken as the walk meets it.
+  for (Slot* source : board->CurrentWaveSlots()) {
+    auto* own = engine::CachedCast<WeedBackLayer>(source->m_backLayer);
+    if (!own || own->GetDurability() <= 0) continue;
+    Direction::Type order[8];
+    Direction::ShuffledDirections(order);
+    for (auto d : order) {
       if (!Direction::IsInCross(d)) continue;
       Slot* n = board->GetSlot(source->Position + Direction::GetVector(d));
       if (!IsMultiplyTarget(n)) continue;
