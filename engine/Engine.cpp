@@ -108,21 +108,23 @@ void Engine::ForEachActive(int phase, F&& f) {
 }
 
 void Engine::RunStarts() {
-  if (pendingStart_.empty()) return;
-  auto pending = std::move(pendingStart_);
-  pendingStart_.clear();
-  std::vector<Component*> keep;
-  for (Component* c : pending) {
+  // In place, so a frame whose pending components all wait for their first enable allocates nothing: the
+  // waiting keep their order, and what a Start registers stays after them, as it was registered.
+  const std::size_t n = pendingStart_.size();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = pendingStart_[i];  // by index: a Start may register more
     if (!c->life_.alive() || c->destroying_ || c->started_) continue;
     if (!c->enabledCalled_) {
-      keep.push_back(c);  // starts once it is first enabled
+      pendingStart_[kept++] = c;  // starts once it is first enabled
       continue;
     }
     c->started_ = true;
     c->SyncRunnable();
     c->Start();
   }
-  pendingStart_.insert(pendingStart_.begin(), keep.begin(), keep.end());
+  pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(kept),
+                      pendingStart_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Engine::Step(double seconds) {

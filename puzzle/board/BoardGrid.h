@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine/BlockPool.h"
 #include "engine/Disposable.h"
 #include "engine/Math.h"
 #include "foundation/core/ScriptBinding.h"
@@ -87,7 +88,10 @@ class BoardGrid : public foundation::SingletonBehaviour<BoardGrid>, public found
   std::size_t TileCount() const { return m_tiles.size(); }
   // Every tile by (x, y, layer), and a count that moves on with each change of them, so a drawing of the
   // tiles looks at them again only when they changed.
-  const std::map<std::tuple<int, int, int>, Tile>& Tiles() const { return m_tiles; }
+  // Made anew with every board: the nodes come from the engine's recycled blocks.
+  using TileMap = std::map<std::tuple<int, int, int>, Tile, std::less<std::tuple<int, int, int>>,
+                           engine::BlockAllocator<std::pair<const std::tuple<int, int, int>, Tile>>>;
+  const TileMap& Tiles() const { return m_tiles; }
   std::uint64_t Revision() const { return m_revision; }
 
  protected:
@@ -104,7 +108,7 @@ class BoardGrid : public foundation::SingletonBehaviour<BoardGrid>, public found
   }
 
   float m_tileSize = 1.0f;
-  std::map<std::tuple<int, int, int>, Tile> m_tiles;
+  TileMap m_tiles;
   std::uint64_t m_revision = 0;
   engine::Subscription m_levelInit;
 };

@@ -55,7 +55,10 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
 
   // Slots in the order of the level's slot records, with a lookup by position.
   std::vector<Slot*> SlotList;
-  std::unordered_map<Vector2Int, Slot*> Slots;
+  // Made anew with every board: the nodes come from the engine's recycled blocks.
+  std::unordered_map<Vector2Int, Slot*, std::hash<Vector2Int>, std::equal_to<Vector2Int>,
+                     engine::BlockAllocator<std::pair<const Vector2Int, Slot*>>>
+      Slots;
   std::vector<Piece*> Pieces;
   std::vector<SlotPartition*> SlotPartitions;
   std::vector<BoardElement*> OtherBoardElements;

@@ -33,6 +33,12 @@ void FallPathManager::AttachFallDestinationToSlots() {
   auto* board = BoardManager::Instance();
   if (!board) return;
   ForgetSupplyWalk();
+  // Each list gets its room at once: a slot has a few edges, and a board a few hundred slots.
+  std::vector<unsigned char> edges(board->SlotList.size(), 0);
+  for (Slot* r : board->SlotList)
+    for (const auto& g : r->GravitySet.List())
+      if (Slot* s = board->GetAdjacentSlot(r->Position, g.m_direction)) ++edges[s->ListIndex];
+  for (Slot* s : board->SlotList) s->FallDestinations.reserve(edges[s->ListIndex]);
   for (Slot* r : board->SlotList) {
     for (const auto& g : r->GravitySet.List()) {
       Slot* s = board->GetAdjacentSlot(r->Position, g.m_direction);

@@ -92,14 +92,28 @@ const std::string* const kPieceClipNames[] = {&AnimationState::PieceIdle, &Anima
 
 void PieceAnimator::LookUpPieceStates() {
   static_assert(std::size(kPieceClipNames) == std::tuple_size_v<decltype(m_pieceStateHashes)>);
+  // Every piece of a play shares one controller: the answer for the last one asked is kept (the controller
+  // held with it, so its address stays its own).
+  struct Answer {
+    std::shared_ptr<const engine::AnimatorController> controller;
+    unsigned known = 0;
+  };
+  static const std::array<int, 4> hashes = [] {
+    std::array<int, 4> h{};
+    for (std::size_t k = 0; k < h.size(); ++k) h[k] = engine::StringToHash(*kPieceClipNames[k]);
+    return h;
+  }();
+  thread_local Answer last;
   m_checkedController = controller();
-  m_knownPieceStates = 0;
-  for (std::size_t k = 0; k < std::size(kPieceClipNames); ++k) {
-    m_pieceStateHashes[k] = engine::StringToHash(*kPieceClipNames[k]);
-    if (m_checkedController)
-      for (const auto& l : m_checkedController->layers)
-        if (l.FindStateByHash(m_pieceStateHashes[k]) >= 0) m_knownPieceStates |= 1u << k;
+  m_pieceStateHashes = hashes;
+  if (last.controller != m_checkedController || !last.controller) {
+    last = {m_checkedController, 0};
+    for (std::size_t k = 0; k < hashes.size(); ++k)
+      if (m_checkedController)
+        for (const auto& l : m_checkedController->layers)
+          if (l.FindStateByHash(hashes[k]) >= 0) last.known |= 1u << k;
   }
+  m_knownPieceStates = last.known;
 }
 
 // A state the controller lacks: by name, which logs it.

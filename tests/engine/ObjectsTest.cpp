@@ -104,6 +104,38 @@ TEST_F(ObjectsTest, InactiveParentDisablesChildrenAndStartWaitsForActivation) {
   EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update"}));
 }
 
+// Starts run in registration order: one waiting for its activation keeps its place before those added
+// later, and a component a Start adds starts on the next frame.
+TEST_F(ObjectsTest, StartsKeepRegistrationOrderAcrossWaitsAndAdditions) {
+  struct Spawner : Component {
+    std::vector<std::string>* journal = nullptr;
+    void Start() override {
+      journal->push_back("s.Start");
+      GameObject::Create("spawned")->AddComponent<Recorder>(journal)->label = "c";
+    }
+  };
+  auto starts = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : journal)
+      if (e.ends_with(".Start")) out.push_back(e);
+    return out;
+  };
+  auto* waiting = GameObject::Create("waiting");
+  waiting->SetActive(false);
+  waiting->AddComponent<Recorder>(&journal)->label = "w";
+  GameObject::Create("a")->AddComponent<Recorder>(&journal)->label = "a";
+  engine.Step(0.016);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"a.Start"}));
+  GameObject::Create("s")->AddComponent<Spawner>()->journal = &journal;
+  waiting->SetActive(true);
+  engine.Step(0.016);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"a.Start", "w.Start", "s.Start"}));
+  engine.Step(0.016);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"a.Start", "w.Start", "s.Start", "c.Start"}));
+  engine.Step(0.016);
+  EXPECT_EQ(starts().size(), 4u);  // each once
+}
+
 TEST_F(ObjectsTest, WorldTransformComposesThroughParents) {
   auto* parent = GameObject::Create("p");
   parent->transform()->SetLocalPosition({10, 0, 0});

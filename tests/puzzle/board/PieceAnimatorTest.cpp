@@ -89,6 +89,39 @@ TEST_F(PieceAnimatorTest, AContentFileReplacesTheControllerAndABrokenOneIsRefuse
   std::filesystem::remove_all(dir);
 }
 
+// Pieces share what they learn of a controller's states: a piece on another controller learns its own, and
+// one lacking a state plays it by name (which warns) instead of by a hash it does not have.
+TEST_F(PieceAnimatorTest, EachPiecePlaysTheStatesItsOwnControllerHas) {
+  const auto builtIn = PieceAnimator::PieceController();
+  const auto dir = std::filesystem::temp_directory_path() / "piece_animator_states_test";
+  std::filesystem::create_directories(dir);
+  const auto reduced = (dir / "reduced.json").string();
+  std::ofstream(reduced) << R"({"name": "Piece", "parameters": [],
+    "clips": [{"name": "Idle", "length": 1.0, "loop": true}],
+    "layers": [{"name": "Base Layer", "default": "Idle", "states": [{"name": "Idle"}], "transitions": []}]})";
+  auto make = [] { return engine::GameObject::Create("piece")->AddComponent<PieceAnimator>(); };
+  auto* first = make();
+  first->PlayPieceState(PieceAnimator::PieceClip::Landing, 0);
+  EXPECT_TRUE(first->GetCurrentAnimatorStateInfo(0).IsName(AnimationState::PieceLanding));
+
+  ASSERT_TRUE(PieceAnimator::LoadPieceControllerFile(reduced));
+  auto* lacking = make();
+  const int warned = engine::Log::CountOf(engine::LogLevel::Warning);
+  lacking->PlayPieceState(PieceAnimator::PieceClip::Landing, 0);
+  EXPECT_GT(engine::Log::CountOf(engine::LogLevel::Warning), warned);
+  EXPECT_TRUE(lacking->GetCurrentAnimatorStateInfo(0).IsName(AnimationState::PieceIdle));
+
+  // Back on the full controller after the lacking one was asked last.
+  auto* again = make();
+  again->SetController(builtIn);
+  again->PlayPieceState(PieceAnimator::PieceClip::Landing, 0);
+  EXPECT_TRUE(again->GetCurrentAnimatorStateInfo(0).IsName(AnimationState::PieceLanding));
+  first->PlayPieceState(PieceAnimator::PieceClip::Idle, 0);
+  first->PlayPieceState(PieceAnimator::PieceClip::Landing, 0);
+  EXPECT_TRUE(first->GetCurrentAnimatorStateInfo(0).IsName(AnimationState::PieceLanding));
+  std::filesystem::remove_all(dir);
+}
+
 // A kind timing its clips from a table: a state entered again keeps the clip the table gave it (nothing is
 // set anew), a table entry changed since is applied on the next entry, and the end callback follows it.
 TEST_F(PieceAnimatorTest, TableClipsAreSetOnlyWhenTheTableChanged) {
