@@ -108,23 +108,27 @@ void Engine::ForEachActive(int phase, F&& f) {
 }
 
 void Engine::RunStarts() {
-  // In place, so a frame whose pending components all wait for their first enable allocates nothing: the
-  // waiting keep their order, and what a Start registers stays after them, as it was registered.
-  const std::size_t n = pendingStart_.size();
+  // The list is taken whole while its Starts run (they may register more); the ones waiting for their first
+  // enable keep their order before what was registered meanwhile. The two lists trade their room, so a frame
+  // whose pending components all wait allocates nothing.
+  std::vector<Component*> pending = std::move(startSpare_);
+  pending.swap(pendingStart_);
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = pendingStart_[i];  // by index: a Start may register more
+  for (Component* c : pending) {
     if (!c->life_.alive() || c->destroying_ || c->started_) continue;
     if (!c->enabledCalled_) {
-      pendingStart_[kept++] = c;  // starts once it is first enabled
+      pending[kept++] = c;  // starts once it is first enabled
       continue;
     }
     c->started_ = true;
     c->SyncRunnable();
     c->Start();
   }
-  pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(kept),
-                      pendingStart_.begin() + static_cast<std::ptrdiff_t>(n));
+  pending.resize(kept);
+  pending.insert(pending.end(), pendingStart_.begin(), pendingStart_.end());
+  pendingStart_.clear();
+  pendingStart_.swap(pending);
+  startSpare_ = std::move(pending);
 }
 
 void Engine::Step(double seconds) {

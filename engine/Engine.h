@@ -191,6 +191,7 @@ class Engine {
   };
   PhaseList phaseLists_[3];
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startSpare_;  // RunStarts' second list, kept for its room
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   struct Hook {
