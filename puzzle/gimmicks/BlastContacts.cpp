@@ -1,7 +1,6 @@
 #include "puzzle/gimmicks/BlastContacts.h"
 
 #include <algorithm>
-#include <functional>
 #include <initializer_list>
 #include <limits>
 
@@ -164,11 +163,25 @@ void BlastContacts::Step(board::BoardManager& board, const std::vector<BombExplo
     const std::size_t entry = TouchingOf(blast);
     const std::vector<const void*>& before = m_touching[entry].objects;
     m_now.clear();
+    m_fresh.clear();
+    // A blast meets mostly what it met in its last step, in the same order: the last list is searched from
+    // where the last match left off. What it did not meet then is new once in this step.
+    std::size_t resume = 0;
     auto isNew = [&](const void* o) {
-      const auto it = std::lower_bound(m_now.begin(), m_now.end(), o, std::less<const void*>());
-      if (it != m_now.end() && *it == o) return false;
-      m_now.insert(it, o);
-      return !std::binary_search(before.begin(), before.end(), o, std::less<const void*>());
+      if (resume < before.size() && before[resume] == o) {
+        ++resume;
+        m_now.push_back(o);
+        return false;
+      }
+      if (const auto it = std::find(before.begin(), before.end(), o); it != before.end()) {
+        resume = static_cast<std::size_t>(it - before.begin()) + 1;
+        m_now.push_back(o);
+        return false;
+      }
+      if (std::find(m_fresh.begin(), m_fresh.end(), o) != m_fresh.end()) return false;
+      m_fresh.push_back(o);
+      m_now.push_back(o);
+      return true;
     };
     for (auto at = first; at != last; ++at) {
       const Vector2Int c = *at;
