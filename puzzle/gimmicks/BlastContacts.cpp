@@ -21,18 +21,20 @@ void BlastContacts::Index(board::BoardManager& board, Vector2Int from, Vector2In
   m_placed.clear();
   Vector2Int lo{0, 0}, hi{-1, -1};
   const board::BoardGrid* grid = board::BoardGrid::Instance();  // Piece::GetIntPosition, the grid asked once
-  // A cheap first test in world units, a cell wider than the box on each side; the cell decides.
+  // A cheap first test in world units, a quarter of a cell wider than the box's cells on each side; the
+  // cell decides. Most pieces stand far from the blasts, so the position is tested before the object.
   float left = -std::numeric_limits<float>::infinity(), right = -left, bottom = left, top = right;
   if (grid && grid->cellSize > 0 && from.x > std::numeric_limits<int>::min() && to.x < std::numeric_limits<int>::max()) {
-    left = grid->origin.x + (static_cast<float>(from.x) - 1.5f) * grid->cellSize;
-    right = grid->origin.x + (static_cast<float>(to.x) + 1.5f) * grid->cellSize;
-    bottom = grid->origin.y + (static_cast<float>(from.y) - 1.5f) * grid->cellSize;
-    top = grid->origin.y + (static_cast<float>(to.y) + 1.5f) * grid->cellSize;
+    constexpr float kReach = 0.75f;
+    left = grid->origin.x + (static_cast<float>(from.x) - kReach) * grid->cellSize;
+    right = grid->origin.x + (static_cast<float>(to.x) + kReach) * grid->cellSize;
+    bottom = grid->origin.y + (static_cast<float>(from.y) - kReach) * grid->cellSize;
+    top = grid->origin.y + (static_cast<float>(to.y) + kReach) * grid->cellSize;
   }
   for (board::Piece* p : board.Pieces)
-    if (p && p->gameObject()->activeInHierarchy()) {
+    if (p) {
       const engine::Vector3 w = p->transform()->position();
-      if (w.x < left || w.x > right || w.y < bottom || w.y > top) continue;
+      if (w.x < left || w.x > right || w.y < bottom || w.y > top || !p->gameObject()->activeInHierarchy()) continue;
       const Vector2Int c = grid ? grid->WorldToCell(w) : Vector2Int{};
       if (c.x < from.x || c.y < from.y || c.x > to.x || c.y > to.y) continue;  // no blast reaches it
       if (m_placed.empty()) lo = hi = c;
