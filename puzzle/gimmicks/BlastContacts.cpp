@@ -54,9 +54,20 @@ void BlastContacts::Index(board::BoardManager& board, Vector2Int from, Vector2In
 }
 
 void BlastContacts::IndexWalls(board::BoardManager& board) {
+  // Walls seldom change while blasts play: the map is kept while the board lists the same walls on the
+  // same edges.
+  const auto& walls = board.SlotPartitions;
+  const bool same = walls.size() == m_wallsSeen.size() &&
+                    std::equal(walls.begin(), walls.end(), m_wallsSeen.begin(), [](const board::SlotPartition* w, const WallSeen& seen) {
+                      return w == seen.wall && (!w || (w->Position == seen.position && w->IsVertical == seen.vertical));
+                    });
+  if (same) return;
   m_walls.clear();
-  for (board::SlotPartition* w : board.SlotPartitions)
+  m_wallsSeen.clear();
+  for (board::SlotPartition* w : walls) {
+    m_wallsSeen.push_back(w ? WallSeen{w, w->Position, w->IsVertical} : WallSeen{});
     if (w && engine::CachedCast<board::IReactiveToExplosion>(w)) m_walls[{w->Position, w->IsVertical}] = w;
+  }
 }
 
 const std::vector<board::Piece*>* BlastContacts::PiecesAt(Vector2Int c) const {

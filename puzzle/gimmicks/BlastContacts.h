@@ -71,6 +71,13 @@ class BlastContacts {
   int m_cellWidth = 0;
   int m_cellHeight = 0;
   std::unordered_map<EdgeKey, board::SlotPartition*, EdgeHash> m_walls;
+  // The board's walls and their edges when m_walls was made.
+  struct WallSeen {
+    const board::SlotPartition* wall = nullptr;
+    engine::Vector2Int position{};
+    bool vertical = false;
+  };
+  std::vector<WallSeen> m_wallsSeen;
   std::vector<Stepping> m_stepping;
   std::vector<engine::Vector2Int> m_cells;
   std::vector<engine::Vector2Int> m_freshCells;
