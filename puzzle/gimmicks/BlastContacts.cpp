@@ -1,7 +1,6 @@
 #include "puzzle/gimmicks/BlastContacts.h"
 
 #include <algorithm>
-#include <functional>
 #include <initializer_list>
 #include <limits>
 
@@ -22,18 +21,20 @@ void BlastContacts::Index(board::BoardManager& board, Vector2Int from, Vector2In
   m_placed.clear();
   Vector2Int lo{0, 0}, hi{-1, -1};
   const board::BoardGrid* grid = board::BoardGrid::Instance();  // Piece::GetIntPosition, the grid asked once
-  // A cheap first test in world units, a cell wider than the box on each side; the cell decides.
+  // A cheap first test in world units, a quarter of a cell wider than the box's cells on each side; the
+  // cell decides. Most pieces stand far from the blasts, so the position is tested before the object.
   float left = -std::numeric_limits<float>::infinity(), right = -left, bottom = left, top = right;
   if (grid && grid->cellSize > 0 && from.x > std::numeric_limits<int>::min() && to.x < std::numeric_limits<int>::max()) {
-    left = grid->origin.x + (static_cast<float>(from.x) - 1.5f) * grid->cellSize;
-    right = grid->origin.x + (static_cast<float>(to.x) + 1.5f) * grid->cellSize;
-    bottom = grid->origin.y + (static_cast<float>(from.y) - 1.5f) * grid->cellSize;
-    top = grid->origin.y + (static_cast<float>(to.y) + 1.5f) * grid->cellSize;
+    constexpr float kReach = 0.75f;
+    left = grid->origin.x + (static_cast<float>(from.x) - kReach) * grid->cellSize;
+    right = grid->origin.x + (static_cast<float>(to.x) + kReach) * grid->cellSize;
+    bottom = grid->origin.y + (static_cast<float>(from.y) - kReach) * grid->cellSize;
+    top = grid->origin.y + (static_cast<float>(to.y) + kReach) * grid->cellSize;
   }
   for (board::Piece* p : board.Pieces)
-    if (p && p->gameObject()->activeInHierarchy()) {
+    if (p) {
       const engine::Vector3 w = p->transform()->position();
-      if (w.x < left || w.x > right || w.y < bottom || w.y > top) continue;
+      if (w.x < left || w.x > right || w.y < bottom || w.y > top || !p->gameObject()->activeInHierarchy()) continue;
       const Vector2Int c = grid ? grid->WorldToCell(w) : Vector2Int{};
       if (c.x < from.x || c.y < from.y || c.x > to.x || c.y > to.y) continue;  // no blast reaches it
       if (m_placed.empty()) lo = hi = c;
@@ -53,9 +54,20 @@ void BlastContacts::Index(board::BoardManager& board, Vector2Int from, Vector2In
 }
 
 void BlastContacts::IndexWalls(board::BoardManager& board) {
+  // Walls seldom change while blasts play: the map is kept while the board lists the same walls on the
+  // same edges.
+  const auto& walls = board.SlotPartitions;
+  const bool same = walls.size() == m_wallsSeen.size() &&
+                    std::equal(walls.begin(), walls.end(), m_wallsSeen.begin(), [](const board::SlotPartition* w, const WallSeen& seen) {
+                      return w == seen.wall && (!w || (w->Position == seen.position && w->IsVertical == seen.vertical));
+                    });
+  if (same) return;
   m_walls.clear();
-  for (board::SlotPartition* w : board.SlotPartitions)
+  m_wallsSeen.clear();
+  for (board::SlotPartition* w : walls) {
+    m_wallsSeen.push_back(w ? WallSeen{w, w->Position, w->IsVertical} : WallSeen{});
     if (w && engine::CachedCast<board::IReactiveToExplosion>(w)) m_walls[{w->Position, w->IsVertical}] = w;
+  }
 }
 
 const std::vector<board::Piece*>* BlastContacts::PiecesAt(Vector2Int c) const {
@@ -164,11 +176,25 @@ void BlastContacts::Step(board::BoardManager& board, const std::vector<BombExplo
     const std::size_t entry = TouchingOf(blast);
     const std::vector<const void*>& before = m_touching[entry].objects;
     m_now.clear();
+    m_fresh.clear();
+    // A blast meets mostly what it met in its last step, in the same order: the last list is searched from
+    // where the last match left off. What it did not meet then is new once in this step.
+    std::size_t resume = 0;
     auto isNew = [&](const void* o) {
-      const auto it = std::lower_bound(m_now.begin(), m_now.end(), o, std::less<const void*>());
-      if (it != m_now.end() && *it == o) return false;
-      m_now.insert(it, o);
-      return !std::binary_search(before.begin(), before.end(), o, std::less<const void*>());
+      if (resume < before.size() && before[resume] == o) {
+        ++resume;
+        m_now.push_back(o);
+        return false;
+      }
+      if (const auto it = std::find(before.begin(), before.end(), o); it != before.end()) {
+        resume = static_cast<std::size_t>(it - before.begin()) + 1;
+        m_now.push_back(o);
+        return false;
+      }
+      if (std::find(m_fresh.begin(), m_fresh.end(), o) != m_fresh.end()) return false;
+      m_fresh.push_back(o);
+      m_now.push_back(o);
+      return true;
     };
     for (auto at = first; at != last; ++at) {
       const Vector2Int c = *at;

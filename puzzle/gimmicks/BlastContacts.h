@@ -44,7 +44,7 @@ class BlastContacts {
       return std::hash<engine::Vector2Int>()(k.position) * 2 + (k.vertical ? 1 : 0);
     }
   };
-  // What a blast touched in its last step, sorted by address; a free entry has no blast.
+  // What a blast touched in its last step, in the order it met them; a free entry has no blast.
   struct Touching {
     const BombExplosion* blast;
     std::vector<const void*> objects;
@@ -71,10 +71,18 @@ class BlastContacts {
   int m_cellWidth = 0;
   int m_cellHeight = 0;
   std::unordered_map<EdgeKey, board::SlotPartition*, EdgeHash> m_walls;
+  // The board's walls and their edges when m_walls was made.
+  struct WallSeen {
+    const board::SlotPartition* wall = nullptr;
+    engine::Vector2Int position{};
+    bool vertical = false;
+  };
+  std::vector<WallSeen> m_wallsSeen;
   std::vector<Stepping> m_stepping;
   std::vector<engine::Vector2Int> m_cells;
   std::vector<engine::Vector2Int> m_freshCells;
   std::vector<const void*> m_now;
+  std::vector<const void*> m_fresh;  // met in this step and not in the last one
 };
 
 }  // namespace puzzle::gimmicks

@@ -251,6 +251,38 @@ TEST_F(BlastTest, BlastsHitOnlyTheWallsInTheirLists) {
   for (auto* w : {inRow, otherRow, inArea, areaEdge, areaTop}) std::erase(Board().SlotPartitions, w);
 }
 
+TEST_F(BlastTest, WallsChangedWhileABlastPlaysAreMetWhereTheyStandNow) {
+  ASSERT_TRUE(Build(PlainBoard(9, 9)));
+  auto wall = [&](int x, int y, bool vertical) {
+    auto* w = engine::GameObject::Create("wall")->AddComponent<CountingWall>();
+    w->Initialize({x, y}, vertical ? board::Direction::Type::Left : board::Direction::Type::Bottom);
+    return w;
+  };
+  dynamic_cast<Bomb*>(Place(6, 6, PieceType::MiddleBomb))->Detonate();
+  auto* blasts = BombExplosionManager::Instance();
+  for (int i = 0; i < 60 && blasts->BombExplosions().empty(); ++i) engine.Step(1.0 / 60);
+  ASSERT_FALSE(blasts->BombExplosions().empty());
+  engine.Step(1.0 / 60);
+  // Both come while the blast plays: one on an edge it lists, one far from it that then moves to another
+  // listed edge, the board still listing the same walls.
+  auto* late = wall(6, 6, true);
+  auto* moved = wall(1, 1, true);
+  Board().SlotPartitions.push_back(late);
+  Board().SlotPartitions.push_back(moved);
+  engine.Step(1.0 / 60);
+  ASSERT_FALSE(blasts->BombExplosions().empty());
+  EXPECT_EQ(late->hits, 1);
+  EXPECT_EQ(moved->hits, 0);
+  moved->Initialize({6, 8}, board::Direction::Type::Bottom);
+  engine.Step(1.0 / 60);
+  ASSERT_FALSE(blasts->BombExplosions().empty());
+  EXPECT_EQ(moved->hits, 1);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(late->hits, 1);
+  EXPECT_EQ(moved->hits, 1);
+  for (auto* w : {late, moved}) std::erase(Board().SlotPartitions, w);
+}
+
 TEST_F(BlastTest, PieceStayingInsideAnAreaBlastIsNotHitAgainButOneComingInIs) {
   ASSERT_TRUE(Build(PlainBoard(9, 9)));
   // Two top-row cells of the blast at (4, 7) stay listed: they are empty when it goes off, and nothing falls
