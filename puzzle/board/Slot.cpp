@@ -101,6 +101,8 @@ void Decorate(const char* decorationName, engine::GameObject* part) {
 
 SlotShine* Slot::GetSlotShine() {
   if (!m_slotShine) [[unlikely]] {
+    // Nothing but the picture reads a shine (it has no events): where no frame is drawn none is made.
+    if (engine::Engine::HasCurrent() && !engine::Engine::Current().framesDrawn) return nullptr;
     m_slotShine = engine::GameObject::Create("SlotShine", transform())->AddComponent<SlotShine>();
     Decorate(kShineDecorationName, m_slotShine->gameObject());
   }

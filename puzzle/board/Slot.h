@@ -116,7 +116,7 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   // The shine a blast passing over the slot plays, and the highlight shown while a selected bomb's range
   // covers the slot (hidden when made and when the slot is initialised). Few slots ever show either, so each
   // is made on first use and kept across the slot's rents; a view dresses them through the template
-  // decorations named below.
+  // decorations named below. An engine that draws no frame makes no shine: GetSlotShine is then null.
   SlotShine* GetSlotShine();
   engine::GameObject* ExplosionRangeEffect();
   // The highlight when it has been made, without making it.

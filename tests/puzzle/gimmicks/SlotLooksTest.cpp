@@ -83,6 +83,18 @@ TEST_F(SlotLooksTest, ABlastShinesOnEverySlotItPassesOverAndNowhereElse) {
     EXPECT_TRUE(s->GetSlotShine()->m_animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
 }
 
+// Only the picture reads a shine: an engine that draws no frame makes none, and the blast passes as ever.
+TEST_F(SlotLooksTest, WhereNoFrameIsDrawnABlastMakesNoShine) {
+  engine.framesDrawn = false;
+  ASSERT_TRUE(Build(PlainBoard(9, 9)));
+  dynamic_cast<Bomb*>(Place(4, 4, PieceType::HorizontalBomb))->Detonate();
+  ASSERT_TRUE(Settle());
+  for (Slot* s : Board().SlotList) {
+    EXPECT_EQ(s->transform()->Find("SlotShine"), nullptr) << s->Position.x << "," << s->Position.y;
+    EXPECT_EQ(s->GetSlotShine(), nullptr);
+  }
+}
+
 TEST_F(SlotLooksTest, ABlastMakesTheShinesOfTheSlotsItPassesOverOnly) {
   ASSERT_TRUE(Build(PlainBoard(9, 9)));
   auto shining = [&] {
