@@ -6,8 +6,11 @@
 // installed, so a headless test runs the board alone and those subsystems plug in without changing it.
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -182,13 +185,25 @@ class IBoardPlay {
 };
 
 using IBoardSound = foundation::ISoundPlayer;
+// Records the cues played, in order. A play sounds thousands of cues from a few dozen names: each name is
+// kept once for the process and the record points at it.
 class NullBoardSound : public IBoardSound {
  public:
   int PlaySeByName(const std::string& cueName, bool, const std::string&) override {
-    played.push_back(cueName);
+    played.push_back(Intern(cueName));
     return 0;
   }
-  std::vector<std::string> played;
+  std::vector<std::string_view> played;
+
+ private:
+  static std::string_view Intern(const std::string& name) {
+    static std::mutex guard;
+    static std::unordered_set<std::string> names;  // nodes stay put, so the views stay valid
+    std::lock_guard lock(guard);
+    auto it = names.find(name);
+    if (it == names.end()) it = names.insert(name).first;
+    return *it;
+  }
 };
 
 using IScriptBridge = foundation::IScriptBridge;

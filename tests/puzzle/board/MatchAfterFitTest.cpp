@@ -23,7 +23,7 @@ TEST_P(MatchAfterFitTest, FollowUpsActivateOneMatch) {
   Sound().played.clear();
   mm.SearchMatchAfterFit(At(c.landed.x, c.landed.y));
   EXPECT_EQ(mm.TotalActivations, before + 1);
-  EXPECT_EQ(Sound().played, std::vector<std::string>{"SE_PUZ_RENSA01"});
+  EXPECT_EQ(Sound().played, std::vector<std::string_view>{"SE_PUZ_RENSA01"});
   EXPECT_TRUE(mm.Matches.empty());
   for (auto p : c.destroyed) {
     Piece* piece = At(p.x, p.y)->GetPiece();

@@ -124,7 +124,7 @@ TEST_F(PlayFixture, CombosRaiseTheCueUpToTheFifth) {
     m->SlotPositions = {{i, 0}};
     play.matches->ActivateMatch(m, false);
   }
-  const std::vector<std::string> expected{"SE_PUZ_RENSA01", "SE_PUZ_RENSA02", "SE_PUZ_RENSA03",
+  const std::vector<std::string_view> expected{"SE_PUZ_RENSA01", "SE_PUZ_RENSA02", "SE_PUZ_RENSA03",
                                           "SE_PUZ_RENSA04", "SE_PUZ_RENSA05", "SE_PUZ_RENSA05"};
   EXPECT_EQ(Sound().played, expected);
   auto held = std::make_shared<Match>();
