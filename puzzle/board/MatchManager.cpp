@@ -860,11 +860,16 @@ void MatchManager::FixedUpdate() {
     if (auto* board = BoardManager::Instance())
       for (auto& g : done) board->DamageToSlotSurface(g.slot);
   }
-  const auto copy = Matches;
-  for (auto& m : copy) {
+  // An activation may change the list, so the walk goes over a copy, made in room kept from the last step
+  // (taken out while in use).
+  auto waiting = std::move(m_waitingScratch);
+  waiting.assign(Matches.begin(), Matches.end());
+  for (auto& m : waiting) {
     m->ActivateDelay -= dt;
     if (m->ActivateDelay <= 0) ActivateMatch(m, false);
   }
+  waiting.clear();
+  m_waitingScratch = std::move(waiting);
 }
 
 }  // namespace puzzle::board

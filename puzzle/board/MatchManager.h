@@ -231,6 +231,7 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
     float elapsed;
   };
   std::vector<Gathering> m_gatherings;
+  std::vector<std::shared_ptr<Match>> m_waitingScratch;  // FixedUpdate's copy of Matches, kept for its room
   engine::Subscription m_levelInit;
   ColorSnapshot m_snapshot;
   int m_snapshotHolds = 0;
