@@ -15,7 +15,7 @@ bool SkipSlot::IsMatchable() const {
 
 bool SkipSlot::IsFallable() const { return !m_piece || (m_piece->Fallable() && !m_piece->TopFrontLayer()); }
 
-const std::vector<SlotGravity>& SkipSlot::SupplySource() const { return m_slot->GravitySet.List(); }
+std::span<const SlotGravity> SkipSlot::SupplySource() const { return m_slot->GravitySet.List(); }
 
 void SkipSlot::Initialize() {
   m_piece = m_slot->GetPiece();

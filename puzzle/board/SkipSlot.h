@@ -3,6 +3,7 @@
 // time without animation. It holds the piece the replay puts there (a board piece or one the replay made)
 // and whether the replay has settled the slot in its current pass; the match search runs on it as on a
 // real slot.
+#include <span>
 #include <vector>
 
 #include "puzzle/board/BoardElement.h"
@@ -29,7 +30,7 @@ class SkipSlot : public ISlot {
   // Empty, or a piece that can fall and has no front layer.
   bool IsFallable() const;
   // The slot's gravity directions: the sides its pieces come from, in order.
-  const std::vector<SlotGravity>& SupplySource() const;
+  std::span<const SlotGravity> SupplySource() const;
   // Takes the slot's piece and is unsettled.
   void Initialize();
 

@@ -19,11 +19,9 @@
 
 namespace puzzle::board {
 
-void SlotGravitySet::AddGravitySet(Direction::Type d) {
-  m_list.reserve(m_list.size() + 3);
-  m_list.push_back({d, 2});
-  m_list.push_back({Direction::GetRotated(d, 1), 1});
-  m_list.push_back({Direction::GetRotated(d, -1), 1});
+void SlotGravitySet::SetGravitySet(Direction::Type d) {
+  m_list = {SlotGravity{d, 2}, SlotGravity{Direction::GetRotated(d, 1), 1}, SlotGravity{Direction::GetRotated(d, -1), 1}};
+  m_count = m_list.size();
 }
 
 struct Slot::PieceFollowers {
@@ -139,9 +137,8 @@ void Slot::Initialize(const SlotData& data) {
   m_refillDueTime = 0;
   m_isStable = true;
   if (auto* grid = BoardGrid::Instance()) transform()->SetPosition(grid->GetTilemapPosition(Position));
-  GravitySet.ListClear();
   const Direction::Type supply = Direction::GetDirection(data.m_supplySourceDirection);
-  GravitySet.AddGravitySet(supply);
+  GravitySet.SetGravitySet(supply);
   ReturnCollectorSlotEffect();
   if (IsCollector)
     if (auto* pools = ObjectPoolManager::Instance())

@@ -4,7 +4,9 @@
 // fall to. A slot runs its own part of the refill cycle: when it empties it waits (in real time, so the
 // game's time scale does not stretch it), then fills itself from a reserved bomb, its generator or its
 // sources; when a piece comes to rest in it, it starts the match search and lets the piece fall on.
+#include <array>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -32,14 +34,16 @@ struct SlotGravity {
 
 class SlotGravitySet {
  public:
-  SlotGravitySet() { AddGravitySet(Direction::Type::Top); }
-  // The main side (priority 2), then 45 degrees clockwise and counter-clockwise of it (priority 1).
-  void AddGravitySet(Direction::Type direction);
-  void ListClear() { m_list.clear(); }
-  const std::vector<SlotGravity>& List() const { return m_list; }
+  SlotGravitySet() { SetGravitySet(Direction::Type::Top); }
+  // The list becomes the main side (priority 2), then 45 degrees clockwise and counter-clockwise of it
+  // (priority 1). Three at most, so it is kept in place: no slot allocates for it.
+  void SetGravitySet(Direction::Type direction);
+  void ListClear() { m_count = 0; }
+  std::span<const SlotGravity> List() const { return {m_list.data(), m_count}; }
 
  private:
-  std::vector<SlotGravity> m_list;
+  std::array<SlotGravity, 3> m_list{};
+  std::size_t m_count = 0;
 };
 
 class Slot;
