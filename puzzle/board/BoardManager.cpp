@@ -439,7 +439,8 @@ bool BoardManager::CreateBoard(const LevelData& level) {
   if (auto* fall = FallPathManager::Instance()) fall->SubscribePartitions();
   FallPathManager::UpdateAllSupplyArea();
   Services::Gimmicks().RiverChangeSprites();
-  GenerateSlotOutlines();
+  // The outline tiles are only drawn: where no frame is drawn the board goes without them.
+  if (!engine::Engine::HasCurrent() || engine::Engine::Current().framesDrawn) GenerateSlotOutlines();
   Services::LevelFlow().SetWaveSlots();
   return true;
 }
