@@ -14,7 +14,7 @@ namespace engine {
 
 Animator::Animator() : cache_(EmptyCache()) {}
 Animator::~Animator() {
-  *alive_ = false;
+  MarkEnded();
   LeaveSleepers();
 }
 
@@ -30,7 +30,7 @@ void Animator::OnEnable() {
 void Animator::OnDisable() { Wake(); }
 
 void Animator::OnDestroy() {
-  *alive_ = false;
+  MarkEnded();
   LeaveSleepers();
   if (Engine::HasCurrent())
     if (auto* s = Engine::Current().GetService<AnimatorSystem>()) s->Remove(this);
@@ -533,7 +533,7 @@ inline void Animator::Advance(const StateCache& sc, Slot& slot, float dt) {
 Subscription Animator::AddEventHandler(std::string functionName, std::function<void(const AnimationEvent&)> handler) {
   auto h = std::make_shared<Handler>(Handler{nextHandlerId_++, std::move(functionName), std::move(handler)});
   handlers_.push_back(h);
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = AliveFlag();
   const int id = h->id;
   return Subscription([this, alive, id] {
     auto a = alive.lock();
@@ -599,7 +599,7 @@ void Animator::WakeUp() {
 void Animator::Evaluate(float deltaSeconds) { Tick(deltaSeconds); }
 
 bool Animator::DispatchPending(std::size_t layer) {
-  std::weak_ptr<bool> alive = alive_;  // a handler may destroy this animator
+  std::weak_ptr<bool> alive = AliveFlag();  // a handler may destroy this animator
   // The events came from the clips of the layer's states (the cache is fresh, nothing has run since).
   const Layer& L = layers_[layer];
   std::shared_ptr<const AnimationClip> keepCurrent, keepNext;

@@ -330,7 +330,18 @@ class Animator : public Component {
   std::vector<const AnimationEvent*> pendingEvents_;
   Subject<AnimatorStateEvent> stateEntered_;
   Subject<AnimatorStateEvent> stateExited_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Watched by what may outlive the animator while it runs (an event's handlers, a handler's subscription);
+  // made on first need, since most animators never send an event nor take a handler.
+  const std::shared_ptr<bool>& AliveFlag() {
+    if (!alive_) alive_ = std::make_shared<bool>(!ended_);
+    return alive_;
+  }
+  void MarkEnded() {
+    ended_ = true;
+    if (alive_) *alive_ = false;
+  }
+  std::shared_ptr<bool> alive_;
+  bool ended_ = false;
 };
 
 // Advances every enabled animator of an engine once a frame, after the Update phase.
