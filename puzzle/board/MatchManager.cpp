@@ -71,6 +71,29 @@ class BoardSlotTest {
   ColorLabel m_color;
 };
 
+// A prediction slot's test for a coloured base: the same tests IsValidMatchTarget makes, called directly.
+class PredictionSlotTest {
+ public:
+  static constexpr bool kCheap = false;
+  PredictionSlotTest(const BoardManager* board, ColorLabel color, const MatchManager::Bans* bans)
+      : m_board(board), m_bans(bans), m_color(color) {}
+  bool operator()(Vector2Int p) const {
+    Slot* slot = m_board->GetSlot(p);
+    if (!slot) return false;
+    const PredictionSlot& target = slot->Prediction();
+    Piece* tp = target.GetPiece();
+    auto* targetColor = tp ? tp->Colored() : nullptr;
+    if (!targetColor || targetColor->GetColor() != m_color) return false;
+    if (!target.IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) return false;
+    return !(m_bans && Has(*m_bans, p));
+  }
+
+ private:
+  const BoardManager* m_board;
+  const MatchManager::Bans* m_bans;
+  ColorLabel m_color;
+};
+
 // IsValidMatchTarget with the base read once: its colour and whether it is a prediction slot. A base
 // without a coloured piece matches nothing.
 class TargetTest {
@@ -95,6 +118,9 @@ class TargetTest {
   // Whether the targets are board slots asked of their pieces (then Board gives the same answers).
   bool IsBoard() const { return m_valid && !m_fast && !m_prediction && !m_skip; }
   BoardSlotTest Board() const { return BoardSlotTest(m_board, m_color, m_bans); }
+  // Whether the targets are prediction slots (then Prediction gives the same answers).
+  bool IsPrediction() const { return m_valid && m_prediction; }
+  PredictionSlotTest Prediction() const { return PredictionSlotTest(m_board, m_color, m_bans); }
 
  private:
   const BoardManager* m_board;
@@ -330,6 +356,7 @@ bool SnapshotSearch(const MatchManager::ColorSnapshot& snap, int color, int inde
 bool SearchInto(const TargetTest& valid, Vector2Int b, int squareLimit, MatchFind& found) {
   if (valid.IsFast()) return SearchIntoWith(valid.Fast(), b, squareLimit, found);
   if (valid.IsBoard()) return SearchIntoWith(valid.Board(), b, squareLimit, found);
+  if (valid.IsPrediction()) return SearchIntoWith(valid.Prediction(), b, squareLimit, found);
   return SearchIntoWith(valid, b, squareLimit, found);
 }
 }  // namespace
@@ -596,7 +623,9 @@ bool MatchManager::FindSwapEndMatch(const MatchBase& base, Vector2Int position, 
   // The pending matches' cells, those of the prediction matches beside it, and the caller's.
   const auto& kCross = Direction::GetCrossDirectionList();
   auto* board = BoardManager::Instance();
-  Bans excluded;
+  // Room kept between calls: nothing this search calls searches a swap's end again.
+  Bans& excluded = m_swapEndBans;
+  excluded.clear();
   for (auto& m : Matches)
     for (auto p : m->SlotPositions) AddUnique(excluded, p);
   if (board)
@@ -845,20 +874,25 @@ void MatchManager::FixedUpdate() {
   if (!m_gatherings.empty()) {
     auto& settings = Services::Settings();
     const float duration = settings.BombGenerateMatchPieceGetheringDuration;
-    auto moving = std::move(m_gatherings);
-    m_gatherings.clear();
-    std::vector<Gathering> done;
-    for (auto& g : moving) {
+    // The pieces still on their way stay in place, in order; the arrived ones go to the kept room of `done`
+    // (taken out while in use), whose slots are hit once every piece has moved.
+    auto done = std::move(m_gatheringsDone);
+    done.clear();
+    std::erase_if(m_gatherings, [&](Gathering& g) {
       // A piece that left its slot meanwhile (pooled, destroyed) is no longer ours to move.
-      if (g.slot->GetPiece() != g.piece) continue;
+      if (g.slot->GetPiece() != g.piece) return true;
       g.elapsed += dt;
       const float t = duration > 0 ? std::min(1.0f, g.elapsed / duration) : 1.0f;
       const float e = engine::EaseValue(settings.BombGenerateMatchPieceGetheringEasing, t);
       g.piece->transform()->SetPosition(g.from + (g.to - g.from) * e);
-      (t >= 1.0f ? done : m_gatherings).push_back(g);
-    }
+      if (t < 1.0f) return false;
+      done.push_back(g);
+      return true;
+    });
     if (auto* board = BoardManager::Instance())
       for (auto& g : done) board->DamageToSlotSurface(g.slot);
+    done.clear();
+    m_gatheringsDone = std::move(done);
   }
   // An activation may change the list, so the walk goes over a copy, made in room kept from the last step
   // (taken out while in use).

@@ -231,6 +231,8 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
     float elapsed;
   };
   std::vector<Gathering> m_gatherings;
+  std::vector<Gathering> m_gatheringsDone;  // FixedUpdate's arrived gatherings, kept for its room
+  Bans m_swapEndBans;                        // FindSwapEndMatch's bans, kept for their room
   std::vector<std::shared_ptr<Match>> m_waitingScratch;  // FixedUpdate's copy of Matches, kept for its room
   engine::Subscription m_levelInit;
   ColorSnapshot m_snapshot;

@@ -8,7 +8,8 @@ namespace puzzle::board {
 
 class Slot;
 
-class PredictionSlot : public ISlot {
+// Final: a match search over prediction slots calls them directly.
+class PredictionSlot final : public ISlot {
  public:
   explicit PredictionSlot(Slot* slot) : m_slot(slot) {}
   Slot* GetSlot() const { return m_slot; }
