@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "PlayFixture.h"
+#include "puzzle/board/PredictionSlot.h"
 
 namespace puzzle::board {
 namespace {
@@ -154,6 +159,70 @@ TEST_F(PlayFixture, HeldMatchIsReleasedByAStableBoard) {
   EXPECT_TRUE(m->IsDone);
   ASSERT_TRUE(StepUntilStable());
   EXPECT_TRUE(play.matches->Matches.empty());
+}
+
+// A match that earns a bomb gathers its pieces to the base slot; each slot is hit when its piece arrives,
+// and pieces of a later match keep gathering after an earlier match's have arrived.
+TEST_F(PlayFixture, GatheredPiecesAreHitOnArrivalInTheOrderTheyStarted) {
+  play.matches->m_bombGenerateDatasByMatch = {{{MatchShape::Horizontal}, 4, PieceType::HorizontalBomb, 0}};
+  ASSERT_TRUE(Build("G B G B\n"
+                    "R R R R\n"
+                    "B G B G\n"
+                    "Y Y Y Y\n"));
+  auto first = play.matches->SearchMatch(At(0, 0), false, nullptr);
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->GeneratePieceType, PieceType::HorizontalBomb);
+  std::vector<Piece*> early, late;
+  for (int x = 0; x < 4; ++x) early.push_back(At(x, 0)->GetPiece()), late.push_back(At(x, 2)->GetPiece());
+  ASSERT_TRUE(play.matches->ActivateMatch(first, true));
+  EXPECT_EQ(play.matches->GatheringCount(), 4u);
+  engine.StepFrames(3);
+  auto second = play.matches->SearchMatch(At(0, 2), false, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(play.matches->ActivateMatch(second, true));
+  EXPECT_EQ(play.matches->GatheringCount(), 8u);
+  auto states = [](const std::vector<Piece*>& pieces, PieceStateType state) {
+    return std::all_of(pieces.begin(), pieces.end(), [&](Piece* p) { return p->StateType() == state; });
+  };
+  ASSERT_TRUE(engine.StepUntil([&] { return play.matches->GatheringCount() < 8; }, 60));
+  EXPECT_EQ(play.matches->GatheringCount(), 4u) << "the first match's pieces arrive together";
+  EXPECT_TRUE(states(early, PieceStateType::Destroying)) << "and each of their slots is hit";
+  EXPECT_TRUE(states(late, PieceStateType::GatheringToGenerateBomb)) << "the second match's pieces are on their way";
+  ASSERT_TRUE(engine.StepUntil([&] { return play.matches->GatheringCount() == 0; }, 60));
+  EXPECT_TRUE(states(late, PieceStateType::Destroying));
+}
+
+// A search from a prediction slot reads the predicted pieces through the same tests as the slot interface:
+// its lines are those the interface's line search finds, on boards whose gaps move pieces down.
+TEST_F(PlayFixture, PredictionSearchFindsTheLinesOfThePredictedBoard) {
+  int lines = 0;
+  for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+    engine.random.InitState(seed);
+    std::string text;
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x) text += std::string(1, "RGB."[engine.random.Range(0, 4)]) + (x < 5 ? " " : "\n");
+    ASSERT_TRUE(Build(text));
+    PredictionManager::UpdateInfo();
+    for (Slot* s : Board().SlotList) {
+      PredictionSlot* ps = &s->Prediction();
+      auto found = play.matches->SearchPredictionMatch(ps);
+      Match vertical, horizontal;
+      play.matches->SearchStraightMatch(ps, &vertical, true, nullptr);
+      play.matches->SearchStraightMatch(ps, &horizontal, false, nullptr);
+      auto line = [](const Match& m) {
+        return m.SlotPositions.size() >= 3 ? m.SlotPositions : std::vector<Vector2Int>{};
+      };
+      if (!found) {
+        EXPECT_TRUE(line(vertical).empty() && line(horizontal).empty()) << text;
+        continue;
+      }
+      if (found->IsSquare) continue;
+      ++lines;
+      EXPECT_EQ(found->VerticalSlotPositions, line(vertical)) << text << s->Position.x << "," << s->Position.y;
+      EXPECT_EQ(found->HorizontalSlotPositions, line(horizontal)) << text << s->Position.x << "," << s->Position.y;
+    }
+  }
+  EXPECT_GT(lines, 30) << "the predicted boards hold lines";
 }
 
 }  // namespace
