@@ -1,7 +1,6 @@
 #include "engine/tween/PathCurve.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -27,16 +26,21 @@ PathCurve::PathCurve(std::vector<Vector3> points, PathType type, int resolution)
     g.d = p1 * 3.0f - p0 - p2 * 3.0f + p3;
   }
   const int steps = type_ == PathType::Linear ? 1 : std::max(1, resolution);
-  samples_.reserve(static_cast<std::size_t>(segments * steps + 1));
-  samples_.push_back({0, 0});
+  samples_.resize(static_cast<std::size_t>(segments * steps + 1));
+  Sample* out = samples_.data();
+  *out++ = {0, 0};
   Vector3 prev = points_.front();
+  const float stepCount = static_cast<float>(steps);
   for (int s = 0; s < segments; ++s)
     for (int i = 1; i <= steps; ++i) {
-      const float u = static_cast<float>(s) + static_cast<float>(i) / static_cast<float>(steps);
-      const Vector3 p = EvaluateSegment(u);
+      // The parameter and its split into segment and fraction are EvaluateSegment's (a segment's last step
+      // is the next one's start), without its checks: u lies within the curve here.
+      const float u = static_cast<float>(s) + static_cast<float>(i) / stepCount;
+      const int k = std::min(static_cast<int>(u), segments - 1);
+      const Vector3 p = SegmentPoint(k, u - static_cast<float>(k));
       length_ += (p - prev).magnitude();
       prev = p;
-      samples_.push_back({u, length_});
+      *out++ = {u, length_};
     }
 }
 
@@ -45,12 +49,8 @@ Vector3 PathCurve::EvaluateSegment(float u) const {
   const int segments = segmentCount();
   if (segments == 0) return points_.front();
   u = std::clamp(u, 0.0f, static_cast<float>(segments));
-  int s = std::min(static_cast<int>(std::floor(u)), segments - 1);
-  const float f = u - static_cast<float>(s);
-  const Segment& g = segments_[static_cast<std::size_t>(s)];
-  if (type_ == PathType::Linear) return g.a + g.b * f;
-  const float f2 = f * f, f3 = f2 * f;
-  return (g.a + g.b * f + g.c * f2 + g.d * f3) * 0.5f;
+  const int s = std::min(static_cast<int>(u), segments - 1);  // u >= 0: the cast is the floor
+  return SegmentPoint(s, u - static_cast<float>(s));
 }
 
 Vector3 PathCurve::Evaluate(float t) const {

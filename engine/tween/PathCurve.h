@@ -30,6 +30,13 @@ class PathCurve {
   struct Segment {
     Vector3 a, b, c, d;
   };
+  // Segment `s` at fraction `f`.
+  Vector3 SegmentPoint(int s, float f) const {
+    const Segment& g = segments_[static_cast<std::size_t>(s)];
+    if (type_ == PathType::Linear) return g.a + g.b * f;
+    const float f2 = f * f, f3 = f2 * f;
+    return (g.a + g.b * f + g.c * f2 + g.d * f3) * 0.5f;
+  }
   std::vector<Vector3> points_;
   std::vector<Segment> segments_;
   PathType type_ = PathType::Linear;

@@ -149,11 +149,13 @@ struct PathTween : TweenCore {
   PathCurve curve;
   Vector3 Read() const { return local ? transform->localPosition() : transform->position(); }
   void Startup() override {
-    std::vector<Vector3> points;
-    points.reserve(waypoints.size() + 1);
+    // A tween starts once: the curve takes the waypoints over.
     const Vector3 here = Read();
-    if (waypoints.empty() || !(waypoints.front() == here)) points.push_back(here);
-    for (auto& w : waypoints) points.push_back(relative ? here + w : w);
+    const bool fromHere = waypoints.empty() || !(waypoints.front() == here);
+    std::vector<Vector3> points = std::move(waypoints);
+    if (relative)
+      for (auto& w : points) w = here + w;
+    if (fromHere) points.insert(points.begin(), here);
     curve = PathCurve(std::move(points), type, resolution);
   }
   void Render(float e, int) override {

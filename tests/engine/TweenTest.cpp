@@ -334,6 +334,22 @@ TEST_F(TweenTest, PathsPassThroughTheirPoints) {
   EXPECT_GT(spline.length(), 4.0f);  // a curve through the corner is longer than the corner
   EXPECT_TRUE(spline.Evaluate(1) == pts.back());
 
+  // The length is measured on the very points EvaluateSegment gives, a segment's last step on the next one's
+  // start: summed here the same way, it comes out the same to the bit.
+  const std::vector<Vector3> route = {{0.3f, -1.7f, 0}, {2.9f, 0.1f, 0}, {1.1f, 4.3f, 0}, {-2.2f, 2.6f, 0}};
+  for (const int resolution : {1, 3, 10}) {
+    PathCurve c(route, PathType::CatmullRom, resolution);
+    float length = 0;
+    Vector3 prev = route.front();
+    for (int s = 0; s < 3; ++s)
+      for (int i = 1; i <= resolution; ++i) {
+        const Vector3 p = c.EvaluateSegment(static_cast<float>(s) + static_cast<float>(i) / static_cast<float>(resolution));
+        length += (p - prev).magnitude();
+        prev = p;
+      }
+    EXPECT_EQ(c.length(), length) << resolution;
+  }
+
   auto* go = GameObject::Create("flyer");
   std::vector<Vector3> wps = {{1, 0, 0}, {1, 3, 0}};
   tween::Path(go->transform(), wps, 1, PathType::Linear);
