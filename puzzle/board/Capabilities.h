@@ -45,8 +45,9 @@ class IDamageable {
 class IFallable {
  public:
   virtual ~IFallable() = default;
-  virtual float GetFallSpeed() const = 0;
-  virtual void SetFallSpeed(float speed) = 0;
+  // Every fallable keeps its speed alike, and the fall steps read and write it on every step: plain data.
+  float GetFallSpeed() const { return m_fallSpeed; }
+  void SetFallSpeed(float speed) { m_fallSpeed = speed; }
   virtual Vector2Int GetWarpFallDestinationOffset() const = 0;
   virtual void SetWarpFallDestinationOffset(Vector2Int offset) = 0;
   virtual UnitSubject& OnFallMoveEndObserver() = 0;
@@ -57,6 +58,9 @@ class IFallable {
   virtual void StartWarpEnterFall(Vector2Int offset) = 0;
   virtual void StartWarpExitFall() = 0;
   virtual void StartLanding() = 0;
+
+ private:
+  float m_fallSpeed = 0;
 };
 
 class IMovableToTargetIcon {

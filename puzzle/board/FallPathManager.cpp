@@ -7,6 +7,7 @@
 
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardServices.h"
+#include "puzzle/board/PartitionEdges.h"
 #include "puzzle/board/Piece.h"
 #include "puzzle/board/PieceGenerator.h"
 #include "puzzle/board/Slot.h"
@@ -29,19 +30,71 @@ void FallPathManager::Clear() {
   m_partitionDisposers.clear();
 }
 
+namespace {
+// Bumped whenever slots or their fall edges change.
+unsigned& LayoutStamp() {
+  static thread_local unsigned stamp = 0;
+  return stamp;
+}
+
+// What the slots' fall sources were found on. Only slots, gravity and walls decide where a side leads, and
+// each of them changing bumps a stamp or a count here.
+struct GraphKey {
+  const BoardManager* board = nullptr;
+  unsigned layout = 0;
+  unsigned walls = 0;
+  std::size_t partitions = 0;
+  std::size_t slots = 0;
+  bool operator==(const GraphKey&) const = default;
+};
+GraphKey KeyOf(const BoardManager& board) {
+  return {&board, LayoutStamp(), PartitionEdges::LayoutStamp(), board.SlotPartitions.size(), board.Slots.size()};
+}
+GraphKey& BuiltGraph() {
+  static thread_local GraphKey key;
+  return key;
+}
+
+// Finds where each slot's gravity sides lead, for the refills to read.
+void FindFallSources(const BoardManager& board) {
+  for (Slot* r : board.SlotList) {
+    const auto gravity = r->GravitySet.List();
+    r->FallSources = {};
+    for (std::size_t i = 0; i < gravity.size(); ++i)
+      r->FallSources[i] = board.GetAdjacentSlot(r->Position, gravity[i].m_direction);
+  }
+  BuiltGraph() = KeyOf(board);
+}
+}  // namespace
+
+std::array<Slot*, 3> FallPathManager::FallSources(const BoardManager& board, const Slot& slot) {
+  // Broken walls leave the board as the level goes on: the sources are found again after any change.
+  if (BuiltGraph() != KeyOf(board)) [[unlikely]]
+    FindFallSources(board);
+  if (IsInSlotList(board.SlotList, &slot)) [[likely]]
+    return slot.FallSources;
+  std::array<Slot*, 3> found{};
+  const auto gravity = slot.GravitySet.List();
+  for (std::size_t i = 0; i < gravity.size(); ++i) found[i] = board.GetAdjacentSlot(slot.Position, gravity[i].m_direction);
+  return found;
+}
+
 void FallPathManager::AttachFallDestinationToSlots() {
   auto* board = BoardManager::Instance();
   if (!board) return;
   ForgetSupplyWalk();
+  FindFallSources(*board);
   // Each list gets its room at once: a slot has a few edges, and a board a few hundred slots.
   std::vector<unsigned char> edges(board->SlotList.size(), 0);
   for (Slot* r : board->SlotList)
-    for (const auto& g : r->GravitySet.List())
-      if (Slot* s = board->GetAdjacentSlot(r->Position, g.m_direction)) ++edges[s->ListIndex];
+    for (Slot* s : r->FallSources)
+      if (s) ++edges[s->ListIndex];
   for (Slot* s : board->SlotList) s->FallDestinations.reserve(edges[s->ListIndex]);
   for (Slot* r : board->SlotList) {
-    for (const auto& g : r->GravitySet.List()) {
-      Slot* s = board->GetAdjacentSlot(r->Position, g.m_direction);
+    const auto gravity = r->GravitySet.List();
+    for (std::size_t i = 0; i < gravity.size(); ++i) {
+      const SlotGravity& g = gravity[i];
+      Slot* s = r->FallSources[i];
       if (!s) continue;
       FallDestination d;
       d.slot = r;
@@ -163,12 +216,6 @@ SupplyMemo& Memo() {
   static thread_local SupplyMemo memo;
   return memo;
 }
-// Bumped whenever slots or their fall edges change.
-unsigned& LayoutStamp() {
-  static thread_local unsigned stamp = 0;
-  return stamp;
-}
-
 // What a full walk reads of a slot besides the edges: whether it starts the walk, and whether its piece
 // stops the supply there.
 std::uint8_t SupplyInput(const Slot* s) {

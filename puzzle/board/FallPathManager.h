@@ -4,6 +4,7 @@
 // feed and stop diagonal falls from stealing their supply; and it performs one fall step out of a slot on
 // request. Slots ask for steps when they empty and when a piece comes to rest; the piece states animate
 // each step and report its end, which leads to the next one.
+#include <array>
 #include <map>
 #include <memory>
 
@@ -34,6 +35,9 @@ class FallPathManager : public foundation::SingletonBehaviour<FallPathManager> {
   // Spreads supply onwards from one slot; a slot is walked again only when its priority rises, so a closed
   // loop of fall edges ends.
   static void UpdateSupplyArea(Slot* slot);
+  // The slots the gravity sides of `slot` lead to on the given board (null where none), in the sides' order:
+  // read off the slot while slots and walls stand as when they were found, else found again.
+  static std::array<Slot*, 3> FallSources(const BoardManager& board, const Slot& slot);
   static bool TryFall(Slot* slot);
   // The same on the given board (the caller holds it); `slot` is not null.
   static bool TryFall(BoardManager& board, Slot* slot);

@@ -8,8 +8,6 @@ namespace puzzle::board {
 
 class FallablePiece : public Piece, public IFallable {
  public:
-  float GetFallSpeed() const override { return m_fallSpeed; }
-  void SetFallSpeed(float speed) override { m_fallSpeed = speed; }
   engine::Vector2Int GetWarpFallDestinationOffset() const override { return m_warpOffset; }
   void SetWarpFallDestinationOffset(engine::Vector2Int offset) override { m_warpOffset = offset; }
   UnitSubject& OnFallMoveEndObserver() override { return m_onFallMoveEnd; }
@@ -20,7 +18,6 @@ class FallablePiece : public Piece, public IFallable {
   void StartLanding() override { CommonStartLanding(); }
 
  private:
-  float m_fallSpeed = 0;
   engine::Vector2Int m_warpOffset;
   UnitSubject m_onFallMoveEnd, m_onLandingEnd;
 };

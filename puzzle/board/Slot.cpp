@@ -247,10 +247,9 @@ void Slot::RefillStep() {
     if (m_pieceGenerator) {
       StartGeneratePiece();
     } else if (auto* board = BoardManager::Instance()) {
-      for (const auto& g : GravitySet.List())
+      for (Slot* source : FallPathManager::FallSources(*board, *this))
         // An empty source has nothing to let fall.
-        if (Slot* source = board->GetAdjacentSlot(Position, g.m_direction); source && source->GetPiece())
-          FallPathManager::TryFall(*board, source);
+        if (source && source->GetPiece()) FallPathManager::TryFall(*board, source);
     }
   }
   m_onBecomeStable.OnNext({});
@@ -333,6 +332,7 @@ void Slot::Clear() {
   m_backLayerDisposer.Clear();
   GravitySet.ListClear();
   FallDestinations.clear();
+  FallSources = {};
   ReleasePiece();
   // A refill still pending would otherwise fire on a slot that is back in its pool.
   IsEmptyWait = false;
@@ -350,6 +350,7 @@ void Slot::OnDestroy() {
   m_backLayerDisposer.Clear();
   GravitySet.ListClear();
   FallDestinations.clear();
+  FallSources = {};
 }
 
 namespace {

@@ -114,6 +114,9 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   PieceType GenerateBombType = PieceType::None;
   SlotGravitySet GravitySet;
   std::vector<puzzle::board::FallDestination> FallDestinations;
+  // The slot each gravity side leads to (null where none), in the sides' order, as the fall graph was built:
+  // a refill asks these for a piece. Read through FallPathManager::FallSources, which knows whether they hold.
+  std::array<Slot*, 3> FallSources{};
   BackLayer* m_backLayer = nullptr;
   PieceGeneratorHolder* PieceGenerator() const { return m_pieceGenerator.get(); }
   PieceGeneratorHolder& EnsurePieceGenerator();

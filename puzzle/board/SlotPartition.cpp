@@ -41,6 +41,7 @@ void WarpGateSlotPartition::Initialize(Vector2Int position, Direction::Type d) {
 void WarpGateSlotPartition::FindOtherGate() {
   auto* board = BoardManager::Instance();
   if (!board) return;
+  ++PartitionEdges::LayoutStamp();  // the partner decides where this gate's edge leads
   for (SlotPartition* p : board->SlotPartitions)
     if (auto* gate = dynamic_cast<WarpGateSlotPartition*>(p); gate && gate != this && gate->ID == ID) OtherGate = gate;
 }

@@ -52,8 +52,6 @@ class ColorSweepBomb : public board::Piece,
 
   UnitSubject& OnStartDestroyObserver() override { return m_onStartDestroy; }
   UnitSubject& OnDestroyEndObserver() override { return m_onDestroyEnd; }
-  float GetFallSpeed() const override { return m_fallSpeed; }
-  void SetFallSpeed(float speed) override { m_fallSpeed = speed; }
   Vector2Int GetWarpFallDestinationOffset() const override { return m_warpOffset; }
   void SetWarpFallDestinationOffset(Vector2Int offset) override { m_warpOffset = offset; }
   UnitSubject& OnFallMoveEndObserver() override { return m_onFallMoveEnd; }
@@ -85,7 +83,6 @@ class ColorSweepBomb : public board::Piece,
 
   std::unique_ptr<engine::CancellationTokenSource> m_sweepSource;
   bool m_sweeping = false;
-  float m_fallSpeed = 0;
   Vector2Int m_warpOffset;
   UnitSubject m_onStartDestroy, m_onDestroyEnd, m_onFallMoveEnd, m_onLandingEnd;
 };

@@ -2,6 +2,7 @@
 
 #include "BoardFixture.h"
 #include "puzzle/board/BoardGrid.h"
+#include "puzzle/board/FallPathManager.h"
 #include "puzzle/board/ListHelpers.h"
 #include "puzzle/board/PieceColorRateManager.h"
 #include "puzzle/board/PieceGenerator.h"
@@ -280,6 +281,37 @@ TEST_F(BoardFixture, WarpGatesPairByIdAndLeadToThePartnersOpenSide) {
   EXPECT_EQ(Board().GetAdjacentSlot({2, 0}, D::Bottom), Board().GetSlot({7, 8}));
   EXPECT_EQ(Board().GetAdjacentSlot({7, 8}, D::Top), Board().GetSlot({2, 0}));
   EXPECT_EQ(Board().GetAdjacentSlot({2, 0}, D::Right), nullptr);
+}
+
+// A refill reads its sources off the slot: they must match the board's own answer as gates come and go.
+TEST_F(BoardFixture, RefillSourcesFollowTheGatesAsTheyChange) {
+  ASSERT_TRUE(Build("B R\n"
+                    "Y #\n"
+                    "gate 0 1 bottom 1\n"
+                    "gate 1 1 top 1\n"));
+  const auto matchBoard = [&] {
+    for (Slot* s : Board().SlotList) {
+      const auto sources = FallPathManager::FallSources(Board(), *s);
+      const auto sides = s->GravitySet.List();
+      for (std::size_t i = 0; i < sources.size(); ++i)
+        EXPECT_EQ(sources[i], i < sides.size() ? Board().GetAdjacentSlot(s->Position, sides[i].m_direction) : nullptr)
+            << s->Position.x << "," << s->Position.y << " side " << i;
+    }
+  };
+  Slot* bottom = Board().GetSlot({0, 0});
+  EXPECT_EQ(FallPathManager::FallSources(Board(), *bottom)[0], Board().GetSlot({1, 1}));  // through the gate
+  matchBoard();
+  while (!Board().SlotPartitions.empty()) Board().RemoveBoardElement(Board().SlotPartitions.back(), false);
+  EXPECT_EQ(FallPathManager::FallSources(Board(), *bottom)[0], Board().GetSlot({0, 1}));  // the plain neighbour
+  matchBoard();
+  // A gate linked again after the board was built.
+  auto* a = Board().GenerateSlotPartition(SlotPartitionType::WarpGate, false, {0, 1}, D::Bottom, 2);
+  auto* b = Board().GenerateSlotPartition(SlotPartitionType::WarpGate, false, {1, 1}, D::Top, 2);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(FallPathManager::FallSources(Board(), *bottom)[0], nullptr);  // no partner yet: leads nowhere
+  Board().ConnectWarpGates();
+  EXPECT_EQ(FallPathManager::FallSources(Board(), *bottom)[0], Board().GetSlot({1, 1}));
+  matchBoard();
 }
 
 TEST(PartitionTest, StepsCrossOnlyTheirOwnEdge) {
