@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/BlockPool.h"
+
 namespace engine {
 
 class CompositeDisposable;
@@ -85,7 +87,8 @@ class CompositeDisposable {
   bool IsDisposed() const { return disposed_; }
 
  private:
-  std::vector<Subscription> items_;
+  // Every scene object holds one, and most hold a few items: their room is recycled with the objects.
+  std::vector<Subscription, BlockAllocator<Subscription>> items_;
   bool disposed_ = false;
 };
 

@@ -319,7 +319,11 @@ GameObject* Engine::Instantiate(const std::string& name, Transform* parent) {
     }
     return nullptr;
   }
-  GameObject* made = it->second(parent);
+  return Instantiate(it->second, name, parent);
+}
+
+GameObject* Engine::Instantiate(const TemplateFactory& factory, const std::string& name, Transform* parent) {
+  GameObject* made = factory(parent);
   if (made)
     if (auto* decorations = GetService<TemplateDecorations>()) decorations->Apply(name, made);
   return made;

@@ -68,6 +68,14 @@ class Engine {
   bool HasTemplate(const std::string& name) const;
   // The new object, or null (logged once per name) when no template has that name.
   GameObject* Instantiate(const std::string& name, Transform* parent = nullptr);
+  // For callers that make many objects of one template (pools): the factory found once, or null. It stays
+  // valid for the engine's life and follows a later registration under the same name.
+  const TemplateFactory* FindTemplate(const std::string& name) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : &it->second;
+  }
+  // An object of a template found by FindTemplate, dressed as Instantiate(name) dresses it.
+  GameObject* Instantiate(const TemplateFactory& factory, const std::string& name, Transform* parent = nullptr);
 
   // Services: one instance per type, owned by the engine. Lookups go through a small index per type, so
   // code on hot paths may look a service up every call.

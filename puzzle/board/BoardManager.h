@@ -225,7 +225,7 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
     std::unordered_map<BoardElement*, ElementLinks*, std::hash<BoardElement*>, std::equal_to<BoardElement*>,
                        engine::BlockAllocator<std::pair<BoardElement* const, ElementLinks*>>>
         byElement;
-    std::deque<ElementLinks> store;  // a few followers per allocation, never moved
+    std::deque<ElementLinks, engine::BlockAllocator<ElementLinks>> store;  // never moved; made anew with each board
     std::vector<ElementLinks*> free;
     // The element's followers, made (unlinked) when it has none.
     ElementLinks& Of(BoardElement* element);

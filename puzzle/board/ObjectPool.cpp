@@ -15,15 +15,22 @@ namespace puzzle::board {
 
 std::string BoardTemplateName(ObjectType type) { return "Board." + std::to_string(static_cast<int>(type)); }
 
+SceneObjectPool::SceneObjectPool(std::string templateName)
+    : m_template(std::move(templateName)), m_factory(engine::Engine::Current().FindTemplate(m_template)) {}
+
 engine::Component* SceneObjectPool::Rent() {
-  while (!m_idle.empty()) {
-    engine::Component* c = m_idle.front().Get();
-    m_idle.pop_front();
+  while (m_next < m_idle.size()) {
+    engine::Component* c = m_idle[m_next++].Get();
+    if (m_next == m_idle.size()) {
+      m_idle.clear();
+      m_next = 0;
+    }
     if (!c) continue;  // destroyed while idle
     c->gameObject()->SetActive(true);
     return c;
   }
-  engine::GameObject* go = engine::Engine::Current().Instantiate(m_template);
+  auto& e = engine::Engine::Current();
+  engine::GameObject* go = m_factory ? e.Instantiate(*m_factory, m_template) : e.Instantiate(m_template);
   if (!go) return nullptr;
   ++m_created;
   // Every instance of a template has the same kinds of components: each kind is asked once.
@@ -36,6 +43,10 @@ engine::Component* SceneObjectPool::Rent() {
 void SceneObjectPool::Return(engine::Component* instance) {
   if (!instance || instance->IsDestroyed()) return;
   instance->gameObject()->SetActive(false);
+  if (m_next >= 64 && m_next * 2 >= m_idle.size()) {
+    m_idle.erase(m_idle.begin(), m_idle.begin() + static_cast<std::ptrdiff_t>(m_next));
+    m_next = 0;
+  }
   m_idle.emplace_back(instance);
 }
 
@@ -55,7 +66,7 @@ bool ObjectPoolManager::CreatePoolNow(const ObjectPoolData& data) {
     engine::Log::Error("object pool: no template {} for kind {}", data.m_assetReference, static_cast<int>(data.m_objectType));
     return false;
   }
-  m_pools[static_cast<std::size_t>(data.m_objectType)] = std::make_unique<SceneObjectPool>(data.m_assetReference);
+  m_pools[static_cast<std::size_t>(data.m_objectType)].emplace(data.m_assetReference);
   return true;
 }
 

@@ -4,12 +4,12 @@
 // activates it, returning deactivates it and keeps it for the next rent, so a level retry and a refilling
 // board reuse their objects. Conversions map the board's enumerations to pool kinds.
 #include <array>
-#include <deque>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Cast.h"
+#include "engine/Engine.h"
 #include "engine/Handle.h"
 #include "engine/Task.h"
 #include "foundation/core/Singleton.h"
@@ -24,15 +24,18 @@ struct ObjectPoolData {
 
 class SceneObjectPool {
  public:
-  explicit SceneObjectPool(std::string templateName) : m_template(std::move(templateName)) {}
+  explicit SceneObjectPool(std::string templateName);
   engine::Component* Rent();
   void Return(engine::Component* instance);
   std::size_t CreatedCount() const { return m_created; }
-  std::size_t IdleCount() const { return m_idle.size(); }
+  std::size_t IdleCount() const { return m_idle.size() - m_next; }
 
  private:
   std::string m_template;
-  std::deque<engine::Handle<engine::Component>> m_idle;
+  const engine::Engine::TemplateFactory* m_factory;  // looked up once: the engine keeps it in place
+  // Idle instances oldest first from m_next; the taken front is dropped when it outweighs the rest.
+  std::vector<engine::Handle<engine::Component>> m_idle;
+  std::size_t m_next = 0;
   std::size_t m_created = 0;
 };
 
@@ -57,7 +60,10 @@ class ObjectPoolManager : public foundation::SingletonBehaviour<ObjectPoolManage
   void Return(engine::Component* object);
   // For an object that knows its kind: no type check.
   void Return(engine::Component* object, ObjectType type);
-  SceneObjectPool* Pool(ObjectType type) const { return m_pools[static_cast<std::size_t>(type)].get(); }
+  SceneObjectPool* Pool(ObjectType type) {
+    auto& pool = m_pools[static_cast<std::size_t>(type)];
+    return pool ? &*pool : nullptr;
+  }
 
   static ObjectType ConvertPieceType(PieceType type);
   static ObjectType ConvertExplosionType(BombExplosionType type);
@@ -68,7 +74,7 @@ class ObjectPoolManager : public foundation::SingletonBehaviour<ObjectPoolManage
   static ObjectType ConvertColorToNormalPieceDestroyEffectType(ColorLabel color);
 
  private:
-  std::array<std::unique_ptr<SceneObjectPool>, kObjectTypeCount> m_pools;
+  std::array<std::optional<SceneObjectPool>, kObjectTypeCount> m_pools;
 };
 
 // The engine template name of a pooled kind ("Board.NormalPiece").

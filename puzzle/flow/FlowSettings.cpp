@@ -16,7 +16,8 @@ int FlowSettings::MaxLevel() const {
   return m_maxLevel;
 }
 
-FlowSettings FlowSettings::Default() {
+namespace {
+FlowSettings MakeDefault() {
   FlowSettings s;
   auto target = [&](TargetType type, TargetRoughType rough, ObjectType object, ColorLabel color, float priority,
                     std::string icon) {
@@ -74,6 +75,13 @@ FlowSettings FlowSettings::Default() {
                     {PieceType::TripleCrossLineBomb, {14, 20}, {16, 24}},
                     {PieceType::ColorSweepBomb, {10, 16}, {8, 12}}};
   return s;
+}
+}  // namespace
+
+FlowSettings FlowSettings::Default() {
+  // Every level flow starts from these: made once, copied for each.
+  static const FlowSettings defaults = MakeDefault();
+  return defaults;
 }
 
 }  // namespace puzzle::flow
