@@ -409,14 +409,13 @@ void MatchManager::HoldColorSnapshot() {
   const bool keep = KeepSnapshot(board);
   const std::size_t n = board->SlotList.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Slot* s = board->SlotList[i];
-    if (keep) m_keptCells[i] = ReadKeptCell(s);
+    // One read of the slot serves the key and the note: the piece's colour is asked once.
+    const KeptCell read = ReadKeptCell(board->SlotList[i]);
+    if (keep) m_keptCells[i] = read;
     const int cell = m_layoutSlots[i].cell;
-    if (cell < 0) continue;
+    if (cell < 0 || !read.piece || read.state == static_cast<unsigned char>(PieceStateType::SwapMoveEnd)) continue;
     // A matchable piece has a colour.
-    Piece* tp = s->GetPiece();
-    if (!tp || !tp->IsMatchable() || tp->StateType() == PieceStateType::SwapMoveEnd) continue;
-    snap.keys[static_cast<std::size_t>(cell)] = static_cast<int>(tp->Colored()->GetColor());
+    if (read.piece->IsMatchable()) snap.keys[static_cast<std::size_t>(cell)] = read.color;
   }
 }
 
