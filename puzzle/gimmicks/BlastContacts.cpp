@@ -42,15 +42,18 @@ void BlastContacts::Index(board::BoardManager& board, Vector2Int from, Vector2In
       hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
       m_placed.emplace_back(c, p);
     }
-  const std::size_t used = static_cast<std::size_t>(m_cellWidth) * static_cast<std::size_t>(m_cellHeight);
-  for (std::size_t i = 0; i < used; ++i) m_cellPieces[i].clear();
+  // A counting sort into one array: each cell's pieces stay in board order, and the room is kept.
   m_cellOrigin = lo;
   m_cellWidth = hi.x - lo.x + 1;
   m_cellHeight = hi.y - lo.y + 1;
-  const std::size_t need = static_cast<std::size_t>(m_cellWidth) * static_cast<std::size_t>(m_cellHeight);
-  if (m_cellPieces.size() < need) m_cellPieces.resize(need);
-  for (const auto& [c, p] : m_placed)
-    m_cellPieces[static_cast<std::size_t>((c.y - lo.y) * m_cellWidth + (c.x - lo.x))].push_back(p);
+  const std::size_t cells = static_cast<std::size_t>(m_cellWidth) * static_cast<std::size_t>(m_cellHeight);
+  auto bucket = [&](Vector2Int c) { return static_cast<std::size_t>((c.y - lo.y) * m_cellWidth + (c.x - lo.x)); };
+  m_cellEnd.assign(cells + 1, 0);
+  for (const auto& placed : m_placed) ++m_cellEnd[bucket(placed.first) + 1];
+  for (std::size_t i = 1; i <= cells; ++i) m_cellEnd[i] += m_cellEnd[i - 1];
+  // m_cellEnd[i] begins cell i; placing a piece moves it on, so that it ends cell i when all are placed.
+  m_cellPieces.resize(m_placed.size());
+  for (const auto& [c, p] : m_placed) m_cellPieces[m_cellEnd[bucket(c)]++] = p;
 }
 
 void BlastContacts::IndexWalls(board::BoardManager& board) {
@@ -70,11 +73,12 @@ void BlastContacts::IndexWalls(board::BoardManager& board) {
   }
 }
 
-const std::vector<board::Piece*>* BlastContacts::PiecesAt(Vector2Int c) const {
+std::span<board::Piece* const> BlastContacts::PiecesAt(Vector2Int c) const {
   const int x = c.x - m_cellOrigin.x, y = c.y - m_cellOrigin.y;
-  if (x < 0 || y < 0 || x >= m_cellWidth || y >= m_cellHeight) return nullptr;
-  const auto& bucket = m_cellPieces[static_cast<std::size_t>(y * m_cellWidth + x)];
-  return bucket.empty() ? nullptr : &bucket;
+  if (x < 0 || y < 0 || x >= m_cellWidth || y >= m_cellHeight) return {};
+  const std::size_t at = static_cast<std::size_t>(y * m_cellWidth + x);
+  const std::size_t begin = at ? m_cellEnd[at - 1] : 0;
+  return {m_cellPieces.data() + begin, m_cellEnd[at] - begin};
 }
 
 std::size_t BlastContacts::TouchingOf(const BombExplosion* blast) {
@@ -203,12 +207,11 @@ void BlastContacts::Step(board::BoardManager& board, const std::vector<BombExplo
         if (!alive()) break;
       }
       if (pieces)
-        if (const auto* here = PiecesAt(c))
-          for (board::Piece* p : *here) {
-            if (!isNew(p) || !p->gameObject()->activeInHierarchy()) continue;
-            blast->OnContactPiece(p);
-            if (!alive()) break;
-          }
+        for (board::Piece* p : PiecesAt(c)) {
+          if (!isNew(p) || !p->gameObject()->activeInHierarchy()) continue;
+          blast->OnContactPiece(p);
+          if (!alive()) break;
+        }
       if (!alive()) break;
       if (!m_walls.empty())
         for (const EdgeKey& e : {EdgeKey{c, true}, EdgeKey{{c.x + 1, c.y}, true}, EdgeKey{c, false},

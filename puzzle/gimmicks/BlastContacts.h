@@ -10,6 +10,7 @@
 // A blast's lists only shrink while it lives, so a blast whose piece list is empty can hit no piece again:
 // its piece touches are not looked for, and a step in which no blast can hit a piece walks no piece.
 #include <cstddef>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -58,14 +59,16 @@ class BlastContacts {
   // Indexes the pieces whose cell lies in the box from `from` to `to`.
   void Index(board::BoardManager& board, engine::Vector2Int from, engine::Vector2Int to);
   void IndexWalls(board::BoardManager& board);
-  // The pieces indexed in cell `c`, or null when none.
-  const std::vector<board::Piece*>* PiecesAt(engine::Vector2Int c) const;
+  // The pieces indexed in cell `c`, in board order.
+  std::span<board::Piece* const> PiecesAt(engine::Vector2Int c) const;
   // The position of the blast's entry in m_touching, made (empty) when it has none.
   std::size_t TouchingOf(const BombExplosion* blast);
 
   std::vector<Touching> m_touching;
-  // The pieces by cell over the box around them; the buckets keep their memory.
-  std::vector<std::vector<board::Piece*>> m_cellPieces;
+  // The pieces by cell over the box around them, cell after cell, each cell's ending at m_cellEnd[cell];
+  // the arrays keep their room between steps.
+  std::vector<board::Piece*> m_cellPieces;
+  std::vector<std::size_t> m_cellEnd;
   std::vector<std::pair<engine::Vector2Int, board::Piece*>> m_placed;
   engine::Vector2Int m_cellOrigin{};
   int m_cellWidth = 0;
