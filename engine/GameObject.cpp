@@ -59,7 +59,7 @@ void GameObject::ChangeActiveInHierarchy(bool now) {
     for (std::size_t i = 0; i < n; ++i) copy[i]->gameObject()->RefreshActiveInHierarchy();
     return;
   }
-  for (auto* child : std::vector<Transform*>(children)) child->gameObject()->RefreshActiveInHierarchy();
+  for (auto* child : Transform::ChildList(children)) child->gameObject()->RefreshActiveInHierarchy();
 }
 
 CancellationToken GameObject::GetCancellationTokenOnDestroy() {
