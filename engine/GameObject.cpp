@@ -7,7 +7,7 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {
+GameObject::GameObject(std::string&& name) : name_(std::move(name)) {
   // The transform and the few components most objects carry, in one allocation.
   components_.reserve(4);
 }
@@ -18,7 +18,7 @@ GameObject::~GameObject() {
   while (!components_.empty()) components_.pop_back();
 }
 
-GameObject* GameObject::CreateRaw(std::string name) {
+GameObject* GameObject::CreateRaw(std::string&& name) {
   auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
   GameObject* raw = go.get();
   Engine::Current().Adopt(std::move(go));
