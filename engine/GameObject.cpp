@@ -7,7 +7,7 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {
+GameObject::GameObject(std::string&& name) : name_(std::move(name)) {
   // The transform and the few components most objects carry, in one allocation.
   components_.reserve(4);
 }
@@ -18,7 +18,7 @@ GameObject::~GameObject() {
   while (!components_.empty()) components_.pop_back();
 }
 
-GameObject* GameObject::CreateRaw(std::string name) {
+GameObject* GameObject::CreateRaw(std::string&& name) {
   auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
   GameObject* raw = go.get();
   Engine::Current().Adopt(std::move(go));
@@ -59,7 +59,7 @@ void GameObject::ChangeActiveInHierarchy(bool now) {
     for (std::size_t i = 0; i < n; ++i) copy[i]->gameObject()->RefreshActiveInHierarchy();
     return;
   }
-  for (auto* child : std::vector<Transform*>(children)) child->gameObject()->RefreshActiveInHierarchy();
+  for (auto* child : Transform::ChildList(children)) child->gameObject()->RefreshActiveInHierarchy();
 }
 
 CancellationToken GameObject::GetCancellationTokenOnDestroy() {

@@ -115,8 +115,9 @@ class GameObject {
   friend void Destroy(GameObject*);
   friend void Destroy(Component*);
   friend void DontDestroyOnLoad(GameObject*);
-  explicit GameObject(std::string name);
-  static GameObject* CreateRaw(std::string name);
+  // The name is handed down by reference: no further copy or move on its way to the object.
+  explicit GameObject(std::string&& name);
+  static GameObject* CreateRaw(std::string&& name);
   void AttachTransform(std::unique_ptr<Transform> t);
   void AddComponentOwned(std::unique_ptr<Component> c);
   // Unchanged here means unchanged below: a child's state follows only its own flag and its parent's.

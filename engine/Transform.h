@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -69,7 +70,9 @@ class Transform : public Component {
   Transform* root();
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
-  const std::vector<Transform*>& children() const { return children_; }
+  // Every slot and parent of a board holds a few children, made anew with each board: their room is recycled.
+  using ChildList = std::vector<Transform*, BlockAllocator<Transform*>>;
+  const ChildList& children() const { return children_; }
   // A direct child by name, or a path "a/b/c" of names.
   Transform* Find(const std::string& path) const;
   int GetSiblingIndex() const;
@@ -116,7 +119,7 @@ class Transform : public Component {
   bool unitScale_ = true;  // dividing by a scale of exactly one changes nothing, so it is skipped
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  ChildList children_;
   unsigned version_ = 0;
   mutable unsigned char cached_ = 0;
   mutable Vector3 worldPosition_;

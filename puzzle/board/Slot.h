@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/Disposable.h"
 #include "engine/Stream.h"
 #include "puzzle/board/BoardElement.h"
@@ -113,7 +114,8 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   bool IsCollector = false;
   PieceType GenerateBombType = PieceType::None;
   SlotGravitySet GravitySet;
-  std::vector<puzzle::board::FallDestination> FallDestinations;
+  // Made anew with every board: the room comes from the engine's recycled blocks.
+  std::vector<FallDestination, engine::BlockAllocator<FallDestination>> FallDestinations;
   // The slot each gravity side leads to (null where none), in the sides' order, as the fall graph was built:
   // a refill asks these for a piece. Read through FallPathManager::FallSources, which knows whether they hold.
   std::array<Slot*, 3> FallSources{};

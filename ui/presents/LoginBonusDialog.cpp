@@ -120,7 +120,7 @@ Task<void> LoginBonusDialog::SetupItems(std::vector<std::shared_ptr<net::MstTota
   Handle<LoginBonusDialog> self = this;
   Transform* grid = m_grid.Get();
   if (!grid) co_return;
-  for (Transform* child : std::vector<Transform*>(grid->children())) Destroy(child->gameObject());
+  for (Transform* child : Transform::ChildList(grid->children())) Destroy(child->gameObject());
   std::vector<Task<LoginBonusDialogItem*>> setups;
   for (const auto& bonus : bonuses) {
     if (!m_itemTemplate) break;

@@ -76,7 +76,7 @@ std::vector<PresentBoxTab::RowWait> PresentBoxTab::ItemButtonTasks(Entries entri
   if (m_scrollRect) m_scrollRect->gameObject()->SetActive(false);
   std::vector<PresentBoxItem*> rows;
   if (Transform* content = m_content.Get()) {
-    for (Transform* child : std::vector<Transform*>(content->children())) Destroy(child->gameObject());
+    for (Transform* child : Transform::ChildList(content->children())) Destroy(child->gameObject());
     for (const auto& entry : m_entries) {
       if (!m_listItemTemplate) break;
       PresentBoxItem* row = m_listItemTemplate(content);

@@ -109,7 +109,7 @@ Task<void> RewardDialog::SetupItems(std::string title, std::vector<RewardLine> r
   Handle<RewardDialog> self = this;
   if (m_text) m_text->SetText(title);
   if (Transform* list = m_list.Get())
-    for (Transform* child : std::vector<Transform*>(list->children())) Destroy(child->gameObject());
+    for (Transform* child : Transform::ChildList(list->children())) Destroy(child->gameObject());
   if (rewards.empty()) co_return;
   std::vector<RewardLine> rows;
   bool coinShown = false;
