@@ -40,13 +40,7 @@ void FlowContext::LockControl() {
 void FlowContext::UnlockControl() {
   if (auto* c = board::PlayerControl::Instance()) c->UnlockControl();
 }
-void FlowContext::PlaySe(const char* cue) {
-  // A play sounds thousands of cues: the name goes through one buffer kept between calls.
-  static const std::string kNoSheet;
-  thread_local std::string name;
-  name.assign(cue);
-  board::Services::Sound().PlaySeByName(name, false, kNoSheet);
-}
+void FlowContext::PlaySe(const char* cue) { board::Services::Sound().PlaySeByName(cue, false, ""); }
 void FlowContext::SendScript(const std::string& line) { board::Services::Script().Send(line); }
 board::BoardManager* FlowContext::Board() { return board::BoardManager::Instance(); }
 
