@@ -61,7 +61,7 @@ void Animator::Rebind() {
   for (int l = 0; l < layerCount(); ++l) {
     if (layers_[static_cast<std::size_t>(l)].current.state >= 0) Emit(stateExited_, l, layers_[static_cast<std::size_t>(l)].current);
   }
-  layers_.clear();
+  layers_.Reset(0);
   params_.clear();
   if (!controller_) return;
   for (auto& p : controller_->parameters) {
@@ -71,7 +71,7 @@ void Animator::Rebind() {
     v.b = p.defaultBool;
     params_[p.name] = v;
   }
-  layers_.resize(controller_->layers.size());
+  layers_.Reset(controller_->layers.size());
   for (std::size_t l = 0; l < layers_.size(); ++l) {
     const auto& def = controller_->layers[l];
     layers_[l].weight = l == 0 ? 1.0f : def.defaultWeight;

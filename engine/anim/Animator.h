@@ -141,6 +141,31 @@ class Animator : public Component {
     float weight = 1;
     unsigned generation = 0;  // bumped by every switch, so a switch made by a callback ends the frame's work
   };
+  // A controller mostly has one layer: that one is kept inline, so such an animator allocates nothing for its
+  // layers; more live on the heap.
+  class LayerList {
+   public:
+    LayerList() = default;
+    LayerList(const LayerList&) = delete;
+    LayerList& operator=(const LayerList&) = delete;
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Layer& operator[](std::size_t i) { return data_[i]; }
+    const Layer& operator[](std::size_t i) const { return data_[i]; }
+    // `n` fresh layers in place of the old ones.
+    void Reset(std::size_t n) {
+      one_ = Layer{};
+      more_.assign(n > 1 ? n : 0, Layer{});
+      data_ = n > 1 ? more_.data() : &one_;
+      size_ = n;
+    }
+
+   private:
+    Layer one_;
+    std::vector<Layer> more_;
+    Layer* data_ = &one_;
+    std::size_t size_ = 0;
+  };
   struct Param {
     AnimatorParameterType type;
     float f = 0;
@@ -313,7 +338,7 @@ class Animator : public Component {
   std::uint64_t systemOrder_ = 0;
   bool parked_ = false;
   mutable std::shared_ptr<const ClipCache> cache_;  // never null
-  std::vector<Layer> layers_;
+  LayerList layers_;
   struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }

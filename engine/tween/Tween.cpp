@@ -647,27 +647,22 @@ Tween LocalPath(Transform* t, std::vector<Vector3> waypoints, float duration, Pa
   return detail::PathOf(t, std::move(waypoints), duration, type, resolution, true);
 }
 
-Tween Value(float from, float to, float duration, std::function<void(float)> onValue) {
-  auto core = std::make_shared<engine::detail::ValueTween<float>>();
-  auto current = std::make_shared<float>(from);
-  core->getter = [current] { return *current; };
-  core->setter = [current, f = std::move(onValue)](const float& v) {
-    *current = v;
-    if (f) f(v);
-  };
+namespace detail {
+template <typename T>
+Tween CallbackValue(T from, T to, float duration, std::function<void(T)> onValue) {
+  auto core = std::make_shared<engine::detail::ValueTween<T, engine::detail::CallbackAccess<T>>>();
+  core->current = from;
+  core->onValue = std::move(onValue);
   core->end = to;
-  return detail::Register(std::move(core), duration);
+  return Register(std::move(core), duration);
+}
+}  // namespace detail
+
+Tween Value(float from, float to, float duration, std::function<void(float)> onValue) {
+  return detail::CallbackValue(from, to, duration, std::move(onValue));
 }
 Tween Value(int from, int to, float duration, std::function<void(int)> onValue) {
-  auto core = std::make_shared<engine::detail::ValueTween<int>>();
-  auto current = std::make_shared<int>(from);
-  core->getter = [current] { return *current; };
-  core->setter = [current, f = std::move(onValue)](const int& v) {
-    *current = v;
-    if (f) f(v);
-  };
-  core->end = to;
-  return detail::Register(std::move(core), duration);
+  return detail::CallbackValue(from, to, duration, std::move(onValue));
 }
 
 namespace {

@@ -120,30 +120,49 @@ inline Color ScaleValue(const Color& a, float s) { return {a.r * s, a.g * s, a.b
 inline int ScaleValue(const int& a, float s) { return static_cast<int>(std::lround(static_cast<float>(a) * s)); }
 inline double ScaleValue(const double& a, float s) { return a * static_cast<double>(s); }
 
+// How a value tween reads and writes its value: through a getter and a setter.
 template <typename T>
-struct ValueTween : TweenCore {
+struct FunctionAccess {
   std::function<T()> getter;
   std::function<void(const T&)> setter;
+  T Get() const { return getter(); }
+  void Set(const T& v) const { setter(v); }
+};
+
+// A value the tween holds itself and hands to a callback at every step (tween::Value).
+template <typename T>
+struct CallbackAccess {
+  T current{};
+  std::function<void(T)> onValue;
+  T Get() const { return current; }
+  void Set(const T& v) {
+    current = v;
+    if (onValue) onValue(v);
+  }
+};
+
+template <typename T, typename Access = FunctionAccess<T>>
+struct ValueTween : TweenCore, Access {
   T start{}, end{}, change{};
   bool fromSet = false;
 
   void Startup() override {
     if (!fromSet) {
-      start = getter();
+      start = this->Get();
       if (relative) end = AddValue(start, end);
     }
     change = SubValue(end, start);
   }
   void Render(float e, int loop) override {
     T base = loopType == LoopType::Incremental ? AddValue(start, ScaleValue(change, static_cast<float>(loop))) : start;
-    setter(AddValue(base, ScaleValue(change, e)));
+    this->Set(AddValue(base, ScaleValue(change, e)));
   }
   void MakeFrom() override {
-    const T current = getter();
-    start = relative ? AddValue(current, end) : end;
-    end = current;
+    const T now = this->Get();
+    start = relative ? AddValue(now, end) : end;
+    end = now;
     fromSet = true;
-    setter(start);
+    this->Set(start);
   }
 };
 

@@ -214,6 +214,33 @@ TEST_F(AnimatorTest, LayersKeepTheirOwnStatesAndWeights) {
   EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
 }
 
+// A new controller starts every layer afresh, whether it has fewer layers than the last one or more.
+TEST_F(AnimatorTest, ANewControllerStartsItsLayersAfresh) {
+  std::string error;
+  auto single = AnimatorController::FromJsonText(R"({
+    "name": "Single", "clips": [ {"name": "A", "length": 1, "loop": true} ],
+    "layers": [ {"name": "Only", "states": [ {"name": "A"} ]} ] })", &error);
+  ASSERT_TRUE(single) << error;
+  animator->SetLayerWeight(1, 0.5f);
+  animator->Play("hit");
+  Step(0.25f);
+  animator->SetController(single);
+  ASSERT_EQ(animator->layerCount(), 1);
+  EXPECT_EQ(Current(0), "A");
+  EXPECT_FALSE(animator->IsInTransition(0));
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+  Step(0.5f);
+  animator->SetController(controller);
+  ASSERT_EQ(animator->layerCount(), 2);
+  EXPECT_EQ(Current(0), "Idle");
+  EXPECT_EQ(Current(1), "Glow");
+  EXPECT_FLOAT_EQ(animator->GetLayerWeight(1), 0);
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(1).normalizedTime, 0);
+  animator->SetController(single);
+  EXPECT_EQ(animator->GetLayerName(0), "Only");
+  EXPECT_FLOAT_EQ(animator->GetLayerWeight(1), 0);  // no such layer now
+}
+
 // A switch on one layer may run code that swaps the clips a later layer plays: that layer reads the new ones
 // in the same frame (the replaced clip is gone by then).
 TEST_F(AnimatorTest, ASwitchOnOneLayerMaySwapTheClipsOfTheNext) {

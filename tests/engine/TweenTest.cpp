@@ -196,6 +196,27 @@ TEST_F(TweenTest, LoopTypes) {
   EXPECT_FALSE(endless.IsActive());
 }
 
+// A value tween hands every step's value to its callback; From, relative ends and incremental loops move
+// the value it holds as they move any other.
+TEST_F(TweenTest, ValueHandsItsStepsToTheCallback) {
+  std::vector<float> seen;
+  auto t = tween::Value(2.0f, 6.0f, 1, [&](float x) { seen.push_back(x); }).From();
+  EXPECT_EQ(seen, (std::vector<float>{6}));  // From jumps to the given end at once
+  Step(1);
+  EXPECT_EQ(seen, (std::vector<float>{6, 5.5f, 5, 4.5f, 4, 3.5f, 3, 2.5f, 2}));
+  EXPECT_TRUE(t.IsComplete());
+
+  seen.clear();
+  tween::Value(1.0f, 2.0f, 0.5f, [&](float x) { seen.push_back(x); }).SetRelative().SetLoops(2, LoopType::Incremental);
+  Step(1);
+  EXPECT_EQ(seen, (std::vector<float>{1.5f, 2, 2.5f, 3, 3, 3.5f, 4, 4.5f, 5}));  // the first loop's end, then the second's start
+
+  std::vector<int> counts;
+  tween::Value(0, 10, 0.5f, [&](int x) { counts.push_back(x); });
+  Step(0.5f);
+  EXPECT_EQ(counts, (std::vector<int>{3, 5, 8, 10}));
+}
+
 TEST_F(TweenTest, KillAndComplete) {
   struct Case {
     const char* name;
