@@ -63,6 +63,10 @@ void Piece::InstallState(std::unique_ptr<PieceState> state) {
 
 void Piece::WakeStep() { SetResting(false); }
 
+[[gnu::noinline]] bool Piece::MayRestWithItsUpdate(float dt) const {
+  return IsUpdateIdle() && m_state->IsSettled(dt) && RestsWhenSettled();
+}
+
 [[gnu::noinline]] void Piece::MakeState(PieceStateType type) {
   auto& held = m_states[static_cast<int>(type)];
   held = PieceState::Make(type);
@@ -204,7 +208,7 @@ void Piece::FixedUpdate() {
   m_state->Update(dt);
   if (!m_retiredStates.empty()) DropRetiredStates();
   // Most pieces lie still most of the time: they leave the loop until a state change wakes them.
-  if (HasOnlyFixedUpdateHook() && m_state->IsSettled(dt) && RestsWhenSettled()) SetResting(true);
+  if (MayRest(dt)) SetResting(true);
 }
 
 }  // namespace puzzle::board

@@ -128,11 +128,22 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   void FixedUpdate() override;
   // A kind whose FixedUpdate does more than the piece's own step returns false, so it is never left out.
   virtual bool RestsWhenSettled() const { return true; }
+  // A kind whose own Update only waits on a timer of its own returns true while none runs: the piece then
+  // rests as one without an Update does, and the kind wakes it (WakeStep) as it starts the timer.
+  virtual bool IsUpdateIdle() const { return false; }
   void OnDestroy() override;
 
  private:
   bool IsMatchableUnderCover() const;
   void DropRetiredStates();
+  // Whether a step now would change nothing, so the piece may leave the loop.
+  bool MayRest(float deltaTime) const {
+    if (!HasOnlyFixedUpdateHook()) [[unlikely]]
+      return MayRestWithItsUpdate(deltaTime);
+    return m_state->IsSettled(deltaTime) && RestsWhenSettled();
+  }
+  // Out of line: few kinds have an Update, and the state change and the step run for every piece.
+  bool MayRestWithItsUpdate(float deltaTime) const;
   // The first entry of a kind makes its object (once per piece and kind).
   void MakeState(PieceStateType type);
   // The current state, one of m_states.
@@ -171,9 +182,7 @@ inline void Piece::EnterState(PieceStateType type) {
   m_state = held.get();
   // A resting piece entering a state whose step would change nothing stays out of the loop: waking it
   // would only run one empty step before it rests again.
-  if (IsResting() && HasOnlyFixedUpdateHook() && m_state->IsSettled(engine::Time::Get().fixedDeltaTime) &&
-      RestsWhenSettled())
-    return;
+  if (IsResting() && MayRest(engine::Time::Get().fixedDeltaTime)) return;
   SetResting(false);
 }
 

@@ -234,7 +234,7 @@ void Slot::OnEmpty() {
 
 void Slot::Update() {
   if (!IsEmptyWait) {
-    if (HasOnlyUpdateHook()) SetResting(true);  // until the next empty wait
+    if (HasOnlyUpdateHook()) SetResting(true);  // until the next empty wait (a slot starts awake)
     return;
   }
   if (engine::Time::Get().unscaledTime + 1e-9 < m_refillDueTime) return;
@@ -253,6 +253,8 @@ void Slot::RefillStep() {
     }
   }
   m_onBecomeStable.OnNext({});
+  // Nothing more to wait for: the slot leaves the loop now rather than on a step that would only say so.
+  if (!IsEmptyWait && HasOnlyUpdateHook()) SetResting(true);
 }
 
 [[gnu::noinline]] bool Slot::MakeReservedBomb() {

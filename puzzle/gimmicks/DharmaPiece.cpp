@@ -29,6 +29,7 @@ void DharmaPiece::Damage() {
     m_spriteIndex = std::clamp(m_durability - 1, 0, 2);
     if (Animator()) Animator()->CrossFade(AnimationState::PieceBounce, 0.01f);
     m_invincible.Start(LayerSettings::Instance().DurableGimmickInvincibleTime);
+    WakeStep();
   }
   if (m_durability >= 2)
     PlaceBoardEffect(ObjectType::DharmaPieceDamageEffectHp3, this, true);

@@ -19,6 +19,8 @@ class DharmaPiece : public DurableGimmickPiece<board::Piece> {
 
  protected:
   void Update() override;
+  // Its Update waits only on the invincible time after a hit.
+  bool IsUpdateIdle() const override { return !m_invincible.IsRunning(); }
 
  private:
   bool m_light = false;

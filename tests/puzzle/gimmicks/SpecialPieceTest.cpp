@@ -76,6 +76,34 @@ TEST_F(SpecialPieceTest, DharmaHitSequence) {
   ASSERT_TRUE(Back<WeedBackLayer>(0, 0));
 }
 
+// A standing dharma leaves the frame loop; a hit brings it back for its invincible time, which ends on the
+// first frame at or after its due time, and it leaves again after.
+TEST_F(SpecialPieceTest, AnIdleDharmaRestsAndWakesForItsInvincibleTime) {
+  ASSERT_TRUE(BuildWith("R G B", R"({"m_slotContentDatas":[{"m_type":12,"m_position":{"x":1,"y":0},"m_durability":3}]})"));
+  auto* dharma = Get<DharmaPiece>(1, 0);
+  ASSERT_TRUE(dharma);
+  engine.StepFrames(3);
+  EXPECT_TRUE(dharma->IsResting()) << "nothing to step and no invincible time";
+  dharma->Damage();
+  EXPECT_FALSE(dharma->IsResting()) << "its invincible time is waited on";
+  const double due = engine.time.time + LayerSettings::Instance().DurableGimmickInvincibleTime;
+  int frames = 0;
+  while (dharma->IsDecreasingDurability() && frames < 1000) {
+    engine.Step(1.0 / 60.0);
+    ++frames;
+    if (dharma->IsDecreasingDurability()) {
+      EXPECT_LT(engine.time.time + 1e-9, due);
+    }
+  }
+  EXPECT_FALSE(dharma->IsDecreasingDurability());
+  EXPECT_GE(engine.time.time + 1e-9, due) << "the invincible time ended on time";
+  EXPECT_EQ(dharma->StateType(), PieceStateType::Stable);
+  ASSERT_TRUE(Settle());
+  engine.StepFrames(2);
+  EXPECT_TRUE(dharma->IsResting());
+  EXPECT_EQ(dharma->GetDurability(), 2);
+}
+
 TEST_F(SpecialPieceTest, DharmaWithoutDurabilityRecordHasOnePoint) {
   ASSERT_TRUE(BuildWith("R G", R"({"m_slotContentDatas":[{"m_type":12,"m_position":{"x":1,"y":0}}]})"));
   auto* dharma = Get<DharmaPiece>(1, 0);
