@@ -1,8 +1,11 @@
 #include "puzzle/flow/SpriteAssetLoader.h"
 
 #include "foundation/core/Singleton.h"
+#include "puzzle/flow/CatalogSpriteSource.h"
 
 namespace puzzle::flow {
+
+SpriteAssetLoader::SpriteAssetLoader() : m_source(std::make_shared<CatalogSpriteSource>()) {}
 
 SpriteAssetLoader& SpriteAssetLoader::Instance() { return foundation::Singleton<SpriteAssetLoader>::Instance(); }
 
@@ -33,8 +36,9 @@ void SpriteAssetLoader::LoadAndSet(const std::string& key, SetSpriteFunc set, st
 void SpriteAssetLoader::Clear() {
   auto pool = std::move(m_pool);
   m_pool.clear();
-  for (auto& [key, data] : pool)
-    if (data->loaded && data->Sprite && m_source) m_source->Release(key);
+  // Loads still running are given back too, so a level left mid-load holds nothing afterwards.
+  if (m_source)
+    for (auto& [key, data] : pool) m_source->Release(key);
 }
 
 }  // namespace puzzle::flow

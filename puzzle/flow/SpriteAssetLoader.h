@@ -33,9 +33,11 @@ class SpriteAssetLoader {
     std::vector<SetSpriteFunc> waiting;
   };
 
+  // Loads from the engine's asset catalogue until another source is set.
+  SpriteAssetLoader();
   // The application's one loader; outlives scenes.
   static SpriteAssetLoader& Instance();
-  // With no source set every load ends at once without a picture.
+  // With no source every load ends at once without a picture.
   void SetSource(std::shared_ptr<ISpriteSource> source) { m_source = std::move(source); }
 
   // Sets the picture of `key` on a target through `set` when it is available; `alive` (when given) says

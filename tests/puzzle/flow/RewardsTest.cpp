@@ -1,4 +1,11 @@
 #include "FlowFixture.h"
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/Files.h"
+#include "engine/assets/Assets.h"
+#include "engine/render/Sprite.h"
 #include "puzzle/flow/BombToSpecialGaugeEffect.h"
 #include "puzzle/flow/SoundName.h"
 #include "puzzle/flow/SpriteAssetLoader.h"
@@ -424,6 +431,44 @@ TEST(SpriteLoader, OneLoadPerKey) {
   EXPECT_EQ(loader.PoolSize(), 0u);
   loader.LoadAndSet("Puzzle/piece_red", [&](const std::shared_ptr<engine::Sprite>&) { ++served; });
   EXPECT_EQ(source->loads.size(), 2u);
+}
+
+
+// The application's loader reads from the asset catalogue: both requests get the one picture after a
+// frame, a key the catalogue lacks ends without a picture, and a clear (even mid-load) leaves the
+// catalogue holding nothing.
+TEST(SpriteLoader, TheSharedLoaderLoadsFromTheCatalogue) {
+  engine::Engine e;
+  const auto dir = std::filesystem::temp_directory_path() / ("mt-sprite-loader-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Puzzle");
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x30\0\0\0\x20\x08\x06\0\0\0", 29);
+  ASSERT_TRUE(engine::Files::WriteFileAtomic(dir / "Puzzle/piece_red.png", png));
+  auto& assets = engine::Assets::Get();
+  assets.SetContentFolder(dir);
+  auto& loader = SpriteAssetLoader::Instance();
+  std::vector<std::shared_ptr<engine::Sprite>> got;
+  bool missingServed = false;
+  for (int i = 0; i < 2; ++i)
+    loader.LoadAndSet("Puzzle/piece_red.png", [&](const std::shared_ptr<engine::Sprite>& s) { got.push_back(s); });
+  loader.LoadAndSet("Puzzle/none.png", [&](const std::shared_ptr<engine::Sprite>& s) { missingServed = !s; });
+  EXPECT_TRUE(got.empty());
+  e.Step(1.0 / 60);
+  ASSERT_EQ(got.size(), 2u);
+  ASSERT_NE(got[0], nullptr);
+  EXPECT_EQ(got[0], got[1]);
+  EXPECT_EQ(got[0]->size.x, 48);
+  EXPECT_TRUE(missingServed);
+  EXPECT_EQ(assets.RefCount("Puzzle/piece_red.png"), 1);
+  loader.Clear();
+  EXPECT_EQ(assets.RefCount("Puzzle/piece_red.png"), 0);
+
+  bool served = false;
+  loader.LoadAndSet("Puzzle/piece_red.png", [&](const std::shared_ptr<engine::Sprite>&) { served = true; });
+  loader.Clear();
+  e.Step(1.0 / 60);
+  EXPECT_FALSE(served);
+  EXPECT_EQ(assets.RefCount("Puzzle/piece_red.png"), 0);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
