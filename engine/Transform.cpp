@@ -1,6 +1,8 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/GameObject.h"
@@ -35,25 +37,41 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  // Up the chain, each transform applying its own step (a loop: pieces ask it every frame).
+  // Up the chain, each transform applying its own step (a loop: pieces ask it every frame). The board's
+  // parents are plain, so a piece's point takes one step for its slot and one +0 for the rest.
   Vector3 v = local;
-  for (const Transform* t = this; t; t = t->parent_) {
+  for (const Transform* t = this; t;) {
     const Vector3 scaled = t->unitScale_ ? v : Vector3::Scale(t->localScale_, v);  // times one changes nothing
     v = t->localPosition_ + (t->unrotated_ ? scaled : t->localRotation_ * scaled);
+    if (!t->parent_) break;
+    const Transform* next = t->Above();
+    if (t->skipsPlain_) v = v + Vector3{};
+    t = next;
   }
   return v;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  // From the root down to this one, each undoing its own step (a loop: pieces ask it every frame).
-  constexpr std::size_t kDepth = 16;
-  const Transform* chain[kDepth];
-  std::size_t n = 0;
-  const Transform* t = this;
-  for (; t && n < kDepth; t = t->parent_) chain[n++] = t;
-  Vector3 v = t ? t->InverseTransformPoint(world) : world;  // deeper trees take the rest in steps of kDepth
-  while (n > 0) v = chain[--n]->InverseLocalStep(v);
-  return v;
+  // From the top down to this one, each undoing its own step; a plain step (v - (+0)) changes nothing.
+  const Transform* above = parent_ ? Above() : nullptr;
+  return InverseLocalStep(above ? above->InverseTransformPoint(world) : world);
+}
+
+bool Transform::IsPlain() const {
+  // Bit for bit +0: subtracting -0 would turn a -0 into +0.
+  const auto zero = [](float f) { return std::bit_cast<std::uint32_t>(f) == 0; };
+  return unrotated_ && unitScale_ && zero(localPosition_.x) && zero(localPosition_.y) && zero(localPosition_.z);
+}
+
+void Transform::CacheAbove() const {
+  // Any change to an ancestor's step or to the parent forgets this, like the world values.
+  above_ = parent_;
+  skipsPlain_ = false;
+  if (parent_ && parent_->IsPlain()) {
+    above_ = parent_->parent_ ? parent_->Above() : nullptr;
+    skipsPlain_ = true;
+  }
+  Keep(kAbove);
 }
 
 Vector3 Transform::InverseLocalStep(Vector3 inParent) const {

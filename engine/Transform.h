@@ -95,7 +95,7 @@ class Transform : public Component {
   friend class Engine;
   // Bits of cached_. A transform holding any bit has every ancestor holding one (kBelow at least), so
   // forgetting stops at a transform that holds none: nothing below it can hold one either.
-  enum : unsigned char { kPosition = 1, kRotation = 2, kScale = 4, kBelow = 8 };
+  enum : unsigned char { kPosition = 1, kRotation = 2, kScale = 4, kBelow = 8, kAbove = 16 };
   void Moved() {
     Forget();
     OnChanged();
@@ -111,6 +111,14 @@ class Transform : public Component {
   void CacheScale() const;
   // InverseTransformPoint's step for this transform alone: parent space to local space.
   Vector3 InverseLocalStep(Vector3 inParent) const;
+  // The nearest ancestor whose step moves a point. The ancestors in between are plain (no offset, turn or
+  // scale): a point passes them unchanged, but for adding +0 on the way up, which turns a -0 into +0.
+  const Transform* Above() const {
+    if (!(cached_ & kAbove)) CacheAbove();
+    return above_;
+  }
+  void CacheAbove() const;
+  bool IsPlain() const;
 
   Vector3 localPosition_;
   Quaternion localRotation_;
@@ -125,6 +133,8 @@ class Transform : public Component {
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_;
+  mutable const Transform* above_ = nullptr;
+  mutable bool skipsPlain_ = false;  // a plain ancestor lies below above_
 };
 
 }  // namespace engine

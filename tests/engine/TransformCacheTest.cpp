@@ -12,6 +12,8 @@ using namespace engine;
 
 namespace {
 
+bool Unturned(Quaternion q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1; }
+
 // The world values composed from the local ones without any memory, as they are defined.
 Vector3 FreshPosition(const Transform* t) {
   return t->parent() ? t->parent()->TransformPoint(t->localPosition()) : t->localPosition();
@@ -27,7 +29,7 @@ Vector3 FreshScale(const Transform* t) {
 Vector3 FreshInverse(const Transform* t, Vector3 world) {
   Vector3 v = t->parent() ? FreshInverse(t->parent(), world) : world;
   const Quaternion q = t->localRotation();
-  v = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 ? v - t->localPosition() : q.Inverse() * (v - t->localPosition());
+  v = Unturned(q) ? v - t->localPosition() : q.Inverse() * (v - t->localPosition());
   const Vector3 s = t->localScale();
   if (s.x == 1 && s.y == 1 && s.z == 1) return v;
   auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
@@ -38,6 +40,16 @@ Vector3 FreshInverse(const Transform* t, Vector3 world) {
 Vector3 FreshPoint(const Transform* t, Vector3 local) {
   const Vector3 inParent = t->localPosition() + t->localRotation() * Vector3::Scale(t->localScale(), local);
   return t->parent() ? FreshPoint(t->parent(), inParent) : inParent;
+}
+
+// TransformPoint's walk over every link, skipping only the arithmetic that cannot change a bit.
+Vector3 WalkUp(const Transform* t, Vector3 v) {
+  for (; t; t = t->parent()) {
+    const Vector3 s = t->localScale();
+    const Vector3 scaled = s.x == 1 && s.y == 1 && s.z == 1 ? v : Vector3::Scale(s, v);
+    v = t->localPosition() + (Unturned(t->localRotation()) ? scaled : t->localRotation() * scaled);
+  }
+  return v;
 }
 
 template <typename T>
@@ -105,6 +117,34 @@ TEST_F(TransformCacheTest, ReparentingAnAncestorMovesTheReadDescendant) {
   ExpectFresh(leaf);
 }
 
+// A board's shape: plain parents above a slot. The walks step over them until one of them moves or turns.
+TEST_F(TransformCacheTest, WalksSeeAPlainAncestorMoveAfterSteppingOverIt) {
+  auto* board = GameObject::Create("board")->transform();
+  auto* elements = GameObject::Create("elements", board)->transform();
+  auto* slot = GameObject::Create("slot", elements)->transform();
+  auto* piece = GameObject::Create("piece", slot)->transform();
+  slot->SetLocalPosition({3, 4, 0});
+  piece->SetPosition({3.5f, 4, 0});
+  EXPECT_EQ(piece->localPosition().x, 0.5f);
+  EXPECT_EQ(slot->InverseTransformPoint({-0.0f, 0, 0}).x, -3.0f);
+  // Plain links add +0 on the way up: a -0 comes out as +0, as the full walk gives it.
+  EXPECT_TRUE(SameBits(elements->TransformPoint({-0.0f, 1, 0}), Vector3{0, 1, 0}));
+  board->SetLocalPosition({10, 0, 0});
+  EXPECT_EQ(piece->position().x, 13.5f);
+  piece->SetPosition({13, 4, 0});
+  EXPECT_EQ(piece->localPosition().x, 0.0f);
+  board->SetLocalPosition({});
+  elements->SetLocalEulerAngles({0, 0, 90});
+  EXPECT_NEAR(piece->position().x, -4.0f, 1e-5f);
+  elements->SetLocalRotation(Quaternion::identity());
+  slot->SetLocalPosition({});  // now every link above the piece is plain
+  EXPECT_TRUE(SameBits(piece->TransformPoint({-0.0f, -0.0f, -0.0f}), WalkUp(piece, {-0.0f, -0.0f, -0.0f})));
+  EXPECT_TRUE(SameBits(piece->InverseTransformPoint({-0.0f, 2, 0}), FreshInverse(piece, {-0.0f, 2, 0})));
+  slot->SetParent(nullptr, false);
+  board->SetLocalPosition({7, 0, 0});
+  EXPECT_EQ(piece->position().x, 0.0f);
+}
+
 // Random edits and reads over a small forest: every read must equal the composition from scratch, bit for
 // bit, whatever was read (and so kept) before.
 TEST_F(TransformCacheTest, RandomEditsAndReadsMatchFreshComposition) {
@@ -118,13 +158,20 @@ TEST_F(TransformCacheTest, RandomEditsAndReadsMatchFreshComposition) {
   }
   for (int step = 0; step < 4000; ++step) {
     Transform* t = nodes[pick(nodes.size())];
-    switch (rng() % 8) {
+    switch (rng() % 9) {
       case 0: t->SetLocalPosition({value(), value(), value()}); break;
       case 1: t->SetLocalEulerAngles({0, 0, value() * 10}); break;
       case 2: t->SetLocalRotation(Quaternion::identity()); break;
       case 3: t->SetLocalScale({value() + 6, value() + 6, 1}); break;
       case 4: t->SetPosition({value(), value(), 0}); break;
       case 5: {
+        // Plain links (no offset, turn or scale; -0 is not plain) are stepped over by the walks.
+        t->SetLocalRotation(Quaternion::identity());
+        t->SetLocalScale(Vector3::one());
+        t->SetLocalPosition(rng() % 3 == 0 ? Vector3{-0.0f, 0, 0} : Vector3{});
+        break;
+      }
+      case 6: {
         Transform* p = rng() % 5 == 0 ? nullptr : nodes[pick(nodes.size())];
         t->SetParent(p, rng() % 2 == 0);
         break;
@@ -146,6 +193,11 @@ TEST_F(TransformCacheTest, RandomEditsAndReadsMatchFreshComposition) {
       for (Transform* n : nodes) ExpectFresh(n);
     else
       ExpectFresh(nodes[pick(nodes.size())]);
+    const Transform* q = nodes[pick(nodes.size())];
+    for (Vector3 p : {Vector3{-0.0f, -0.0f, 0}, Vector3{value(), value(), -0.0f}}) {
+      EXPECT_TRUE(SameBits(q->TransformPoint(p), WalkUp(q, p))) << q->gameObject()->name() << " step " << step;
+      EXPECT_TRUE(SameBits(q->InverseTransformPoint(p), FreshInverse(q, p))) << q->gameObject()->name();
+    }
     if (HasFailure()) return;
   }
 }
