@@ -5,6 +5,7 @@
 // centre, and a piece at rest sits at local zero. What a kind can do beyond that is declared by the
 // capability interfaces it implements.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,6 +26,27 @@ class IPieceGenerator;
 class IReactiveToNearMatch;
 class NormalPiece;
 class PieceGeneratorPiece;
+class Slot;
+
+// A slot's hold on the piece it holds. The holding slots hear the end of the piece's every fall and landing
+// straight from the piece, after the streams' own subscribers: these come with every step of a fall, and
+// nothing else follows them.
+class PieceHold {
+ public:
+  explicit PieceHold(Slot* owner) : slot(owner) {}
+  PieceHold(const PieceHold&) = delete;
+  PieceHold& operator=(const PieceHold&) = delete;
+  ~PieceHold() { Release(); }
+  void Take(Piece& piece);
+  void Release();
+  Slot* slot;
+
+ private:
+  friend class Piece;
+  Piece* m_piece = nullptr;
+  PieceHold* m_next = nullptr;
+  std::uint64_t m_mark = 0;  // new with every hold: a report skips holds taken while it runs
+};
 
 class Piece : public BoardElement, public UnstableElementBase, public INeedToClear, public engine::IAnimationEventReceiver {
  public:
@@ -78,6 +100,8 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   void CommonStartLanding();
   // Called by the landing state when its time is up.
   void OnLandingEnd();
+  // Called by the fall states as the piece reaches its slot's centre.
+  void OnFallMoveEnd();
   // A settled piece skips its fixed step until its state changes; whoever changes what the step reads
   // (the fall speed) from outside wakes it.
   void WakeStep();
@@ -146,6 +170,12 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   bool MayRestWithItsUpdate(float deltaTime) const;
   // The first entry of a kind makes its object (once per piece and kind).
   void MakeState(PieceStateType type);
+  // Tells the stream's subscribers, then the slots that held the piece as the report began, each unless it
+  // let go of the piece or took it anew meanwhile (as a push skips a follower unlinked or linked during it).
+  void Report(UnitSubject& stream, void (*tell)(Slot&));
+  [[gnu::noinline]] void ReportToMany(UnitSubject& stream, void (*tell)(Slot&));
+  friend class PieceHold;
+  PieceHold* m_holds = nullptr;  // in the order taken
   // The current state, one of m_states.
   PieceState* m_state = nullptr;
   std::array<std::unique_ptr<PieceState>, PieceState::kKinds> m_states;
