@@ -165,7 +165,7 @@ void Piece::SetFrontLayer(FrontLayer* layer) {
   if (!bundle) bundle = std::make_unique<engine::CompositeDisposable>();
   if (auto* d = dynamic_cast<IDamageable*>(layer)) {
     bundle->Add(d->OnDamageObserver().Subscribe([](const Unit&) { Services::Play().SetShufflable(true); }));
-    bundle->Add(d->OnDamagingEndObserver().Subscribe([this](const Unit&) { m_onNeedCheckStable.OnNext({}); }));
+    bundle->Add(d->OnDamagingEndObserver().Subscribe([this](const Unit&) { ReportNeedCheckStable(); }));
   }
   const bool disablesMatch = dynamic_cast<IDisableMatch*>(layer) != nullptr;
   if (disablesMatch) ActivateGraphic(false);
@@ -180,8 +180,8 @@ void Piece::SetFrontLayer(FrontLayer* layer) {
 void Piece::OnFrontLayerRemoved(FrontLayer* layer) {
   std::erase(m_frontLayers, layer);
   if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(layer, false);
-  m_onTopFrontLayerRemoved.OnNext({});
-  m_onNeedCheckStable.OnNext({});
+  ReportTopFrontLayerRemoved();
+  ReportNeedCheckStable();
   if (auto it = m_frontLayerDisposers.find(layer); it != m_frontLayerDisposers.end()) it->second->Clear();
 }
 
@@ -252,6 +252,16 @@ void Piece::CommonStartLanding() {
 void Piece::OnLandingEnd() {
   if (!m_fallable || StateType() != PieceStateType::Landing) return;
   Report(m_fallable->OnLandingEndObserver(), [](Slot& s) { s.OnPieceFitInSlot(); });
+}
+
+void Piece::ReportNeedCheckStable() {
+  Report(m_onNeedCheckStable, [](Slot& s) { s.OnPieceFitInSlot(); });
+}
+void Piece::ReportTopFrontLayerRemoved() {
+  Report(m_onTopFrontLayerRemoved, [](Slot& s) { s.OnPieceTopFrontLayerRemoved(); });
+}
+void Piece::ReportSlideMoveEnd() {
+  Report(m_onSlideMoveEnd, [](Slot& s) { s.OnPieceSlideMoveEnd(); });
 }
 
 void Piece::OnFallMoveEnd() {

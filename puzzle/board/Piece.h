@@ -28,9 +28,10 @@ class NormalPiece;
 class PieceGeneratorPiece;
 class Slot;
 
-// A slot's hold on the piece it holds. The holding slots hear the end of the piece's every fall and landing
-// straight from the piece, after the streams' own subscribers: these come with every step of a fall, and
-// nothing else follows them.
+// A slot's hold on the piece it holds. The holding slots hear the piece's own reports (the ends of its falls,
+// landings and slides, a check of its stability, the loss of its top layer) straight from the piece, after
+// the streams' own subscribers: falls and landings come with every step of a fall, and nothing but the
+// holding slots follows these reports.
 class PieceHold {
  public:
   explicit PieceHold(Slot* owner) : slot(owner) {}
@@ -106,11 +107,13 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   // (the fall speed) from outside wakes it.
   void WakeStep();
 
-  UnitSubject& OnNeedCheckStableObserver() { return m_onNeedCheckStable; }
+  // The piece's own reports go to their streams and then to the slots holding the piece; they are pushed
+  // only through these, so no holder misses one.
+  void ReportNeedCheckStable();
+  void ReportTopFrontLayerRemoved();
+  void ReportSlideMoveEnd();
   UnitStream OnNeedCheckStableObservable() { return m_onNeedCheckStable.AsObservable(); }
-  UnitSubject& OnTopFrontLayerRemovedObserver() { return m_onTopFrontLayerRemoved; }
   UnitStream OnTopFrontLayerRemovedObservable() { return m_onTopFrontLayerRemoved.AsObservable(); }
-  UnitSubject& OnSlideMoveEndObserver() { return m_onSlideMoveEnd; }
   UnitStream OnSlideMoveEndObservable() { return m_onSlideMoveEnd.AsObservable(); }
 
   PieceAnimator* Animator() const { return m_animator; }

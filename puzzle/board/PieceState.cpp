@@ -253,7 +253,7 @@ void SlidingPieceState::Update(float dt) {
   } else if (IsChangeableState(S::SlideMoveEnd)) {
     TryChangeState(S::SlideMoveEnd);
     p->transform()->SetLocalPosition({});
-    p->OnSlideMoveEndObserver().OnNext({});
+    p->ReportSlideMoveEnd();
   }
 }
 

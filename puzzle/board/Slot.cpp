@@ -26,9 +26,7 @@ void SlotGravitySet::SetGravitySet(Direction::Type d) {
 
 struct Slot::PieceFollowers {
   explicit PieceFollowers(Slot* owner);
-  std::array<engine::Listener<Unit>*, 6> All() {
-    return {&needCheckStable, &slideMoveEnd, &topFrontLayerRemoved, &startDestroy, &destroyEnd, &startMoveToTargetIcon};
-  }
+  std::array<engine::Listener<Unit>*, 3> All() { return {&startDestroy, &destroyEnd, &startMoveToTargetIcon}; }
   // Whether each linked follower is its stream's last, where linking it afresh would put it.
   bool LastOfTheirStreams() {
     for (const auto* l : All())
@@ -40,17 +38,13 @@ struct Slot::PieceFollowers {
     hold.Release();
   }
   Slot*& slot() { return hold.slot; }
-  // The ends of falls and landings come through the hold; the rarer events through the piece's streams.
+  // The piece's own reports come through the hold; its capabilities' through their streams.
   PieceHold hold;
-  engine::Listener<Unit> needCheckStable, slideMoveEnd, topFrontLayerRemoved, startDestroy, destroyEnd,
-      startMoveToTargetIcon;
+  engine::Listener<Unit> startDestroy, destroyEnd, startMoveToTargetIcon;
 };
 
 Slot::PieceFollowers::PieceFollowers(Slot* owner)
     : hold(owner),
-      needCheckStable([this](const Unit&) { slot()->OnPieceFitInSlot(); }),
-      slideMoveEnd([this](const Unit&) { slot()->OnPieceSlideMoveEnd(); }),
-      topFrontLayerRemoved([this](const Unit&) { slot()->OnPieceTopFrontLayerRemoved(); }),
       startDestroy([](const Unit&) { Services::Play().SetShufflable(true); }),
       destroyEnd([this](const Unit&) { slot()->OnPieceDestroyEnd(); }),
       startMoveToTargetIcon([this](const Unit&) { slot()->OnPieceStartMoveToTargetIcon(); }) {}
@@ -162,15 +156,12 @@ void Slot::SetPiece(Piece* piece, bool isWorldPositionStay) {
   if (m_linkedPiece) UnlinkPiece();
   m_linkedPiece = piece;
   PieceFollowers& f = *m_followers;
-  piece->OnNeedCheckStableObserver().Link(f.needCheckStable);
-  piece->OnSlideMoveEndObserver().Link(f.slideMoveEnd);
-  piece->OnTopFrontLayerRemovedObserver().Link(f.topFrontLayerRemoved);
+  f.hold.Take(*piece);
   if (auto* d = piece->Destroyable()) {
     d->OnStartDestroyObserver().Link(f.startDestroy);
     d->OnDestroyEndObserver().Link(f.destroyEnd);
   }
   if (auto* m = piece->MovableToTargetIcon()) m->OnStartMoveToTargetIconObserver().Link(f.startMoveToTargetIcon);
-  if (piece->Fallable()) f.hold.Take(*piece);
 }
 
 void Slot::ExchangePiece(Slot* other, bool isWorldPositionStay) {
