@@ -62,10 +62,10 @@ void EmptyPiece::OnFrontLayerRemoved(FrontLayer* layer) {
   ForgetFrontLayer(layer);
   if (FrontLayers().empty()) {
     if (board) board->RemoveBoardElement(this, false);
-    OnTopFrontLayerRemovedObserver().OnNext({});
+    ReportTopFrontLayerRemoved();
     m_onDestroyEnd.OnNext({});
   } else {
-    OnNeedCheckStableObserver().OnNext({});
+    ReportNeedCheckStable();
   }
 }
 

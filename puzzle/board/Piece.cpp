@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/Cast.h"
 #include "engine/Time.h"
@@ -15,6 +17,7 @@
 #include "puzzle/board/Match.h"
 #include "puzzle/board/NormalPiece.h"
 #include "puzzle/board/PieceGenerator.h"
+#include "puzzle/board/Slot.h"
 
 namespace puzzle::board {
 
@@ -23,7 +26,54 @@ Piece::Piece() {
   stable = std::make_unique<StablePieceState>();
   m_state = stable.get();
 }
-Piece::~Piece() = default;
+Piece::~Piece() {
+  // A slot still holding the piece (a board torn down) lets go of nothing.
+  for (PieceHold* h = m_holds; h; h = std::exchange(h->m_next, nullptr)) h->m_piece = nullptr;
+}
+
+void PieceHold::Take(Piece& piece) {
+  static std::uint64_t marks = 0;
+  Release();
+  m_piece = &piece;
+  m_mark = ++marks;
+  PieceHold** at = &piece.m_holds;
+  while (*at) at = &(*at)->m_next;
+  *at = this;
+}
+
+void PieceHold::Release() {
+  Piece* p = std::exchange(m_piece, nullptr);
+  if (!p) return;
+  for (PieceHold** at = &p->m_holds; *at; at = &(*at)->m_next)
+    if (*at == this) {
+      *at = m_next;
+      break;
+    }
+  m_next = nullptr;
+}
+
+void Piece::Report(UnitSubject& stream, void (*tell)(Slot&)) {
+  PieceHold* h = m_holds;
+  if (!h) {
+    stream.OnNext({});
+    return;
+  }
+  if (h->m_next) [[unlikely]] {
+    ReportToMany(stream, tell);
+    return;
+  }
+  const std::uint64_t mark = h->m_mark;
+  stream.OnNext({});
+  if (h->m_piece == this && h->m_mark == mark) tell(*h->slot);
+}
+
+void Piece::ReportToMany(UnitSubject& stream, void (*tell)(Slot&)) {
+  std::vector<std::pair<PieceHold*, std::uint64_t>> held;
+  for (PieceHold* h = m_holds; h; h = h->m_next) held.emplace_back(h, h->m_mark);
+  stream.OnNext({});
+  for (auto [h, mark] : held)
+    if (h->m_piece == this && h->m_mark == mark) tell(*h->slot);
+}
 
 void Piece::Awake() {
   m_state->piece = this;
@@ -115,7 +165,7 @@ void Piece::SetFrontLayer(FrontLayer* layer) {
   if (!bundle) bundle = std::make_unique<engine::CompositeDisposable>();
   if (auto* d = dynamic_cast<IDamageable*>(layer)) {
     bundle->Add(d->OnDamageObserver().Subscribe([](const Unit&) { Services::Play().SetShufflable(true); }));
-    bundle->Add(d->OnDamagingEndObserver().Subscribe([this](const Unit&) { m_onNeedCheckStable.OnNext({}); }));
+    bundle->Add(d->OnDamagingEndObserver().Subscribe([this](const Unit&) { ReportNeedCheckStable(); }));
   }
   const bool disablesMatch = dynamic_cast<IDisableMatch*>(layer) != nullptr;
   if (disablesMatch) ActivateGraphic(false);
@@ -130,8 +180,8 @@ void Piece::SetFrontLayer(FrontLayer* layer) {
 void Piece::OnFrontLayerRemoved(FrontLayer* layer) {
   std::erase(m_frontLayers, layer);
   if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(layer, false);
-  m_onTopFrontLayerRemoved.OnNext({});
-  m_onNeedCheckStable.OnNext({});
+  ReportTopFrontLayerRemoved();
+  ReportNeedCheckStable();
   if (auto it = m_frontLayerDisposers.find(layer); it != m_frontLayerDisposers.end()) it->second->Clear();
 }
 
@@ -200,7 +250,23 @@ void Piece::CommonStartLanding() {
 }
 
 void Piece::OnLandingEnd() {
-  if (m_fallable && StateType() == PieceStateType::Landing) m_fallable->OnLandingEndObserver().OnNext({});
+  if (!m_fallable || StateType() != PieceStateType::Landing) return;
+  Report(m_fallable->OnLandingEndObserver(), [](Slot& s) { s.OnPieceFitInSlot(); });
+}
+
+void Piece::ReportNeedCheckStable() {
+  Report(m_onNeedCheckStable, [](Slot& s) { s.OnPieceFitInSlot(); });
+}
+void Piece::ReportTopFrontLayerRemoved() {
+  Report(m_onTopFrontLayerRemoved, [](Slot& s) { s.OnPieceTopFrontLayerRemoved(); });
+}
+void Piece::ReportSlideMoveEnd() {
+  Report(m_onSlideMoveEnd, [](Slot& s) { s.OnPieceSlideMoveEnd(); });
+}
+
+void Piece::OnFallMoveEnd() {
+  if (!m_fallable) return;
+  Report(m_fallable->OnFallMoveEndObserver(), [](Slot& s) { FallPathManager::OnFallFinish(&s); });
 }
 
 void Piece::FixedUpdate() {

@@ -5,6 +5,7 @@
 // centre, and a piece at rest sits at local zero. What a kind can do beyond that is declared by the
 // capability interfaces it implements.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,6 +26,28 @@ class IPieceGenerator;
 class IReactiveToNearMatch;
 class NormalPiece;
 class PieceGeneratorPiece;
+class Slot;
+
+// A slot's hold on the piece it holds. The holding slots hear the piece's own reports (the ends of its falls,
+// landings and slides, a check of its stability, the loss of its top layer) straight from the piece, after
+// the streams' own subscribers: falls and landings come with every step of a fall, and nothing but the
+// holding slots follows these reports.
+class PieceHold {
+ public:
+  explicit PieceHold(Slot* owner) : slot(owner) {}
+  PieceHold(const PieceHold&) = delete;
+  PieceHold& operator=(const PieceHold&) = delete;
+  ~PieceHold() { Release(); }
+  void Take(Piece& piece);
+  void Release();
+  Slot* slot;
+
+ private:
+  friend class Piece;
+  Piece* m_piece = nullptr;
+  PieceHold* m_next = nullptr;
+  std::uint64_t m_mark = 0;  // new with every hold: a report skips holds taken while it runs
+};
 
 class Piece : public BoardElement, public UnstableElementBase, public INeedToClear, public engine::IAnimationEventReceiver {
  public:
@@ -78,15 +101,19 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   void CommonStartLanding();
   // Called by the landing state when its time is up.
   void OnLandingEnd();
+  // Called by the fall states as the piece reaches its slot's centre.
+  void OnFallMoveEnd();
   // A settled piece skips its fixed step until its state changes; whoever changes what the step reads
   // (the fall speed) from outside wakes it.
   void WakeStep();
 
-  UnitSubject& OnNeedCheckStableObserver() { return m_onNeedCheckStable; }
+  // The piece's own reports go to their streams and then to the slots holding the piece; they are pushed
+  // only through these, so no holder misses one.
+  void ReportNeedCheckStable();
+  void ReportTopFrontLayerRemoved();
+  void ReportSlideMoveEnd();
   UnitStream OnNeedCheckStableObservable() { return m_onNeedCheckStable.AsObservable(); }
-  UnitSubject& OnTopFrontLayerRemovedObserver() { return m_onTopFrontLayerRemoved; }
   UnitStream OnTopFrontLayerRemovedObservable() { return m_onTopFrontLayerRemoved.AsObservable(); }
-  UnitSubject& OnSlideMoveEndObserver() { return m_onSlideMoveEnd; }
   UnitStream OnSlideMoveEndObservable() { return m_onSlideMoveEnd.AsObservable(); }
 
   PieceAnimator* Animator() const { return m_animator; }
@@ -146,6 +173,12 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
   bool MayRestWithItsUpdate(float deltaTime) const;
   // The first entry of a kind makes its object (once per piece and kind).
   void MakeState(PieceStateType type);
+  // Tells the stream's subscribers, then the slots that held the piece as the report began, each unless it
+  // let go of the piece or took it anew meanwhile (as a push skips a follower unlinked or linked during it).
+  void Report(UnitSubject& stream, void (*tell)(Slot&));
+  [[gnu::noinline]] void ReportToMany(UnitSubject& stream, void (*tell)(Slot&));
+  friend class PieceHold;
+  PieceHold* m_holds = nullptr;  // in the order taken
   // The current state, one of m_states.
   PieceState* m_state = nullptr;
   std::array<std::unique_ptr<PieceState>, PieceState::kKinds> m_states;

@@ -122,7 +122,7 @@ void PieceGeneratorPiece::Update() {
   if (m_pauseEndTime < 0 || engine::Time::Get().time + 1e-9 < m_pauseEndTime) return;
   m_pauseEndTime = -1;
   m_isGeneratable = true;
-  OnNeedCheckStableObserver().OnNext({});
+  ReportNeedCheckStable();
   if (m_isGeneratable) OnBecomeStableObserver().OnNext({});
 }
 

@@ -187,7 +187,7 @@ void FallingPieceState::Update(float dt) {
   if (arrived && IsChangeableState(S::FallMoveEnd)) {
     TryChangeState(S::FallMoveEnd);
     t->SetLocalPosition({});
-    if (f) f->OnFallMoveEndObserver().OnNext({});
+    p->OnFallMoveEnd();
     // The followers may have changed the speed.
     StepFallSpeed(dt);
     return;
@@ -210,7 +210,7 @@ void WarpExitFallingPieceState::Update(float dt) {
     TryChangeState(S::FallMoveEnd);
     p->visibleOutsideMaskOnly = false;
     p->transform()->SetLocalPosition({});
-    if (p->Fallable()) p->Fallable()->OnFallMoveEndObserver().OnNext({});
+    p->OnFallMoveEnd();
   }
 }
 
@@ -253,7 +253,7 @@ void SlidingPieceState::Update(float dt) {
   } else if (IsChangeableState(S::SlideMoveEnd)) {
     TryChangeState(S::SlideMoveEnd);
     p->transform()->SetLocalPosition({});
-    p->OnSlideMoveEndObserver().OnNext({});
+    p->ReportSlideMoveEnd();
   }
 }
 

@@ -26,10 +26,7 @@ void SlotGravitySet::SetGravitySet(Direction::Type d) {
 
 struct Slot::PieceFollowers {
   explicit PieceFollowers(Slot* owner);
-  std::array<engine::Listener<Unit>*, 8> All() {
-    return {&needCheckStable, &slideMoveEnd, &topFrontLayerRemoved, &startDestroy, &destroyEnd,
-            &startMoveToTargetIcon, &fallMoveEnd, &landingEnd};
-  }
+  std::array<engine::Listener<Unit>*, 3> All() { return {&startDestroy, &destroyEnd, &startMoveToTargetIcon}; }
   // Whether each linked follower is its stream's last, where linking it afresh would put it.
   bool LastOfTheirStreams() {
     for (const auto* l : All())
@@ -38,22 +35,19 @@ struct Slot::PieceFollowers {
   }
   void Unlink() {
     for (auto* l : All()) l->Unlink();
+    hold.Release();
   }
-  Slot* slot;
-  engine::Listener<Unit> needCheckStable, slideMoveEnd, topFrontLayerRemoved, startDestroy, destroyEnd,
-      startMoveToTargetIcon, fallMoveEnd, landingEnd;
+  Slot*& slot() { return hold.slot; }
+  // The piece's own reports come through the hold; its capabilities' through their streams.
+  PieceHold hold;
+  engine::Listener<Unit> startDestroy, destroyEnd, startMoveToTargetIcon;
 };
 
 Slot::PieceFollowers::PieceFollowers(Slot* owner)
-    : slot(owner),
-      needCheckStable([this](const Unit&) { slot->OnPieceFitInSlot(); }),
-      slideMoveEnd([this](const Unit&) { slot->OnPieceSlideMoveEnd(); }),
-      topFrontLayerRemoved([this](const Unit&) { slot->OnPieceTopFrontLayerRemoved(); }),
+    : hold(owner),
       startDestroy([](const Unit&) { Services::Play().SetShufflable(true); }),
-      destroyEnd([this](const Unit&) { slot->OnPieceDestroyEnd(); }),
-      startMoveToTargetIcon([this](const Unit&) { slot->OnPieceStartMoveToTargetIcon(); }),
-      fallMoveEnd([this](const Unit&) { FallPathManager::OnFallFinish(slot); }),
-      landingEnd([this](const Unit&) { slot->OnPieceFitInSlot(); }) {}
+      destroyEnd([this](const Unit&) { slot()->OnPieceDestroyEnd(); }),
+      startMoveToTargetIcon([this](const Unit&) { slot()->OnPieceStartMoveToTargetIcon(); }) {}
 
 Slot::Slot() : m_followers(std::make_unique<PieceFollowers>(this)) {}
 Slot::~Slot() = default;
@@ -162,18 +156,12 @@ void Slot::SetPiece(Piece* piece, bool isWorldPositionStay) {
   if (m_linkedPiece) UnlinkPiece();
   m_linkedPiece = piece;
   PieceFollowers& f = *m_followers;
-  piece->OnNeedCheckStableObserver().Link(f.needCheckStable);
-  piece->OnSlideMoveEndObserver().Link(f.slideMoveEnd);
-  piece->OnTopFrontLayerRemovedObserver().Link(f.topFrontLayerRemoved);
+  f.hold.Take(*piece);
   if (auto* d = piece->Destroyable()) {
     d->OnStartDestroyObserver().Link(f.startDestroy);
     d->OnDestroyEndObserver().Link(f.destroyEnd);
   }
   if (auto* m = piece->MovableToTargetIcon()) m->OnStartMoveToTargetIconObserver().Link(f.startMoveToTargetIcon);
-  if (IFallable* fallable = piece->Fallable()) {
-    fallable->OnFallMoveEndObserver().Link(f.fallMoveEnd);
-    fallable->OnLandingEndObserver().Link(f.landingEnd);
-  }
 }
 
 void Slot::ExchangePiece(Slot* other, bool isWorldPositionStay) {
@@ -194,8 +182,8 @@ void Slot::ExchangePiece(Slot* other, bool isWorldPositionStay) {
   std::swap(m_piece, other->m_piece);
   std::swap(m_linkedPiece, other->m_linkedPiece);
   std::swap(m_followers, other->m_followers);
-  m_followers->slot = this;
-  other->m_followers->slot = other;
+  m_followers->slot() = this;
+  other->m_followers->slot() = other;
   if (m_piece) m_piece->transform()->SetParent(transform(), isWorldPositionStay);
   if (other->m_piece) other->m_piece->transform()->SetParent(other->transform(), isWorldPositionStay);
 }

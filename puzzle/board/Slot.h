@@ -78,6 +78,9 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   // Starts the empty wait; the refill step runs when it ends.
   void OnEmpty();
   void OnPieceFitInSlot();
+  // What the slot does as its piece ends a slide or loses its top layer (told by the piece).
+  void OnPieceSlideMoveEnd();
+  void OnPieceTopFrontLayerRemoved();
   void StartGeneratePiece();
   bool StartFall(Vector2Int fallSourceOffset, bool isWarp);
   bool IsPieceGenerator() const;
@@ -159,12 +162,11 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   bool MakeReservedBomb();
 
   Piece* m_piece = nullptr;
-  // Handlers of the held piece's events, linked in SetPiece and unlinked on release; they serve whichever
-  // slot holds them, so an exchange hands them over with the piece instead of relinking all of them.
+  // The hold on the held piece and the handlers of its capabilities' events, taken and linked in SetPiece
+  // and let go on release; they serve whichever slot holds them, so an exchange hands them over with the
+  // piece instead of relinking all of them.
   struct PieceFollowers;
   void UnlinkPiece();
-  void OnPieceSlideMoveEnd();
-  void OnPieceTopFrontLayerRemoved();
   void OnPieceDestroyEnd();
   void OnPieceStartMoveToTargetIcon();
   std::unique_ptr<PieceFollowers> m_followers;

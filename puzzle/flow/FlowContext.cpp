@@ -60,7 +60,7 @@ board::Piece* FlowContext::ReplacePiece(board::Slot* slot, PieceType type) {
   board::Piece* old = slot->GetPiece();
   slot->ReleasePiece();
   slot->SetPiece(fresh, false);
-  fresh->OnNeedCheckStableObserver().OnNext({});
+  fresh->ReportNeedCheckStable();
   if (old) b->RemoveBoardElement(old, false);
   return fresh;
 }

@@ -44,7 +44,7 @@ void DharmaPiece::Update() {
   if (!m_invincible.Fire()) return;
   m_decreasing = false;
   State().TryChangeState(PieceStateType::Stable);
-  OnNeedCheckStableObserver().OnNext({});
+  ReportNeedCheckStable();
 }
 
 }  // namespace puzzle::gimmicks

@@ -44,7 +44,7 @@ void TubPiece::Update() {
   if (speed > 0)
     State().TryChangeState(PieceStateType::Falling);
   else
-    OnNeedCheckStableObserver().OnNext({});
+    ReportNeedCheckStable();
 }
 
 }  // namespace puzzle::gimmicks

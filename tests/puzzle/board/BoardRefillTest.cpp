@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include "BoardFixture.h"
 #include "puzzle/board/ObjectPool.h"
 #include "puzzle/board/PieceColorRateManager.h"
@@ -136,6 +139,56 @@ TEST_F(BoardFixture, UnstableReportsAreCountedOncePerElement) {
   Board().OnElementStable();
   EXPECT_EQ(stableCount, 1);
 }
+
+// A landing's end reaches the slots that held the piece as the report began, after the stream's own
+// subscribers: a slot that lets go of the piece or takes it anew during the report is not told, as a
+// stream's push skips a follower unlinked or linked during it. A told slot settles the piece.
+TEST_F(BoardFixture, ALandingIsToldToTheSlotsHoldingThePieceAsItEnds) {
+  struct Case {
+    const char* name;
+    bool twoHolders;
+    std::function<void(Slot* a, Slot* b, Slot* c, Piece* p)> duringReport;
+    bool told;
+  };
+  const std::vector<Case> cases = {
+      {"held", false, [](Slot*, Slot*, Slot*, Piece*) {}, true},
+      {"let go", false, [](Slot* a, Slot*, Slot*, Piece*) { a->ReleasePiece(); }, false},
+      {"moved to another slot", false, [](Slot* a, Slot*, Slot* c, Piece* p) { a->ReleasePiece(); c->SetPiece(p, false); }, false},
+      {"taken anew", false, [](Slot* a, Slot*, Slot*, Piece* p) { a->ReleasePiece(); a->SetPiece(p, false); }, false},
+      {"two holders", true, [](Slot*, Slot*, Slot*, Piece*) {}, true},
+      {"two holders, the first lets go", true, [](Slot* a, Slot*, Slot*, Piece*) { a->ReleasePiece(); }, true},
+      {"two holders, both let go", true, [](Slot* a, Slot* b, Slot*, Piece*) { a->ReleasePiece(); b->ReleasePiece(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The piece lands on the bottom row, beside two slots left empty for the cases to use.
+    ASSERT_TRUE(Build("R . .\n"));
+    Slot* a = Board().GetSlot({0, 0});
+    Slot* b = Board().GetSlot({1, 0});
+    Slot* spare = Board().GetSlot({2, 0});
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(spare, nullptr);
+    NormalPiece* p = PieceAt(0, 0);
+    ASSERT_NE(p, nullptr);
+    if (c.twoHolders) b->SetPiece(p, false);
+    // A landing follows a fall.
+    p->State().TryChangeState(PieceStateType::Falling);
+    p->State().TryChangeState(PieceStateType::FallMoveEnd);
+    p->CommonStartLanding();
+    ASSERT_EQ(p->StateType(), PieceStateType::Landing);
+    PieceStateType seen = PieceStateType::Stable;
+    auto sub = p->Fallable()->OnLandingEndObserver().Subscribe([&](const engine::Unit&) {
+      seen = p->StateType();
+      c.duringReport(a, b, spare, p);
+    });
+    p->OnLandingEnd();
+    EXPECT_EQ(seen, PieceStateType::Landing) << "the stream's subscribers hear first";
+    EXPECT_EQ(p->StateType(), c.told ? PieceStateType::Stable : PieceStateType::Landing);
+    sub.Dispose();
+    for (Slot* s : {a, b, spare}) s->ReleasePiece();
+  }
+}
+
 
 TEST_F(BoardFixture, SetPieceOnAnOccupiedSlotReleasesTheOldPiece) {
   ASSERT_TRUE(Build("R B\n"));
