@@ -125,6 +125,7 @@ void Slot::ReturnCollectorSlotEffect() {
 
 void Slot::Initialize(const SlotData& data) {
   FallPathManager::ForgetSupplyWalk();
+  BoardChanges::Note();
   Position = data.m_position;
   m_pieceGenerator.reset();
   if (data.m_isPieceGenerater) EnsurePieceGenerator().NormalPieceGenerator = std::make_unique<NormalPieceGenerator>();
@@ -155,6 +156,7 @@ bool Slot::IsMatchable() const { return m_piece && m_piece->IsMatchable(); }
 void Slot::SetPiece(Piece* piece, bool isWorldPositionStay) {
   // A slot holds one piece: an occupant still subscribed is let go first, so no stale handler survives.
   if (m_piece && m_piece != piece) ReleasePiece();
+  BoardChanges::Note();
   m_piece = piece;
   if (!piece) return;
   piece->transform()->SetParent(transform(), isWorldPositionStay);
@@ -191,6 +193,7 @@ void Slot::ExchangePiece(Slot* other, bool isWorldPositionStay) {
     other->SetPiece(p1, isWorldPositionStay);
     return;
   }
+  BoardChanges::Note();
   std::swap(m_piece, other->m_piece);
   std::swap(m_linkedPiece, other->m_linkedPiece);
   std::swap(m_followers, other->m_followers);
@@ -207,6 +210,7 @@ void Slot::UnlinkPiece() {
 
 void Slot::ReleasePiece() {
   if (!m_piece) return;
+  BoardChanges::Note();
   m_piece = nullptr;
   UnlinkPiece();
 }
@@ -227,6 +231,7 @@ void Slot::SetBackLayer(BackLayer* layer) {
 
 void Slot::OnEmpty() {
   m_onBecomeUnstable.OnNext({});
+  BoardChanges::Note();
   IsEmptyWait = true;
   m_refillDueTime = engine::Time::Get().unscaledTime + Services::Settings().OnSlotEmptyDuration;
   SetResting(false);
@@ -242,6 +247,7 @@ void Slot::Update() {
 }
 
 void Slot::RefillStep() {
+  BoardChanges::Note();
   IsEmptyWait = false;
   if (!GenerateReservedBomb()) {
     if (m_pieceGenerator) {
@@ -337,6 +343,7 @@ void Slot::Clear() {
   FallSources = {};
   ReleasePiece();
   // A refill still pending would otherwise fire on a slot that is back in its pool.
+  BoardChanges::Note();
   IsEmptyWait = false;
   m_refillDueTime = 0;
   if (m_backLayer) {
