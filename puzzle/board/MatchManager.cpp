@@ -415,11 +415,14 @@ void MatchManager::HoldColorSnapshot() {
     // One read of the slot serves the key and the note: the piece's colour is asked once.
     const KeptCell read = ReadKeptCell(board->SlotList[i]);
     if (kCheckKeptSnapshot && keep) m_keptCells[i] = read;
-    const int cell = m_layoutSlots[i].cell;
-    if (cell < 0 || !read.piece || read.state == static_cast<unsigned char>(PieceStateType::SwapMoveEnd)) continue;
-    // A matchable piece has a colour.
-    if (read.piece->IsMatchable()) snap.keys[static_cast<std::size_t>(cell)] = read.color;
+    if (const int cell = m_layoutSlots[i].cell; cell >= 0) snap.keys[static_cast<std::size_t>(cell)] = KeyOf(read);
   }
+}
+
+int MatchManager::KeyOf(const KeptCell& read) {
+  if (!read.piece || read.state == static_cast<unsigned char>(PieceStateType::SwapMoveEnd)) return -1;
+  // A matchable piece has a colour.
+  return read.piece->IsMatchable() ? read.color : -1;
 }
 
 bool MatchManager::IsLayoutCurrent(const BoardManager* board) const {
@@ -456,10 +459,10 @@ void MatchManager::TakeLayout(const BoardManager* board) {
 
 MatchManager::KeptCell MatchManager::ReadKeptCell(const Slot* slot) {
   const Piece* p = slot->GetPiece();
-  if (!p) return {nullptr, nullptr, -1, 0, slot->IsEmptyWait};
+  if (!p) return {nullptr, nullptr, -1, 0, slot->IsEmptyWait()};
   auto* colored = p->Colored();
   return {p, p->TopFrontLayer(), colored ? static_cast<int>(colored->GetColor()) : -1,
-          static_cast<unsigned char>(p->StateType()), slot->IsEmptyWait};
+          static_cast<unsigned char>(p->StateType()), slot->IsEmptyWait()};
 }
 
 namespace {
@@ -494,7 +497,10 @@ bool MatchManager::IsKeptSnapshotCurrent(const BoardManager* board) const {
 
 void MatchManager::CheckKeptCells(const BoardManager* board) const {
   for (std::size_t i = 0; i < m_keptCells.size(); ++i) {
-    if (ReadKeptCell(board->SlotList[i]) == m_keptCells[i]) continue;
+    const KeptCell read = ReadKeptCell(board->SlotList[i]);
+    const int cell = m_layoutSlots[i].cell;
+    if (read == m_keptCells[i] && (cell < 0 || KeyOf(read) == m_snapshot.keys[static_cast<std::size_t>(cell)]))
+      continue;
     const Vector2Int p = board->SlotList[i]->Position;
     std::fprintf(stderr, "MatchManager: the kept colour snapshot is stale at (%d, %d): a write to the board "
                  "noted no change\n", p.x, p.y);

@@ -257,6 +257,8 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
     bool operator==(const KeptCell&) const = default;
   };
   static KeptCell ReadKeptCell(const Slot* slot);
+  // The snapshot's key of a slot read so.
+  static int KeyOf(const KeptCell& read);
   bool IsKeptSnapshotCurrent(const BoardManager* board) const;
   void CheckKeptCells(const BoardManager* board) const;
   // Whether the snapshot being taken may be kept (its cells then to be noted, one per slot).

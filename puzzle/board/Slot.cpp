@@ -134,7 +134,7 @@ void Slot::Initialize(const SlotData& data) {
   SupplySourcePriority = 0;
   IsCollector = data.m_isCollector;
   GenerateBombType = PieceType::None;
-  IsEmptyWait = false;
+  SetEmptyWait(false);
   m_refillDueTime = 0;
   m_isStable = true;
   if (auto* grid = BoardGrid::Instance()) transform()->SetPosition(grid->GetTilemapPosition(Position));
@@ -231,14 +231,13 @@ void Slot::SetBackLayer(BackLayer* layer) {
 
 void Slot::OnEmpty() {
   m_onBecomeUnstable.OnNext({});
-  BoardChanges::Note();
-  IsEmptyWait = true;
+  SetEmptyWait(true);
   m_refillDueTime = engine::Time::Get().unscaledTime + Services::Settings().OnSlotEmptyDuration;
   SetResting(false);
 }
 
 void Slot::Update() {
-  if (!IsEmptyWait) {
+  if (!m_emptyWait) {
     if (HasOnlyUpdateHook()) SetResting(true);  // until the next empty wait (a slot starts awake)
     return;
   }
@@ -247,8 +246,7 @@ void Slot::Update() {
 }
 
 void Slot::RefillStep() {
-  BoardChanges::Note();
-  IsEmptyWait = false;
+  SetEmptyWait(false);
   if (!GenerateReservedBomb()) {
     if (m_pieceGenerator) {
       StartGeneratePiece();
@@ -260,7 +258,7 @@ void Slot::RefillStep() {
   }
   m_onBecomeStable.OnNext({});
   // Nothing more to wait for: the slot leaves the loop now rather than on a step that would only say so.
-  if (!IsEmptyWait && HasOnlyUpdateHook()) SetResting(true);
+  if (!m_emptyWait && HasOnlyUpdateHook()) SetResting(true);
 }
 
 [[gnu::noinline]] bool Slot::MakeReservedBomb() {
@@ -343,8 +341,7 @@ void Slot::Clear() {
   FallSources = {};
   ReleasePiece();
   // A refill still pending would otherwise fire on a slot that is back in its pool.
-  BoardChanges::Note();
-  IsEmptyWait = false;
+  SetEmptyWait(false);
   m_refillDueTime = 0;
   if (m_backLayer) {
     if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(m_backLayer, false);
@@ -376,10 +373,10 @@ bool Slot::IsCanBeSwapTarget() const { return SwapAbilities().target; }
 Slot::SwapAbility Slot::SwapAbilities() const {
   // A held piece that may not swap answers no to both without the match question.
   const bool may = MayChangeTo(m_piece, PieceStateType::Swapping);
-  if (!may && (m_piece || IsEmptyWait)) return {};
+  if (!may && (m_piece || m_emptyWait)) return {};
   // Here the piece may swap, or there is none and no empty wait.
   const bool inMatch = Services::Play().IsInMatch(Position);
-  return {may && !inMatch, !IsEmptyWait && !inMatch};
+  return {may && !inMatch, !m_emptyWait && !inMatch};
 }
 bool Slot::IsDetonatableBombBySwap() const {
   auto* board = BoardManager::Instance();
