@@ -66,7 +66,9 @@ void BoardManager::OnDestroy() {
 namespace {
 using UnitHandler = std::function<void(const Unit&)>;
 // A kind that can be set off: a bomb, or a colour sweep (a piece keeps its kind while listed).
-bool IsBombKind(const Piece* p) { return p->Bomb() || (!p->AsNormalPiece() && p->GetPieceType() == PieceType::ColorSweepBomb); }
+bool IsBombKind(const Piece* p) {
+  return p->Bomb() || (!p->AsNormalPiece() && p->GetPieceType() == PieceType::ColorSweepBomb);
+}
 }  // namespace
 
 BoardManager::ElementLinks::ElementLinks(BoardManager* board)
