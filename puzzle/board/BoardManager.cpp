@@ -65,6 +65,10 @@ void BoardManager::OnDestroy() {
 
 namespace {
 using UnitHandler = std::function<void(const Unit&)>;
+// A kind that can be set off: a bomb, or a colour sweep (a piece keeps its kind while listed).
+bool IsBombKind(const Piece* p) {
+  return p->Bomb() || (!p->AsNormalPiece() && p->GetPieceType() == PieceType::ColorSweepBomb);
+}
 }  // namespace
 
 BoardManager::ElementLinks::ElementLinks(BoardManager* board)
@@ -343,6 +347,7 @@ void BoardManager::Clear() {
     ReturnToPool(pools, p);
   }
   Pieces.clear();
+  m_listedBombs = 0;
   for (SlotPartition* p : SlotPartitions)
     ReturnToPool(pools, p);
   SlotPartitions.clear();
@@ -477,6 +482,7 @@ Piece* BoardManager::GeneratePiece(PieceInfo& info, bool isChangeNormalPieceSpri
   if (!piece->m_isListedByBoard) {
     Pieces.push_back(piece);
     piece->m_isListedByBoard = true;
+    if (IsBombKind(piece)) ++m_listedBombs;
   }
   if (auto* d = piece->Durable()) {
     d->SetDurability(info.durability);
@@ -646,6 +652,7 @@ void BoardManager::RemoveElement(BoardElement* element, Piece* piece) {
       it = std::make_reverse_iterator(Pieces.erase(std::next(it).base()));
       if (once) break;
     }
+    if (once && IsBombKind(piece)) --m_listedBombs;
     piece->m_isListedByBoard = false;
     piece->transform()->SetParent(m_pieceParent, false);
   } else {

@@ -60,6 +60,8 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
                      engine::BlockAllocator<std::pair<const Vector2Int, Slot*>>>
       Slots;
   std::vector<Piece*> Pieces;
+  // How many of the pieces the board made and lists are bombs or colour sweeps: none, and no slot holds one.
+  int ListedBombCount() const { return m_listedBombs; }
   std::vector<SlotPartition*> SlotPartitions;
   std::vector<BoardElement*> OtherBoardElements;
   RectInt BoardRect;
@@ -261,6 +263,7 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   void ResizeSlotGrid(Vector2Int lo, Vector2Int hi);
   Slot* FindSlot(Vector2Int position) const;
   std::vector<Slot*> m_slotGrid;
+  int m_listedBombs = 0;
   Vector2Int m_slotGridOrigin;
   int m_slotGridWidth = 0, m_slotGridHeight = 0;
   std::size_t m_slotGridCount = 0;

@@ -1,11 +1,14 @@
 #include "puzzle/board/MatchManager.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/Cast.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "puzzle/board/BoardChanges.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/ListHelpers.h"
@@ -411,12 +414,15 @@ void MatchManager::HoldColorSnapshot() {
   for (std::size_t i = 0; i < n; ++i) {
     // One read of the slot serves the key and the note: the piece's colour is asked once.
     const KeptCell read = ReadKeptCell(board->SlotList[i]);
-    if (keep) m_keptCells[i] = read;
-    const int cell = m_layoutSlots[i].cell;
-    if (cell < 0 || !read.piece || read.state == static_cast<unsigned char>(PieceStateType::SwapMoveEnd)) continue;
-    // A matchable piece has a colour.
-    if (read.piece->IsMatchable()) snap.keys[static_cast<std::size_t>(cell)] = read.color;
+    if (kCheckKeptSnapshot && keep) m_keptCells[i] = read;
+    if (const int cell = m_layoutSlots[i].cell; cell >= 0) snap.keys[static_cast<std::size_t>(cell)] = KeyOf(read);
   }
+}
+
+int MatchManager::KeyOf(const KeptCell& read) {
+  if (!read.piece || read.state == static_cast<unsigned char>(PieceStateType::SwapMoveEnd)) return -1;
+  // A matchable piece has a colour.
+  return read.piece->IsMatchable() ? read.color : -1;
 }
 
 bool MatchManager::IsLayoutCurrent(const BoardManager* board) const {
@@ -453,10 +459,10 @@ void MatchManager::TakeLayout(const BoardManager* board) {
 
 MatchManager::KeptCell MatchManager::ReadKeptCell(const Slot* slot) {
   const Piece* p = slot->GetPiece();
-  if (!p) return {nullptr, nullptr, -1, 0, slot->IsEmptyWait};
+  if (!p) return {nullptr, nullptr, -1, 0, slot->IsEmptyWait()};
   auto* colored = p->Colored();
   return {p, p->TopFrontLayer(), colored ? static_cast<int>(colored->GetColor()) : -1,
-          static_cast<unsigned char>(p->StateType()), slot->IsEmptyWait};
+          static_cast<unsigned char>(p->StateType()), slot->IsEmptyWait()};
 }
 
 namespace {
@@ -474,18 +480,32 @@ bool MatchManager::KeepSnapshot(const BoardManager* board) {
   m_keptBoard = board;
   m_keptSettling = m_settlings;
   m_keptRemainMove = Services::LevelFlow().RemainMove();
-  m_keptCells.resize(board->SlotList.size());
+  m_keptChanges = BoardChanges::Count();
+  m_keptSlots = board->SlotList.size();
+  if (kCheckKeptSnapshot) m_keptCells.resize(m_keptSlots);
   return true;
 }
 
 bool MatchManager::IsKeptSnapshotCurrent(const BoardManager* board) const {
   if (!m_kept || board != m_keptBoard || m_settlings != m_keptSettling || !BoardAtRest(board) || !Matches.empty() ||
       !m_gatherings.empty() || Services::LevelFlow().RemainMove() != m_keptRemainMove ||
-      board->SlotList.size() != m_keptCells.size())
+      board->SlotList.size() != m_keptSlots || BoardChanges::Count() != m_keptChanges)
     return false;
-  for (std::size_t i = 0; i < m_keptCells.size(); ++i)
-    if (!(ReadKeptCell(board->SlotList[i]) == m_keptCells[i])) return false;
+  if (kCheckKeptSnapshot) CheckKeptCells(board);
   return true;
+}
+
+void MatchManager::CheckKeptCells(const BoardManager* board) const {
+  for (std::size_t i = 0; i < m_keptCells.size(); ++i) {
+    const KeptCell read = ReadKeptCell(board->SlotList[i]);
+    const int cell = m_layoutSlots[i].cell;
+    if (read == m_keptCells[i] && (cell < 0 || KeyOf(read) == m_snapshot.keys[static_cast<std::size_t>(cell)]))
+      continue;
+    const Vector2Int p = board->SlotList[i]->Position;
+    std::fprintf(stderr, "MatchManager: the kept colour snapshot is stale at (%d, %d): a write to the board "
+                 "noted no change\n", p.x, p.y);
+    std::abort();
+  }
 }
 
 void MatchManager::ReleaseColorSnapshot() {

@@ -240,8 +240,14 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   unsigned m_snapshotGeneration = 0;
   // What a kept snapshot was read from. It is kept only when taken on a resting board with no match pending,
   // and serves again while the board has rested since (no settling started anew), the moves and result are as
-  // they were, and every slot still holds the same piece in the same colour, state and cover, and the same
-  // refill wait.
+  // they were, and no write to a slot's piece or refill wait, or to a piece's colour, state or cover, has been
+  // noted since (BoardChanges). Debug builds also read every slot again on each reuse and stop the program
+  // when one differs from what was read, so a write that forgets its note shows in the tests.
+#ifdef NDEBUG
+  static constexpr bool kCheckKeptSnapshot = false;
+#else
+  static constexpr bool kCheckKeptSnapshot = true;
+#endif
   struct KeptCell {
     const Piece* piece;
     const void* cover;
@@ -251,7 +257,10 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
     bool operator==(const KeptCell&) const = default;
   };
   static KeptCell ReadKeptCell(const Slot* slot);
+  // The snapshot's key of a slot read so.
+  static int KeyOf(const KeptCell& read);
   bool IsKeptSnapshotCurrent(const BoardManager* board) const;
+  void CheckKeptCells(const BoardManager* board) const;
   // Whether the snapshot being taken may be kept (its cells then to be noted, one per slot).
   bool KeepSnapshot(const BoardManager* board);
   void ForgetKeptSnapshot() { m_kept = false; }
@@ -259,7 +268,9 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   const BoardManager* m_keptBoard = nullptr;
   unsigned m_keptSettling = 0;
   int m_keptRemainMove = 0;
-  std::vector<KeptCell> m_keptCells;
+  unsigned m_keptChanges = 0;
+  std::size_t m_keptSlots = 0;
+  std::vector<KeptCell> m_keptCells;  // only when kCheckKeptSnapshot
   // The snapshot's box and slot table, and each listed slot's cell (-1 for one a lookup does not find): they
   // change only with the board's slots, so a snapshot taken anew reads the pieces alone.
   struct LayoutSlot {

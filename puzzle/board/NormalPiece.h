@@ -16,7 +16,10 @@ class NormalPiece : public FallablePiece,
   PieceType GetPieceType() const override { return PieceType::NormalPiece; }
 
   ColorLabel GetColor() const override { return m_color; }
-  void SetColor(ColorLabel color) override { m_color = color; }
+  void SetColor(ColorLabel color) override {
+    BoardChanges::Note();
+    m_color = color;
+  }
   // The picture shown; set from the colour by ChangeSprite (None until then).
   ColorLabel SpriteColor() const { return m_spriteColor; }
   void ChangeSprite();

@@ -104,6 +104,7 @@ void Piece::OnAnimationEvent(const engine::AnimationEvent& e) {
 
 void Piece::InstallState(std::unique_ptr<PieceState> state) {
   state->piece = this;
+  BoardChanges::Note();
   auto& held = m_states[static_cast<int>(state->Type())];
   if (held) m_retiredStates.push_back(std::move(held));
   held = std::move(state);
@@ -143,6 +144,7 @@ void Piece::Initialize() {
 void Piece::Clear() {
   // Most pieces leave the board uncovered.
   if (m_frontLayers.empty() && m_frontLayerDisposers.empty()) return;
+  BoardChanges::Note();
   for (auto& [layer, bundle] : m_frontLayerDisposers) bundle->Clear();
   m_frontLayerDisposers.clear();
   auto layers = std::move(m_frontLayers);
@@ -152,12 +154,14 @@ void Piece::Clear() {
 }
 
 void Piece::OnDestroy() {
+  BoardChanges::Note();
   m_frontLayerDisposers.clear();
   m_frontLayers.clear();
 }
 
 void Piece::SetFrontLayer(FrontLayer* layer) {
   if (!layer) return;
+  BoardChanges::Note();
   ListExtension::AddToNotDuplicate(m_frontLayers, layer);
   layer->transform()->SetParent(transform(), false);
   layer->transform()->SetPosition(transform()->position());
@@ -178,6 +182,7 @@ void Piece::SetFrontLayer(FrontLayer* layer) {
 }
 
 void Piece::OnFrontLayerRemoved(FrontLayer* layer) {
+  BoardChanges::Note();
   std::erase(m_frontLayers, layer);
   if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(layer, false);
   ReportTopFrontLayerRemoved();
@@ -186,6 +191,7 @@ void Piece::OnFrontLayerRemoved(FrontLayer* layer) {
 }
 
 void Piece::ForgetFrontLayer(FrontLayer* layer) {
+  BoardChanges::Note();
   std::erase(m_frontLayers, layer);
   if (auto it = m_frontLayerDisposers.find(layer); it != m_frontLayerDisposers.end()) it->second->Clear();
 }

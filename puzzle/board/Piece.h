@@ -13,6 +13,7 @@
 #include "engine/Disposable.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "puzzle/board/BoardChanges.h"
 #include "puzzle/board/BoardElement.h"
 #include "puzzle/board/Capabilities.h"
 #include "engine/anim/Animator.h"
@@ -207,6 +208,7 @@ class Piece : public BoardElement, public UnstableElementBase, public INeedToCle
 
 // Both run on every change of state.
 inline void Piece::EnterState(PieceStateType type) {
+  BoardChanges::Note();
   auto& held = m_states[static_cast<int>(type)];
   if (!held) [[unlikely]]
     MakeState(type);

@@ -119,6 +119,7 @@ void Slot::ReturnCollectorSlotEffect() {
 
 void Slot::Initialize(const SlotData& data) {
   FallPathManager::ForgetSupplyWalk();
+  BoardChanges::Note();
   Position = data.m_position;
   m_pieceGenerator.reset();
   if (data.m_isPieceGenerater) EnsurePieceGenerator().NormalPieceGenerator = std::make_unique<NormalPieceGenerator>();
@@ -127,7 +128,7 @@ void Slot::Initialize(const SlotData& data) {
   SupplySourcePriority = 0;
   IsCollector = data.m_isCollector;
   GenerateBombType = PieceType::None;
-  IsEmptyWait = false;
+  SetEmptyWait(false);
   m_refillDueTime = 0;
   m_isStable = true;
   if (auto* grid = BoardGrid::Instance()) transform()->SetPosition(grid->GetTilemapPosition(Position));
@@ -149,6 +150,7 @@ bool Slot::IsMatchable() const { return m_piece && m_piece->IsMatchable(); }
 void Slot::SetPiece(Piece* piece, bool isWorldPositionStay) {
   // A slot holds one piece: an occupant still subscribed is let go first, so no stale handler survives.
   if (m_piece && m_piece != piece) ReleasePiece();
+  BoardChanges::Note();
   m_piece = piece;
   if (!piece) return;
   piece->transform()->SetParent(transform(), isWorldPositionStay);
@@ -179,6 +181,7 @@ void Slot::ExchangePiece(Slot* other, bool isWorldPositionStay) {
     other->SetPiece(p1, isWorldPositionStay);
     return;
   }
+  BoardChanges::Note();
   std::swap(m_piece, other->m_piece);
   std::swap(m_linkedPiece, other->m_linkedPiece);
   std::swap(m_followers, other->m_followers);
@@ -195,6 +198,7 @@ void Slot::UnlinkPiece() {
 
 void Slot::ReleasePiece() {
   if (!m_piece) return;
+  BoardChanges::Note();
   m_piece = nullptr;
   UnlinkPiece();
 }
@@ -215,13 +219,13 @@ void Slot::SetBackLayer(BackLayer* layer) {
 
 void Slot::OnEmpty() {
   m_onBecomeUnstable.OnNext({});
-  IsEmptyWait = true;
+  SetEmptyWait(true);
   m_refillDueTime = engine::Time::Get().unscaledTime + Services::Settings().OnSlotEmptyDuration;
   SetResting(false);
 }
 
 void Slot::Update() {
-  if (!IsEmptyWait) {
+  if (!m_emptyWait) {
     if (HasOnlyUpdateHook()) SetResting(true);  // until the next empty wait (a slot starts awake)
     return;
   }
@@ -230,7 +234,7 @@ void Slot::Update() {
 }
 
 void Slot::RefillStep() {
-  IsEmptyWait = false;
+  SetEmptyWait(false);
   if (!GenerateReservedBomb()) {
     if (m_pieceGenerator) {
       StartGeneratePiece();
@@ -242,7 +246,7 @@ void Slot::RefillStep() {
   }
   m_onBecomeStable.OnNext({});
   // Nothing more to wait for: the slot leaves the loop now rather than on a step that would only say so.
-  if (!IsEmptyWait && HasOnlyUpdateHook()) SetResting(true);
+  if (!m_emptyWait && HasOnlyUpdateHook()) SetResting(true);
 }
 
 [[gnu::noinline]] bool Slot::MakeReservedBomb() {
@@ -325,7 +329,7 @@ void Slot::Clear() {
   FallSources = {};
   ReleasePiece();
   // A refill still pending would otherwise fire on a slot that is back in its pool.
-  IsEmptyWait = false;
+  SetEmptyWait(false);
   m_refillDueTime = 0;
   if (m_backLayer) {
     if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(m_backLayer, false);
@@ -357,10 +361,10 @@ bool Slot::IsCanBeSwapTarget() const { return SwapAbilities().target; }
 Slot::SwapAbility Slot::SwapAbilities() const {
   // A held piece that may not swap answers no to both without the match question.
   const bool may = MayChangeTo(m_piece, PieceStateType::Swapping);
-  if (!may && (m_piece || IsEmptyWait)) return {};
+  if (!may && (m_piece || m_emptyWait)) return {};
   // Here the piece may swap, or there is none and no empty wait.
   const bool inMatch = Services::Play().IsInMatch(Position);
-  return {may && !inMatch, !IsEmptyWait && !inMatch};
+  return {may && !inMatch, !m_emptyWait && !inMatch};
 }
 bool Slot::IsDetonatableBombBySwap() const {
   auto* board = BoardManager::Instance();

@@ -13,6 +13,7 @@
 #include "engine/BlockPool.h"
 #include "engine/Disposable.h"
 #include "engine/Stream.h"
+#include "puzzle/board/BoardChanges.h"
 #include "puzzle/board/BoardElement.h"
 #include "puzzle/board/Direction.h"
 #include "puzzle/board/Layers.h"
@@ -100,7 +101,7 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   // Asked for every fall destination on every refill: the held piece and the wait decide most answers here.
   bool IsCanBeSupplied() const { return IsFreeToSupply() && !IsSwapping(); }
   // The first part of the answer: the slot holds no piece and waits for none.
-  bool IsFreeToSupply() const { return !m_piece && !IsEmptyWait; }
+  bool IsFreeToSupply() const { return !m_piece && !m_emptyWait; }
   // Whether a swap moves this slot's piece now (asks the swap service).
   bool IsSwapping() const;
   bool IsFallable() const;
@@ -113,7 +114,13 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   bool IsOnSupplyPath = false;
   int SupplySourcePriority = 0;
   unsigned SupplyWalkStamp = 0;  // the last full supply walk that spread from this slot
-  bool IsEmptyWait = false;
+  // Emptied, and waiting for its refill to be due. Written through SetEmptyWait, which notes the change to the
+  // board (a kept colour snapshot's swap answers read it).
+  bool IsEmptyWait() const { return m_emptyWait; }
+  void SetEmptyWait(bool wait) {
+    BoardChanges::Note();
+    m_emptyWait = wait;
+  }
   bool IsCollector = false;
   PieceType GenerateBombType = PieceType::None;
   SlotGravitySet GravitySet;
@@ -174,6 +181,7 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
   engine::CompositeDisposable m_backLayerDisposer;
   std::unique_ptr<PieceGeneratorHolder> m_pieceGenerator;
   double m_refillDueTime = 0;  // unscaled seconds
+  bool m_emptyWait = false;
   PredictionSlot m_prediction{this};
   SkipSlot m_skip{this};
 };

@@ -1,6 +1,8 @@
 #include "puzzle/flow/BonusTime.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/Cast.h"
 #include "engine/Engine.h"
@@ -38,6 +40,19 @@ bool IsBombPiece(const Piece* p) {
   if (p->Bomb()) return true;
   return !p->AsNormalPiece() && p->GetPieceType() == PieceType::ColorSweepBomb &&
          board::Services::Gimmicks().IsColorSweepBomb(p);
+}
+#ifdef NDEBUG
+constexpr bool kCheckBombCount = false;
+#else
+constexpr bool kCheckBombCount = true;
+#endif
+void CheckNoBomb(const std::vector<Slot*>& slots) {
+  for (Slot* s : slots)
+    if (IsBombPiece(s->GetPiece())) {
+      std::fprintf(stderr, "bonus time: the board lists no bomb, but (%d, %d) holds one\n", s->Position.x,
+                   s->Position.y);
+      std::abort();
+    }
 }
 const std::vector<Slot*>& WaveSlots(WaveManager& waves) {
   static const std::vector<Slot*> none;
@@ -164,6 +179,13 @@ Piece* BonusTimeManager::GetDetonatablePiece() {
   auto detonatable = [](const Piece* p) {
     return IsBombPiece(p) && p->StateType() != board::PieceStateType::Destroying && p->FrontLayers().empty();
   };
+  // Mostly the board lists no bomb at all (the last one has gone off and the board settles): no slot need
+  // be asked. Debug builds ask them all the same and stop when one holds a bomb.
+  if (auto* board = FlowContext::Board(); board && board->ListedBombCount() == 0) {
+    if (kCheckBombCount) CheckNoBomb(slots);
+    DrawShuffle(slots.size());
+    return nullptr;
+  }
   // Mostly no bomb, or one, stands: then the order decides nothing and only its draws are made.
   Piece* only = nullptr;
   int count = 0;

@@ -1,6 +1,7 @@
 #include "puzzle/gimmicks/FrontLayerState.h"
 
 #include "engine/Transform.h"
+#include "puzzle/board/BoardChanges.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/BoardServices.h"
 #include "puzzle/board/ObjectPool.h"
@@ -67,6 +68,7 @@ void FrontLayerState::TryChangeState(S next) {
 
 void DurableFrontLayer::InstallState(std::unique_ptr<FrontLayerState> state) {
   state->FrontLayer = this;
+  board::BoardChanges::Note();  // whether the piece beneath matches may change with it
   m_retired = std::move(m_state);
   m_state = std::move(state);
 }

@@ -200,7 +200,7 @@ TEST_F(BoardFixture, SetPieceOnAnOccupiedSlotReleasesTheOldPiece) {
   old->StartDestroy();  // the old piece's end of destruction must not empty the slot
   engine.StepFrames(10);
   EXPECT_EQ(left->GetPiece(), other);
-  EXPECT_FALSE(left->IsEmptyWait);
+  EXPECT_FALSE(left->IsEmptyWait());
 }
 
 }  // namespace

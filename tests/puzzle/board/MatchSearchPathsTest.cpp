@@ -119,12 +119,12 @@ TEST_F(PlayFixture, ReachScanAsksSwapTargetsAgainUnderANewSnapshot) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->SwapDirection, Direction::Type::Left);
   }
-  At(2, 1)->IsEmptyWait = true;
+  At(2, 1)->SetEmptyWait(true);
   {
     ColorSnapshotScope scope(play.matches);
     EXPECT_EQ(play.reach->DetectReach(At(3, 1)), nullptr);
   }
-  At(2, 1)->IsEmptyWait = false;
+  At(2, 1)->SetEmptyWait(false);
 }
 
 // The auto player's scan of the whole wave finds the reach that asking each slot in turn and keeping the first
@@ -138,7 +138,7 @@ TEST_F(PlayFixture, WaveScanFindsTheBestReachOfEachSlotInTurn) {
       engine.random.InitState(seed);
       const std::string text = RandomBoard(engine.random, boards.cells, 6);
       ASSERT_TRUE(Build(text));
-      for (Slot* s : Board().SlotList) s->IsEmptyWait = engine.random.Range(0, 5) == 0;
+      for (Slot* s : Board().SlotList) s->SetEmptyWait(engine.random.Range(0, 5) == 0);
       auto bySlot = [&] {
         engine.random.InitState(seed);
         ColorSnapshotScope scope(play.matches);
@@ -158,7 +158,7 @@ TEST_F(PlayFixture, WaveScanFindsTheBestReachOfEachSlotInTurn) {
       const std::string expected = bySlot();
       EXPECT_EQ(byScan(), expected) << text;
       found += expected[0] == 'p';
-      for (Slot* s : Board().SlotList) s->IsEmptyWait = false;
+      for (Slot* s : Board().SlotList) s->SetEmptyWait(false);
     }
     EXPECT_GT(found, boards.reaches / 5) << "the boards hold reaches";
   }
@@ -177,7 +177,7 @@ TEST_F(PlayFixture, KeptSnapshotServesOnlyAnUnchangedBoard) {
       {"nothing", [] {}, false},
       {"colour", [&] { At(0, 1)->GetPiece()->Colored()->SetColor(ColorLabel::Green); }, true},
       {"pieces exchanged", [&] { Board().ExchangePieces(At(1, 0), At(1, 1), false); }, true},
-      {"refill wait", [&] { At(2, 1)->IsEmptyWait = true; }, true},
+      {"refill wait", [&] { At(2, 1)->SetEmptyWait(true); }, true},
       {"state", [&] { At(0, 0)->GetPiece()->State().TryChangeState(PieceStateType::Swapping); }, true},
       {"new settling", [&] { play.matches->ActivateWaitingMatches(); }, true},
   };

@@ -17,6 +17,8 @@ class BonusPick : public BonusFixture {
     BeginBonus("R G B R\nG B R G\nB R G B\n", 0);
     if (HasFatalFailure()) return;
     for (auto p : bombs) ASSERT_NE(FlowContext::ReplacePiece(Board().GetSlot(p), PieceType::HorizontalBomb), nullptr);
+    // The board's count of its bombs lets the pick skip the slots when there is none.
+    ASSERT_EQ(Board().ListedBombCount(), static_cast<int>(bombs.size()));
     const auto& slots = Flow().waves.CurrentWave ? Flow().waves.CurrentWave->Slots : Board().SlotList;
     ASSERT_EQ(slots.size(), 12u);
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
@@ -42,6 +44,25 @@ class BonusPick : public BonusFixture {
 TEST_F(BonusPick, NoBombDrawsTheOrder) { Check({}); }
 TEST_F(BonusPick, OneBombIsPickedAfterTheOrderIsDrawn) { Check({{2, 1}}); }
 TEST_F(BonusPick, OfSeveralBombsTheFirstInTheOrderIsPicked) { Check({{0, 0}, {3, 1}, {1, 2}}); }
+
+// A bomb replaced by a plain piece leaves the board's count: the pick then finds none and still draws the order.
+TEST_F(BonusPick, ABombReplacedLeavesTheCount) {
+  BeginBonus("R G B R\nG B R G\nB R G B\n", 0);
+  if (HasFatalFailure()) return;
+  board::Slot* slot = Board().GetSlot({2, 1});
+  ASSERT_NE(FlowContext::ReplacePiece(slot, PieceType::HorizontalBomb), nullptr);
+  ASSERT_EQ(Board().ListedBombCount(), 1);
+  ASSERT_NE(FlowContext::ReplacePiece(slot, PieceType::NormalPiece), nullptr);
+  EXPECT_EQ(Board().ListedBombCount(), 0);
+  const std::size_t n = (Flow().waves.CurrentWave ? Flow().waves.CurrentWave->Slots : Board().SlotList).size();
+  E().random.InitState(3);
+  std::vector<int> order(n);
+  ShuffleIndices(order);
+  const std::uint64_t after = E().random.NextUInt64();
+  E().random.InitState(3);
+  EXPECT_EQ(Flow().bonusTime.GetDetonatablePiece(), nullptr);
+  EXPECT_EQ(E().random.NextUInt64(), after);
+}
 
 }  // namespace
 }  // namespace puzzle::flow
