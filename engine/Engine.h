@@ -153,10 +153,11 @@ class Engine {
   void QueueDestroy(GameObject* go);
   void QueueDestroy(Component* c);
   void FlushDestroyed();
-  // Most phases have no hook: that check stays inline.
+  // Most phases have no hook and the others mostly one: those two cases stay inline.
   void RunHooks(FramePhase phase) {
     auto& list = hooks_[static_cast<int>(phase)];
-    if (!list.empty()) RunHookList(list);
+    if (list.size() == 1 && list.front()->alive) list.front()->fn();
+    else if (!list.empty()) RunHookList(list);
   }
   struct Hook;
   void RunHookList(std::vector<std::shared_ptr<Hook>>& list);

@@ -34,6 +34,7 @@ void FallDirectionIndicator::Start() {
       if (!IsIndicatableLevel) return;
       IsCountDown = true;
       CountDown = m_wait;
+      SetResting(false);
     }));
   }
 }
@@ -48,6 +49,7 @@ void FallDirectionIndicator::TryStartCountDown(float wait) {
   if (!IsIndicatableLevel) return;
   IsCountDown = true;
   CountDown = wait;
+  SetResting(false);
 }
 
 void FallDirectionIndicator::Update() {
@@ -60,6 +62,8 @@ void FallDirectionIndicator::Update() {
     }
   }
   GenerateDueArrows();
+  // With no count-down and no arrow due there is nothing to time until a count-down starts, which wakes it.
+  if (!(IsIndicatableLevel && IsCountDown) && m_pendingArrows.empty() && HasOnlyUpdateHook()) SetResting(true);
 }
 
 void FallDirectionIndicator::StartIndicate() {

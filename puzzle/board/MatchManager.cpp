@@ -672,7 +672,10 @@ std::shared_ptr<Match> MatchManager::SearchMatch(Slot* base, bool isUpdateInfo, 
 std::shared_ptr<Match> MatchManager::MakeMatch(const MatchFind& find, bool isUpdateInfo) {
   auto found = find.ToMatch();
   found->GeneratePieceType = GudgeBombType(*found);
-  if (isUpdateInfo) Matches.push_back(found);
+  if (isUpdateInfo) {
+    Matches.push_back(found);
+    SetResting(false);  // its physics step counts the match's delay down
+  }
   return found;
 }
 
@@ -884,11 +887,15 @@ void MatchManager::ActivateWaitingMatches() {
 void MatchManager::StartGathering(Piece* piece, Slot* slot, engine::Vector3 to) {
   if (!piece || !slot) return;
   m_gatherings.push_back({piece, slot, piece->transform()->position(), to, 0.0f});
+  SetResting(false);
 }
 
 void MatchManager::FixedUpdate() {
-  // Most frames nothing gathers and no match waits.
-  if (m_gatherings.empty() && Matches.empty()) return;
+  // Most frames nothing gathers and no match waits: it rests until a new match or gathering wakes it.
+  if (m_gatherings.empty() && Matches.empty()) {
+    if (HasOnlyFixedUpdateHook()) SetResting(true);
+    return;
+  }
   const float dt = engine::Time::Get().fixedDeltaTime;
   if (!m_gatherings.empty()) {
     auto& settings = Services::Settings();

@@ -91,6 +91,7 @@ void SwapManager::RegisterFirstSlot(Slot* slot, bool isShowBombRange) {
   if (cursor) cursor->HideBombRange();
   m_1stSlot = slot;
   DeselectCountDown = m_slotSelectDuration;
+  SetResting(false);
   if (cursor) cursor->ShowCursor(slot, isShowBombRange);
   SelectDisposer.Add(slot->OnBecomeUnstableObservable().Subscribe([this](const Unit&) {
     if (IsSwapping()) SelectDisposer.Clear();
@@ -107,7 +108,11 @@ void SwapManager::ResetRegistration() {
 }
 
 void SwapManager::Update() {
-  if (!m_1stSlot || DeselectCountDown <= 0 || IsSwapping()) return;
+  if (!m_1stSlot || DeselectCountDown <= 0 || IsSwapping()) {
+    // Neither a selection to time out nor a swap to move: rests until the next selection or swap wakes it.
+    if (!m_moving) SetResting(true);
+    return;
+  }
   DeselectCountDown -= engine::Time::Get().deltaTime;
   if (DeselectCountDown <= 0) ResetRegistration();
 }
@@ -129,8 +134,12 @@ void SwapManager::RegisterBoth(Slot* slot1, Slot* slot2) {
 
 void SwapManager::OnLongPressSlot(Slot* slot) {
   if (!slot || !engine::CachedCast<IBomb>(slot->GetPiece())) return;
-  if (slot != m_1stSlot) TryRegisterSlot(slot, true);
-  else DeselectCountDown = m_slotSelectDuration;
+  if (slot != m_1stSlot) {
+    TryRegisterSlot(slot, true);
+  } else {
+    DeselectCountDown = m_slotSelectDuration;
+    SetResting(false);
+  }
 }
 
 bool SwapManager::DetonateBomb(Slot* slot) {
@@ -167,6 +176,7 @@ void SwapManager::SwapMove(bool isReswap) {
   m_isReswap = isReswap;
   m_elapsed = 0;
   m_moving = true;
+  SetResting(false);
   SwapMoveStep();
 }
 

@@ -63,6 +63,7 @@ BombExplosion* BombExplosionManager::GenerateBombExplosion(board::BombExplosionT
   blast->ComboID = 0;
   Track(blast);
   m_explosions.push_back(blast);
+  SetResting(false);
   if (auto* b = board::BoardManager::Instance()) blast->transform()->SetParent(b->SpriteEffectParent(), false);
   return blast;
 }
@@ -79,8 +80,13 @@ board::BoardElement* BombExplosionManager::GenerateBoardElement(board::ObjectTyp
 }
 
 void BombExplosionManager::FixedUpdate() {
+  if (m_explosions.empty()) {
+    // No blast to step until the next one is made, which wakes it.
+    if (HasOnlyFixedUpdateHook()) SetResting(true);
+    return;
+  }
   auto* b = board::BoardManager::Instance();
-  if (!b || m_explosions.empty()) return;
+  if (!b) return;
   m_stepping = m_explosions;  // blasts made during the step wait for the next one
   m_contacts.Step(*b, m_stepping);
 }

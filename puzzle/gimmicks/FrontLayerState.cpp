@@ -71,6 +71,7 @@ void DurableFrontLayer::InstallState(std::unique_ptr<FrontLayerState> state) {
   board::BoardChanges::Note();  // whether the piece beneath matches may change with it
   m_retired = std::move(m_state);
   m_state = std::move(state);
+  SetResting(false);  // the next Update lets the old state go
 }
 
 void DurableFrontLayer::Initialize() {
@@ -97,6 +98,7 @@ void DurableFrontLayer::Damage() {
   } else {
     ChangeLook();
     m_invincible.Start(LayerSettings::Instance().DurableGimmickInvincibleTime);
+    SetResting(false);
   }
   PlaceBoardEffect(HitEffect(), this, true);
   PlayCue(HitSound());
@@ -107,6 +109,7 @@ void DurableFrontLayer::StartDestroy() {
   m_state->TryChangeState(S::Destroying);
   m_onStartDestroy.OnNext({});
   m_removal.Start(LayerSettings::Instance().FrontLayerRemoveDuration);
+  SetResting(false);
 }
 
 void DurableFrontLayer::Update() {
@@ -117,6 +120,8 @@ void DurableFrontLayer::Update() {
     m_state->TryChangeState(S::Stable);
   }
   if (m_removal.Fire()) m_onDestroyEnd.OnNext({});
+  // Nothing to wait for: the layer rests until a hit or a new state wakes it (most layers lie untouched).
+  if (!m_retired && !m_invincible.IsRunning() && !m_removal.IsRunning() && HasOnlyUpdateHook()) SetResting(true);
 }
 
 void PlaceBoardEffect(board::ObjectType type, engine::Component* at, bool copyScale) {

@@ -83,7 +83,11 @@ void LayerGimmicks::OnDestroy() {
   m_unearthWatch.clear();
 }
 
-void LayerGimmicks::FixedUpdate() { river.FixedStep(engine::Time::Get().fixedDeltaTime); }
+void LayerGimmicks::FixedUpdate() {
+  river.FixedStep(engine::Time::Get().fixedDeltaTime);
+  // No slide owed: nothing to wait for until a move owes one, which wakes it.
+  if (!river.IsSlideOwed() && HasOnlyFixedUpdateHook()) SetResting(true);
+}
 
 void LayerGimmicks::InitializeForLevel() {
   Tally = {};

@@ -55,6 +55,7 @@ void RiverList::AddSlideCount() {
   if (RiverHeads.empty()) return;
   ++SlideCount;
   Wait = LayerSettings::Instance().RiverSlideWait;
+  if (auto* g = LayerGimmicks::Instance()) g->SetResting(false);  // its physics step waits for the slide
 }
 
 void RiverList::Clear() {
@@ -65,7 +66,7 @@ void RiverList::Clear() {
 }
 
 void RiverList::FixedStep(float dt) {
-  if (RiverHeads.empty() || SlideCount <= 0) return;
+  if (!IsSlideOwed()) return;
   Wait -= dt;
   if (Wait > 0) return;
   auto* board = BoardManager::Instance();

@@ -50,6 +50,7 @@ class RiverList {
   void ChangeSprites();
   // The physics-step check: slides when one is owed, the wait is over and the river is at rest.
   void FixedStep(float deltaTime);
+  bool IsSlideOwed() const { return !RiverHeads.empty() && SlideCount > 0; }
 
   int SlideCount = 0;
   float Wait = 0;

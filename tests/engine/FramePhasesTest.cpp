@@ -145,4 +145,32 @@ TEST_F(FramePhasesTest, ListsStayInOrderAcrossManyDestroyedComponents) {
   EXPECT_EQ(journal, (Journal{"second.FixedUpdate", "third.FixedUpdate", "first.Update", "third.Update", "third.LateUpdate"}));
 }
 
+// A frame hook alone at its phase (the engine calls that one directly) and beside others behaves alike: a
+// hook added during a hook runs from the next frame, one disposed during its own call runs no more, and a
+// disposed one is passed over.
+TEST_F(FramePhasesTest, FrameHooksAddedOrDisposedDuringTheirCallsAloneOrBesideOthers) {
+  for (bool alone : {true, false}) {
+    SCOPED_TRACE(alone ? "alone" : "beside another");
+    Journal hooks;
+    Subscription other, added, self;
+    if (!alone) other = engine.AddFrameHook(FramePhase::Update, [&] { hooks.push_back("other"); });
+    int calls = 0;
+    self = engine.AddFrameHook(FramePhase::Update, [&] {
+      hooks.push_back("self");
+      if (++calls == 1) added = engine.AddFrameHook(FramePhase::Update, [&] { hooks.push_back("added"); });
+      if (calls == 2) self.Dispose();
+    });
+    engine.Step(1.0 / 60.0);
+    engine.Step(1.0 / 60.0);
+    engine.Step(1.0 / 60.0);
+    const Journal expected = alone ? Journal{"self", "self", "added", "added"}
+                                   : Journal{"other", "self", "other", "self", "added", "other", "added"};
+    EXPECT_EQ(hooks, expected);
+    added.Dispose();
+    other.Dispose();
+    engine.Step(1.0 / 60.0);
+    EXPECT_EQ(hooks, expected) << "every hook disposed";
+  }
+}
+
 }  // namespace

@@ -66,7 +66,10 @@ TEST_F(FallDirectionIndicatorTest, ALevelFedOnlyFromTheTopShowsNothing) {
 TEST_F(FallDirectionIndicatorTest, RingsAppearOneIntervalApartAndTheShowRepeatsAfterWaitPlusTheirRun) {
   ASSERT_TRUE(Build(kLeftFedRow));
   ASSERT_TRUE(indicator->IsIndicatableLevel);
+  engine.StepFrames(2);
+  EXPECT_TRUE(indicator->IsResting()) << "no count-down and no arrow due";
   indicator->TryStartCountDown(0.5f);
+  EXPECT_FALSE(indicator->IsResting());
   const double start = engine.time.time;
   auto times = ArrowTimes(6.0);
   // Two shows of four rings: the first when the countdown runs out, the next m_wait + 1.8 s later

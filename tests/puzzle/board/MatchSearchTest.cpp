@@ -161,6 +161,24 @@ TEST_F(PlayFixture, HeldMatchIsReleasedByAStableBoard) {
   EXPECT_TRUE(play.matches->Matches.empty());
 }
 
+// The match manager rests while no match waits; a match found for the board wakes it, and its physics step
+// counts the match's delay down to the activation.
+TEST_F(PlayFixture, AWaitingMatchWakesTheMatchManagerForItsDelay) {
+  ASSERT_TRUE(Build("R R R B\n"));
+  engine.StepFrames(2);
+  EXPECT_TRUE(play.matches->IsResting());
+  auto m = play.matches->SearchMatch(At(0, 0), true, nullptr);
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(play.matches->IsResting());
+  m->ActivateDelay = 0.1f;
+  engine.StepFrames(3);
+  EXPECT_FALSE(m->IsDone);
+  ASSERT_TRUE(engine.StepUntil([&] { return m->IsDone; }, 10));
+  ASSERT_TRUE(StepUntilStable());
+  engine.StepFrames(2);
+  EXPECT_TRUE(play.matches->IsResting());
+}
+
 // A match that earns a bomb gathers its pieces to the base slot; each slot is hit when its piece arrives,
 // and pieces of a later match keep gathering after an earlier match's have arrived.
 TEST_F(PlayFixture, GatheredPiecesAreHitOnArrivalInTheOrderTheyStarted) {

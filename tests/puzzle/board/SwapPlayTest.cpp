@@ -30,8 +30,12 @@ class SwapTest : public PlayFixture {
 TEST_F(SwapTest, SwapResolvesOrSwapsBack) {
   ASSERT_TRUE(Build("G B G Y\n"
                     "R G R R\n"));
+  engine.StepFrames(2);
+  EXPECT_TRUE(play.swap->IsResting()) << "no selection and no swap";
+  EXPECT_TRUE(play.matches->IsResting()) << "no match waits and nothing gathers";
   play.swap->RegisterBoth(At(2, 1), At(3, 1));  // G<->Y: nothing forms
   EXPECT_TRUE(play.swap->IsSwapping());
+  EXPECT_FALSE(play.swap->IsResting());
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Text(), "G B G Y\nR G R R\n");
   EXPECT_EQ(flow->consumed, 0);
@@ -46,8 +50,11 @@ TEST_F(SwapTest, SwapResolvesOrSwapsBack) {
 // With no move left, taps and swipes change nothing; a second tap on the selection ends it.
 TEST_F(SwapTest, GateAndSelection) {
   ASSERT_TRUE(Build("R G B\nG B R\n"));
+  engine.StepFrames(2);
+  ASSERT_TRUE(play.swap->IsResting());
   play.swap->TryRegisterSlot(At(0, 0), false);
   EXPECT_EQ(play.swap->FirstSlot(), At(0, 0));
+  EXPECT_FALSE(play.swap->IsResting()) << "the selection's time runs";
   play.swap->TryRegisterSlot(At(0, 0), false);
   EXPECT_EQ(play.swap->FirstSlot(), nullptr);
   play.swap->TryRegisterSlot(At(0, 0), false);

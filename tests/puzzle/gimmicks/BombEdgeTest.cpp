@@ -137,8 +137,12 @@ TEST_F(BombEdgeTest, BlastPassesABombThatDoesNotReactAndALaterOneSetsItOff) {
 
 TEST_F(BombEdgeTest, FlyingMissileInABlastIsNotHitAndLeavesTheCellListed) {
   ASSERT_TRUE(Build(PlainBoard(9, 9)));
-  auto* blast = BombExplosionManager::Instance()->GenerateBombExplosion(BombExplosionType::Middle);
+  auto* manager = BombExplosionManager::Instance();
+  engine.StepFrames(2);
+  EXPECT_TRUE(manager->IsResting()) << "no blast to step";
+  auto* blast = manager->GenerateBombExplosion(BombExplosionType::Middle);
   ASSERT_TRUE(blast);
+  EXPECT_FALSE(manager->IsResting()) << "a new blast wakes it";
   const engine::Vector3 at = Board().GetSlot({4, 4})->transform()->position();
   blast->Initialize(at, {4, 4});
   board::PieceInfo info;
@@ -156,6 +160,9 @@ TEST_F(BombEdgeTest, FlyingMissileInABlastIsNotHitAndLeavesTheCellListed) {
   EXPECT_EQ(below->StateType(), PieceStateType::Destroying);
   Board().RemoveBoardElement(flying, false);
   ASSERT_TRUE(Settle());
+  engine.StepFrames(2);
+  EXPECT_TRUE(manager->BombExplosions().empty());
+  EXPECT_TRUE(manager->IsResting());
 }
 
 TEST_F(BombEdgeTest, EmptyCellInABlastHasItsBackLayerHitThroughTheSlot) {

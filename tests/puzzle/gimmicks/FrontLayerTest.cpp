@@ -34,7 +34,10 @@ TEST_F(FrontLayerTest, DamageCycleAndInvincibleTime) {
   auto* box = Top<BoxFrontLayer>(0, 0);
   ASSERT_TRUE(box);
   EXPECT_EQ(box->SpriteIndex(), 5);  // seven or more points show the picture for six
+  engine.StepFrames(2);
+  EXPECT_TRUE(box->IsResting()) << "an untouched layer leaves the frame loop";
   box->ReactToExplosion();
+  EXPECT_FALSE(box->IsResting()) << "its invincible time is waited on";
   EXPECT_EQ(box->State().StateType(), FrontLayerStateType::Damaging);
   EXPECT_FALSE(Board().IsBoardStable());
   box->ReactToExplosion();  // inside the invincible time
@@ -42,6 +45,8 @@ TEST_F(FrontLayerTest, DamageCycleAndInvincibleTime) {
   PastInvincible();
   EXPECT_EQ(box->State().StateType(), FrontLayerStateType::Stable);
   EXPECT_TRUE(Board().IsBoardStable());
+  engine.StepFrames(2);
+  EXPECT_TRUE(box->IsResting());
   box->Damage();
   EXPECT_EQ(box->GetDurability(), 6);
   EXPECT_EQ(box->SpriteIndex(), 5);

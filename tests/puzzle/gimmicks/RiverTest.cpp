@@ -48,6 +48,8 @@ class RiverTest : public LayerFixture, public testing::WithParamInterface<RiverC
 TEST_P(RiverTest, OneSlidePerSpentMove) {
   const auto& c = GetParam();
   ASSERT_TRUE(BuildWith(c.board, std::string(R"({"m_backLayerDatas":)") + c.tiles + "}"));
+  engine.StepFrames(2);
+  EXPECT_TRUE(layers->IsResting()) << "no slide owed: the physics step has nothing to wait for";
   Services::LevelFlow().ConsumeMove();
   EXPECT_EQ(layers->river.SlideCount, 1);
   // No swap is taken while a slide is owed.
