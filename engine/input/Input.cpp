@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/Component.h"
 #include "engine/Engine.h"
 
 namespace engine {
@@ -106,7 +107,17 @@ void Input::BeginFrame() {
         break;
     }
   }
+  if (!queue.empty() && !wakeOnEvents_.empty()) WakeReaders();
 }
+
+void Input::WakeReaders() {
+  auto readers = std::move(wakeOnEvents_);
+  wakeOnEvents_.clear();
+  for (auto& r : readers)
+    if (r.life->alive) r.component->SetResting(false);
+}
+
+void Input::WakeOnEvents(Component& reader) { State().wakeOnEvents_.push_back({reader.Life(), &reader}); }
 
 int Input::touchCount() { return static_cast<int>(State().touches_.size()); }
 Touch Input::GetTouch(int index) {

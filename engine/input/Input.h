@@ -3,14 +3,17 @@
 // the same injection calls: the window backend from its events, tests and the headless runner by hand.
 // Injected events queue up and take effect at the start of the next frame, in order, so a press and a
 // release injected between two frames are both seen (the event list keeps their order for the UI).
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Disposable.h"
+#include "engine/Handle.h"
 #include "engine/Math.h"
 
 namespace engine {
 
+class Component;
 class Engine;
 
 enum class KeyCode {
@@ -73,6 +76,9 @@ class Input {
   static void InjectText(const std::string& utf8);
   // Drops queued events and every held key, button and touch.
   static void Reset();
+  // A reader resting while nothing comes in: it is woken, once, at the start of the next frame that brings
+  // events, before anything reads them.
+  static void WakeOnEvents(Component& reader);
 
  private:
   struct Queued {
@@ -86,6 +92,7 @@ class Input {
   static Input& State();
   [[gnu::noinline]] static Input& Find(Engine& e);  // the engine's input, made on first use
   void BeginFrame();
+  void WakeReaders();
 
   Subscription hook_;
   std::vector<Queued> queue_;
@@ -100,6 +107,11 @@ class Input {
   std::vector<char> keyDown_ = std::vector<char>(static_cast<int>(KeyCode::Count), 0);
   std::vector<char> keyUp_ = std::vector<char>(static_cast<int>(KeyCode::Count), 0);
   std::string text_;
+  struct Reader {
+    std::shared_ptr<LifeToken> life;
+    Component* component;
+  };
+  std::vector<Reader> wakeOnEvents_;
   // The last frame began with nothing queued and no touch: every per-frame record is already clear.
   bool idle_ = false;
 };

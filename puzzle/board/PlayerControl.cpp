@@ -124,6 +124,12 @@ void PlayerControl::Update() {
     point = {w.x, w.y};
   }
   HandleTouch(phase, point, engine::Time::Get().deltaTime);
+  // No touch and no button held: every frame reads the same until an event comes, so rest until one does.
+  // (TapWait only counts while a touched slot is kept, which a frame without a touch lets go.)
+  if (phase == TouchInfo::None) {
+    engine::Input::WakeOnEvents(*this);
+    SetResting(true);
+  }
 }
 
 void PlayerControl::HandleTouch(TouchInfo phase, engine::Vector2 point, float dt) {

@@ -121,6 +121,31 @@ TEST(LoopShortcutsTest, AfterQuietFramesAPressAndItsReleaseAreStillSeenOnceEach)
   EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST(LoopShortcutsTest, ARestingReaderWakesOnceOnTheFrameEventsArriveBeforeItsUpdate) {
+  Engine engine;
+  int count = 0, gone = 0;
+  auto* reader = GameObject::Create("reader")->AddComponent<Counter>(&count);
+  auto* doomed = GameObject::Create("doomed")->AddComponent<Counter>(&gone);
+  engine.Step(0.01);
+  for (Counter* c : {reader, doomed}) {
+    c->SetResting(true);
+    Input::WakeOnEvents(*c);
+  }
+  Destroy(doomed->gameObject());
+  engine.Step(0.01);
+  engine.Step(0.01);
+  EXPECT_EQ(count, 1) << "quiet frames leave it resting";
+  Input::InjectKey(KeyCode::A, true);
+  engine.Step(0.01);
+  EXPECT_EQ(count, 2) << "woken before the Update phase of the frame that reads the key";
+  EXPECT_FALSE(reader->IsResting());
+  reader->SetResting(true);
+  Input::InjectKey(KeyCode::A, false);
+  engine.Step(0.01);
+  EXPECT_EQ(count, 2) << "a wake is asked for once";
+  EXPECT_EQ(gone, 1);
+}
+
 TEST(LoopShortcutsTest, ReparentingCarriesTheActiveStateDownTheWholeSubtree) {
   Engine engine;
   int count = 0;

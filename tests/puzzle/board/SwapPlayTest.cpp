@@ -1,5 +1,7 @@
 #include "PlayFixture.h"
 #include "puzzle/board/DifficultyModulator.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Camera.h"
 
 namespace puzzle::board {
 namespace {
@@ -352,6 +354,50 @@ TEST(AutoPlay, SameSeedSameGame) {
   auto b = run();
   EXPECT_GE(a.first, 15);
   EXPECT_EQ(a, b);
+}
+
+// With no touch the control rests; the frame a button goes down wakes it before it reads the input, so a
+// drag from the window swipes on the frame the pointer leaves the tile, and a mouse move alone only wakes it
+// for one frame.
+TEST_F(PlayFixture, MouseDragSwipesFromRest) {
+  ASSERT_TRUE(Build("R G\nG R\n"));
+  auto* cam = engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
+  cam->transform()->SetPosition({0.5f, 0.5f, -10});
+  auto& pc = *play.control;
+  pc.m_mainCamera = cam;
+  std::vector<std::pair<Slot*, Direction::Type>> swipes;
+  pc.OnSwipeSlotAction.push_back([&](Slot* s, Direction::Type d) { swipes.emplace_back(s, d); });
+  engine.StepFrames(2);
+  EXPECT_TRUE(pc.IsResting());
+  auto screen = [&](engine::Vector2 w) {
+    const auto p = cam->WorldToScreenPoint({w.x, w.y, 0});
+    return engine::Vector2{p.x, p.y};
+  };
+  const auto c = pc.GetTileCenter({0, 0});
+  engine::Input::InjectMouseMove(screen(c));
+  engine.Step(1.0 / 60);
+  EXPECT_TRUE(pc.IsResting()) << "a move without a button reads no touch";
+  engine::Input::InjectMouseButton(0, true, screen(c));
+  engine.Step(1.0 / 60);
+  EXPECT_FALSE(pc.IsResting());
+  EXPECT_EQ(pc.TouchedSlot, At(0, 0));
+  engine.Step(1.0 / 60);  // held: stays awake
+  engine::Input::InjectMouseMove(screen({c.x + 0.8f, c.y}));
+  engine.Step(1.0 / 60);
+  ASSERT_EQ(swipes.size(), 1u);
+  EXPECT_EQ(swipes[0].first, At(0, 0));
+  EXPECT_EQ(swipes[0].second, Direction::Type::Right);
+  engine::Input::InjectMouseButton(0, false, screen({c.x + 0.8f, c.y}));
+  engine.StepFrames(2);
+  EXPECT_TRUE(pc.IsResting());
+  EXPECT_EQ(pc.TouchedSlot, nullptr);
+  // A touch too wakes it.
+  engine::Input::InjectTouch(0, engine::TouchPhase::Began, screen(c));
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(pc.TouchedSlot, At(0, 0));
+  engine::Input::InjectTouch(0, engine::TouchPhase::Ended, screen(c));
+  engine.StepFrames(3);
+  EXPECT_TRUE(pc.IsResting());
 }
 
 }  // namespace
