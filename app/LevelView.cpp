@@ -674,8 +674,8 @@ class LevelView : public Component {
     }
     for (; i < m_targets.size(); ++i) m_targets[i].root->SetActive(false);
     const auto& sub = flow->subTargets.Window;
-    m_subTarget->gameObject()->SetActive(sub.IsShown);
-    if (sub.IsShown) {
+    m_subTarget->gameObject()->SetActive(sub.IsShown());
+    if (sub.IsShown()) {
       auto show = [&](SubTargetView& v, float alpha, const std::string& icon, const std::string& head, int number) {
         // Each view's parts take its opacity.
         v.root->SetActive(alpha > 0);

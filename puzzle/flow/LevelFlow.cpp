@@ -29,7 +29,6 @@ namespace puzzle::flow {
 LevelFlow::LevelFlow() = default;
 LevelFlow::~LevelFlow() {
   m_sceneDisposer.Dispose();
-  m_windowHook.Dispose();
   if (auto* target = m_cycleTarget.Get(); target && target->flow == this) target->flow = nullptr;
 }
 
@@ -93,9 +92,7 @@ void LevelFlow::SubscribeOnce() {
   coinWindow = window;
   tutorialFilter = TutorialFilterTilemap::Create(board->transform(), mainCamera);
   // The sub-target window switches on the fixed steps and goes when bonus time starts.
-  m_windowHook = engine::Engine::Current().AddFrameHook(engine::FramePhase::FixedUpdate, [this] {
-    subTargets.Window.FixedStep(engine::Time::Get().fixedDeltaTime);
-  });
+  subTargets.Window.StepOnFixedUpdate();
   m_sceneDisposer.Add(bonusTime.OnActivateObservable().Subscribe([this](const engine::Unit&) {
     subTargets.Window.Deactivate();
     clearScreen.ExitIntroPhase();

@@ -247,7 +247,6 @@ class LevelFlow : public board::ILevelFlow
   engine::Subscription m_readyHook;
   // The level's script reaches the cycle through this target, "GameCycle", from the scene start on.
   engine::Handle<GameCycleTarget> m_cycleTarget;
-  engine::Subscription m_windowHook;
   bool m_subscribed = false;
 };
 

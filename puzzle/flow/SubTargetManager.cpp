@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/tween/Tween.h"
@@ -40,20 +41,22 @@ void SubTargetWindow::AttachAnimator(engine::GameObject* host) {
 void SubTargetWindow::PlayRewardWaitSe() { FlowContext::PlaySe(SoundName::SubRewardWait); }
 
 void SubTargetWindow::Initialize() {
-  IsActive = false;
-  IsShown = false;
+  m_active = false;
+  m_shown = false;
   IsTargetWindow = true;
   AutoToggleWait = 0;
   TargetAlpha = 1;
   RewardAlpha = 0;
   m_fade.reset();
+  SyncStepHook();
   AnimatorState = "";
   Play("SubTargetWindow_idol");
 }
 
 void SubTargetWindow::Activate(const SubTarget& sub) {
-  IsActive = true;
-  IsShown = true;
+  m_active = true;
+  m_shown = true;
+  SyncStepHook();
   TargetCount = sub.Required;
   TargetIconReference = sub.TargetData ? sub.TargetData->m_iconImageAssetReference : "";
   const auto type = sub.RewardType;
@@ -63,16 +66,35 @@ void SubTargetWindow::Activate(const SubTarget& sub) {
 }
 
 void SubTargetWindow::Deactivate() {
-  IsActive = false;
+  m_active = false;
   StartFade(0, 0, std::nullopt);
 }
 
 void SubTargetWindow::StartFade(float targetTo, float rewardTo, std::optional<bool> endView) {
   m_fade = Fade{TargetAlpha, targetTo, RewardAlpha, rewardTo, 0, endView};
+  SyncStepHook();
+}
+
+void SubTargetWindow::StepOnFixedUpdate() {
+  m_stepsOnFixedUpdate = true;
+  SyncStepHook();
+}
+
+void SubTargetWindow::SyncStepHook() {
+  const bool busy = m_stepsOnFixedUpdate && ((m_shown && m_active) || m_fade);
+  if (busy == m_hooked) return;
+  m_hooked = busy;
+  if (!busy) {
+    m_stepHook.Dispose();
+    return;
+  }
+  // The step touches only the window's own state, so its place among the phase's hooks does not matter.
+  m_stepHook = engine::Engine::Current().AddFrameHook(engine::FramePhase::FixedUpdate,
+                                                       [this] { FixedStep(engine::Time::Get().fixedDeltaTime); });
 }
 
 void SubTargetWindow::FixedStep(float seconds) {
-  if (IsShown && IsActive) {
+  if (m_shown && m_active) {
     AutoToggleWait += seconds;
     if (AutoToggleWait >= m_windowToggleInterval) {
       AutoToggleWait = 0;
@@ -92,12 +114,13 @@ void SubTargetWindow::FixedStep(float seconds) {
     IsTargetWindow = *end;
     ++Switches;
   } else {
-    IsShown = false;  // faded out: the window goes
+    m_shown = false;  // faded out: the window goes
   }
+  SyncStepHook();
 }
 
 void SubTargetWindow::Tap() {
-  if (!IsShown || !IsActive) return;
+  if (!m_shown || !m_active) return;
   // A fade toward the other view, jumped to its end at once without its end step.
   AutoToggleWait = 0;
   m_fade.reset();

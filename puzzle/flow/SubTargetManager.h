@@ -43,6 +43,9 @@ class SubTargetWindow {
   void Activate(const SubTarget& subTarget);
   void SetTargetCountText(int count) { TargetCount = count; }
   void Deactivate();
+  // From now on the window takes the engine's fixed steps while it has something to step: the automatic
+  // switching of a shown, active window, or a fade. Idle, it is out of the loop.
+  void StepOnFixedUpdate();
   // One fixed step of the automatic switching and of a running fade.
   void FixedStep(float seconds);
   // The window's button: jumps to the other view and restarts the interval.
@@ -52,8 +55,9 @@ class SubTargetWindow {
   // The event of the reward-wait animation.
   void PlayRewardWaitSe();
 
-  bool IsActive = false;
-  bool IsShown = false;         // the window (and its button) is visible
+  bool IsActive() const { return m_active; }
+  bool IsShown() const { return m_shown; }  // the window (and its button) is visible
+  bool TakesFixedSteps() const { return m_hooked; }
   bool IsTargetWindow = true;   // the current view, changed when a switch completes
   float AutoToggleWait = 0;
   float TargetAlpha = 1, RewardAlpha = 0;
@@ -68,6 +72,13 @@ class SubTargetWindow {
 
  private:
   void StartFade(float targetTo, float rewardTo, std::optional<bool> endView);
+  // Joins or leaves the fixed steps as the window gains or runs out of work; every change of the shown and
+  // active flags or of the fade ends here.
+  void SyncStepHook();
+  bool m_active = false, m_shown = false;
+  bool m_stepsOnFixedUpdate = false;
+  bool m_hooked = false;
+  engine::Subscription m_stepHook;
   struct Fade {
     float targetFrom = 0, targetTo = 0, rewardFrom = 0, rewardTo = 0, elapsed = 0;
     std::optional<bool> endView;  // the view current at the end; none when fading out

@@ -50,6 +50,7 @@ TEST_F(LevelWiring, ASpentMoveReachesTheBoardsStream) {
   SwapTwoLines();
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(Flow().moves.RemainMove(), 4);
+  EXPECT_FALSE(Flow().subTargets.Window.TakesFixedSteps()) << "a level without a sub-target steps no window";
 }
 
 // A move that hits no web spreads one, and the new web raises the main target and the sub-target that
@@ -248,7 +249,8 @@ TEST_F(LevelWiring, TheSubTargetWindowSwitchesAndGoesAtBonusTime) {
   Start();
   ASSERT_TRUE(Playable());
   auto& w = Flow().subTargets.Window;
-  ASSERT_TRUE(w.IsShown);
+  ASSERT_TRUE(w.IsShown());
+  EXPECT_TRUE(w.TakesFixedSteps());
   EXPECT_EQ(w.RewardHead, "") << "a piece reward shows its amount without a plus";
   EXPECT_TRUE(w.IsTargetWindow);
   // The automatic switch: a full interval, then the cross-fade; the view changes when the fade ends.
@@ -270,9 +272,10 @@ TEST_F(LevelWiring, TheSubTargetWindowSwitchesAndGoesAtBonusTime) {
   Board().OnElementUnstable();
   Board().OnElementStable();  // the stable board sends "clear"; the clear screen starts bonus time
   ASSERT_TRUE(StepUntil([&] { return Flow().bonusTime.HasRun; }));
-  EXPECT_FALSE(w.IsActive);
-  ASSERT_TRUE(StepUntil([&] { return !w.IsShown; }));
+  EXPECT_FALSE(w.IsActive());
+  ASSERT_TRUE(StepUntil([&] { return !w.IsShown(); }));
   EXPECT_FLOAT_EQ(w.TargetAlpha + w.RewardAlpha, 0);
+  EXPECT_FALSE(w.TakesFixedSteps()) << "faded out, the window leaves the fixed steps";
 }
 
 // A retry restarts the level once the screen cover is complete, however long the cover takes, and starts
