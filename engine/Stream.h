@@ -244,6 +244,12 @@ class Subject {
     return false;
   }
   bool IsCompleted() const { return state_ && state_->completed; }
+  // Whether `listener` is its only follower, with no push running: a push now would call just it, so the
+  // listener's owner may call it straight. Only the address is compared.
+  bool HasOnly(const Listener<T>& listener) const {
+    const State* s = state_.get();
+    return s && s->depth == 0 && !s->dirty && s->nodes.size() == 1 && s->nodes.begin()->listener == &listener;
+  }
   // Links `listener` (unlinking it from any earlier subject); a completed subject links nothing.
   void Link(Listener<T>& listener);
 

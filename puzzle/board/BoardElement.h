@@ -75,6 +75,8 @@ class BoardElement : public engine::Component, public IPoolable {
   UnitSubject m_onRemoveSubject;
 };
 
+struct ElementLinks;
+
 // The stability half of the unstable-element contract as plain fields, shared by the board's own kinds.
 class UnstableElementBase : public IUnstableBoardElement {
  public:
@@ -83,11 +85,21 @@ class UnstableElementBase : public IUnstableBoardElement {
   void SetIsStable(bool value) final { m_isStable = value; }
   UnitSubject& OnBecomeUnstableObserver() override { return m_onBecomeUnstable; }
   UnitSubject& OnBecomeStableObserver() override { return m_onBecomeStable; }
+  // Pushes a change of stability to the stream's followers. Every piece and slot reports through these by
+  // the thousand, most often with the board as the only follower: then the board is called straight.
+  void PushBecameUnstable();
+  void PushBecameStable();
 
  protected:
   bool m_isStable = true;
   UnitSubject m_onBecomeUnstable;
   UnitSubject m_onBecomeStable;
+
+ private:
+  friend class BoardManager;
+  // The board's record of this element, kept while it is pooled; it is called straight only while its
+  // followers are still linked into the streams, so a record given to another element is never reached.
+  ElementLinks* m_boardLinks = nullptr;
 };
 
 }  // namespace puzzle::board

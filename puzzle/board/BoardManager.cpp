@@ -71,13 +71,14 @@ bool IsBombKind(const Piece* p) {
 }
 }  // namespace
 
-BoardManager::ElementLinks::ElementLinks(BoardManager* board)
-    : becameUnstable(UnitHandler([this, board](const Unit&) { board->OnLinkedUnstable(*this); })),
+ElementLinks::ElementLinks(BoardManager* board)
+    : board(board),
+      becameUnstable(UnitHandler([this, board](const Unit&) { board->OnLinkedUnstable(*this); })),
       becameStable(UnitHandler([this, board](const Unit&) { board->OnLinkedStable(*this); })),
       destroyStarted(UnitHandler([this, board](const Unit&) { board->OnLinkedDestroyStart(*this); })),
       destroyEnded(UnitHandler([this, board](const Unit&) { board->OnLinkedDestroyEnd(*this); })) {}
 
-BoardManager::ElementLinks& BoardManager::LinkTable::Of(BoardElement* element) {
+ElementLinks& BoardManager::LinkTable::Of(BoardElement* element) {
   auto [it, fresh] = byElement.try_emplace(element, nullptr);
   if (fresh) {
     if (free.empty()) {
@@ -115,6 +116,22 @@ void BoardManager::Link(BoardElement* element, IUnstableBoardElement* u, Unstabl
   // Followers already linked stay where they are: a second follower would only repeat the first's no-op.
   if (!links.becameUnstable.IsLinked()) u->OnBecomeUnstableObserver().Link(links.becameUnstable);
   if (!links.becameStable.IsLinked()) u->OnBecomeStableObserver().Link(links.becameStable);
+  if (base) base->m_boardLinks = &links;
+}
+
+// The record is the last one the board gave this element; the stream tells whether it still follows.
+void UnstableElementBase::PushBecameUnstable() {
+  if (ElementLinks* l = m_boardLinks; l && m_onBecomeUnstable.HasOnly(l->becameUnstable))
+    l->board->OnLinkedUnstable(*l);
+  else
+    m_onBecomeUnstable.OnNext({});
+}
+
+void UnstableElementBase::PushBecameStable() {
+  if (ElementLinks* l = m_boardLinks; l && m_onBecomeStable.HasOnly(l->becameStable))
+    l->board->OnLinkedStable(*l);
+  else
+    m_onBecomeStable.OnNext({});
 }
 
 namespace {
@@ -663,11 +680,12 @@ void BoardManager::RemoveElement(BoardElement* element, Piece* piece) {
   std::erase(OtherBoardElements, element);
   element->OnRemoveObserver().OnNext({});
   ReturnToPool(ObjectPoolManager::Instance(), element);
-  if (auto* u = piece ? static_cast<IUnstableBoardElement*>(piece) : engine::CachedCast<IUnstableBoardElement>(element)) {
+  if (piece)
+    piece->PushBecameStable();
+  else if (auto* u = engine::CachedCast<IUnstableBoardElement>(element))
     u->OnBecomeStableObserver().OnNext({});
-    // Still this element's record unless a follower above emptied the table (a level reset).
-    if (links && links->element == element) links->UnlinkStability();
-  }
+  // Still this element's record unless a follower above emptied the table (a level reset).
+  if (links && links->element == element) links->UnlinkStability();
 }
 
 // --- initial colouring ---

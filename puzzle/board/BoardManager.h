@@ -40,6 +40,41 @@ struct RectInt {
   bool operator==(const RectInt&) const = default;
 };
 
+class BoardManager;
+
+// The board's followers of one element: two of its stability and two of its destruction. Elements come and
+// go on every refill, so the followers are kept in a free list and linked without allocating; both kinds
+// share one record, so an element is looked up once when it is made and once when it is removed. The
+// followers call the handlers directly, as every stability change of every element passes through them.
+struct ElementLinks {
+  explicit ElementLinks(BoardManager* board);
+  ElementLinks(const ElementLinks&) = delete;
+  ElementLinks& operator=(const ElementLinks&) = delete;
+  BoardManager* const board;
+  BoardElement* element = nullptr;
+  IUnstableBoardElement* unstable = nullptr;
+  UnstableElementBase* base = nullptr;
+  bool isNormalPiece = false;  // counted when its destruction starts
+  engine::Listener<engine::Unit> becameUnstable, becameStable, destroyStarted, destroyEnded;
+  void UnlinkStability() {
+    becameUnstable.Unlink();
+    becameStable.Unlink();
+    unstable = nullptr;
+    base = nullptr;
+  }
+  void UnlinkDestruction() {
+    destroyStarted.Unlink();
+    destroyEnded.Unlink();
+    isNormalPiece = false;
+  }
+  // Unlinked and bound to no element.
+  void Reset() {
+    UnlinkStability();
+    UnlinkDestruction();
+    element = nullptr;
+  }
+};
+
 class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
  public:
   BoardManager();
@@ -190,35 +225,6 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
   engine::Transform* MakeParent(const char* name);
 
   int m_unstableElementCount = 0;
-  // The board's followers of one element: two of its stability and two of its destruction. Elements come
-  // and go on every refill, so the followers are kept in a free list and linked without allocating; both
-  // kinds share one record, so an element is looked up once when it is made and once when it is removed.
-  // The followers call the handlers directly, as every stability change of every element passes through them.
-  struct ElementLinks {
-    explicit ElementLinks(BoardManager* board);
-    BoardElement* element = nullptr;
-    IUnstableBoardElement* unstable = nullptr;
-    UnstableElementBase* base = nullptr;
-    bool isNormalPiece = false;  // counted when its destruction starts
-    engine::Listener<engine::Unit> becameUnstable, becameStable, destroyStarted, destroyEnded;
-    void UnlinkStability() {
-      becameUnstable.Unlink();
-      becameStable.Unlink();
-      unstable = nullptr;
-      base = nullptr;
-    }
-    void UnlinkDestruction() {
-      destroyStarted.Unlink();
-      destroyEnded.Unlink();
-      isNormalPiece = false;
-    }
-    // Unlinked and bound to no element.
-    void Reset() {
-      UnlinkStability();
-      UnlinkDestruction();
-      element = nullptr;
-    }
-  };
   struct LinkTable {
     explicit LinkTable(BoardManager* owner) : board(owner) {}
     BoardManager* board;
@@ -239,6 +245,8 @@ class BoardManager : public foundation::SingletonBehaviour<BoardManager> {
     // Unlinks every follower and empties the table.
     void ReleaseAll();
   };
+  friend struct ElementLinks;
+  friend class UnstableElementBase;
   void OnLinkedUnstable(ElementLinks& links);
   void OnLinkedStable(ElementLinks& links);
   void OnLinkedDestroyStart(ElementLinks& links);

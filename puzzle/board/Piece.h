@@ -224,9 +224,9 @@ inline void Piece::EnterState(PieceStateType type) {
 inline void Piece::ReportStability(bool stable) {
   if (m_isStable == stable) return;
   if (stable)
-    m_onBecomeStable.OnNext({});
+    PushBecameStable();
   else
-    m_onBecomeUnstable.OnNext({});
+    PushBecameUnstable();
 }
 
 inline bool PieceState::IsChangeableState(PieceStateType next) const {

@@ -218,7 +218,7 @@ void Slot::SetBackLayer(BackLayer* layer) {
 }
 
 void Slot::OnEmpty() {
-  m_onBecomeUnstable.OnNext({});
+  PushBecameUnstable();
   SetEmptyWait(true);
   m_refillDueTime = engine::Time::Get().unscaledTime + Services::Settings().OnSlotEmptyDuration;
   SetResting(false);
@@ -244,7 +244,7 @@ void Slot::RefillStep() {
         if (source && source->GetPiece()) FallPathManager::TryFall(*board, source);
     }
   }
-  m_onBecomeStable.OnNext({});
+  PushBecameStable();
   // Nothing more to wait for: the slot leaves the loop now rather than on a step that would only say so.
   if (!m_emptyWait && HasOnlyUpdateHook()) SetResting(true);
 }

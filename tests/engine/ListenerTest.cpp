@@ -86,4 +86,33 @@ TEST(ListenerTest, EitherSideMayGoFirst) {
   EXPECT_FALSE(lateListener.IsLinked()) << "a completed subject links nothing";
 }
 
+// A subject has only the listener while it is its one follower and no push runs over it (then the
+// listener's owner may call it in place of a push).
+TEST(ListenerTest, ASubjectHasOnlyTheListenerAsItsOneFollowerOutsideAPush) {
+  Subject<int> subject, other;
+  std::vector<bool> onlyInOwnPush;
+  Listener<int> listener([&](const int&) { onlyInOwnPush.push_back(subject.HasOnly(listener)); });
+  EXPECT_FALSE(subject.HasOnly(listener)) << "unlinked";
+  subject.Link(listener);
+  EXPECT_TRUE(subject.HasOnly(listener));
+  EXPECT_FALSE(other.HasOnly(listener));
+  subject.OnNext(1);  // the push's walk still runs over the list
+  EXPECT_EQ(onlyInOwnPush, std::vector<bool>{false});
+  auto sub = subject.Subscribe([](const int&) {});
+  EXPECT_FALSE(subject.HasOnly(listener)) << "beside a subscription";
+  sub.Dispose();
+  EXPECT_TRUE(subject.HasOnly(listener));
+  Listener<int> second([](const int&) {});
+  subject.Link(second);
+  EXPECT_FALSE(subject.HasOnly(listener)) << "beside another listener";
+  second.Unlink();
+  bool onlyInOtherPush = false;
+  Listener<int> pusher([&](const int&) { onlyInOtherPush = subject.HasOnly(listener); });
+  other.Link(pusher);
+  other.OnNext(2);
+  EXPECT_TRUE(onlyInOtherPush) << "a push of another subject";
+  subject.OnCompleted();
+  EXPECT_FALSE(subject.HasOnly(listener)) << "a completed subject unlinks it";
+}
+
 }  // namespace

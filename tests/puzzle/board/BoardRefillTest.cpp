@@ -140,6 +140,32 @@ TEST_F(BoardFixture, UnstableReportsAreCountedOncePerElement) {
   EXPECT_EQ(stableCount, 1);
 }
 
+// A slot's own reports reach the board straight while it is the streams' only follower, and through the
+// streams beside other followers, in the order they were linked; either way each change counts once, and a
+// slot the board let go of with the level counts nothing.
+TEST_F(BoardFixture, StabilityPushesReachTheBoardOnceAloneOrBesideOtherFollowers) {
+  ASSERT_TRUE(Build("R\n"));
+  Slot* slot = Board().GetSlot({0, 0});
+  slot->PushBecameUnstable();
+  slot->PushBecameUnstable();
+  EXPECT_EQ(Board().UnstableElementCount(), 1);
+  slot->PushBecameStable();
+  EXPECT_EQ(Board().UnstableElementCount(), 0);
+  EXPECT_EQ(stableCount, 1);
+  // A follower linked after the board hears after it.
+  int countSeen = -1;
+  auto later = slot->OnBecomeUnstableObservable().Subscribe([&](const Unit&) { countSeen = Board().UnstableElementCount(); });
+  slot->PushBecameUnstable();
+  EXPECT_EQ(countSeen, 1);
+  EXPECT_EQ(Board().UnstableElementCount(), 1);
+  later.Dispose();
+  slot->PushBecameStable();
+  EXPECT_EQ(stableCount, 2);
+  Board().Clear();
+  slot->PushBecameUnstable();
+  EXPECT_EQ(Board().UnstableElementCount(), 0);
+}
+
 // A landing's end reaches the slots that held the piece as the report began, after the stream's own
 // subscribers: a slot that lets go of the piece or takes it anew during the report is not told, as a
 // stream's push skips a follower unlinked or linked during it. A told slot settles the piece.
