@@ -146,39 +146,4 @@ void AutoCameraOrthographicSize::Apply() {
     camera->orthographicSize = SizeFor(orthographicSize, m_lastWidth, m_lastHeight);
 }
 
-// --- CameraShake ---
-
-namespace {
-struct ShakeValues : CameraShake::Shared, Singleton<ShakeValues> {};
-}  // namespace
-
-CameraShake::Shared& CameraShake::Values() { return Singleton<ShakeValues>::Instance(); }
-
-void CameraShake::Awake() {
-  if (!camTransform) camTransform = transform();
-}
-
-void CameraShake::OnEnable() { originalPos = camTransform->localPosition(); }
-
-void CameraShake::Update() {
-  auto& v = Values();
-  const float dt = engine::Time::Get().deltaTime;
-  if (v.shakeDuration > 0) {
-    auto& random = engine::Engine::Current().random;
-    engine::Vector3 p;
-    do {
-      p = {random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)};
-    } while (p.sqrMagnitude() > 1.0f);
-    camTransform->SetLocalPosition(originalPos + p * v.shakeAmount);
-    v.shakeDuration -= dt * decreaseFactor;
-  }
-  if (v.shakeAmount > 0) {
-    v.shakeAmount -= dt * decreaseFactor;
-  } else {
-    v.shakeAmount = 0;
-    v.shakeDuration = 0;
-    camTransform->SetLocalPosition(originalPos);
-  }
-}
-
 }  // namespace foundation

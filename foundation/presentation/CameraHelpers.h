@@ -7,7 +7,6 @@
 //   AutoCameraPosition          places a camera between a wide, the design and a narrow placement
 //   AutoCameraFOV               widens a perspective camera's vertical view on taller screens
 //   AutoCameraOrthographicSize  keeps the design width visible on screens taller than 16:9
-//   CameraShake                 shakes its object while the shared shake values say so
 #include <memory>
 #include <optional>
 
@@ -114,27 +113,6 @@ class AutoCameraOrthographicSize : public engine::Component {
  private:
   void Apply();
   int m_lastWidth = -1, m_lastHeight = -1;
-};
-
-class CameraShake : public engine::Component {
- public:
-  // Shared by every shake component of the running game (held by the engine, so each test starts fresh).
-  struct Shared {
-    float shakeDuration = 0;
-    float shakeAmount = 0.7f;
-  };
-  static Shared& Values();
-
-  engine::Transform* camTransform = nullptr;
-  float decreaseFactor = 1;
-
- protected:
-  void Awake() override;
-  void OnEnable() override;
-  void Update() override;
-
- private:
-  engine::Vector3 originalPos;
 };
 
 }  // namespace foundation

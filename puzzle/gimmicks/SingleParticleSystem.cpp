@@ -32,14 +32,6 @@ void SingleParticleSystem::Update() {
   ReturnBoardEffect(this);
 }
 
-void SingleEffect::OnFinishEffect() {
-  for (auto& c : gameObject()->components())
-    if (auto* e = dynamic_cast<board::BoardElement*>(c.get())) {
-      ReturnBoardEffect(e);
-      return;
-    }
-}
-
 void ColorSweepDestroyEffect::FollowPiece(board::Piece* piece) {
   FollowDisposer.Clear();
   m_followed = piece;

@@ -42,12 +42,6 @@ class SingleParticleSystem : public board::BoardElement {
   bool m_watching = false;
 };
 
-// An effect bound to the end of an animation; it hands the pooled element of its object back.
-class SingleEffect : public engine::Component {
- public:
-  void OnFinishEffect();
-};
-
 class PooledMarker : public board::BoardElement {
  public:
   explicit PooledMarker(board::ObjectType kind = board::ObjectType::None) : m_objectType(kind) {}

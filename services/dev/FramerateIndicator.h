@@ -92,7 +92,4 @@ class UIViewUsedMemory : public engine::Component {
   void Update() override;
 };
 
-// A component with no fields and no behaviour.
-class MemoryViewer : public engine::Component {};
-
 }  // namespace services

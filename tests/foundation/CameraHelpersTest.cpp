@@ -136,19 +136,4 @@ TEST_F(CameraSceneTest, GetCameraFromLayer) {
   EXPECT_EQ(foundation::CameraExtensions::GetCameraFromLayer(9), nullptr);
 }
 
-TEST_F(CameraSceneTest, ShakeRunsDownAndReturnsToRest) {
-  auto* go = engine::GameObject::Create("Shaken");
-  go->transform()->SetLocalPosition({1, 2, 3});
-  go->AddComponent<foundation::CameraShake>();
-  auto& v = foundation::CameraShake::Values();
-  v.shakeDuration = 0.5f;
-  v.shakeAmount = 0.7f;
-  eng().Step(0.1);
-  EXPECT_LE((go->transform()->localPosition() - engine::Vector3{1, 2, 3}).magnitude(), 0.7f + 1e-4f);
-  for (int i = 0; i < 10; ++i) eng().Step(0.1);
-  EXPECT_EQ(v.shakeAmount, 0);
-  EXPECT_EQ(v.shakeDuration, 0);
-  EXPECT_EQ(go->transform()->localPosition(), (engine::Vector3{1, 2, 3}));
-}
-
 }  // namespace
