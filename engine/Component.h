@@ -63,6 +63,8 @@ class Component {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // A kept object is handed out as a new one (Engine::Renew): registries that keep an order place it last.
+  virtual void OnRenew() {}
   // Whether FixedUpdate (Update) is the only per-frame hook this type overrides, so resting skips nothing else.
   bool HasOnlyFixedUpdateHook() const { return phases_ == kFixedUpdatePhase; }
   bool HasOnlyUpdateHook() const { return phases_ == kUpdatePhase; }

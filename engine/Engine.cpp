@@ -269,6 +269,24 @@ void Engine::FlushDestroyed() {
   }
 }
 
+void Engine::Renew(GameObject* go) {
+  if (!go || go->IsDestroyed()) return;
+  go->transform_->SetParent(nullptr, false);
+  std::vector<GameObject*> tree{go};
+  for (std::size_t i = 0; i < tree.size(); ++i)
+    for (auto* t : tree[i]->transform_->children()) tree.push_back(t->gameObject());
+  for (GameObject* g : tree)
+    for (auto& c : g->components_) {
+      // The transform is made with its object and never listed.
+      if (!c->life_.alive() || c->destroying_ || c.get() == g->transform_) continue;
+      UnregisterComponent(c.get());
+      std::erase(pendingStart_, c.get());
+      c->started_ = false;
+      RegisterComponent(c.get());
+      c->OnRenew();
+    }
+}
+
 void Engine::DestroyAll() {
   destroyingAll_ = true;
   for (int round = 0; round < 16 && !objects_.empty(); ++round) {

@@ -51,6 +51,20 @@ class Engine {
 
   Scheduler& scheduler() { return scheduler_; }
 
+  // The clock with the fixed step's remainder: a later play of a level restarts from a fresh play's clock.
+  struct Clock {
+    Time time;
+    double fixedAccumulator = 0;
+  };
+  Clock SaveClock() const { return {time, fixedAccumulator_}; }
+  void RestoreClock(const Clock& clock) {
+    time = clock.time;
+    fixedAccumulator_ = clock.fixedAccumulator;
+    scheduler_.scaledTime = time.time;
+    scheduler_.unscaledTime = time.unscaledTime;
+    scheduler_.frame = time.frameCount;
+  }
+
   // A hook called once a frame at `phase`; disposing the subscription removes it.
   Subscription AddFrameHook(FramePhase phase, std::function<void()> hook);
 
@@ -128,6 +142,11 @@ class Engine {
     return out;
   }
   std::size_t ObjectCount() const;
+  // Places a kept object and its children where newly made ones would stand: last in the run order (and in
+  // the order of registries that keep one), a root, started anew at the next frame. A reset board hands out
+  // what it kept this way, so its plays run as on a fresh build. The object list keeps its place: no play
+  // reads its order.
+  void Renew(GameObject* go);
   // Destroys every object now, survivors included (tests and shutdown).
   void DestroyAll();
 
