@@ -154,6 +154,7 @@ void LevelFlow::StartLevel(const board::LevelData& level) {
 
 void LevelFlow::CreateLevelFromLevelData(const board::LevelData& level) {
   m_level = &level;
+  // A retried level starts as a fresh one, whatever the last play of it left: its screens and bonus time.
   IsReturningToField = false;
   clearScreen.Reset();
   gameOverScreen.IsActive = gameOverScreen.IsFinished = false;
