@@ -34,13 +34,16 @@ Reach& Fresh(Reach& r) {
 bool ReachManager::DetectReach(Slot* slot, Reach& out) {
   auto* board = BoardManager::Instance();
   auto* matches = MatchManager::Instance();
-  return board && matches && Detect(slot, *board, *matches, false, INT_MIN, out);
+  if (!board || !matches) return false;
+  SyncSwapBits(*matches);
+  return Detect(slot, *board, *matches, false, INT_MIN, out);
 }
 
 bool ReachManager::DetectBestReach(const std::vector<Slot*>& wave, Reach& out) {
   auto* board = BoardManager::Instance();
   auto* matches = MatchManager::Instance();
   if (!board || !matches) return false;
+  SyncSwapBits(*matches);
   bool any = false;
   int floor = INT_MIN;
   for (Slot* s : wave)
@@ -56,7 +59,6 @@ bool ReachManager::Detect(Slot* slot, BoardManager& board, MatchManager& matches
   Piece* piece = slot ? slot->GetPiece() : nullptr;
   if (!piece) return false;
   const bool held = matches.IsSnapshotHeld();
-  if (held) SyncSwapBits(matches);
   // The slot's own snapshot cell, when it is the slot found there.
   int cell = held ? matches.SnapshotCell(slot->Position) : -1;
   if (cell >= 0 && matches.SnapshotSlot(cell) != slot) cell = -1;
@@ -177,6 +179,8 @@ bool ReachManager::Detect(Slot* slot, BoardManager& board, MatchManager& matches
 }
 
 void ReachManager::SyncSwapBits(const MatchManager& matches) {
+  if (!matches.IsSnapshotHeld()) return;
+  m_play = &Services::Play();
   if (m_swapBitsSnapshot == matches.SnapshotGeneration() && m_swapBits.size() == matches.SnapshotCells()) return;
   m_swapBits.assign(matches.SnapshotCells(), 0);
   m_swapBitsSnapshot = matches.SnapshotGeneration();
@@ -184,7 +188,7 @@ void ReachManager::SyncSwapBits(const MatchManager& matches) {
 
 unsigned char ReachManager::AskSwapBits(Slot* slot, int index) {
   const std::size_t i = static_cast<std::size_t>(index);
-  const Slot::SwapAbility a = slot->SwapAbilities();
+  const Slot::SwapAbility a = slot->SwapAbilities(*m_play);
   m_swapBits[i] = static_cast<unsigned char>(kAsked | (a.swappable ? kSwappable : 0) | (a.target ? kSwapTarget : 0));
   return m_swapBits[i];
 }
@@ -195,6 +199,7 @@ bool ReachManager::IsExistReach() {
   auto* matches = MatchManager::Instance();
   if (!matches) return false;
   ColorSnapshotScope snapshot(matches);
+  SyncSwapBits(*matches);
   for (Slot* s : board->CurrentWaveSlots())
     if (Detect(s, *board, *matches, true, INT_MIN, m_scratch)) return true;
   return false;
