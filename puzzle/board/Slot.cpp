@@ -358,12 +358,13 @@ bool Slot::IsSwappable() const {
   return board && board->IsSlotInCurrentWave(this);
 }
 bool Slot::IsCanBeSwapTarget() const { return SwapAbilities().target; }
-Slot::SwapAbility Slot::SwapAbilities() const {
+Slot::SwapAbility Slot::SwapAbilities() const { return SwapAbilities(Services::Play()); }
+Slot::SwapAbility Slot::SwapAbilities(const IBoardPlay& play) const {
   // A held piece that may not swap answers no to both without the match question.
   const bool may = MayChangeTo(m_piece, PieceStateType::Swapping);
   if (!may && (m_piece || m_emptyWait)) return {};
   // Here the piece may swap, or there is none and no empty wait.
-  const bool inMatch = Services::Play().IsInMatch(Position);
+  const bool inMatch = play.IsInMatch(Position);
   return {may && !inMatch, !m_emptyWait && !inMatch};
 }
 bool Slot::IsDetonatableBombBySwap() const {
