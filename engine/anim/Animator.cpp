@@ -626,13 +626,12 @@ void Animator::WakeUp() {
 
 void Animator::Evaluate(float deltaSeconds) { Tick(deltaSeconds); }
 
-// Asleep, so the system is there and no fade runs.
+// Asleep, so the system is there and no fade runs; the state was just resolved, so the cache is fresh.
 bool Animator::MayDefer(int layer, int state) const {
   if (layer != 0 || layers_.size() != 1 || override_ || updateMode_ == AnimatorUpdateMode::Manual ||
       stateEntered_.HasObservers() || stateExited_.HasObservers() || !isActiveAndEnabled())
     return false;
-  const StateCache* sc = CachedState(0, state);
-  return sc && sc->deferTo >= 0 && !PosesApplied();
+  return FreshState(0, state).deferTo >= 0 && !PosesApplied();
 }
 
 // What SwitchTo does, but for the waking: the state starts where it would, and the animator takes its place
