@@ -104,6 +104,25 @@ TEST_F(BoardFixture, AKeptSupplyWalkIsWalkedAgainWhenItsInputsChange) {
   EXPECT_EQ(Marks(Board()), MarksWalkedPerGenerator(Board()));
 }
 
+// A generator piece whose list is emptied starts no supply: the kept walk must not outlive it.
+TEST_F(BoardFixture, AKeptSupplyWalkIsWalkedAgainWhenAGeneratorPieceRunsDry) {
+  ASSERT_TRUE(Build("R  P  B\n"
+                    "G  B  R\n"
+                    "B  R  G\n"
+                    "emit R G B\n"));
+  PieceGeneratorPiece* gen = nullptr;
+  for (Slot* s : Board().SlotList)
+    if (auto* p = dynamic_cast<PieceGeneratorPiece*>(s->GetPiece())) gen = p;
+  ASSERT_NE(gen, nullptr);
+  FallPathManager::UpdateAllSupplyArea();
+  const SupplyMarks fed = Marks(Board());
+  std::vector<PieceInfoData> none;
+  gen->InitializePieceList(none, nullptr);
+  FallPathManager::UpdateAllSupplyArea();
+  EXPECT_NE(fed, Marks(Board()));
+  EXPECT_EQ(Marks(Board()), MarksWalkedPerGenerator(Board()));
+}
+
 // A blocking piece moved anywhere, on the supply's path or beyond its reach, leaves the board marked as a
 // fresh walk marks it, whether the kept walk is walked again or kept.
 TEST_F(BoardFixture, AKeptSupplyWalkFollowsEveryMoveOfABlockingPiece) {
