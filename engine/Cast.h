@@ -22,7 +22,10 @@ To* CachedCast(From* from) {
     const void* vtable = nullptr;
     std::ptrdiff_t to = kNone;  // the result's offset from the source subobject
   };
-  thread_local Entry entries[16];
+  // Room for every type one look-up meets: a GetComponent over the board's root (some thirty managers) asks
+  // each of them, and a table smaller than that forgets them all in turn.
+  constexpr unsigned kEntries = 64;
+  thread_local Entry entries[kEntries];
   thread_local unsigned next = 0;
   const void* vtable;
   std::memcpy(&vtable, static_cast<const void*>(from), sizeof vtable);
@@ -30,7 +33,7 @@ To* CachedCast(From* from) {
   for (const Entry& e : entries)
     if (e.vtable == vtable) return e.to == kNone ? nullptr : reinterpret_cast<To*>(source + e.to);
   To* result = dynamic_cast<To*>(from);
-  entries[next++ % 16] = {vtable, result ? reinterpret_cast<const char*>(result) - source : kNone};
+  entries[next++ % kEntries] = {vtable, result ? reinterpret_cast<const char*>(result) - source : kNone};
   return result;
 }
 

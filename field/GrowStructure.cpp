@@ -58,11 +58,4 @@ void TimeLinePause::SetTime(double t) {
   currentSection = section;
 }
 
-void TimeLineLoop::SetTime(double t) {
-  auto* director = gameObject()->GetComponentInParent<engine::TimelineDirector>();
-  if (!director) return;
-  director->SetTime(std::trunc(t / SectionInterval) * SectionInterval);
-  director->Pause();
-}
-
 }  // namespace field

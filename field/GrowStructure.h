@@ -5,8 +5,8 @@
 // component sits on the scene object of a timeline director and works through that director; without one
 // every stage operation does nothing.
 //
-// The time-control clips that structure timelines carry are here too: TimeLinePause halts the director at
-// the end of a section, TimeLineLoop sends it back to the start of the section it is in and halts it.
+// The time-control clip that structure timelines carry is here too: TimeLinePause halts the director at
+// the end of a section.
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/anim/TimeControl.h"
@@ -63,15 +63,6 @@ class TimeLinePause : public engine::Component, public engine::ITimeControl {
 
  protected:
   void Start() override { currentSection = 0; }
-};
-
-class TimeLineLoop : public engine::Component, public engine::ITimeControl {
- public:
-  static constexpr double SectionInterval = 10.0;
-
-  void OnControlTimeStart() override {}
-  void OnControlTimeStop() override {}
-  void SetTime(double t) override;
 };
 
 }  // namespace field

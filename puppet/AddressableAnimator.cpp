@@ -190,7 +190,7 @@ void AddressableAnimator::FixedUpdate() {
     return;
   }
   if (m_secondsPlayed < m_currentLength) {
-    const float speed = m_animator ? m_animator->speed : 1.0f;
+    const float speed = m_animator ? m_animator->speed() : 1.0f;
     m_secondsPlayed += engine::Engine::Current().time.fixedDeltaTime * speed;
   } else if (exitTime < 0 && !m_stream.empty()) {
     m_transitRequest = true;

@@ -16,6 +16,8 @@ Animator::Animator() : cache_(EmptyCache()) {}
 Animator::~Animator() {
   MarkEnded();
   LeaveSleepers();
+  if (deferred_ && Engine::HasCurrent())
+    if (auto* s = Engine::Current().GetService<AnimatorSystem>()) s->ForgetDeferred(this);
 }
 
 void Animator::Awake() {
@@ -45,6 +47,7 @@ void Animator::OnRenew() {
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+  if (deferred_) Settle();  // with the states' own clips, before they go
   LeaveSleepers();  // the overrides go; Rebind wakes it
   controller_ = std::move(controller);
   override_.reset();
@@ -241,6 +244,22 @@ std::shared_ptr<const Animator::ClipCache> Animator::BuildCache(const AnimatorCo
       }
     }
   }
+  // A state that only counts time to an immediate exit into a restful state.
+  for (std::size_t l = 0; l < cache.states.size(); ++l) {
+    const auto& def = controller.layers[l];
+    auto& row = cache.states[l];
+    for (auto& sc : row) {
+      if (!sc.quiet || sc.hasEvents || sc.transitions.size() != 1 || !sc.clip || sc.clip->loop) continue;
+      const auto& t = def.transitions[static_cast<std::size_t>(sc.transitions.front())];
+      const float seconds = t.fixedDuration ? t.duration : t.duration * sc.exitLength;
+      if (!t.hasExitTime || !t.conditions.empty() || !(seconds <= 0) || t.toIndex < 0 ||
+          static_cast<std::size_t>(t.toIndex) >= row.size() || !row[static_cast<std::size_t>(t.toIndex)].restful)
+        continue;
+      const AnimationClip* toClip = row[static_cast<std::size_t>(t.toIndex)].clip;
+      sc.deferTo = t.toIndex;
+      sc.deferToSeconds = t.offset * (toClip ? toClip->length : 0);
+    }
+  }
   // Where each state hash first appears.
   std::size_t count = 0;
   for (const auto& layer : controller.layers) count += 2 * layer.states.size();
@@ -278,7 +297,7 @@ float Animator::StateSpeed(int layer, int state) const {
   return sc ? SpeedOf(*sc) : 0;
 }
 
-AnimatorStateInfo Animator::InfoOf(int layer, const Slot& slot) const {
+AnimatorStateInfo Animator::InfoOf(int layer, const Slot& slot, float slept) const {
   AnimatorStateInfo info;
   const auto* def = StateDef(layer, slot.state);
   if (!def) return info;
@@ -292,14 +311,20 @@ AnimatorStateInfo Animator::InfoOf(int layer, const Slot& slot) const {
   info.loop = clip && clip->loop;
   info.speed = StateSpeed(layer, slot.state);
   float time = slot.time;
-  if (asleep_ && &slot == &layers_[static_cast<std::size_t>(layer)].current)
-    time = std::max(0.0f, time + SleptSeconds() * info.speed);
+  if (slept != 0) time = std::max(0.0f, time + slept * info.speed);
   info.normalizedTime = info.length > 0 ? time / info.length : 0;
   return info;
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
   if (layer < 0 || layer >= layerCount()) return {};
+  if (deferred_) {
+    // Played back without settling: asking changes nothing.
+    if (const AnimatorSystem* system = Engine::HasCurrent() ? Engine::Current().GetService<AnimatorSystem>() : nullptr) {
+      const Settled s = PlayBack(*system);
+      return InfoOf(layer, s.slot, s.exited ? static_cast<float>(system->Clock(updateMode_) - s.sleepClock) * speed_ : 0);
+    }
+  }
   return InfoOf(layer, layers_[static_cast<std::size_t>(layer)].current);
 }
 
@@ -345,6 +370,7 @@ void Animator::EmitInfo(Subject<AnimatorStateEvent>& subject, int layer, const S
 }
 
 void Animator::SwitchTo(int layer, int state, float clipSeconds) {
+  if (asleep_ && MayDefer(layer, state)) return Defer(state, clipSeconds);
   Wake();
   Layer& L = layers_[static_cast<std::size_t>(layer)];
   ++L.generation;
@@ -400,6 +426,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
 }
 
 void Animator::PlayState(int l, int s, float normalizedTime) {
+  if (deferred_) Settle();  // whether the state still plays
   Layer& L = layers_[static_cast<std::size_t>(l)];
   if (normalizedTime == kKeepTime) {
     if (L.current.state == s && L.next.state < 0) return;  // already playing: carry on
@@ -420,6 +447,7 @@ void Animator::CrossFade(std::string_view state, float normalizedDuration, int l
   int s = -1;
   const int l = ResolveLayer(layer, StringToHash(state), &s);
   if (l < 0) return WarnMissing(this, "state", state);
+  if (deferred_) Settle();  // the state faded from
   const Layer& L = layers_[static_cast<std::size_t>(l)];
   auto from = ClipOf(l, L.current.state);
   auto to = ClipOf(l, s);
@@ -556,7 +584,7 @@ Subscription Animator::AddEventHandler(std::string functionName, std::function<v
 
 // The cache is fresh (Tick keeps it so).
 inline bool Animator::CanSleep() const {
-  if (!controller_ || updateMode == AnimatorUpdateMode::Manual) return false;
+  if (!controller_ || updateMode_ == AnimatorUpdateMode::Manual) return false;
   for (std::size_t l = 0; l < layers_.size(); ++l) {
     const Layer& L = layers_[l];
     if (L.next.state >= 0) return false;
@@ -568,7 +596,7 @@ inline bool Animator::CanSleep() const {
 float Animator::SleptSeconds() const {
   if (!asleep_ || !Engine::HasCurrent()) return 0;
   const auto* system = Engine::Current().GetService<AnimatorSystem>();
-  return system ? static_cast<float>(system->Clock(updateMode) - sleepClock_) * speed : 0;
+  return system ? static_cast<float>(system->Clock(updateMode_) - sleepClock_) * speed_ : 0;
 }
 
 void Animator::FallAsleep(double clock) {
@@ -585,7 +613,7 @@ void Animator::LeaveSleepers() {
 void Animator::WakeUp() {
   LeaveSleepers();
   AnimatorSystem* system = Engine::HasCurrent() ? Engine::Current().GetService<AnimatorSystem>() : nullptr;
-  const float slept = system ? static_cast<float>(system->Clock(updateMode) - sleepClock_) * speed : 0;
+  const float slept = system ? static_cast<float>(system->Clock(updateMode_) - sleepClock_) * speed_ : 0;
   asleep_ = false;
   // Layers exist only with a controller; the cache is brought up to date once for all of them.
   if (!layers_.empty()) RefreshCache();
@@ -605,6 +633,68 @@ void Animator::WakeUp() {
 }
 
 void Animator::Evaluate(float deltaSeconds) { Tick(deltaSeconds); }
+
+// Asleep, so the system is there and no fade runs; the state was just resolved, so the cache is fresh.
+bool Animator::MayDefer(int layer, int state) const {
+  if (layer != 0 || layers_.size() != 1 || override_ || updateMode_ == AnimatorUpdateMode::Manual ||
+      stateEntered_.HasObservers() || stateExited_.HasObservers() || !isActiveAndEnabled())
+    return false;
+  return FreshState(0, state).deferTo >= 0 && !PosesApplied();
+}
+
+// What SwitchTo does, but for the waking: the state starts where it would, and the animator takes its place
+// in the system's order without being listed.
+void Animator::Defer(int state, float clipSeconds) {
+  Layer& L = layers_[0];
+  ++L.generation;
+  L.current = Slot{state, std::max(0.0f, clipSeconds), std::max(0.0f, clipSeconds), true};
+  asleep_ = false;
+  Engine::Current().GetService<AnimatorSystem>()->Defer(this);
+}
+
+Animator::Settled Animator::PlayBack(const AnimatorSystem& system) const {
+  Settled out{layers_[0].current};
+  Slot& slot = out.slot;
+  const StateCache& sc = FreshState(0, slot.state);
+  // While the system goes through its list, the frame has visited the places before the current one.
+  std::uint64_t last = system.frame_;
+  if (system.updating_ && deferFrame_ <= last && !(systemOrder_ < system.animators_[system.cursor_].order)) --last;
+  for (std::uint64_t f = deferFrame_; f <= last; ++f) {
+    const AnimatorSystem::FrameStep& step = system.log_[f % AnimatorSystem::kLoggedFrames];
+    const bool unscaled = updateMode_ == AnimatorUpdateMode::UnscaledTime;
+    const float dt = (unscaled ? step.unscaled : step.scaled) * speed_;
+    // The quiet step and, on the frame of the exit, the same advance and test as the full work's.
+    slot.lastTime = slot.time;
+    slot.time = std::max(0.0f, slot.time + dt * sc.speed);
+    slot.fresh = false;
+    if (!(slot.time / sc.exitLength + 1e-5f < sc.exitBound)) {
+      const float start = std::max(0.0f, sc.deferToSeconds);
+      out.slot = Slot{sc.deferTo, start, start, true};
+      out.exited = true;
+      out.sleepClock = unscaled ? step.unscaledClock : step.scaledClock;
+      break;
+    }
+  }
+  return out;
+}
+
+void Animator::Settle() {
+  deferred_ = false;
+  AnimatorSystem* system = Engine::HasCurrent() ? Engine::Current().GetService<AnimatorSystem>() : nullptr;
+  if (!system) return;
+  system->ForgetDeferred(this);
+  const Settled s = PlayBack(*system);
+  Layer& L = layers_[0];
+  L.current = s.slot;
+  if (!s.exited) {
+    system->Unpark(this);
+    return;
+  }
+  ++L.generation;
+  asleep_ = true;
+  sleepClock_ = s.sleepClock;
+  sleepsInPlace_ = false;
+}
 
 bool Animator::DispatchPending(std::size_t layer) {
   std::weak_ptr<bool> alive = AliveFlag();  // a handler may destroy this animator
@@ -651,7 +741,7 @@ inline bool Animator::QuietStep(std::size_t l, float dt, bool& restful) {
 inline bool Animator::Tick(float deltaSeconds) {
   if (!controller_) return false;
   Wake();
-  const float dt = deltaSeconds * speed;
+  const float dt = deltaSeconds * speed_;
   // Fresh from here on: whatever may call out (events, switches, curves) refreshes it after, since a
   // callback may change the controller or its clips.
   RefreshCache();
@@ -660,7 +750,7 @@ inline bool Animator::Tick(float deltaSeconds) {
   for (std::size_t l = 0; l < layers_.size(); ++l)
     if (!QuietStep(l, dt, restful)) return TickFrom(l, dt);
   if (PosesApplied()) return TickFrom(layers_.size(), dt);
-  return restful && updateMode != AnimatorUpdateMode::Manual;
+  return restful && updateMode_ != AnimatorUpdateMode::Manual;
 }
 
 bool Animator::TickFrom(std::size_t first, float dt) {
@@ -755,7 +845,11 @@ AnimatorSystem::AnimatorSystem(Engine& engine) {
   });
 }
 
-AnimatorSystem::~AnimatorSystem() { hook_.Dispose(); }
+AnimatorSystem::~AnimatorSystem() {
+  hook_.Dispose();
+  for (Animator* a : deferred_)
+    if (a) a->deferred_ = false;
+}
 
 AnimatorSystem& AnimatorSystem::Of(Engine& engine) {
   if (auto* s = engine.GetService<AnimatorSystem>()) return *s;
@@ -781,7 +875,31 @@ void AnimatorSystem::Add(Animator* a) {
   animators_.push_back({a, a->systemOrder_});
 }
 
+void AnimatorSystem::Defer(Animator* a) {
+  a->systemOrder_ = ++nextOrder_;
+  a->parked_ = false;
+  a->deferred_ = true;
+  a->deferFrame_ = frame_ + 1;  // as for one listed now: the next frame
+  a->deferTicket_ = deferredFront_ + deferred_.size();
+  deferred_.push_back(a);
+  ++deferredCount_;
+}
+
+void AnimatorSystem::ForgetDeferred(Animator* a) {
+  deferred_[a->deferTicket_ - deferredFront_] = nullptr;
+  --deferredCount_;
+  while (!deferred_.empty() && !deferred_.front()) {
+    deferred_.pop_front();
+    ++deferredFront_;
+  }
+}
+
 void AnimatorSystem::Remove(Animator* a) {
+  if (a->deferred_) {
+    a->deferred_ = false;
+    ForgetDeferred(a);
+    return;
+  }
   const bool listed = !a->parked_ && !a->asleep_;  // a parked or sleeping one has left the list
   a->parked_ = false;
   if (!listed) return;
@@ -814,24 +932,28 @@ void AnimatorSystem::Unpark(Animator* a) {
 }
 
 void AnimatorSystem::Update(float scaledDelta, float unscaledDelta) {
+  // This frame's step takes the place of the oldest one logged: who still needs that one settles now.
+  while (!deferred_.empty() && deferred_.front()->deferFrame_ + kLoggedFrames <= frame_ + 1) deferred_.front()->Settle();
+  ++frame_;
   scaledClock_ += scaledDelta;
   unscaledClock_ += unscaledDelta;
+  log_[frame_ % kLoggedFrames] = {scaledDelta, unscaledDelta, scaledClock_, unscaledClock_};
   // Animators listed during the frame wait for the next; one unparked by a callback moves the bounds.
   updating_ = true;
   end_ = animators_.size();
   for (cursor_ = 0; cursor_ < end_; ++cursor_) {
     Animator* a = animators_[cursor_].animator;
-    if (!a || a->updateMode == AnimatorUpdateMode::Manual) continue;
+    if (!a || a->updateMode_ == AnimatorUpdateMode::Manual) continue;
     if (!a->isActiveAndEnabled()) {
       a->parked_ = true;
       animators_[cursor_].animator = nullptr;
       ++holes_;
       continue;
     }
-    const bool restful = a->Tick(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDelta : scaledDelta);
+    const bool restful = a->Tick(a->updateMode_ == AnimatorUpdateMode::UnscaledTime ? unscaledDelta : scaledDelta);
     // An event handler may have destroyed or disabled it; a resting one leaves the list until it wakes.
     if (!restful || animators_[cursor_].animator != a || !a->isActiveAndEnabled()) continue;
-    a->FallAsleep(Clock(a->updateMode));
+    a->FallAsleep(Clock(a->updateMode_));
     animators_[cursor_].animator = nullptr;
     ++holes_;
   }

@@ -8,7 +8,9 @@
 //
 // Normalised time runs from 0 at a state's start to 1 at the end of its clip and keeps counting past 1 (loops,
 // or a clip that holds its last pose). Play and CrossFade take effect at once.
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -25,6 +27,7 @@
 namespace engine {
 
 class Transform;
+class AnimatorSystem;
 
 struct AnimatorStateInfo {
   std::string name;
@@ -112,11 +115,27 @@ class Animator : public Component {
   void Rebind();
 
   Subscription AddEventHandler(std::string functionName, std::function<void(const AnimationEvent&)> handler);
-  Subject<AnimatorStateEvent>& stateEntered() { return stateEntered_; }
-  Subject<AnimatorStateEvent>& stateExited() { return stateExited_; }
+  // A follower may come at any time, so a held-back exit (see Defer) is worked out first.
+  Subject<AnimatorStateEvent>& stateEntered() {
+    if (deferred_) Settle();
+    return stateEntered_;
+  }
+  Subject<AnimatorStateEvent>& stateExited() {
+    if (deferred_) Settle();
+    return stateExited_;
+  }
 
-  float speed = 1;
-  AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+  // Multiplies every state's speed; read on each frame the animator is visited.
+  float speed() const { return speed_; }
+  void SetSpeed(float speed) {
+    if (deferred_) Settle();
+    speed_ = speed;
+  }
+  AnimatorUpdateMode updateMode() const { return updateMode_; }
+  void SetUpdateMode(AnimatorUpdateMode mode) {
+    if (deferred_) Settle();
+    updateMode_ = mode;
+  }
   // The clips' curves only change how the object looks, nothing the game reads: in an engine whose frames
   // are never drawn they are not applied, and the animator's time, events and transitions run as before.
   bool curvesOnlyLook = false;
@@ -178,7 +197,11 @@ class Animator : public Component {
   // Borrowed: valid until the controller or an override changes.
   const AnimationClip* ClipOf(int layer, int state) const;
   float StateSpeed(int layer, int state) const;
-  AnimatorStateInfo InfoOf(int layer, const Slot& slot) const;
+  AnimatorStateInfo InfoOf(int layer, const Slot& slot) const {
+    return InfoOf(layer, slot, asleep_ && &slot == &layers_[static_cast<std::size_t>(layer)].current ? SleptSeconds() : 0);
+  }
+  // With `slept` animator seconds owed to the current state (an asleep animator's).
+  AnimatorStateInfo InfoOf(int layer, const Slot& slot, float slept) const;
   // The layer that has the state (`layer` itself, or the first one when -1) and the state's index there.
   // The cache is fresh after it.
   int ResolveLayer(int layer, int stateHash, int* state) const {
@@ -240,6 +263,10 @@ class Animator : public Component {
     float eventBound = std::numeric_limits<float>::infinity();  // firstEvent, when there are events
     float exitBound = std::numeric_limits<float>::infinity();   // the earliest exit time (normalised)
     float exitLength = 1;  // what normalised time divides by
+    // Quiet, without events, leaving by its one transition at `exitBound` at once (no fade, no condition)
+    // for a restful state: the state to leave for (-1 when the state is not like that), and its start.
+    int deferTo = -1;
+    float deferToSeconds = 0;
   };
   // Where a state hash first appears (layer by layer, state by state), for Play and CrossFade on any layer.
   struct StateIndexEntry {
@@ -322,6 +349,7 @@ class Animator : public Component {
   bool DispatchPending(std::size_t layer);
   float SleptSeconds() const;  // animator seconds since it fell asleep; 0 while awake
   void Wake() {
+    if (deferred_) Settle();
     if (asleep_) WakeUp();
   }
   void WakeUp();
@@ -330,6 +358,30 @@ class Animator : public Component {
   // Off the sleeper list of its overrides (while asleep it is on it).
   void LeaveSleepers();
   bool asleep_ = false;
+
+  // Deferred: an asleep animator switched into a state that only counts time up to its exit into a restful
+  // state (a landing clip) is not visited at all. It takes the place in the system's order a waking one would,
+  // and the frames that would have visited it are played back from the system's log of frame steps when
+  // anything asks or changes it, or before the log forgets them: then it is either in the middle of the
+  // clip, back in its place among the visited animators, or past the exit and asleep since the frame of the
+  // exit. Nothing else can see a visit of such a state, so every time and order stays as if it was visited.
+  // Only a single layer, without overrides, with no follower of its state changes and no curves written.
+  bool MayDefer(int layer, int state) const;
+  void Defer(int state, float clipSeconds);
+  // What the frames played so far made of a deferred animator; its cache is fresh.
+  struct Settled {
+    Slot slot;
+    bool exited = false;  // the exit was taken and the animator fell asleep on the same frame
+    double sleepClock = 0;
+  };
+  Settled PlayBack(const AnimatorSystem& system) const;
+  void Settle();
+  bool deferred_ = false;
+  std::uint64_t deferFrame_ = 0;   // the first frame that would have visited it
+  std::uint64_t deferTicket_ = 0;  // its place in the system's queue of deferred animators
+
+  float speed_ = 1;
+  AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
   // Asleep with overrides: it wakes into the place it had among the others (the place it kept while such
   // animators never slept), where any other wakes at the end.
   bool sleepsInPlace_ = false;
@@ -387,6 +439,8 @@ class AnimatorSystem {
   std::size_t Count() const { return animators_.size() - holes_; }
   // Seconds of the deltas passed to Update, scaled and unscaled.
   double Clock(AnimatorUpdateMode mode) const { return mode == AnimatorUpdateMode::UnscaledTime ? unscaledClock_ : scaledClock_; }
+  // Deferred animators (see Animator::Defer), not visited.
+  std::size_t DeferredCount() const { return deferredCount_; }
 
  private:
   friend class Animator;
@@ -406,6 +460,21 @@ class AnimatorSystem {
   };
   std::vector<Entry> animators_;
   std::uint64_t nextOrder_ = 0;
+  // The steps of the last frames, for the deferred animators to play back: frame f at log_[f % size].
+  struct FrameStep {
+    float scaled = 0, unscaled = 0;
+    double scaledClock = 0, unscaledClock = 0;  // after the frame's step
+  };
+  static constexpr std::uint64_t kLoggedFrames = 16;
+  std::array<FrameStep, kLoggedFrames> log_{};
+  std::uint64_t frame_ = 0;  // frames updated
+  // The deferred animators by the frame they were deferred (null: settled since), the first one with the
+  // ticket `deferredFront_`.
+  std::deque<Animator*> deferred_;
+  std::uint64_t deferredFront_ = 0;
+  std::size_t deferredCount_ = 0;
+  void Defer(Animator* a);
+  void ForgetDeferred(Animator* a);
   std::size_t holes_ = 0;
   // While Update runs: the entry it is at and the end of the entries it visits this frame.
   bool updating_ = false;

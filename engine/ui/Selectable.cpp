@@ -33,6 +33,10 @@ void Selectable::OnPointerUp(PointerEventData&) {
   pressed_ = false;
   RefreshLook();
 }
+void Selectable::OnPointerExit(PointerEventData&) {
+  pressed_ = false;
+  RefreshLook();
+}
 
 void Button::OnPointerClick(PointerEventData&) { Press(); }
 

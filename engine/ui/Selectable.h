@@ -18,7 +18,7 @@ namespace engine {
 class RectTransform;
 class ToggleGroup;
 
-class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
+class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerExitHandler {
  public:
   bool interactable() const { return interactable_; }
   void SetInteractable(bool v) { interactable_ = v; RefreshLook(); }
@@ -33,6 +33,8 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
 
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;
+  // A finger that slides off the control lets it go: the pressed look ends before the release.
+  void OnPointerExit(PointerEventData& e) override;
   // A press beginning on the control while it is interactable (spinners step on the press, not the click).
   Subject<Unit>& onPointerDown() { return onPointerDown_; }
 

@@ -21,7 +21,7 @@ bool OpenInAppBrowser(const std::string& url, const std::string& caller) {
     return false;
   }
   try {
-    browser->Open("_iWebBrowser", url, nullptr);
+    browser->Open("_iWebBrowser", url);
     return true;
   } catch (const std::exception& e) {
     engine::Log::Error("{}: {}", caller, e.what());

@@ -159,12 +159,12 @@ class ISoundPlayer {
 class IWebBrowser {
  public:
   virtual ~IWebBrowser() = default;
-  // Opens `url` without waiting for the browser; `callback` is kept for the browser's closing report.
-  // Throws when the page cannot be opened.
-  virtual void Open(const std::string& name, const std::string& url, std::function<void()> callback) = 0;
+  // Opens `url` under the browser name `name` without waiting for the browser. Throws when the page
+  // cannot be opened.
+  virtual void Open(const std::string& name, const std::string& url) = 0;
 };
 
-// Opens `url` through the bridge under the callers' browser name "_iWebBrowser", with no closing callback;
+// Opens `url` through the bridge under the callers' browser name "_iWebBrowser";
 // false (logged for `caller`) when there is no bridge or the page does not open.
 bool OpenInAppBrowser(const std::string& url, const std::string& caller);
 

@@ -74,58 +74,6 @@ void MainCameraResolutionScaler::OnDestroy() {
     renderer->ReleaseRenderTarget(GetComponent<engine::Camera>());
 }
 
-// --- AutoCameraPosition ---
-
-AutoCameraPosition::Placement AutoCameraPosition::PlacementFor(float a, engine::Vector3 orgPos,
-                                                               engine::Vector3 orgRot) const {
-  auto lerp = [](engine::Vector3 from, engine::Vector3 to, float t) { return from + (to - from) * t; };
-  if (a < wideAspect) return {m_widePos, m_wideRot};
-  if (a > narrowAspect) return {m_narrowPos, m_narrowRot};
-  if (a < orgAspect) {
-    const float t = (a - wideAspect) / (orgAspect - wideAspect);
-    return {lerp(m_widePos, orgPos, t), lerp(m_wideRot, orgRot, t)};
-  }
-  const float t = (a - orgAspect) / (narrowAspect - orgAspect);
-  return {lerp(orgPos, m_narrowPos, t), lerp(orgRot, m_narrowRot, t)};
-}
-
-void AutoCameraPosition::Start() {
-  m_orgPos = transform()->localPosition();
-  m_orgRot = transform()->localEulerAngles();
-  const float a = static_cast<float>(engine::Screen::height()) / static_cast<float>(engine::Screen::width());
-  const auto p = PlacementFor(a, m_orgPos, m_orgRot);
-  transform()->SetLocalPosition(p.position);
-  transform()->SetLocalEulerAngles(p.eulerAngles);
-}
-
-// --- AutoCameraFOV ---
-
-float AutoCameraFOV::FieldOfViewFor(float a, float startFieldOfView) {
-  if (!(a > thresholdAspect) || !std::isfinite(a)) return startFieldOfView;
-  const double v0 = std::clamp(static_cast<double>(startFieldOfView), 0.0, 179.0);
-  const double halfRad = v0 * 0.5 * engine::Mathf::Deg2Rad;
-  const double widened = 2.0 * std::atan(std::tan(halfRad) * (a / thresholdAspect)) * engine::Mathf::Rad2Deg;
-  return static_cast<float>(std::clamp(widened, v0, 179.0));
-}
-
-void AutoCameraFOV::Start() {
-  if (auto* camera = GetComponent<engine::Camera>()) m_startFieldOfView = camera->fieldOfView;
-  Apply();
-}
-
-void AutoCameraFOV::Update() {
-  if (engine::Screen::width() != m_lastWidth || engine::Screen::height() != m_lastHeight) Apply();
-}
-
-void AutoCameraFOV::Apply() {
-  m_lastWidth = engine::Screen::width();
-  m_lastHeight = engine::Screen::height();
-  auto* camera = GetComponent<engine::Camera>();
-  if (!camera || m_lastWidth <= 0) return;
-  camera->fieldOfView =
-      FieldOfViewFor(static_cast<float>(m_lastHeight) / static_cast<float>(m_lastWidth), m_startFieldOfView);
-}
-
 // --- AutoCameraOrthographicSize ---
 
 float AutoCameraOrthographicSize::SizeFor(float designSize, int width, int height) {

@@ -4,8 +4,6 @@
 //   GetCameraFromLayer          the camera that draws a layer (the position follower uses it)
 //   MainCameraResolutionScaler  on screens above 1280 x 720 pixels, renders the main camera at a reduced
 //                               size and publishes the factor, so canvases can correct their reference size
-//   AutoCameraPosition          places a camera between a wide, the design and a narrow placement
-//   AutoCameraFOV               widens a perspective camera's vertical view on taller screens
 //   AutoCameraOrthographicSize  keeps the design width visible on screens taller than 16:9
 #include <memory>
 #include <optional>
@@ -18,7 +16,6 @@
 
 namespace engine {
 class Camera;
-class Transform;
 }  // namespace engine
 
 namespace foundation {
@@ -60,45 +57,6 @@ class MainCameraResolutionScaler : public engine::Component {
   bool m_hasTarget = false;
   std::shared_ptr<engine::Subject<engine::Unit>> m_initializedSubject =
       std::make_shared<engine::Subject<engine::Unit>>();
-};
-
-class AutoCameraPosition : public engine::Component {
- public:
-  static constexpr float wideAspect = 0.42857143f;
-  static constexpr float orgAspect = 0.5625f;
-  static constexpr float narrowAspect = 0.75f;
-  static constexpr float rangeAspect = 0.32142857f;
-
-  engine::Vector3 m_widePos, m_wideRot, m_narrowPos, m_narrowRot;
-
-  struct Placement {
-    engine::Vector3 position, eulerAngles;
-  };
-  // The placement for screen aspect a (height / width) from the design placement.
-  Placement PlacementFor(float a, engine::Vector3 orgPos, engine::Vector3 orgRot) const;
-
- protected:
-  void Start() override;
-
- private:
-  engine::Vector3 m_orgPos, m_orgRot;
-};
-
-class AutoCameraFOV : public engine::Component {
- public:
-  static constexpr float thresholdAspect = 0.5625f;
-  // Above the design aspect the horizontal view is kept: tan(v / 2) = tan(v0 / 2) * a / 0.5625. The result
-  // lies between the starting view and 179 degrees for every aspect and every starting view.
-  static float FieldOfViewFor(float a, float startFieldOfView);
-
- protected:
-  void Start() override;
-  void Update() override;
-
- private:
-  void Apply();
-  float m_startFieldOfView = 60;
-  int m_lastWidth = -1, m_lastHeight = -1;
 };
 
 class AutoCameraOrthographicSize : public engine::Component {

@@ -29,17 +29,4 @@ void IsoObject::Apply() {
   if (transform()->localPosition() != local) transform()->SetLocalPosition(local);
 }
 
-void IsoElementEnabler::SetIsoElementsEnabled(bool enabled) {
-  for (IsoObject* iso : gameObject()->GetComponentsInChildren<IsoObject>(false)) iso->SetEnabled(enabled);
-}
-
-void IsoPosition::Start() {
-  m_isoObject = gameObject()->GetComponent<IsoObject>();
-  if (m_isoObject) position = m_isoObject->position();
-}
-
-void IsoPosition::Update() {
-  if (m_isoObject && !m_isoObject->IsDestroyed()) m_isoObject->SetPosition(position);
-}
-
 }  // namespace foundation

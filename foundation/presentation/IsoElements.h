@@ -1,10 +1,8 @@
 #pragma once
 // Objects of the isometric field: an IsoObject keeps a position in isometric cells (x along one diagonal,
 // y along the other, z the height) and places its scene node from it every frame (the enabled ones are
-// listed for the view that orders their drawing, `All`); IsoElementEnabler
-// switches every IsoObject of a subtree on and off from an animation or interface event (a disabled one
-// keeps its position but leaves the node where other code puts it); IsoPosition
-// holds an isometric position in a plain field that animation or other code may write, and hands it on.
+// listed for the view that orders their drawing, `All`). A disabled one keeps its position but leaves the
+// node where other code puts it.
 #include <vector>
 
 #include "engine/Component.h"
@@ -38,26 +36,6 @@ class IsoObject : public engine::Component {
  private:
   void Apply();
   engine::Vector3 m_position;
-};
-
-class IsoElementEnabler : public engine::Component {
- public:
-  void EnableIsoElements() { SetIsoElementsEnabled(true); }
-  void DisableIsoElements() { SetIsoElementsEnabled(false); }
-  // Every IsoObject on this object and its active descendants.
-  void SetIsoElementsEnabled(bool enabled);
-};
-
-class IsoPosition : public engine::Component {
- public:
-  engine::Vector3 position;
-
- protected:
-  void Start() override;
-  void Update() override;
-
- private:
-  IsoObject* m_isoObject = nullptr;
 };
 
 }  // namespace foundation

@@ -37,14 +37,6 @@ void LoopDirectorBehaviour::OnPause(const engine::ClipFrame& frame) {
     frame.director->SetTime(frame.director->time() - frame.clip->duration);
 }
 
-void PauseDirectorBehaviour::ProcessFrame(const engine::ClipFrame& frame) {
-  const int taken = m_count++;
-  if (taken >= 1) {
-    if (frame.director) frame.director->Pause();
-    m_count = 0;
-  }
-}
-
 void BindTaggedObjectToTimeline::OnEnable() {
   engine::GameObject* tagged = nullptr;
   for (auto* go : engine::Engine::Current().AllObjects())

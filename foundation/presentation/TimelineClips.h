@@ -4,7 +4,6 @@
 //                       fully in (weight 1); cross-fades leave the layer alone and it stays after the clip
 //   loop clip           sends the director back by the clip's length when the clip ends, so the stretch
 //                       under it repeats (a stop before 90 % of the clip does not loop)
-//   pause clip          pauses the director on the second processed frame of the clip
 //   BindTaggedObjectToTimeline  binds the object carrying a tag to a named track when enabled
 #include <memory>
 #include <string>
@@ -34,12 +33,6 @@ engine::TimelineClip& AddClip(engine::TimelineTrack& track, double start, double
 class LoopDirectorBehaviour : public engine::ClipBehaviour {
  public:
   void OnPause(const engine::ClipFrame& frame) override;
-};
-
-class PauseDirectorBehaviour : public engine::ClipBehaviour {
- public:
-  void ProcessFrame(const engine::ClipFrame& frame) override;
-  int m_count = 0;
 };
 
 class BindTaggedObjectToTimeline : public engine::Component {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "puzzle/board/BoardManager.h"
@@ -188,9 +190,16 @@ std::vector<Slot*>& SupplyStack() {
   return stack;
 }
 
+// Counts the notes of NoteSupplyChange.
+unsigned& SupplyChanges() {
+  static thread_local unsigned count = 0;
+  return count;
+}
+
 // The last full walk. With the same slots and fall edges, the same generators, the same blocking pieces
 // and the same walls a walk marks the board alike, so a board found still carrying
-// those marks is left as it is (every settling asks for a walk, and most change nothing it reads).
+// those marks is left as it is (every settling asks for a walk, and most change nothing it reads). The
+// generators and blocking pieces are as walked while no supply change has been noted since.
 struct SupplyMemo {
   struct Entry {
     Slot* slot;
@@ -209,6 +218,7 @@ struct SupplyMemo {
   };
   const BoardManager* board = nullptr;  // none kept
   unsigned layout = 0;
+  unsigned changes = 0;
   std::vector<Entry> entries;
   std::vector<Wall> walls;
 };
@@ -240,22 +250,54 @@ bool WallsStandAsWalked(const BoardManager& board, const std::vector<SupplyMemo:
   return now == walked;
 }
 
-bool MarksStandAsWalked(const BoardManager& board) {
+// Debug builds read the inputs again on each walk kept without a noted change, and stop the program when
+// one differs, so a write that forgets its note shows in the tests.
+#ifdef NDEBUG
+constexpr bool kCheckKeptInputs = false;
+#else
+constexpr bool kCheckKeptInputs = true;
+#endif
+
+bool InputsStandAsWalked(const BoardManager& board) {
   const SupplyMemo& memo = Memo();
+  for (std::size_t i = 0; i < memo.entries.size(); ++i)
+    if (memo.entries[i].input != SupplyInput(board.SlotList[i])) return false;
+  return true;
+}
+
+bool MarksStandAsWalked(const BoardManager& board) {
+  SupplyMemo& memo = Memo();
   if (memo.board != &board || memo.layout != LayoutStamp() || memo.entries.size() != board.SlotList.size() ||
       !WallsStandAsWalked(board, memo.walls))
     return false;
+  // The marks are written by partial walks too (and by hand in tests).
   for (std::size_t i = 0; i < memo.entries.size(); ++i) {
     const SupplyMemo::Entry& e = memo.entries[i];
     const Slot* s = board.SlotList[i];
-    if (e.slot != s || e.onPath != s->IsOnSupplyPath || e.priority != s->SupplySourcePriority || e.input != SupplyInput(s))
-      return false;
+    if (e.slot != s || e.onPath != s->IsOnSupplyPath || e.priority != s->SupplySourcePriority) return false;
   }
+  if (memo.changes == SupplyChanges()) {
+    if (kCheckKeptInputs && !InputsStandAsWalked(board)) {
+      std::fprintf(stderr, "FallPathManager: the kept supply walk is stale: a write noted no supply change\n");
+      std::abort();
+    }
+    return true;
+  }
+  // A noted change often leaves the inputs as they were (a blocking piece moved and back, a cover on a piece
+  // that stops the supply anyway).
+  if (!InputsStandAsWalked(board)) return false;
+  memo.changes = SupplyChanges();
   return true;
 }
 }  // namespace
 
 void FallPathManager::ForgetSupplyWalk() { ++LayoutStamp(); }
+
+void FallPathManager::NoteSupplyChange() { ++SupplyChanges(); }
+
+bool FallPathManager::BearsOnSupply(const Piece* p) {
+  return p && (p->Generator() || p->TopFrontLayer() || !p->Fallable());
+}
 
 void FallPathManager::UpdateAllSupplyArea() {
   auto* board = BoardManager::Instance();
@@ -284,6 +326,7 @@ void FallPathManager::UpdateAllSupplyArea() {
   }
   memo.board = board;
   memo.layout = LayoutStamp();
+  memo.changes = SupplyChanges();
 }
 
 void FallPathManager::UpdateSupplyArea(Slot* start) {

@@ -14,6 +14,7 @@
 namespace puzzle::board {
 
 class BoardManager;
+class Piece;
 class Slot;
 class IInterceptor;
 
@@ -32,6 +33,13 @@ class FallPathManager : public foundation::SingletonBehaviour<FallPathManager> {
   static void UpdateAllSupplyArea();
   // Tells the supply walk that slots or their fall edges changed (a kept walk no longer holds).
   static void ForgetSupplyWalk();
+  // Tells the kept supply walk that what it read of a slot may differ: a piece that bears on the supply came
+  // to a slot or left one, a piece's covers changed, or a slot got a generator. Cheaper than reading every
+  // slot again on each settling, which mostly changes nothing the walk reads.
+  static void NoteSupplyChange();
+  // Whether a piece on a slot can make the walk read the slot differently from an empty one: it generates,
+  // is covered or does not fall.
+  static bool BearsOnSupply(const Piece* piece);
   // Spreads supply onwards from one slot; a slot is walked again only when its priority rises, so a closed
   // loop of fall edges ends.
   static void UpdateSupplyArea(Slot* slot);

@@ -239,6 +239,9 @@ template <class At>
 void SquareInto(const At& at, unsigned sides, Vector2Int b, MatchFind& found) {
   std::uint64_t keys[4];
   ListExtension::RandomPermutationKeys(4, keys);
+  // Each square holds a vertical and a horizontal side of `b`: most bases have no such pair.
+  constexpr unsigned kVertical = SideBit({0, 1}) | SideBit({0, -1}), kHorizontal = SideBit({1, 0}) | SideBit({-1, 0});
+  if (!(sides & kVertical) || !(sides & kHorizontal)) return;
   const bool holds[4] = {SquarePasses<0>(at, sides), SquarePasses<1>(at, sides), SquarePasses<2>(at, sides),
                          SquarePasses<3>(at, sides)};
   const bool any = holds[0] || holds[1] || holds[2] || holds[3];

@@ -154,22 +154,14 @@ class MatchManager : public foundation::SingletonBehaviour<MatchManager> {
   Slot* SnapshotSlot(int cell) const { return m_snapshot.slots[static_cast<std::size_t>(cell)]; }
   int SnapshotStep(Vector2Int offset) const { return offset.y * m_snapshot.stride + offset.x; }
   std::size_t SnapshotCells() const { return m_snapshot.keys.size(); }
-  // A reach trial read off the held snapshot alone, in two steps with the same results and draws as
-  // HasMatchingSide and FindMatch: the piece read as `base` (matchable, not ending a swap) exchanged from cell
-  // `from` to its neighbour cell `to` at `position`. The snapshot is as before when each returns.
-  // The first step: whether a side of `to` holds the colour once exchanged. Without one the trial finds
-  // nothing and draws nothing, so the caller may leave its other questions unasked.
-  bool TrialHasSide(const MatchBase& base, int from, int to) {
-    // Most trials have no matching side: that is read with only `from` set as the exchange leaves it (`to` is
-    // no side of its own).
-    int* k = m_snapshot.keys.data();
-    const int held = k[from];
-    k[from] = k[to];
-    const bool side = SideHolds(k + to, static_cast<int>(base.color), m_snapshot.stride);
-    k[from] = held;
-    return side;
-  }
-  // The second step, for a trial TrialHasSide has accepted.
+  // The held snapshot's keys and slot table, for a scan that walks them itself.
+  const int* SnapshotKeys() const { return m_snapshot.keys.data(); }
+  Slot* const* SnapshotSlots() const { return m_snapshot.slots.data(); }
+  // A reach trial read off the held snapshot alone, with the same results and draws as HasMatchingSide and
+  // FindMatch: the piece read as `base` (matchable, not ending a swap) exchanged from cell `from` to its
+  // neighbour cell `to` at `position`. The caller has seen that a side of `to` holds the colour once
+  // exchanged (without one the trial finds nothing and draws nothing). The snapshot is as before when it
+  // returns.
   bool SearchTrialMatch(const MatchBase& base, int from, int to, Vector2Int position, MatchFind& found) {
     return SearchTrial(static_cast<int>(base.color), from, to, position, found);
   }

@@ -145,6 +145,7 @@ void Piece::Clear() {
   // Most pieces leave the board uncovered.
   if (m_frontLayers.empty() && m_frontLayerDisposers.empty()) return;
   BoardChanges::Note();
+  FallPathManager::NoteSupplyChange();
   for (auto& [layer, bundle] : m_frontLayerDisposers) bundle->Clear();
   m_frontLayerDisposers.clear();
   auto layers = std::move(m_frontLayers);
@@ -155,6 +156,7 @@ void Piece::Clear() {
 
 void Piece::OnDestroy() {
   BoardChanges::Note();
+  if (!m_frontLayers.empty()) FallPathManager::NoteSupplyChange();
   m_frontLayerDisposers.clear();
   m_frontLayers.clear();
 }
@@ -162,6 +164,7 @@ void Piece::OnDestroy() {
 void Piece::SetFrontLayer(FrontLayer* layer) {
   if (!layer) return;
   BoardChanges::Note();
+  FallPathManager::NoteSupplyChange();
   ListExtension::AddToNotDuplicate(m_frontLayers, layer);
   layer->transform()->SetParent(transform(), false);
   layer->transform()->SetPosition(transform()->position());
@@ -183,6 +186,7 @@ void Piece::SetFrontLayer(FrontLayer* layer) {
 
 void Piece::OnFrontLayerRemoved(FrontLayer* layer) {
   BoardChanges::Note();
+  FallPathManager::NoteSupplyChange();
   std::erase(m_frontLayers, layer);
   if (auto* board = BoardManager::Instance()) board->RemoveBoardElement(layer, false);
   ReportTopFrontLayerRemoved();
@@ -192,6 +196,7 @@ void Piece::OnFrontLayerRemoved(FrontLayer* layer) {
 
 void Piece::ForgetFrontLayer(FrontLayer* layer) {
   BoardChanges::Note();
+  FallPathManager::NoteSupplyChange();
   std::erase(m_frontLayers, layer);
   if (auto it = m_frontLayerDisposers.find(layer); it != m_frontLayerDisposers.end()) it->second->Clear();
 }

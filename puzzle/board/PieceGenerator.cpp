@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "puzzle/board/BoardServices.h"
+#include "puzzle/board/FallPathManager.h"
 #include "puzzle/board/ListHelpers.h"
 #include "puzzle/board/PieceColorRateManager.h"
 
@@ -47,6 +48,7 @@ void PieceGeneratorPiece::Initialize() {
   m_bonusWatch = Services::LevelFlow().OnBonusTimeActivateObservable().Subscribe([this](const Unit&) {
     m_isGeneratable = false;
     m_list.clear();
+    FallPathManager::NoteSupplyChange();  // an emptied generator starts no supply
     m_pauseEndTime = -1;  // stopped for good: a running pause must not make it ready again
   });
 }
@@ -54,6 +56,7 @@ void PieceGeneratorPiece::Initialize() {
 void PieceGeneratorPiece::InitializePieceList(std::vector<PieceInfoData>& given, const LevelData* level) {
   m_index = 0;
   m_list.clear();
+  FallPathManager::NoteSupplyChange();  // whether the list is empty decides whether it starts the supply
   std::vector<PieceInfoData> randoms;
   for (auto& e : given)
     if (e.m_pieceColor == ColorLabel::Random && e.m_pieceType == PieceType::NormalPiece) randoms.push_back(e);

@@ -34,13 +34,16 @@ Reach& Fresh(Reach& r) {
 bool ReachManager::DetectReach(Slot* slot, Reach& out) {
   auto* board = BoardManager::Instance();
   auto* matches = MatchManager::Instance();
-  return board && matches && Detect(slot, *board, *matches, false, INT_MIN, out);
+  if (!board || !matches) return false;
+  SyncSwapBits(*matches);
+  return Detect(slot, *board, *matches, false, INT_MIN, out);
 }
 
 bool ReachManager::DetectBestReach(const std::vector<Slot*>& wave, Reach& out) {
   auto* board = BoardManager::Instance();
   auto* matches = MatchManager::Instance();
   if (!board || !matches) return false;
+  SyncSwapBits(*matches);
   bool any = false;
   int floor = INT_MIN;
   for (Slot* s : wave)
@@ -56,7 +59,6 @@ bool ReachManager::Detect(Slot* slot, BoardManager& board, MatchManager& matches
   Piece* piece = slot ? slot->GetPiece() : nullptr;
   if (!piece) return false;
   const bool held = matches.IsSnapshotHeld();
-  if (held) SyncSwapBits(matches);
   // The slot's own snapshot cell, when it is the slot found there.
   int cell = held ? matches.SnapshotCell(slot->Position) : -1;
   if (cell >= 0 && matches.SnapshotSlot(cell) != slot) cell = -1;
@@ -114,40 +116,51 @@ bool ReachManager::Detect(Slot* slot, BoardManager& board, MatchManager& matches
   MatchFind bestFound;
   Slot* bestTarget = nullptr;
   Direction::Type bestDirection{};
-  for (int k = 0; k < 4; ++k) {
-    const Direction::Type d = kOrder[k];
-    Slot* n;
-    bool hit;
-    if (from >= 0) {
-      // The base answers for the snapshot: the neighbour is the slot of the cell one step away (every slot
-      // lies inside the snapshot's box, so a cell on its border holds none).
-      const int to = from + matches.SnapshotStep(kSteps[k]);
-      n = matches.SnapshotSlot(to);
-      // A trial without a matching side finds nothing and draws nothing, whatever the neighbour and a
-      // partition say: the side is read first (the other questions only read too).
-      if (!n || !matches.TrialHasSide(base, from, to) || !(SwapBits(n, to) & kSwapTarget) ||
-          board.IsBanPieceMoveByPartition(slot->Position, d))
-        continue;
-      hit = matches.SearchTrialMatch(base, from, to, n->Position, found);
-    } else {
-      n = board.GetSlot(slot->Position + kSteps[k]);
-      if (!n || !n->IsCanBeSwapTarget() || board.IsBanPieceMoveByPartition(slot->Position, d)) continue;
-      slot->TrialExchangePiece(n);
-      matches.SwapSnapshotCells(slot->Position, n->Position);
-      // Every line and square through a cell holds one of its side neighbours: without a matching side
-      // neighbour there is nothing to search.
-      hit = matches.HasMatchingSide(base, n->Position) && matches.FindMatch(base, n->Position, nullptr, found);
-      slot->TrialExchangePiece(n);
-      matches.SwapSnapshotCells(slot->Position, n->Position);
-    }
-    if (!hit) continue;
+  auto consider = [&](Slot* n, Direction::Type d) {
     const int priority = found.Priority();
-    if (priority <= best) continue;
+    if (priority <= best) return;
     best = priority;
     answered = true;
     bestFound = found;
     bestTarget = n;
     bestDirection = d;
+  };
+  if (from >= 0) {
+    // The base answers for the snapshot: the neighbour is the slot of the cell one step away (every slot lies
+    // inside the snapshot's box, so a cell on its border holds none). The table is read through locals: the
+    // answers written between trials could otherwise alias it.
+    const int* keys = matches.SnapshotKeys();
+    Slot* const* slots = matches.SnapshotSlots();
+    const int color = static_cast<int>(base.color);
+    int steps[4];
+    for (int k = 0; k < 4; ++k) steps[k] = matches.SnapshotStep(kSteps[k]);
+    for (int k = 0; k < 4; ++k) {
+      const int step = steps[k], across = steps[(k + 1) & 3];
+      const int to = from + step;
+      // A trial without a matching side finds nothing and draws nothing, whatever the neighbour and a
+      // partition say, so the side is read first (the other questions only read too). Once exchanged, the
+      // side `from` holds the neighbour's colour; the other three are as they stand.
+      if (keys[to] != color && keys[to + step] != color && keys[to + across] != color && keys[to - across] != color)
+        continue;
+      Slot* n = slots[to];
+      if (!n || !(SwapBits(n, to) & kSwapTarget) || board.IsBanPieceMoveByPartition(slot->Position, kOrder[k]))
+        continue;
+      if (matches.SearchTrialMatch(base, from, to, n->Position, found)) consider(n, kOrder[k]);
+    }
+  } else {
+    for (int k = 0; k < 4; ++k) {
+      const Direction::Type d = kOrder[k];
+      Slot* n = board.GetSlot(slot->Position + kSteps[k]);
+      if (!n || !n->IsCanBeSwapTarget() || board.IsBanPieceMoveByPartition(slot->Position, d)) continue;
+      slot->TrialExchangePiece(n);
+      matches.SwapSnapshotCells(slot->Position, n->Position);
+      // Every line and square through a cell holds one of its side neighbours: without a matching side
+      // neighbour there is nothing to search.
+      const bool hit = matches.HasMatchingSide(base, n->Position) && matches.FindMatch(base, n->Position, nullptr, found);
+      slot->TrialExchangePiece(n);
+      matches.SwapSnapshotCells(slot->Position, n->Position);
+      if (hit) consider(n, d);
+    }
   }
   // A reach that would not beat the caller's best is not made.
   if (!answered || best <= floor) return false;
@@ -166,6 +179,8 @@ bool ReachManager::Detect(Slot* slot, BoardManager& board, MatchManager& matches
 }
 
 void ReachManager::SyncSwapBits(const MatchManager& matches) {
+  if (!matches.IsSnapshotHeld()) return;
+  m_play = &Services::Play();
   if (m_swapBitsSnapshot == matches.SnapshotGeneration() && m_swapBits.size() == matches.SnapshotCells()) return;
   m_swapBits.assign(matches.SnapshotCells(), 0);
   m_swapBitsSnapshot = matches.SnapshotGeneration();
@@ -173,7 +188,7 @@ void ReachManager::SyncSwapBits(const MatchManager& matches) {
 
 unsigned char ReachManager::AskSwapBits(Slot* slot, int index) {
   const std::size_t i = static_cast<std::size_t>(index);
-  const Slot::SwapAbility a = slot->SwapAbilities();
+  const Slot::SwapAbility a = slot->SwapAbilities(*m_play);
   m_swapBits[i] = static_cast<unsigned char>(kAsked | (a.swappable ? kSwappable : 0) | (a.target ? kSwapTarget : 0));
   return m_swapBits[i];
 }
@@ -184,6 +199,7 @@ bool ReachManager::IsExistReach() {
   auto* matches = MatchManager::Instance();
   if (!matches) return false;
   ColorSnapshotScope snapshot(matches);
+  SyncSwapBits(*matches);
   for (Slot* s : board->CurrentWaveSlots())
     if (Detect(s, *board, *matches, true, INT_MIN, m_scratch)) return true;
   return false;

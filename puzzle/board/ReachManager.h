@@ -55,10 +55,12 @@ class ReachManager : public foundation::SingletonBehaviour<ReachManager> {
 
  private:
   // DetectReach's search with the managers at hand. `inWave`: the slot is from the current wave's list, so its
-  // wave is not asked. True, with `out` written, only for a reach whose priority beats `floor`.
+  // wave is not asked. True, with `out` written, only for a reach whose priority beats `floor`. The scan
+  // calls SyncSwapBits once before its first slot.
   bool Detect(Slot* slot, BoardManager& board, MatchManager& matches, bool inWave, int floor, Reach& out);
   // A slot's swap abilities (Slot::SwapAbilities), asked once per colour snapshot cell while a snapshot is held
-  // (a scan's board does not change meanwhile); SyncSwapBits first forgets the answers of an earlier snapshot.
+  // (a scan's board does not change meanwhile); SyncSwapBits forgets the answers of an earlier snapshot and
+  // takes the play service they are asked through.
   static constexpr unsigned char kAsked = 1, kSwappable = 2, kSwapTarget = 4;
   void SyncSwapBits(const MatchManager& matches);
   // `slot`: the one found at the cell.
@@ -67,6 +69,7 @@ class ReachManager : public foundation::SingletonBehaviour<ReachManager> {
     return bits != 0 ? bits : AskSwapBits(slot, snapshotIndex);
   }
   unsigned char AskSwapBits(Slot* slot, int snapshotIndex);
+  const IBoardPlay* m_play = nullptr;  // the play service, looked up by SyncSwapBits for the scan
   std::vector<Vector2Int> m_prereachSearchArea;
   Reach m_scratch;
   // Per snapshot cell (sized by SyncSwapBits): 0 not asked yet, else kAsked and the answers.

@@ -78,7 +78,10 @@ void Slot::OnPieceStartMoveToTargetIcon() {
 }
 
 PieceGeneratorHolder& Slot::EnsurePieceGenerator() {
-  if (!m_pieceGenerator) m_pieceGenerator = std::make_unique<PieceGeneratorHolder>();
+  if (!m_pieceGenerator) {
+    m_pieceGenerator = std::make_unique<PieceGeneratorHolder>();
+    FallPathManager::NoteSupplyChange();
+  }
   return *m_pieceGenerator;
 }
 
@@ -151,6 +154,7 @@ void Slot::SetPiece(Piece* piece, bool isWorldPositionStay) {
   // A slot holds one piece: an occupant still subscribed is let go first, so no stale handler survives.
   if (m_piece && m_piece != piece) ReleasePiece();
   BoardChanges::Note();
+  if (FallPathManager::BearsOnSupply(piece)) FallPathManager::NoteSupplyChange();
   m_piece = piece;
   if (!piece) return;
   piece->transform()->SetParent(transform(), isWorldPositionStay);
@@ -182,6 +186,8 @@ void Slot::ExchangePiece(Slot* other, bool isWorldPositionStay) {
     return;
   }
   BoardChanges::Note();
+  if (FallPathManager::BearsOnSupply(m_piece) || FallPathManager::BearsOnSupply(other->m_piece))
+    FallPathManager::NoteSupplyChange();
   std::swap(m_piece, other->m_piece);
   std::swap(m_linkedPiece, other->m_linkedPiece);
   std::swap(m_followers, other->m_followers);
@@ -199,6 +205,7 @@ void Slot::UnlinkPiece() {
 void Slot::ReleasePiece() {
   if (!m_piece) return;
   BoardChanges::Note();
+  if (FallPathManager::BearsOnSupply(m_piece)) FallPathManager::NoteSupplyChange();
   m_piece = nullptr;
   UnlinkPiece();
 }
@@ -358,12 +365,13 @@ bool Slot::IsSwappable() const {
   return board && board->IsSlotInCurrentWave(this);
 }
 bool Slot::IsCanBeSwapTarget() const { return SwapAbilities().target; }
-Slot::SwapAbility Slot::SwapAbilities() const {
+Slot::SwapAbility Slot::SwapAbilities() const { return SwapAbilities(Services::Play()); }
+Slot::SwapAbility Slot::SwapAbilities(const IBoardPlay& play) const {
   // A held piece that may not swap answers no to both without the match question.
   const bool may = MayChangeTo(m_piece, PieceStateType::Swapping);
   if (!may && (m_piece || m_emptyWait)) return {};
   // Here the piece may swap, or there is none and no empty wait.
-  const bool inMatch = Services::Play().IsInMatch(Position);
+  const bool inMatch = play.IsInMatch(Position);
   return {may && !inMatch, !m_emptyWait && !inMatch};
 }
 bool Slot::IsDetonatableBombBySwap() const {

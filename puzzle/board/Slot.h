@@ -24,6 +24,7 @@
 namespace puzzle::board {
 
 class CollectorSlotEffect;
+class IBoardPlay;
 class Piece;
 class PieceGeneratorHolder;
 class SlotShine;
@@ -97,6 +98,8 @@ class Slot final : public BoardElement, public UnstableElementBase, public INeed
     bool target = false;
   };
   SwapAbility SwapAbilities() const;
+  // The same with the board's play service at hand (a scan asks it of every cell).
+  SwapAbility SwapAbilities(const IBoardPlay& play) const;
   bool IsDetonatableBombBySwap() const;
   // Asked for every fall destination on every refill: the held piece and the wait decide most answers here.
   bool IsCanBeSupplied() const { return IsFreeToSupply() && !IsSwapping(); }

@@ -11,13 +11,7 @@
 
 namespace services {
 
-std::function<void()>& iWebBrowser::Callback() {
-  static std::function<void()> m_callback;
-  return m_callback;
-}
-
-void iWebBrowser::Open(const std::string& name, const std::string& url, std::function<void()> callback) {
-  Callback() = std::move(callback);
+void iWebBrowser::Open(const std::string& name, const std::string& url) {
   if (!engine::Engine::HasCurrent()) throw std::runtime_error("iWebBrowser: there is no browser to open a page");
   // The address may carry the player's token: it is named in no message.
   if (!engine::SocialLogin().Open(url, name)) throw std::runtime_error("iWebBrowser: the browser refused the page");
@@ -26,20 +20,13 @@ void iWebBrowser::Open(const std::string& name, const std::string& url, std::fun
 namespace {
 class WebBrowserBridge : public foundation::IWebBrowser {
  public:
-  void Open(const std::string& name, const std::string& url, std::function<void()> callback) override {
-    iWebBrowser::Open(name, url, std::move(callback));
-  }
+  void Open(const std::string& name, const std::string& url) override { iWebBrowser::Open(name, url); }
 };
 }  // namespace
 
 void InstallWebBrowserBridge() {
   auto& e = engine::Engine::Current();
   if (!e.GetService<foundation::IWebBrowser>()) e.SetService<foundation::IWebBrowser>(std::make_shared<WebBrowserBridge>());
-}
-
-void iWebBrowserListener::OnWebBrowserClosed() {
-  if (auto& callback = iWebBrowser::Callback()) callback();
-  engine::Destroy(gameObject());
 }
 
 void WVDebug::Log(const std::string& msg) { engine::Log::Info("{}", msg); }

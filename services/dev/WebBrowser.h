@@ -1,9 +1,9 @@
 #pragma once
 // Opening an address in the device's in-app browser tab instead of the game's own web view (the title's
 // provider login, the settings' account link, which reach it through foundation::IWebBrowser): here the
-// engine's stand-in for that tab (engine::ISocialLogin). The listener is the scene-side receiver of the browser's closing report. WVDebug logs
-// for the web-view bridge. UserReportingEnabler lets a developer file a report through a reporting form
-// (locally, one that writes the recent log to a file).
+// engine's stand-in for that tab (engine::ISocialLogin). Nobody waits for the tab to close: the callers go
+// on shortly after opening it. WVDebug logs for the web-view bridge. UserReportingEnabler lets a developer
+// file a report through a reporting form (locally, one that writes the recent log to a file).
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,21 +23,13 @@ namespace services {
 
 class iWebBrowser {
  public:
-  // Opens `url` without waiting for the browser; `callback` (replacing any earlier one) is what the closing
-  // report calls. A failure (no web view, an address it refuses) passes to the caller.
-  static void Open(const std::string& name, const std::string& url, std::function<void()> callback = nullptr);
-  // Called by the closing report; not cleared after use.
-  static std::function<void()>& Callback();
+  // Opens `url` without waiting for the browser. A failure (no web view, an address it refuses) passes to
+  // the caller.
+  static void Open(const std::string& name, const std::string& url);
 };
 
 // Serves foundation::IWebBrowser through iWebBrowser for the current engine, unless one is there already.
 void InstallWebBrowserBridge();
-
-class iWebBrowserListener : public engine::Component {
- public:
-  // Calls the stored callback when there is one, then destroys the listener's own object.
-  void OnWebBrowserClosed();
-};
 
 class WVDebug {
  public:

@@ -1,7 +1,12 @@
 // An animator with nothing to do but count time leaves the frame's work and makes the time up when it wakes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -196,5 +201,142 @@ TEST(AnimatorLayersSleepTest, ItSleepsOnlyWhenEveryLayerRests) {
   EXPECT_EQ(visited(), 0u);
   EXPECT_EQ(popped, 1);
 }
+
+
+// A landing-like clip, which only counts time to an immediate exit into a resting state, played by an asleep
+// animator is not visited at all; what it does is played back when the animator is asked or touched. Each
+// script runs twice: with followers of the state changes on every animator (which keeps them visited) and
+// without; every frame's states, times and the events' frames and order must be the same.
+namespace landing {
+
+const char* kController = R"({
+  "name": "Landing",
+  "clips": [
+    {"name": "Idle", "length": 1, "loop": true},
+    {"name": "Land", "length": 0.3},
+    {"name": "Pop", "length": 0.25, "events": [ {"time": 0.25, "function": "Popped"} ]}
+  ],
+  "layers": [
+    {"name": "Base Layer", "default": "Idle",
+     "states": [ {"name": "Idle"}, {"name": "Land"}, {"name": "Pop"} ],
+     "transitions": [ {"from": "Land", "to": "Idle", "exitTime": 1}, {"from": "Pop", "to": "Idle", "exitTime": 1} ]}
+  ]
+})";
+
+enum class Act { Land, Pop, FadeToPop, Speed, Off, On };
+struct Touch {
+  int frame;
+  Act act;
+  int who;
+  float value = 0;
+};
+struct Script {
+  const char* name;
+  std::vector<Touch> touches;
+  std::vector<float> steps;  // frame lengths; the last one repeats up to `frames`
+  int frames = 40;
+  int chainFrom = -1, chainTo = -1;  // the first one's event plays Land (keeping its time) or Pop on the second
+  bool chainLands = false;
+  float timeScaleFrom = -1;          // from this frame on the game runs at half speed
+};
+
+void PrintTo(const Script& s, std::ostream* os) { *os << s.name; }
+
+struct Played {
+  std::vector<std::string> frames;
+  std::size_t mostDeferred = 0;
+};
+
+Played Play(const Script& script, bool followed) {
+  Engine engine;
+  std::string error;
+  auto controller = AnimatorController::FromJsonText(kController, &error);
+  EXPECT_TRUE(controller) << error;
+  std::vector<Animator*> animators;
+  std::vector<Subscription> subs;
+  std::string events;
+  int frame = 0;
+  for (int i = 0; i < 3; ++i) {
+    auto* a = GameObject::Create("a" + std::to_string(i))->AddComponent<Animator>();
+    a->SetController(controller);
+    if (followed) subs.push_back(a->stateExited().Subscribe([](const AnimatorStateEvent&) {}));
+    subs.push_back(a->AddEventHandler("Popped", [&, i](const AnimationEvent&) {
+      events += " " + std::to_string(frame) + ":" + std::to_string(i);
+      if (i != script.chainFrom) return;
+      Animator* to = animators[static_cast<std::size_t>(script.chainTo)];
+      if (script.chainLands) to->Play("Land");
+      else to->Play("Pop", 0, 0);
+    }));
+    animators.push_back(a);
+  }
+  engine.Step(0.1);  // every one asleep in Idle
+  Played run;
+  for (frame = 0; frame < script.frames; ++frame) {
+    for (const Touch& t : script.touches) {
+      if (t.frame != frame) continue;
+      Animator* a = animators[static_cast<std::size_t>(t.who)];
+      switch (t.act) {
+        case Act::Land: a->Play("Land"); break;
+        case Act::Pop: a->Play("Pop", 0, 0); break;
+        case Act::FadeToPop: a->CrossFade("Pop", t.value); break;  // a share of the current clip's length
+        case Act::Speed: a->SetSpeed(t.value); break;
+        case Act::Off: a->gameObject()->SetActive(false); break;
+        case Act::On: a->gameObject()->SetActive(true); break;
+      }
+    }
+    if (frame == static_cast<int>(script.timeScaleFrom)) engine.time.timeScale = 0.5f;
+    const std::size_t k = std::min(static_cast<std::size_t>(frame), script.steps.size() - 1);
+    engine.Step(script.steps[k]);
+    run.mostDeferred = std::max(run.mostDeferred, AnimatorSystem::Of(engine).DeferredCount());
+    std::string line;
+    char buf[96];
+    for (Animator* a : animators) {
+      const auto info = a->GetCurrentAnimatorStateInfo(0);
+      std::snprintf(buf, sizeof buf, " %s %a%s", info.name.c_str(), static_cast<double>(info.normalizedTime),
+                    a->IsInTransition(0) ? "+" : "");
+      line += buf;
+    }
+    run.frames.push_back(line + " |" + events);
+  }
+  return run;
+}
+
+const float k30 = 1.0f / 30, k60 = 1.0f / 60;
+const Script kScripts[] = {
+    // Long past the frames the system keeps a log of, then woken.
+    {"untouched", {{1, Act::Land, 0}, {30, Act::Pop, 0}}, {k30}},
+    {"played again mid-clip and after", {{1, Act::Land, 0}, {4, Act::Land, 0}, {9, Act::Land, 0}, {14, Act::Land, 0}}, {k30}},
+    {"uneven frames and a slower game", {{0, Act::Land, 0}, {2, Act::Land, 1}, {12, Act::Land, 0}},
+     {k30, k60, 0.05f, k60, 0.02f, k30}, 40, -1, -1, false, 5},
+    // a0 lands first, a1 wakes after it: popping on the same frame, a0 keeps its earlier place.
+    {"its place among the others", {{1, Act::Land, 0}, {2, Act::Pop, 1}, {2, Act::Pop, 0}}, {k30}},
+    // An event of another one touches it mid-clip: the frame has or has not visited its place yet.
+    {"woken by an earlier one's event", {{0, Act::Pop, 1}, {1, Act::Land, 0}}, {k30}, 30, 1, 0, true},
+    {"woken by a later one's event", {{1, Act::Land, 0}, {1, Act::Pop, 1}}, {k30}, 30, 1, 0, true},
+    {"woken by an event on the frame of its exit", {{0, Act::Land, 0}, {2, Act::Pop, 1}}, {k30}, 30, 1, 0},
+    {"speed changed mid-clip", {{1, Act::Land, 0}, {3, Act::Speed, 0, 0.5f}, {20, Act::Land, 0}, {21, Act::Speed, 0, 2}}, {k30}},
+    {"off and on mid-clip", {{1, Act::Land, 0}, {3, Act::Off, 0}, {6, Act::On, 0}, {20, Act::Land, 1}, {25, Act::Off, 1}}, {k30}},
+    {"a fade sized by the clip it leaves", {{1, Act::Land, 0}, {3, Act::FadeToPop, 0, 0.5f}, {10, Act::Land, 1}, {24, Act::FadeToPop, 1, 0.5f}}, {k30}},
+};
+
+class LandingDeferTest : public ::testing::TestWithParam<Script> {};
+
+TEST_P(LandingDeferTest, PlaysAsAVisitedAnimator) {
+  Log::SetConsoleOutput(false);
+  const Played visited = Play(GetParam(), true);
+  const Played deferred = Play(GetParam(), false);
+  EXPECT_EQ(visited.mostDeferred, 0u);
+  EXPECT_GT(deferred.mostDeferred, 0u);
+  ASSERT_EQ(visited.frames.size(), deferred.frames.size());
+  for (std::size_t i = 0; i < visited.frames.size(); ++i) EXPECT_EQ(deferred.frames[i], visited.frames[i]) << "frame " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, LandingDeferTest, ::testing::ValuesIn(kScripts), [](const auto& info) {
+  std::string n;
+  for (const char* c = info.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return n;
+});
+
+}  // namespace landing
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST_F(AnimatorTest, LayersKeepTheirOwnStatesAndWeights) {
   EXPECT_EQ(Current(1), "Glow");
 
   // Manual mode: only Evaluate moves it.
-  animator->updateMode = AnimatorUpdateMode::Manual;
+  animator->SetUpdateMode(AnimatorUpdateMode::Manual);
   animator->Play("Idle", 0, 0);
   Step(1.0f);
   EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);

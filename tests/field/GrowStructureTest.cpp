@@ -100,20 +100,8 @@ TEST_F(GrowStructureTest, ThePauseClipHaltsOnlyInTheLastTenthOfASection) {
     EXPECT_EQ(director->state() == engine::PlayState::Paused, c.paused) << c.t;
     EXPECT_EQ(pause->currentSection, c.section) << c.t;
   }
-}
-
-TEST_F(GrowStructureTest, TheLoopClipSendsTheDirectorToItsSectionStartAndHaltsIt) {
-  auto* child = engine::GameObject::Create("Loop", go->transform());
-  auto* loop = child->AddComponent<field::TimeLineLoop>();
-  director->Play();
-  loop->SetTime(25.5);
-  EXPECT_DOUBLE_EQ(director->time(), 20.0);
-  EXPECT_EQ(director->state(), engine::PlayState::Paused);
-
-  auto* lone = engine::GameObject::Create("Lone")->AddComponent<field::TimeLineLoop>();
-  lone->SetTime(25.5);  // no director above: nothing to do
   auto* lonePause = engine::GameObject::Create("LonePause")->AddComponent<field::TimeLinePause>();
-  lonePause->SetTime(19.95);
+  lonePause->SetTime(19.95);  // no director above: only the section is noted
   EXPECT_EQ(lonePause->currentSection, 1);
 }
 

@@ -23,6 +23,8 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Selectable.h"
@@ -73,6 +75,7 @@ class HomeEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(server) << serverError;
 
     game = test::MakeDeviceGame(dir, *server, "device-home-e2e");
+    engine::EventSystem::Get();  // as the game program makes it, so pointer presses reach the screens
     screens = ui::InstallBootScreens(*game, true);
     field::RegisterFieldContent();
     field::HomeStage::RegisterTemplates();
@@ -249,6 +252,26 @@ TEST_F(HomeEndToEndTest, TheMenuButtonsOpenTheirScreensAndTheyStayUntilClosed) {
       return dialog ? dialog->m_closeButton.Get() : nullptr;
     };
   };
+  // A finger that slides off a menu button lets it go: the pressed look ends at once, and the release away
+  // from the button opens nothing.
+  ASSERT_TRUE(StepUntil([&] { return menu->IsWaiting(); }));
+  auto* map = menu->ButtonAt(field::MenuButtons::MapButton);
+  engine::Canvas::UpdateAllLayouts();
+  const auto corners = static_cast<engine::RectTransform*>(map->transform())->GetWorldCorners();
+  const engine::Vector2 on{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+  const engine::Vector2 off = on + engine::Vector2{0, 150};
+  engine::Input::InjectMouseButton(0, true, on);
+  ASSERT_TRUE(StepUntil([&] { return map->isPressed(); }));
+  EXPECT_TRUE(map->targetGraphic()->tint() == map->pressedColor);
+  engine::Input::InjectMouseMove(off);
+  EXPECT_TRUE(StepUntil([&] { return !map->isPressed(); })) << "still pressed with the pointer off it";
+  EXPECT_TRUE(map->targetGraphic()->tint() == map->normalColor);
+  engine::Input::InjectMouseButton(0, false, off);
+  const double released = game->time.time;
+  ASSERT_TRUE(StepUntil([&] { return game->time.time - released > 2; }));
+  EXPECT_FALSE(shown("FieldMap"));
+  EXPECT_TRUE(menu->IsWaiting());
+
   const std::tuple<field::MenuButtons, const char*, std::function<engine::Button*()>> cases[] = {
       {field::MenuButtons::MapButton, "FieldMap", closeOf(static_cast<ui::FieldMap*>(nullptr))},
       {field::MenuButtons::StoryButton, "StoryDialog", closeOf(static_cast<field::StoryDialog*>(nullptr))},

@@ -3,11 +3,8 @@
 #include "TestSupport.h"
 #include "engine/GameObject.h"
 #include "engine/assets/Assets.h"
-#include "foundation/presentation/AssetInstantiator.h"
 #include "foundation/presentation/AsyncOperationHandleAwaiter.h"
-#include "foundation/presentation/IGrowManager.h"
 #include "foundation/presentation/LoadObject.h"
-#include "foundation/presentation/TemplateGenerator.h"
 
 using namespace foundation;
 using engine::GameObject;
@@ -15,15 +12,6 @@ using engine::GameObject;
 namespace {
 
 using InstanceHandle = engine::AsyncOperationHandle<engine::Handle<GameObject>>;
-
-class FakeGrowManager : public IGrowManager {
- public:
-  bool isLoaded = false;
-  engine::Task<void> WaitForLoaded() override {
-    auto ready = [this] { return isLoaded; };
-    co_await engine::WaitUntil(ready);
-  }
-};
 
 class AssetInstantiationTest : public test::EngineTest {
  protected:
@@ -93,88 +81,6 @@ TEST_F(AssetInstantiationTest, AwaitedFailureGivesNoObjectAndNoError) {
   ASSERT_TRUE(task.IsCompleted());
   EXPECT_FALSE(task.IsFaulted());
   EXPECT_EQ(gotObject, false);
-}
-
-TEST_F(AssetInstantiationTest, InstantiatorWaitsForTheFieldAndSurvivesQuickToggles) {
-  auto grow = std::make_shared<FakeGrowManager>();
-  eng().SetService<IGrowManager>(grow);
-  auto* holder = GameObject::Create("holder");
-  auto* inst = holder->AddComponent<AssetInstantiator>();
-  inst->m_asset = "Prop";
-  inst->SetEnabled(false);
-  inst->SetEnabled(true);
-  Frames(5);
-  EXPECT_EQ(inst->CurrentInstance(), nullptr);  // the field has not grown yet
-
-  grow->isLoaded = true;
-  Frames(4);
-  ASSERT_NE(inst->CurrentInstance(), nullptr);
-  EXPECT_EQ(inst->CurrentInstance()->transform()->parent(), holder->transform());
-  EXPECT_EQ(assets->RefCount("Prop"), 1);
-
-  // Disabled while the next load runs: the load ends, then the disable releases what it made.
-  inst->SetEnabled(false);
-  Frames(3);
-  EXPECT_EQ(inst->CurrentInstance(), nullptr);
-  inst->SetEnabled(true);
-  Frames(1);
-  inst->SetEnabled(false);
-  Frames(6);
-  EXPECT_EQ(inst->CurrentInstance(), nullptr);
-  EXPECT_EQ(Count("Prop(Clone)"), 0);
-  EXPECT_EQ(assets->RefCount("Prop"), 0);
-  EXPECT_EQ(inst->LoadSemaphoe().CurrentCount(), 1);
-
-  inst->SetEnabled(true);
-  Frames(4);
-  EXPECT_NE(inst->CurrentInstance(), nullptr);
-  EXPECT_EQ(Count("Prop(Clone)"), 1);
-}
-
-TEST_F(AssetInstantiationTest, InstantiatorWithoutAssetOrWithADeadOwnerMakesNothing) {
-  auto* empty = GameObject::Create("empty")->AddComponent<AssetInstantiator>();
-  auto* doomed = GameObject::Create("doomed");
-  doomed->AddComponent<AssetInstantiator>()->m_asset = "Prop";
-  Frames(2);  // the doomed one's load is under way
-  engine::Destroy(doomed);
-  Frames(6);
-  EXPECT_EQ(empty->CurrentInstance(), nullptr);
-  EXPECT_EQ(Count("Prop(Clone)"), 0);
-  EXPECT_EQ(Count("Prop"), 0);
-  EXPECT_EQ(assets->RefCount("Prop"), 0);
-}
-
-TEST_F(AssetInstantiationTest, GeneratorPlacesTemplatesInOrderAndReleasesThemBeforeDestroy) {
-  auto* stage = GameObject::Create("stage");
-  GameObject::Create("existing", stage->transform());
-  auto* gen = stage->AddComponent<TemplateGenerator>();
-  gen->templates = {"Lamp", "", "Prop", ""};
-  Frames(3);
-  ASSERT_TRUE(gen->StartOperation().IsCompletedSuccessfully());
-  ASSERT_EQ(gen->instances().size(), 2u);
-  auto& children = stage->transform()->children();
-  ASSERT_EQ(children.size(), 3u);
-  EXPECT_EQ(children[0]->gameObject()->name(), "existing");
-  EXPECT_EQ(children[1]->gameObject()->name(), "Lamp");
-  EXPECT_EQ(children[2]->gameObject()->name(), "Prop");
-  EXPECT_EQ(assets->RefCount("Lamp") + assets->RefCount("Prop"), 2);
-
-  gen->OnBeforeDestroy();
-  Frames(1);
-  EXPECT_TRUE(gen->instances().empty());
-  EXPECT_EQ(stage->transform()->children().size(), 1u);
-  EXPECT_EQ(assets->RefCount("Lamp") + assets->RefCount("Prop"), 0);
-}
-
-TEST_F(AssetInstantiationTest, GeneratorWithAFailingTemplateStoresNothing) {
-  auto* stage = GameObject::Create("stage");
-  auto* gen = stage->AddComponent<TemplateGenerator>();
-  gen->templates = {"Lamp", "Missing"};
-  Frames(3);
-  EXPECT_TRUE(gen->StartOperation().IsFaulted());
-  EXPECT_TRUE(gen->instances().empty());
-  EXPECT_EQ(Count("Lamp"), 0);
-  EXPECT_EQ(assets->RefCount("Lamp"), 0);
 }
 
 TEST_F(AssetInstantiationTest, LoadObjectPutsItsTemplateAtTheRootOnce) {

@@ -10,9 +10,7 @@
 
 namespace {
 
-using foundation::AutoCameraFOV;
 using foundation::AutoCameraOrthographicSize;
-using foundation::AutoCameraPosition;
 using foundation::MainCameraResolutionScaler;
 
 TEST(MainCameraResolutionScalerTest, PlansReducedTargets) {
@@ -35,22 +33,6 @@ TEST(MainCameraResolutionScalerTest, PlansReducedTargets) {
   }
 }
 
-TEST(AutoCameraFOVTest, StaysInRangeForEveryAspect) {
-  EXPECT_FLOAT_EQ(AutoCameraFOV::FieldOfViewFor(0.5625f, 60), 60);
-  EXPECT_FLOAT_EQ(AutoCameraFOV::FieldOfViewFor(0.4f, 60), 60);
-  // 4:3 keeps the horizontal view of 16:9: tan(v/2) = tan(30 deg) * 4/3.
-  EXPECT_NEAR(AutoCameraFOV::FieldOfViewFor(0.75f, 60), 2 * std::atan(std::tan(M_PI / 6) * 0.75 / 0.5625) * 180 / M_PI,
-              1e-3);
-  for (float start : {1.0f, 30.0f, 60.0f, 90.0f, 120.0f, 170.0f}) {
-    for (float a : {0.6f, 0.75f, 1.0f, 2.0f, 10.0f, 1000.0f}) {
-      const float v = AutoCameraFOV::FieldOfViewFor(a, start);
-      EXPECT_TRUE(std::isfinite(v)) << start << " " << a;
-      EXPECT_GE(v, start) << start << " " << a;
-      EXPECT_LE(v, 179.0f) << start << " " << a;
-    }
-  }
-}
-
 TEST(AutoCameraOrthographicSizeTest, KeepsTheDesignWidth) {
   EXPECT_NEAR(AutoCameraOrthographicSize::SizeFor(5, 1024, 768), 5 * 4.0f / 3.0f, 1e-4);  // 4:3
   EXPECT_FLOAT_EQ(AutoCameraOrthographicSize::SizeFor(5, 2520, 1080), 5);                 // 21:9
@@ -58,33 +40,6 @@ TEST(AutoCameraOrthographicSizeTest, KeepsTheDesignWidth) {
 }
 
 class CameraSceneTest : public test::EngineTest {};
-
-TEST_F(CameraSceneTest, AutoCameraPositionBetweenPlacements) {
-  struct Case {
-    int w, h;
-    engine::Vector3 expected;
-  };
-  const Case cases[] = {
-      {1600, 900, {0, 0, 0}},     // the design aspect
-      {1200, 900, {0, 0, 10}},    // 3:4, the narrow placement
-      {2400, 900, {-10, 0, 0}},   // wider than 9:21
-      {1000, 1000, {0, 0, 10}},   // beyond narrow
-  };
-  for (const auto& c : cases) {
-    engine::Screen::SetSize(c.w, c.h);
-    auto* go = engine::GameObject::Create("Cam");
-    auto* p = go->AddComponent<AutoCameraPosition>();
-    p->m_widePos = {-10, 0, 0};
-    p->m_narrowPos = {0, 0, 10};
-    eng().Step(1.0 / 60);
-    EXPECT_EQ(go->transform()->localPosition(), c.expected) << c.w << "x" << c.h;
-  }
-  // Half way between the wide and the design aspect.
-  AutoCameraPosition p;
-  p.m_widePos = {-10, 0, 0};
-  const float mid = (AutoCameraPosition::wideAspect + AutoCameraPosition::orgAspect) / 2;
-  EXPECT_EQ(p.PlacementFor(mid, {}, {}).position, (engine::Vector3{-5, 0, 0}));
-}
 
 // A renderer that can draw a camera into a smaller target.
 struct FakeReducedRenderer : foundation::IReducedResolutionRenderer {

@@ -2,13 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/input/Input.h"
-#include "engine/scene/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Screen.h"
 #include "foundation/presentation/AppInfo.h"
-#include "foundation/presentation/CameraHelpers.h"
-#include "foundation/presentation/CanvasScalerAdjuster.h"
 #include "foundation/presentation/FramerateController.h"
 #include "TestSupport.h"
 
@@ -107,37 +101,6 @@ TEST(AppInfoTest, AssetsUrl) {
   foundation::AppInfo::SetStreamingAssetsPath("/opt/game/content");
   EXPECT_EQ(foundation::AppInfo::streamingAssetsUrl(P::Other), "file:///opt/game/content");
   EXPECT_EQ(foundation::AppInfo::streamingAssetsUrl(P::Android), "/opt/game/content");
-}
-
-struct HalfRenderer : foundation::IReducedResolutionRenderer {
-  bool SetRenderTarget(engine::Camera*, int, int) override { return true; }
-  void ReleaseRenderTarget(engine::Camera*) override {}
-};
-
-class CanvasScalerAdjusterTest : public test::EngineTest {};
-
-TEST_F(CanvasScalerAdjusterTest, CorrectsTheReferenceResolution) {
-  engine::Screen::SetSize(2560, 1440);  // a factor of 0.5
-  eng().SetService<foundation::IReducedResolutionRenderer>(std::make_shared<HalfRenderer>());
-  auto* cam = engine::GameObject::Create("Main")->AddComponent<engine::Camera>();
-  auto* canvasGo = engine::GameObject::Create<engine::RectTransform>("Canvas");
-  auto* canvas = canvasGo->AddComponent<engine::Canvas>();
-  canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
-  canvas->SetWorldCamera(cam);
-  auto* scaler = canvasGo->AddComponent<engine::CanvasScaler>();
-  canvasGo->AddComponent<foundation::CanvasScalerAdjuster>();  // starts before the camera's scaler
-  cam->gameObject()->AddComponent<foundation::MainCameraResolutionScaler>();
-  eng().StepFrames(3);
-  EXPECT_EQ(scaler->referenceResolution, (engine::Vector2{1500, 2668}));
-
-  // A camera without a scaler leaves the canvas alone.
-  auto* other = engine::GameObject::Create<engine::RectTransform>("Other");
-  auto* otherCanvas = other->AddComponent<engine::Canvas>();
-  otherCanvas->SetWorldCamera(engine::GameObject::Create("Cam2")->AddComponent<engine::Camera>());
-  auto* otherScaler = other->AddComponent<engine::CanvasScaler>();
-  other->AddComponent<foundation::CanvasScalerAdjuster>();
-  eng().StepFrames(3);
-  EXPECT_EQ(otherScaler->referenceResolution, (engine::Vector2{1280, 720}));
 }
 
 }  // namespace

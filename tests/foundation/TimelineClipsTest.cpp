@@ -48,18 +48,6 @@ TEST_F(TimelineClipsTest, LoopClipSendsTheDirectorBack) {
   EXPECT_GE(d->time(), 8.0);
 }
 
-TEST_F(TimelineClipsTest, PauseClipPausesOnItsSecondFrame) {
-  auto asset = std::make_shared<engine::TimelineAsset>();
-  asset->AddTrack("Control").AddClip("Pause", 1, 3, std::make_shared<foundation::PauseDirectorBehaviour>());
-  auto* d = Director(asset);
-  d->Play();
-  eng().StepFrames(9, 0.1);  // before the clip
-  EXPECT_TRUE(d->IsPlaying());
-  eng().StepFrames(5, 0.1);
-  EXPECT_FALSE(d->IsPlaying());
-  EXPECT_LT(d->time(), 1.4);
-}
-
 TEST_F(TimelineClipsTest, BindTaggedObject) {
   auto asset = std::make_shared<engine::TimelineAsset>();
   asset->AddTrack("Actor");

@@ -278,26 +278,15 @@ TEST_F(DevToolsTest, TheUsedMemoryShowsKilobytesAndMegabytes) {
   EXPECT_NE(label->text().find("KB  "), std::string::npos) << label->text();
 }
 
-TEST_F(DevToolsTest, TheBrowserClosingReportCallsOnlyTheLatestCallback) {
+TEST_F(DevToolsTest, TheBrowserOpensThePageUnderItsNameAndRefusesOtherSchemes) {
   auto tab = std::make_shared<engine::LocalSocialLogin>();
   e.SetService<engine::ISocialLogin>(tab);
-  int first = 0, second = 0;
-  services::iWebBrowser::Open("_iWebBrowser", "https://127.0.0.1/login", [&] { ++first; });
-  services::iWebBrowser::Open("_iWebBrowser", "https://127.0.0.1/link", [&] { ++second; });
-  ASSERT_EQ(tab->opened.size(), 2u);
-  EXPECT_EQ(tab->opened[1].url, "https://127.0.0.1/link");
-  EXPECT_EQ(tab->opened[1].browserName, "_iWebBrowser");
-  auto* listener = engine::GameObject::Create("_iWebBrowser")->AddComponent<services::iWebBrowserListener>();
-  listener->OnWebBrowserClosed();
-  e.Step(1.0 / 60);
-  EXPECT_EQ(first, 0);
-  EXPECT_EQ(second, 1);
-  EXPECT_EQ(e.Find("_iWebBrowser"), nullptr);
-  services::iWebBrowser::Open("_iWebBrowser", "https://127.0.0.1/x", nullptr);
-  engine::GameObject::Create("_iWebBrowser")->AddComponent<services::iWebBrowserListener>()->OnWebBrowserClosed();
-  e.Step(1.0 / 60);
-  EXPECT_EQ(e.Find("_iWebBrowser"), nullptr) << "without a callback it only goes";
+  services::iWebBrowser::Open("_iWebBrowser", "https://127.0.0.1/link");
+  ASSERT_EQ(tab->opened.size(), 1u);
+  EXPECT_EQ(tab->opened[0].url, "https://127.0.0.1/link");
+  EXPECT_EQ(tab->opened[0].browserName, "_iWebBrowser");
   EXPECT_THROW(services::iWebBrowser::Open("_iWebBrowser", "javascript:alert(1)"), std::runtime_error);
+  EXPECT_EQ(tab->opened.size(), 1u);
 }
 
 class FakeReportForm : public services::IUserReportingForm {

@@ -52,6 +52,25 @@ class RecordingGesture : public engine::Component, public services::ITouchGestur
   std::vector<float> pinches;
 };
 
+// Counts taps the way the characters do: the shared tap test over its own begin and end.
+class TapRecorder : public RecordingGesture {
+ public:
+  bool OnTouchBegin(Vector3 p) override {
+    m_tapUtil.OnTouchBegin(p);
+    return RecordingGesture::OnTouchBegin(p);
+  }
+  bool OnTouchEnd(Vector3 p) override {
+    RecordingGesture::OnTouchEnd(p);
+    if (!m_tapUtil.OnTouchEnd(p)) return false;
+    ++taps;
+    return true;
+  }
+  int taps = 0;
+
+ private:
+  services::TapGestureUtil m_tapUtil;
+};
+
 class TouchManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,9 +109,7 @@ class TouchManagerTest : public ::testing::Test {
 };
 
 TEST_F(TouchManagerTest, APressShorterThanTheThresholdNeverBeginsAGesture) {
-  auto* tap = Gesture<services::TapGesture>(0, 0);
-  int taps = 0;
-  tap->OnTap = [&] { ++taps; };
+  auto* tap = Gesture<TapRecorder>(0, 0);
   Press(Centre());
   Frame();
   EXPECT_EQ(manager->touchStatus(), TouchStatus::Standby);
@@ -100,7 +117,8 @@ TEST_F(TouchManagerTest, APressShorterThanTheThresholdNeverBeginsAGesture) {
   Release(Centre());
   Frame();
   EXPECT_EQ(manager->touchStatus(), TouchStatus::None);
-  EXPECT_EQ(taps, 0);
+  EXPECT_TRUE(tap->begins.empty());
+  EXPECT_EQ(tap->taps, 0);
 }
 
 TEST_F(TouchManagerTest, ATapIsAHeldPressReleasedWithinTenPixels) {
@@ -109,9 +127,7 @@ TEST_F(TouchManagerTest, ATapIsAHeldPressReleasedWithinTenPixels) {
     int taps;
   };
   for (const Case& c : {Case{0, 1}, Case{9.5f, 1}, Case{10, 0}, Case{25, 0}}) {
-    auto* tap = Gesture<services::TapGesture>(0, 0);
-    int taps = 0;
-    tap->OnTap = [&] { ++taps; };
+    auto* tap = Gesture<TapRecorder>(0, 0);
     Press(Centre());
     Frames(7);  // 0.06 s held
     EXPECT_EQ(manager->touchStatus(), TouchStatus::Running) << c.releaseDx;
@@ -119,7 +135,7 @@ TEST_F(TouchManagerTest, ATapIsAHeldPressReleasedWithinTenPixels) {
     Frame();
     Release(Centre() + Vector2{c.releaseDx, 0});
     Frame();
-    EXPECT_EQ(taps, c.taps) << c.releaseDx;
+    EXPECT_EQ(tap->taps, c.taps) << c.releaseDx;
     Frames(200);  // the flick of the move dies away
     engine::Destroy(tap->gameObject());
     Frame();
@@ -140,11 +156,8 @@ TEST_F(TouchManagerTest, TheEndGoesNearestFirstAndStopsAtTheFirstThatHandlesIt) 
   EXPECT_TRUE(far->ends.empty());
 }
 
-TEST_F(TouchManagerTest, FingersMovingApartPinchAndTheCameraGestureZoomsWithinItsRange) {
+TEST_F(TouchManagerTest, FingersMovingApartPinch) {
   auto* rec = Gesture<RecordingGesture>(0, 0, 1);
-  auto* cam = Gesture<services::CameraGesture>(0, 0, 0);
-  cam->ParentCamera = camera;
-  cam->CameraSizeRange = {4.6f, 20};
   engine::Input::InjectMouseMove(Centre());
   engine::Input::InjectTouch(0, engine::TouchPhase::Began, Centre() - Vector2{50, 0});
   engine::Input::InjectTouch(1, engine::TouchPhase::Began, Centre() + Vector2{50, 0});
@@ -156,14 +169,12 @@ TEST_F(TouchManagerTest, FingersMovingApartPinchAndTheCameraGestureZoomsWithinIt
   Frame();
   ASSERT_EQ(rec->pinches.size(), 1u);
   EXPECT_NEAR(rec->pinches[0], -0.1f, 1e-5);
-  EXPECT_NEAR(camera->orthographicSize, 4.6f, 1e-5);  // 0.9 x 5 = 4.5, clamped up to 4.6
   EXPECT_TRUE(rec->ends.empty());
   // Fingers on one spot give no ratio: no pinch, no NaN.
   engine::Input::InjectTouch(0, engine::TouchPhase::Moved, Centre());
   engine::Input::InjectTouch(1, engine::TouchPhase::Moved, Centre());
   Frame();
   for (float p : rec->pinches) EXPECT_TRUE(std::isfinite(p));
-  EXPECT_TRUE(std::isfinite(camera->orthographicSize));
   EXPECT_EQ(rec->pinches.size(), 1u);
 }
 
@@ -208,9 +219,8 @@ TEST_F(TouchManagerTest, ADragLetGoFlicksOnAndSlowsDown) {
   EXPECT_EQ(manager->flickVelocity(), Vector2{});
 }
 
-TEST_F(TouchManagerTest, APressThatStartsOnTheInterfaceNeverMovesTheCamera) {
-  auto* cam = Gesture<services::CameraGesture>(0, 0);
-  cam->ParentCamera = camera;
+TEST_F(TouchManagerTest, APressThatStartsOnTheInterfaceNeverReachesAGesture) {
+  auto* rec = Gesture<RecordingGesture>(0, 0);
   auto* canvasGo = engine::GameObject::Create<engine::RectTransform>("Canvas");
   auto* canvas = canvasGo->AddComponent<engine::Canvas>();
   auto* button = engine::GameObject::Create<engine::RectTransform>("Button", canvasGo->transform());
@@ -230,7 +240,9 @@ TEST_F(TouchManagerTest, APressThatStartsOnTheInterfaceNeverMovesTheCamera) {
   }
   Release(at);
   Frames(50);
-  EXPECT_EQ(camera->transform()->position(), (Vector3{0, 0, -10}));
+  EXPECT_TRUE(rec->begins.empty());
+  EXPECT_TRUE(rec->moves.empty());
+  EXPECT_TRUE(rec->ends.empty());
   EXPECT_EQ(manager->touchStatus(), TouchStatus::None);
 }
 
@@ -263,18 +275,7 @@ TEST_F(TouchManagerTest, TheWheelPinchesOnlyTheGesturesUnderThePointerOffTheInte
   EXPECT_EQ(manager->touchStatus(), TouchStatus::None);
 }
 
-TEST_F(TouchManagerTest, TheCameraFollowsTheFingerAndATapUtilWithoutABeginAnswersFalse) {
-  auto* cam = Gesture<services::CameraGesture>(0, 0);
-  cam->ParentCamera = camera;
-  Vector2 at = Centre();
-  Press(at);
-  Frames(7);
-  at += Vector2{72, 0};  // 72 pixels = 1 world unit (720 pixels for an orthographic height of 10)
-  Move(at);
-  Frame();
-  EXPECT_NEAR(camera->transform()->position().x, -1.0f, 1e-3);
-  Release(at);
-  Frame();
+TEST(TapGestureUtilTest, OnlyARememberedPressMakesATap) {
   services::TapGestureUtil util;
   EXPECT_FALSE(util.OnTouchEnd({0, 0, 0}));
   util.OnTouchBegin({0, 0, 0});

@@ -47,17 +47,6 @@ TEST(CanvasBounds, TwoEnabledInstancesFollowASafeAreaChangeInOneFrameWithOneEven
   Screen::ResetSafeArea();
 }
 
-TEST(CanvasBounds, ThrowbackReachesTheScreenEdgeFromInsideTheBounds) {
-  Vector2 mn, mx;
-  ui::ThrowbackCanvasBounds::Throwback({0.05f, 0.05f}, {0.95f, 0.95f}, true, true, true, true, mn, mx);
-  EXPECT_NEAR(mx.x, 0.95f / 0.9f, 1e-5);
-  EXPECT_NEAR(mn.x, 0.05f / (0.95f * -1.95f + 1), 1e-5);
-  EXPECT_NEAR(mn.x, -0.0587f, 1e-4);
-  ui::ThrowbackCanvasBounds::Throwback({0.05f, 0.05f}, {0.95f, 0.95f}, false, false, true, true, mn, mx);
-  EXPECT_EQ(mn.x, 0.0f);
-  EXPECT_EQ(mx.x, 1.0f);
-}
-
 TEST(LayoutHelper, PlacesSideItemsAndSharesTheRestAmongMiddleItems) {
   uitest::DialogScene s;
   auto* row = ui::DialogBuilder::NewRect("Row", s.canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {1000, 80});
@@ -80,17 +69,6 @@ TEST(LayoutHelper, PlacesSideItemsAndSharesTheRestAmongMiddleItems) {
   EXPECT_NEAR(m1->sizeDelta().x, 385, 1e-4);
   EXPECT_NEAR(m1->sizeDelta().y, 80, 1e-4);
   EXPECT_NEAR(ignored->anchoredPosition().x, 5, 1e-4);
-}
-
-TEST(BackGlad, ReachesBeyondItsParentExceptAtTheTop) {
-  uitest::DialogScene s;
-  auto* bg = ui::DialogBuilder::NewRect("Bg", s.canvas->transform(), {0, 0}, {1, 1}, {3, 3}, {7, 7});
-  bg->gameObject()->AddComponent<ui::BackGlad>();
-  s.Frames(1);
-  EXPECT_EQ(bg->anchorMin(), Vector2(-0.07f, -0.07f));
-  EXPECT_EQ(bg->anchorMax(), Vector2(1.07f, 1));
-  EXPECT_EQ(bg->offsetMin(), Vector2(0, 0));
-  EXPECT_EQ(bg->offsetMax(), Vector2(0, 0));
 }
 
 }  // namespace

@@ -77,39 +77,6 @@ void SetCanvasBounds::OnDisable() {
   if (s.subscribers <= 0) s.check.Dispose();
 }
 
-void ThrowbackCanvasBounds::Throwback(Vector2 a0, Vector2 a1, bool minX, bool maxX, bool minY, bool maxY,
-                                      Vector2& anchorMin, Vector2& anchorMax) {
-  anchorMin.x = minX ? a0.x / (a1.x * (a0.x - 2) + 1) : 0;
-  anchorMax.x = maxX ? (a0.x - 1) / (a0.x - a1.x) : 1;
-  anchorMin.y = minY ? a0.y / (a1.y * (a0.y - 2) + 1) : 0;
-  anchorMax.y = maxY ? (a0.y - 1) / (a0.y - a1.y) : 1;
-}
-
-void ThrowbackCanvasBounds::Update() {
-  if (!m_safeAreaRectTransform) {
-    if (auto* bounds = GetComponentInParent<SetCanvasBounds>())
-      m_safeAreaRectTransform = dynamic_cast<RectTransform*>(bounds->transform());
-  }
-  auto* area = m_safeAreaRectTransform.Get();
-  auto* own = dynamic_cast<RectTransform*>(transform());
-  if (!area || !own) return;
-  const Vector2 a0 = area->anchorMin(), a1 = area->anchorMax();
-  if (a0 == m_safeAreaAnchorMin && a1 == m_safeAreaAnchorMax) return;
-  m_safeAreaAnchorMin = a0;
-  m_safeAreaAnchorMax = a1;
-  Vector2 mn, mx;
-  Throwback(a0, a1, m_minX, m_maxX, m_minY, m_maxY, mn, mx);
-  own->SetAnchors(mn, mx);
-}
-
-void BackGlad::Start() {
-  auto* rt = dynamic_cast<RectTransform*>(transform());
-  if (!rt) return;
-  rt->SetAnchors({-mergin, -mergin}, {1 + mergin, 1});
-  rt->SetOffsetMin({0, 0});
-  rt->SetOffsetMax({0, 0});
-}
-
 void LayoutHelper::HorizontalLayoutUpdate() {
   auto* own = dynamic_cast<RectTransform*>(transform());
   if (!own) return;

@@ -1,9 +1,8 @@
 #pragma once
 // Components that fit the user interface to the device. SetCanvasBounds shrinks a rect to the safe area
 // plus a minimum margin (20 x 16 pixels of the 1280 x 720 reference screen, scaled by the smaller screen
-// ratio); every enabled instance follows one shared per-frame check. ThrowbackCanvasBounds lets a child of
-// such a rect reach back out to the screen edges; BackGlad stretches a background beyond its parent;
-// LayoutHelper lays out a row of a left item, middle items and a right item.
+// ratio); every enabled instance follows one shared per-frame check. LayoutHelper lays out a row of a left
+// item, middle items and a right item.
 #include <vector>
 
 #include "engine/Component.h"
@@ -43,29 +42,6 @@ class SetCanvasBounds : public engine::Component {
 
  private:
   engine::Subscription m_subscription;
-};
-
-class ThrowbackCanvasBounds : public engine::Component {
- public:
-  bool m_minX = true, m_maxX = true, m_minY = true, m_maxY = true;
-  // The anchors that reach the screen edges from inside a parent with anchors (a0, a1).
-  static void Throwback(engine::Vector2 a0, engine::Vector2 a1, bool minX, bool maxX, bool minY, bool maxY,
-                        engine::Vector2& anchorMin, engine::Vector2& anchorMax);
-
- protected:
-  void Update() override;
-
- private:
-  engine::Handle<engine::RectTransform> m_safeAreaRectTransform;
-  engine::Vector2 m_safeAreaAnchorMin, m_safeAreaAnchorMax;
-};
-
-class BackGlad : public engine::Component {
- public:
-  float mergin = 0.07f;
-
- protected:
-  void Start() override;
 };
 
 class LayoutHelper : public engine::Component {

@@ -58,39 +58,4 @@ void CanvasSprite::Populate(DrawList& out, const UiGraphicEntry& entry) const {
   out.commands.push_back(std::move(cmd));
 }
 
-const std::vector<Handle<Graphic>>& SyncCanvasRendererColor::childrenRenderer() {
-  std::erase_if(m_childrenRenderer, [](const Handle<Graphic>& h) { return !h; });
-  if (m_childrenRenderer.empty()) {
-    Graphic* own = gameObject()->GetComponent<Graphic>();
-    for (auto* g : gameObject()->GetComponentsInChildren<Graphic>(true))
-      if (g != own) m_childrenRenderer.push_back(g);
-  }
-  return m_childrenRenderer;
-}
-
-void SyncCanvasRendererColor::Apply(Color color) {
-  for (auto& h : childrenRenderer())
-    if (auto* g = h.Get()) g->SetColor(color);
-}
-
-void SyncCanvasRendererColor::OnEnable() {
-  if (!m_myRenderer) m_myRenderer = gameObject()->GetComponent<Graphic>();
-  if (!m_myRenderer) return;
-  Handle<SyncCanvasRendererColor> self = this;
-  auto last = std::make_shared<std::optional<Color>>();
-  auto check = [self, last] {
-    auto* me = self.Get();
-    auto* own = me ? me->m_myRenderer.Get() : nullptr;
-    if (!own) return;
-    const Color c = own->color();
-    if (last->has_value() && **last == c) return;
-    *last = c;
-    me->Apply(c);
-  };
-  check();
-  m_watch = Engine::Current().AddFrameHook(FramePhase::Update, check);
-}
-
-void SyncCanvasRendererColor::OnDisable() { m_watch.Dispose(); }
-
 }  // namespace ui

@@ -1,8 +1,7 @@
 #pragma once
 // Interface graphics of the screens' templates. CanvasSprite draws a sprite's own mesh stretched to fill
 // its rect (a sprite of this engine is outlined by its rectangle, two triangles), and shows its object
-// exactly while it has a sprite. SyncCanvasRendererColor passes the colour of the graphic on its object
-// to every graphic below it, inactive ones included, once a frame while enabled.
+// exactly while it has a sprite.
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,23 +37,6 @@ class CanvasSprite : public engine::Graphic {
 
  private:
   std::shared_ptr<engine::Sprite> m_sprite;
-};
-
-class SyncCanvasRendererColor : public engine::Component {
- public:
-  // The graphics below this object (without its own), gathered on first use and again only while empty.
-  const std::vector<engine::Handle<engine::Graphic>>& childrenRenderer();
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  void Apply(engine::Color color);
-
-  engine::Handle<engine::Graphic> m_myRenderer;
-  std::vector<engine::Handle<engine::Graphic>> m_childrenRenderer;
-  engine::Subscription m_watch;
 };
 
 }  // namespace ui

@@ -60,7 +60,7 @@ void InOutHelper::onReady() {
   gameObject()->SetActive(true);
   if (auto* a = m_animator.Get()) {
     a->Play(m_inAnimation, 0, 0);
-    a->speed = 0;
+    a->SetSpeed(0);
   } else if (auto* g = m_canvasGroup.Get()) {
     g->SetAlpha(0);
     StopTweens();
@@ -74,7 +74,7 @@ void InOutHelper::onIn() {
   if (m_animationMode) {
     if (auto* a = m_animator.Get()) {
       a->Play(m_inAnimation, 0, 0);
-      a->speed = 1;
+      a->SetSpeed(1);
     }
   } else if (auto* g = m_canvasGroup.Get()) {
     g->SetAlpha(0);
@@ -111,7 +111,7 @@ Task<void> InOutHelper::WaitForOut(bool killFlag) {
     if (m_animationMode) {
       if (auto* a = m_animator.Get()) {
         a->Play(m_outAnimation, 0, 0);
-        a->speed = 1;  // onReady froze the animator; a frozen out-state would never end
+        a->SetSpeed(1);  // onReady froze the animator; a frozen out-state would never end
         auto wait = foundation::AnimatorExtensions::WaitForAnimation(a, 0, 1.0f);
         co_await wait;
       }

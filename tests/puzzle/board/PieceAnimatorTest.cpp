@@ -67,6 +67,24 @@ TEST_F(PieceAnimatorTest, SuggestLandingAndIdleStatesFollowThePiece) {
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(AnimationState::PieceIdle));
 }
 
+// A landing only counts time back to idle: a resting piece's animator is not visited for it, and still reads
+// as landing for the clip's length.
+TEST_F(PieceAnimatorTest, ALandingIsNotVisitedAndEndsOnTime) {
+  ASSERT_TRUE(Build("R G R\n"));
+  NormalPiece* piece = PieceAt(0, 0);
+  auto* animator = piece->Animator();
+  auto& system = engine::AnimatorSystem::Of(engine);
+  engine.StepFrames(2, 0.01);
+  ASSERT_EQ(system.DeferredCount(), 0u);
+  const float length = PieceAnimator::PieceController()->FindClip(AnimationState::PieceLanding)->length;
+  piece->CommonStartLanding();
+  EXPECT_EQ(system.DeferredCount(), 1u);
+  const double start = engine.time.time;
+  engine.StepUntil([&] { return !animator->GetCurrentAnimatorStateInfo(0).IsName(AnimationState::PieceLanding); }, 100, 0.01);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(AnimationState::PieceIdle));
+  EXPECT_NEAR(engine.time.time - start, length, 0.01 + 1e-4);
+}
+
 TEST_F(PieceAnimatorTest, AContentFileReplacesTheControllerAndABrokenOneIsRefused) {
   const auto builtIn = PieceAnimator::PieceController();
   const auto dir = std::filesystem::temp_directory_path() / "piece_animator_test";

@@ -104,5 +104,60 @@ TEST_F(BoardFixture, AKeptSupplyWalkIsWalkedAgainWhenItsInputsChange) {
   EXPECT_EQ(Marks(Board()), MarksWalkedPerGenerator(Board()));
 }
 
+// A generator piece whose list is emptied starts no supply: the kept walk must not outlive it.
+TEST_F(BoardFixture, AKeptSupplyWalkIsWalkedAgainWhenAGeneratorPieceRunsDry) {
+  ASSERT_TRUE(Build("R  P  B\n"
+                    "G  B  R\n"
+                    "B  R  G\n"
+                    "emit R G B\n"));
+  PieceGeneratorPiece* gen = nullptr;
+  for (Slot* s : Board().SlotList)
+    if (auto* p = dynamic_cast<PieceGeneratorPiece*>(s->GetPiece())) gen = p;
+  ASSERT_NE(gen, nullptr);
+  FallPathManager::UpdateAllSupplyArea();
+  const SupplyMarks fed = Marks(Board());
+  std::vector<PieceInfoData> none;
+  gen->InitializePieceList(none, nullptr);
+  FallPathManager::UpdateAllSupplyArea();
+  EXPECT_NE(fed, Marks(Board()));
+  EXPECT_EQ(Marks(Board()), MarksWalkedPerGenerator(Board()));
+}
+
+// A blocking piece moved anywhere, on the supply's path or beyond its reach, leaves the board marked as a
+// fresh walk marks it, whether the kept walk is walked again or kept.
+TEST_F(BoardFixture, AKeptSupplyWalkFollowsEveryMoveOfABlockingPiece) {
+  ASSERT_TRUE(Build("R* G* B* Y\n"
+                    "R  E  B  Y\n"
+                    "G  B  E  R\n"
+                    "B  Y  R  G\n"
+                    "E  R  G  B\n"
+                    "wall 3 1 v\n"
+                    "wall 3 2 v\n"
+                    "wall 3 3 v\n"));
+  FallPathManager::UpdateAllSupplyArea();
+  ASSERT_EQ(Marks(Board()), MarksWalkedPerGenerator(Board()));
+  std::vector<Slot*> blocking;
+  for (Slot* s : Board().SlotList)
+    if (FallPathManager::BearsOnSupply(s->GetPiece())) blocking.push_back(s);
+  ASSERT_EQ(blocking.size(), 3u);
+  int changed = 0, kept = 0;
+  for (Slot* from : blocking)
+    for (Slot* to : Board().SlotList) {
+      if (to == from || FallPathManager::BearsOnSupply(to->GetPiece())) continue;
+      FallPathManager::UpdateAllSupplyArea();
+      const SupplyMarks before = Marks(Board());
+      Board().ExchangePieces(from, to, false);
+      FallPathManager::UpdateAllSupplyArea();
+      const SupplyMarks moved = Marks(Board());
+      EXPECT_EQ(moved, MarksWalkedPerGenerator(Board())) << "blocking piece moved to (" << to->Position.x << ", "
+                                                          << to->Position.y << ")";
+      (moved != before ? changed : kept) += 1;
+      Board().ExchangePieces(from, to, false);
+    }
+  // Some moves open or close the supply somewhere, and some change nothing it reads.
+  EXPECT_GT(changed, 0);
+  EXPECT_GT(kept, 0);
+}
+
 }  // namespace
 }  // namespace puzzle::board
