@@ -218,8 +218,17 @@ class Engine {
     }
   };
   PhaseList phaseLists_[3];
-  std::vector<Component*> pendingStart_;
-  std::vector<Component*> startSpare_;  // RunStarts' second list, kept for its room
+  // Components waiting for their Start, in registration order. A renewed component is listed again at the
+  // end; its earlier entry, whose ticket is no longer its own, is passed by (dropping it would be a search).
+  struct PendingStart {
+    Component* component;
+    std::uint32_t ticket;
+  };
+  std::vector<PendingStart> pendingStart_;
+  std::vector<PendingStart> startSpare_;  // RunStarts' second list, kept for its room
+  // Something on the start list may start: a component came or one not yet started was enabled. Until then
+  // the list only holds ones that wait for their first enable, and its walk would start nothing.
+  bool startsDue_ = false;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   struct Hook {
