@@ -41,6 +41,7 @@ void Component::RefreshEnabledState() {
   }
   if (should && !enabledCalled_) {
     enabledCalled_ = true;
+    if (!started_ && startsIn_) startsIn_->startsDue_ = true;
     SyncRunnable();
     OnEnable();
   } else if (!should && enabledCalled_) {

@@ -63,6 +63,8 @@ class Component {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // A kept object is handed out as a new one (Engine::Renew): registries that keep an order place it last.
+  virtual void OnRenew() {}
   // Whether FixedUpdate (Update) is the only per-frame hook this type overrides, so resting skips nothing else.
   bool HasOnlyFixedUpdateHook() const { return phases_ == kFixedUpdatePhase; }
   bool HasOnlyUpdateHook() const { return phases_ == kUpdatePhase; }
@@ -99,6 +101,8 @@ class Component {
   unsigned char phases_ = kAllPhases;
   int phaseIndex_[3] = {-1, -1, -1};  // slots in the engine's per-phase update lists
   Engine* engine_ = nullptr;          // the engine whose lists hold it, while they do
+  Engine* startsIn_ = nullptr;        // the engine whose start list took it
+  std::uint32_t startTicket_ = 0;     // its latest entry on that list; older ones are passed by
   void RefreshEnabledState();   // calls OnEnable/OnDisable when the effective state changed
   void ChangeResting(bool value);
   // Whether the loop calls the per-frame hooks now.

@@ -51,7 +51,9 @@ void Engine::RegisterComponent(Component* c) {
     listed = true;
   }
   if (listed) c->engine_ = this;
-  pendingStart_.push_back(c);
+  c->startsIn_ = this;
+  pendingStart_.push_back({c, ++c->startTicket_});
+  startsDue_ = true;
 }
 
 void Engine::UnregisterComponent(Component* c) {
@@ -111,13 +113,15 @@ void Engine::RunStarts() {
   // The list is taken whole while its Starts run (they may register more); the ones waiting for their first
   // enable keep their order before what was registered meanwhile. The two lists trade their room, so a frame
   // whose pending components all wait allocates nothing.
-  std::vector<Component*> pending = std::move(startSpare_);
+  startsDue_ = false;  // what the starts below register or enable makes it due again
+  std::vector<PendingStart> pending = std::move(startSpare_);
   pending.swap(pendingStart_);
   std::size_t kept = 0;
-  for (Component* c : pending) {
-    if (!c->life_.alive() || c->destroying_ || c->started_) continue;
+  for (const PendingStart entry : pending) {
+    Component* c = entry.component;
+    if (entry.ticket != c->startTicket_ || !c->life_.alive() || c->destroying_ || c->started_) continue;
     if (!c->enabledCalled_) {
-      pending[kept++] = c;  // starts once it is first enabled
+      pending[kept++] = entry;  // starts once it is first enabled
       continue;
     }
     c->started_ = true;
@@ -145,7 +149,7 @@ void Engine::Step(double seconds) {
 
   inFrame_ = true;
   RunHooks(FramePhase::EarlyUpdate);
-  if (!pendingStart_.empty()) RunStarts();
+  if (startsDue_ && !pendingStart_.empty()) RunStarts();
 
   fixedAccumulator_ += time.deltaTime;
   const float frameDelta = time.deltaTime;
@@ -205,7 +209,7 @@ void Engine::FlushDestroyed() {
       if (c->awoken_) c->OnDestroy();
       c->life_.End();
       UnregisterComponent(c);
-      std::erase_if(pendingStart_, [c](Component* p) { return p == c; });
+      std::erase_if(pendingStart_, [c](const PendingStart& p) { return p.component == c; });
       for (auto it = go->components_.begin(); it != go->components_.end(); ++it)
         if (it->get() == c) {
           auto owned = std::move(*it);
@@ -252,7 +256,7 @@ void Engine::FlushDestroyed() {
       root->transform_->parent_ = nullptr;
     }
     if (doomed) {
-      std::erase_if(pendingStart_, [](Component* c) { return !c->life_.alive(); });
+      std::erase_if(pendingStart_, [](const PendingStart& p) { return !p.component->life_.alive(); });
       std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g->life_.alive(); });
     }
   }
@@ -267,6 +271,23 @@ void Engine::FlushDestroyed() {
     }
     list.dead = 0;
   }
+}
+
+void Engine::Renew(GameObject* go) {
+  if (!go || go->IsDestroyed()) return;
+  go->transform_->SetParent(nullptr, false);
+  std::vector<GameObject*> tree{go};
+  for (std::size_t i = 0; i < tree.size(); ++i)
+    for (auto* t : tree[i]->transform_->children()) tree.push_back(t->gameObject());
+  for (GameObject* g : tree)
+    for (auto& c : g->components_) {
+      // The transform is made with its object and never listed.
+      if (!c->life_.alive() || c->destroying_ || c.get() == g->transform_) continue;
+      UnregisterComponent(c.get());
+      c->started_ = false;
+      RegisterComponent(c.get());  // listed to start again at the end
+      c->OnRenew();
+    }
 }
 
 void Engine::DestroyAll() {

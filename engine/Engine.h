@@ -51,6 +51,20 @@ class Engine {
 
   Scheduler& scheduler() { return scheduler_; }
 
+  // The clock with the fixed step's remainder: a later play of a level restarts from a fresh play's clock.
+  struct Clock {
+    Time time;
+    double fixedAccumulator = 0;
+  };
+  Clock SaveClock() const { return {time, fixedAccumulator_}; }
+  void RestoreClock(const Clock& clock) {
+    time = clock.time;
+    fixedAccumulator_ = clock.fixedAccumulator;
+    scheduler_.scaledTime = time.time;
+    scheduler_.unscaledTime = time.unscaledTime;
+    scheduler_.frame = time.frameCount;
+  }
+
   // A hook called once a frame at `phase`; disposing the subscription removes it.
   Subscription AddFrameHook(FramePhase phase, std::function<void()> hook);
 
@@ -128,6 +142,11 @@ class Engine {
     return out;
   }
   std::size_t ObjectCount() const;
+  // Places a kept object and its children where newly made ones would stand: last in the run order (and in
+  // the order of registries that keep one), a root, started anew at the next frame. A reset board hands out
+  // what it kept this way, so its plays run as on a fresh build. The object list keeps its place: no play
+  // reads its order.
+  void Renew(GameObject* go);
   // Destroys every object now, survivors included (tests and shutdown).
   void DestroyAll();
 
@@ -199,8 +218,17 @@ class Engine {
     }
   };
   PhaseList phaseLists_[3];
-  std::vector<Component*> pendingStart_;
-  std::vector<Component*> startSpare_;  // RunStarts' second list, kept for its room
+  // Components waiting for their Start, in registration order. A renewed component is listed again at the
+  // end; its earlier entry, whose ticket is no longer its own, is passed by (dropping it would be a search).
+  struct PendingStart {
+    Component* component;
+    std::uint32_t ticket;
+  };
+  std::vector<PendingStart> pendingStart_;
+  std::vector<PendingStart> startSpare_;  // RunStarts' second list, kept for its room
+  // Something on the start list may start: a component came or one not yet started was enabled. Until then
+  // the list only holds ones that wait for their first enable, and its walk would start nothing.
+  bool startsDue_ = false;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   struct Hook {

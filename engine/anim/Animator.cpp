@@ -38,6 +38,14 @@ void Animator::OnDestroy() {
     if (auto* s = Engine::Current().GetService<AnimatorSystem>()) s->Remove(this);
 }
 
+void Animator::OnRenew() {
+  if (!Engine::HasCurrent()) return;
+  auto& system = AnimatorSystem::Of(Engine::Current());
+  LeaveSleepers();
+  system.Remove(this);
+  system.Add(this);
+}
+
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   if (deferred_) Settle();  // with the states' own clips, before they go
   LeaveSleepers();  // the overrides go; Rebind wakes it

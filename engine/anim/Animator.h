@@ -145,6 +145,7 @@ class Animator : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  void OnRenew() override;
 
  private:
   struct StateCache;

@@ -372,6 +372,7 @@ void BoardManager::Clear() {
     ReturnToPool(pools, e);
   OtherBoardElements.clear();
   Services::Gimmicks().ClearForLevel();
+  if (pools) pools->KeepIdle();
 }
 
 void BoardManager::Initialize() {

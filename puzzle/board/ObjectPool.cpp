@@ -30,6 +30,17 @@ engine::Component* SceneObjectPool::Rent() {
     return c;
   }
   auto& e = engine::Engine::Current();
+  while (m_nextKept < m_kept.size()) {
+    engine::Component* c = m_kept[m_nextKept++].Get();
+    if (m_nextKept == m_kept.size()) {
+      m_kept.clear();
+      m_nextKept = 0;
+    }
+    if (!c) continue;
+    e.Renew(c->gameObject());
+    c->gameObject()->SetActive(true);
+    return c;
+  }
   engine::GameObject* go = m_factory ? e.Instantiate(*m_factory, m_template) : e.Instantiate(m_template);
   if (!go) return nullptr;
   ++m_created;
@@ -48,6 +59,19 @@ void SceneObjectPool::Return(engine::Component* instance) {
     m_next = 0;
   }
   m_idle.emplace_back(instance);
+}
+
+void SceneObjectPool::Keep() {
+  m_kept.erase(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(m_nextKept));
+  m_nextKept = 0;
+  m_kept.insert(m_kept.end(), m_idle.begin() + static_cast<std::ptrdiff_t>(m_next), m_idle.end());
+  m_idle.clear();
+  m_next = 0;
+}
+
+void ObjectPoolManager::KeepIdle() {
+  for (auto& pool : m_pools)
+    if (pool) pool->Keep();
 }
 
 engine::Task<void> ObjectPoolManager::CreateAllPoolTask() {

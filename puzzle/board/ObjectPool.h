@@ -28,7 +28,10 @@ class SceneObjectPool {
   engine::Component* Rent();
   void Return(engine::Component* instance);
   std::size_t CreatedCount() const { return m_created; }
-  std::size_t IdleCount() const { return m_idle.size() - m_next; }
+  std::size_t IdleCount() const { return m_idle.size() - m_next + m_kept.size() - m_nextKept; }
+  // The idle instances are kept for a fresh start: rented only where a new one would be made, and then
+  // placed as a new one.
+  void Keep();
 
  private:
   std::string m_template;
@@ -36,6 +39,8 @@ class SceneObjectPool {
   // Idle instances oldest first from m_next; the taken front is dropped when it outweighs the rest.
   std::vector<engine::Handle<engine::Component>> m_idle;
   std::size_t m_next = 0;
+  std::vector<engine::Handle<engine::Component>> m_kept;
+  std::size_t m_nextKept = 0;
   std::size_t m_created = 0;
 };
 
@@ -60,6 +65,8 @@ class ObjectPoolManager : public foundation::SingletonBehaviour<ObjectPoolManage
   void Return(engine::Component* object);
   // For an object that knows its kind: no type check.
   void Return(engine::Component* object, ObjectType type);
+  // Every pool keeps its idle instances for a fresh start (see SceneObjectPool::Keep).
+  void KeepIdle();
   SceneObjectPool* Pool(ObjectType type) {
     auto& pool = m_pools[static_cast<std::size_t>(type)];
     return pool ? &*pool : nullptr;

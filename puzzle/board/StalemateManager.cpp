@@ -49,6 +49,7 @@ void StalemateManager::Initialize() {
   IsShufflable = true;
   m_unplantedInRow = 0;
   m_telopTime = -1;
+  ShuffleCount = 0;
 }
 
 bool StalemateManager::RelocatePiecesIfStalemate(bool isForcibly) {

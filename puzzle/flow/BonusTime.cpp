@@ -262,6 +262,16 @@ void BonusTimeManager::Deactivate() {
   m_onExit.OnNext({});
 }
 
+void BonusTimeManager::Reset() {
+  m_disposer.Clear();
+  IsActive = IsFinishedCollect = HasRun = false;
+  BonusProcessDuration = 0;
+  GenerateBombCometCount = CollectedPieces = 0;
+  CargoFruitsTransform = nullptr;
+  m_flying = 0;
+  m_searchOrder.clear();
+}
+
 void BonusTimeManager::SkipButton() {
   if (!IsActive) return;
   SkipManager skip(m_ctx, m_moves, *this, m_coins);

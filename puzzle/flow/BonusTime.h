@@ -35,6 +35,8 @@ class BonusTimeManager : public foundation::IScriptTarget {
 
   void Activate();
   void Deactivate();
+  // Back to before the level's bonus time (a retry).
+  void Reset();
   void OnBoardStable();
   void OnDestroyedNormalPiece();
   PieceType GetRandomBombType();

@@ -27,6 +27,10 @@ const foundation::ScriptBinding& GainCoinWindow::GetBinding() const {
 }
 
 bool GainCoinManager::Setup(LevelDifficulty difficulty) {
+  // A retried level earns its coins anew.
+  CoinCount = BonusCoinCount = DestroyedNormalPieceCount = 0;
+  IsAddedGeneratePieceColor = false;
+  Window = {};
   m_valid = false;
   if (DestroyNormalPieceCountToGainCoin() <= 0) {
     engine::Log::Error("coins: the pieces per bonus coin must be above 0 (is {}); no coins in this level",

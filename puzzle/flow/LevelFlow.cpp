@@ -154,6 +154,12 @@ void LevelFlow::StartLevel(const board::LevelData& level) {
 
 void LevelFlow::CreateLevelFromLevelData(const board::LevelData& level) {
   m_level = &level;
+  // A retried level starts as a fresh one, whatever the last play of it left: its screens and bonus time.
+  IsReturningToField = false;
+  clearScreen.Reset();
+  gameOverScreen.IsActive = gameOverScreen.IsFinished = false;
+  bonusTime.Reset();
+  if (auto* telop = clearTelop.Get()) telop->gameObject()->SetActive(false);
   // The flow's own managers reset in the order they rely on (the sub-target before the waves), then the
   // board's managers through the stream, then the board is built.
   moves.Initialize(level.m_moves);
@@ -352,6 +358,18 @@ void StartScreen::Exit() {
 ClearScreen::~ClearScreen() {
   m_truckDisposer.Dispose();
   if (auto* t = TruckObject.Get(); t && engine::Engine::HasCurrent()) engine::Destroy(t->gameObject());
+}
+
+void ClearScreen::Reset() {
+  IsActive = IsTalking = IsFinished = false;
+  Intro = {};
+  m_exit.Dispose();
+  m_truckDisposer.Clear();
+  if (auto* t = TruckObject.Get()) engine::Destroy(t->gameObject());
+  TruckObject = nullptr;
+  Cargo = nullptr;
+  TruckLeft = false;
+  CargoPileLevel = 0;
 }
 
 void ClearScreen::Activate() {

@@ -79,6 +79,8 @@ class ClearScreen {
   explicit ClearScreen(LevelFlow& flow) : m_flow(flow) {}
   ~ClearScreen();
   void Activate();
+  // Back to before the level's first clear (a retry).
+  void Reset();
   // The skip button of the intro, and the start of bonus time.
   void ExitIntroPhase();
   // The level's talk has ended: the clear screen ends and the game returns to the field.

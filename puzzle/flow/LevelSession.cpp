@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/tween/Tween.h"
 #include "foundation/core/ParsedFileCache.h"
 #include "puzzle/board/BoardManager.h"
 #include "puzzle/board/DifficultyModulator.h"
@@ -63,6 +64,8 @@ LevelSession::LevelSession(const std::string& bombRulesPath, const std::string& 
   mimlet->m_camera = mimletCamera;
   proc = scene.root->AddComponent<PuzzleProc>();
   e.StepFrames(1);  // Start of the scene objects
+  m_startClock = e.SaveClock();
+  m_startApp = flow->ctx.app;
 }
 
 std::unique_ptr<LevelSession> LevelSession::FromContent(const std::string& contentDir) {
@@ -78,6 +81,16 @@ LevelSession::~LevelSession() {
 
 void LevelSession::Start(const board::LevelData& level) {
   flow->Begin(&level, gimmicks::MimletTypeString::GetMimletName());
+}
+
+void LevelSession::Replay(const board::LevelData& level) {
+  auto& e = engine::Engine::Current();
+  e.RestoreClock(m_startClock);
+  flow->ctx.app = m_startApp;
+  flow->ctx.analytics.clear();
+  engine::tween::KillAll();
+  if (auto* control = board::PlayerControl::Instance()) control->Initialize();
+  flow->StartLevel(level);
 }
 
 LevelOutcome LevelSession::Outcome() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "puzzle/board/BoardPlay.h"
 #include "puzzle/board/BoardScene.h"
 #include "puzzle/flow/LevelFlow.h"
@@ -57,6 +58,10 @@ class LevelSession {
 
   // Publishes and builds the level and runs the preview; the level must outlive the session's play.
   void Start(const board::LevelData& level);
+  // Plays a started level again on this session as a fresh session would start it: the clock as after the
+  // set-up, the app record as then, no tween left, control unlocked, then the level's retry start (the board
+  // reset). The caller seeds the engine's random as for a fresh session.
+  void Replay(const board::LevelData& level);
   // Steps frames of `frameSeconds` until the level has ended (a failure is given up at once), `maxFrames`
   // ran, or `stop` (checked before each frame) says so.
   LevelOutcome PlayToEnd(bool autoPlay, long long maxFrames, double frameSeconds = 1.0 / 30.0,
@@ -70,6 +75,10 @@ class LevelSession {
   DefaultLevelScript* script = nullptr;
   PuzzleProc* proc = nullptr;  // the scene's procedure object
   gimmicks::MimletManager* mimlet = nullptr;
+
+ private:
+  engine::Engine::Clock m_startClock;
+  FlowAppState m_startApp;
 };
 
 // A target kind as a designer names it ("red", "box", "diamonds").

@@ -42,14 +42,16 @@ void ResultManager::Initialize(const board::LevelData& level) {
   m_level = &level;
   ResultType = ResultType::Undecided;
   IsFailedByStalemate = false;
+  m_clearSent = false;
 }
 
 void ResultManager::Subscribe(WaveManager& waves, engine::Observable<engine::Unit> boardStable) {
   m_disposer.Add(waves.OnClearLevelObservable().Subscribe([this](const engine::Unit&) { OnClearLevel(); }));
   m_disposer.Add(boardStable.Subscribe([this](const engine::Unit&) {
-    if (ResultType != ResultType::Clear) return;
+    // Once a level: the subscriptions stay for a retry's level.
+    if (ResultType != ResultType::Clear || m_clearSent) return;
+    m_clearSent = true;
     FlowContext::SendScript("onTrigger(\"clear\")");
-    m_disposer.Dispose();
   }));
   m_disposer.Add(boardStable.Subscribe([this](const engine::Unit&) {
     if (ResultType != ResultType::Undecided || m_moves.RemainMove() > 0) return;

@@ -66,6 +66,7 @@ class ResultManager {
   FlowContext& m_ctx;
   MoveCountManager& m_moves;
   const board::LevelData* m_level = nullptr;
+  bool m_clearSent = false;
   engine::CompositeDisposable m_disposer;
   engine::Subject<engine::Unit> m_onClear;
   engine::Subject<engine::Unit> m_onFail;

@@ -73,6 +73,8 @@ void SpecialGauge::Initialize(float rate) {
   for (const auto& row : m_ctx.settings.gaugeIncreaseDatas) GaugeIncreaseDatasByBomb[row.m_pieceType] = row.SpcialGaugeIncrease();
   GaugeIncreaseRate = rate;
   IsReadyReward = false;
+  IsGaugeIncreasable = true;  // the last clear stopped it
+  BombsPlaced = 0;
   IsShown = rate > 0;
   AnimatorState.clear();
 }

@@ -136,6 +136,45 @@ TEST_F(ObjectsTest, StartsKeepRegistrationOrderAcrossWaitsAndAdditions) {
   EXPECT_EQ(starts().size(), 4u);  // each once
 }
 
+// A renewed object is handed out as a new one: its components start again after the ones listed before the
+// renewal, once however often it was renewed; one that waits for its activation meanwhile starts when it
+// comes, however many frames passed, and one destroyed before its start never starts.
+TEST_F(ObjectsTest, RenewedComponentsStartAgainLastAndOnce) {
+  auto starts = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : journal)
+      if (e.ends_with(".Start")) out.push_back(e);
+    return out;
+  };
+  auto* kept = GameObject::Create("kept");
+  kept->AddComponent<Recorder>(&journal)->label = "k";
+  auto* idle = GameObject::Create("idle");
+  idle->SetActive(false);
+  idle->AddComponent<Recorder>(&journal)->label = "i";
+  auto* later = GameObject::Create("later");
+  later->SetActive(false);
+  later->AddComponent<Recorder>(&journal)->label = "w";
+  engine.Step(0.016);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"k.Start"}));
+  GameObject::Create("b")->AddComponent<Recorder>(&journal)->label = "b";
+  engine.Renew(kept);
+  engine.Renew(kept);
+  engine.Renew(idle);  // never started: listed again at the end, still waiting
+  auto* gone = GameObject::Create("gone");
+  gone->AddComponent<Recorder>(&journal)->label = "g";
+  engine.Renew(gone);
+  Destroy(gone);
+  engine.Step(0.016);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"k.Start", "b.Start", "k.Start"}));
+  for (int i = 0; i < 5; ++i) engine.Step(0.016);
+  idle->SetActive(true);
+  later->SetActive(true);
+  engine.Step(0.016);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"k.Start", "b.Start", "k.Start", "w.Start", "i.Start"}));
+  engine.Step(0.016);
+  EXPECT_EQ(starts().size(), 5u);
+}
+
 TEST_F(ObjectsTest, WorldTransformComposesThroughParents) {
   auto* parent = GameObject::Create("p");
   parent->transform()->SetLocalPosition({10, 0, 0});

@@ -1,8 +1,10 @@
 // A level designer's run: one level played a thousand times by the automatic player in one process, each
-// play on its own fixed seed. The figure is the wall time of the thousand plays. MT_PLAYS=N plays seeds 1 to
-// N instead (a short run under a profiler); MT_PLAYS_LOG=FILE writes each play's outcome to FILE, one line a
-// seed, so two builds can be shown to play every seed alike. Its engines draw no frame, so what only makes the picture (blast
-// pushes, slot shines) is left out; the seed replay test proves a play the same either way.
+// play on its own fixed seed, all on one engine and level session that replays the level as a fresh one
+// starts it (the seed replay tests prove a replay plays a seed as a fresh session does). The figure is the
+// wall time of the thousand plays. MT_PLAYS=N plays seeds 1 to N instead (a short run under a profiler);
+// MT_PLAYS_LOG=FILE writes each play's outcome to FILE, one line a seed, so two builds can be shown to play
+// every seed alike. Its engine draws no frame, so what only makes the picture (blast pushes, slot shines) is
+// left out; the seed replay test proves a play the same either way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,12 +40,17 @@ void BM_ThousandPlays(benchmark::State& state) {
   std::ofstream log;
   if (const char* logPath = std::getenv("MT_PLAYS_LOG")) log.open(logPath);
   for (auto _ : state) {
+    engine::Engine e;
+    e.framesDrawn = false;
+    e.random.InitState(1);
+    LevelSession session(rules, settings);
     for (std::uint64_t seed = 1; seed <= plays; ++seed) {
-      engine::Engine e;
-      e.framesDrawn = false;
-      e.random.InitState(seed);
-      LevelSession session(rules, settings);
-      session.Start(level);
+      if (seed == 1) {
+        session.Start(level);
+      } else {
+        e.random.InitState(seed);
+        session.Replay(level);
+      }
       auto o = session.PlayToEnd(true, 30LL * 60 * 30);
       frames += o.frames;
       cleared += o.result == puzzle::board::ResultType::Clear ? 1 : 0;

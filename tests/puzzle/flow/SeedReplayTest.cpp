@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -71,6 +72,42 @@ INSTANTIATE_TEST_SUITE_P(Levels, SeedReplay, ::testing::ValuesIn(kReplays),
                          [](const auto& info) {
                            return "L" + std::to_string(info.param.level) + "_seed" + std::to_string(info.param.seed);
                          });
+
+// The designer's run plays a level's seeds in a row on one engine and session, each replay starting where the
+// play before left off (cleared or failed: its board, pools, screens, counters and the app record): every
+// seed must still play as recorded from a fresh session. Level 12's first seed clears; the fourth seed of
+// level 19 follows three failures.
+TEST(SeedReplayOnOneSession, EachReplayPlaysAsAFreshSession) {
+  engine::Log::SetConsoleOutput(false);
+  const Replay level19Seed4{19, 4, "1910 r2 m34/0 c0 s0 p0"};
+  const auto board = std::filesystem::path(MT_CONTENT_DIR) / "board";
+  for (const bool drawn : {false, true})
+    for (const int number : {12, 19}) {
+      FolderLevelFileSource source(std::filesystem::path(MT_CONTENT_DIR) / "levels");
+      FlowSettings limits;
+      limits.m_maxLevel = 1000;
+      ASSERT_TRUE(LevelDataManager::LoadLevelDataFromLocal(number, source, limits));
+      const auto level = *LevelDataManager::CurrentLevelData();
+      std::vector<Replay> plays;
+      for (const auto& r : kReplays)
+        if (r.level == number) plays.push_back(r);
+      if (number == 19) plays.push_back(level19Seed4);
+      engine::Engine e;
+      e.framesDrawn = drawn;
+      e.random.InitState(plays.front().seed);
+      LevelSession session((board / "bomb_rules.json").string(), (board / "bomb_settings.json").string());
+      for (std::size_t i = 0; i < plays.size(); ++i) {
+        if (i == 0) {
+          session.Start(level);
+        } else {
+          e.random.InitState(plays[i].seed);
+          session.Replay(level);
+        }
+        EXPECT_EQ(Describe(session.PlayToEnd(true, 30LL * 60 * 30)), plays[i].outcome)
+            << "level " << number << " seed " << plays[i].seed << (drawn ? " drawn" : " not drawn");
+      }
+    }
+}
 
 }  // namespace
 }  // namespace puzzle::flow
