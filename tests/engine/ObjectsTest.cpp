@@ -31,6 +31,13 @@ class Recorder : public Component {
 class ObjectsTest : public ::testing::Test {
  protected:
   void SetUp() override { Log::SetConsoleOutput(false); }
+  // The journal's Start calls, in order.
+  std::vector<std::string> starts() const {
+    std::vector<std::string> out;
+    for (const auto& e : journal)
+      if (e.ends_with(".Start")) out.push_back(e);
+    return out;
+  }
   std::vector<std::string> journal;  // outlives the engine, whose shutdown still writes to it
   Engine engine;
 };
@@ -114,12 +121,6 @@ TEST_F(ObjectsTest, StartsKeepRegistrationOrderAcrossWaitsAndAdditions) {
       GameObject::Create("spawned")->AddComponent<Recorder>(journal)->label = "c";
     }
   };
-  auto starts = [&] {
-    std::vector<std::string> out;
-    for (const auto& e : journal)
-      if (e.ends_with(".Start")) out.push_back(e);
-    return out;
-  };
   auto* waiting = GameObject::Create("waiting");
   waiting->SetActive(false);
   waiting->AddComponent<Recorder>(&journal)->label = "w";
@@ -140,12 +141,6 @@ TEST_F(ObjectsTest, StartsKeepRegistrationOrderAcrossWaitsAndAdditions) {
 // renewal, once however often it was renewed; one that waits for its activation meanwhile starts when it
 // comes, however many frames passed, and one destroyed before its start never starts.
 TEST_F(ObjectsTest, RenewedComponentsStartAgainLastAndOnce) {
-  auto starts = [&] {
-    std::vector<std::string> out;
-    for (const auto& e : journal)
-      if (e.ends_with(".Start")) out.push_back(e);
-    return out;
-  };
   auto* kept = GameObject::Create("kept");
   kept->AddComponent<Recorder>(&journal)->label = "k";
   auto* idle = GameObject::Create("idle");
