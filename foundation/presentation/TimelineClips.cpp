@@ -9,28 +9,6 @@
 
 namespace foundation {
 
-using GameObjectExtensions::SetLayerRecursively;
-
-void ObjectLayerMixerBehaviour::ProcessFrame(engine::TimelineDirector&, const engine::TimelineTrack&,
-                                             engine::GameObject* binding,
-                                             const std::vector<engine::MixInput>& inputs) {
-  if (!binding || binding->IsDestroyed()) return;
-  for (const auto& input : inputs) {
-    if (input.weight < 1.0f || !input.clip) continue;
-    auto* b = dynamic_cast<ObjectLayerBehaviour*>(input.clip->behaviour.get());
-    if (b && binding->layer() != b->m_layer) SetLayerRecursively(binding, b->m_layer);
-  }
-}
-
-engine::TimelineTrack& ObjectLayerTrack::Add(engine::TimelineAsset& asset, std::string name) {
-  return asset.AddTrack(std::move(name), std::make_shared<ObjectLayerMixerBehaviour>());
-}
-
-engine::TimelineClip& ObjectLayerTrack::AddClip(engine::TimelineTrack& track, double start, double duration,
-                                                int layer) {
-  return track.AddClip("ObjectLayerClip", start, duration, std::make_shared<ObjectLayerBehaviour>(layer));
-}
-
 void LoopDirectorBehaviour::OnPause(const engine::ClipFrame& frame) {
   if (!frame.director || !frame.clip) return;
   if (frame.localTime >= 0.9 * frame.clip->duration)

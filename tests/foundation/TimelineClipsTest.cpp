@@ -16,26 +16,6 @@ class TimelineClipsTest : public test::EngineTest {
   }
 };
 
-TEST_F(TimelineClipsTest, ObjectLayerOnlyWhileFullyIn) {
-  auto asset = std::make_shared<engine::TimelineAsset>();
-  auto& track = foundation::ObjectLayerTrack::Add(*asset, "Layer");
-  auto& clip = foundation::ObjectLayerTrack::AddClip(track, 1, 2, 5);
-  clip.easeIn = 0.5;
-  asset->fixedDuration = 5;
-  auto* target = engine::GameObject::Create("Target");
-  auto* child = engine::GameObject::Create("Child", target->transform());
-  auto* d = Director(asset);
-  d->SetGenericBinding("Layer", target);
-  d->Play();
-  eng().StepFrames(12, 0.1);  // 1.2 s: easing in
-  EXPECT_EQ(target->layer(), 0);
-  eng().StepFrames(5, 0.1);   // 1.7 s: fully in
-  EXPECT_EQ(target->layer(), 5);
-  EXPECT_EQ(child->layer(), 5);
-  eng().StepFrames(20, 0.1);  // past the clip: the layer stays
-  EXPECT_EQ(target->layer(), 5);
-}
-
 TEST_F(TimelineClipsTest, LoopClipSendsTheDirectorBack) {
   auto asset = std::make_shared<engine::TimelineAsset>();
   asset->AddTrack("Control").AddClip("Loop", 8, 2, std::make_shared<foundation::LoopDirectorBehaviour>());
